@@ -1,0 +1,4 @@
+#pragma once
+#include "CmnDefs.h"
+#include <string>
+#include <vector>

@@ -1,0 +1,157 @@
+// The framework's growable array.
+//
+// Besides the vector's own growth it keeps a reserved size and a grow step
+// (10, doubled at every growth), a cached count, and a default element that
+// every bad index hands out, so that no index ever faults.
+#pragma once
+#include <vector>
+
+template <class T, class ARG = const T&>
+class CNoxArray
+{
+public:
+    CNoxArray() : m_nGrowBy(10), m_nReserved(0), m_nCount(0), m_Default()
+    {
+        _IN_Grow_();
+    }
+    CNoxArray(const CNoxArray& other)
+        : m_Data(other.m_Data), m_nGrowBy(other.m_nGrowBy), m_nReserved(other.m_nReserved),
+          m_nCount(other.m_nCount), m_Default(other.m_Default)
+    {
+        m_Data.reserve((size_t)m_nReserved);
+    }
+    CNoxArray& operator=(const CNoxArray& other)
+    {
+        if (this != &other) {
+            m_Data = other.m_Data;
+            m_nGrowBy = other.m_nGrowBy;
+            m_nReserved = other.m_nReserved;
+            m_nCount = other.m_nCount;
+            m_Default = other.m_Default;
+            if (m_Data.capacity() < (size_t)m_nReserved)
+                m_Data.reserve((size_t)m_nReserved);
+        }
+        return *this;
+    }
+    ~CNoxArray() {}
+
+    int GetSize() const { return m_nCount; }
+
+    // A bad index hands out the default element, reset first so that a
+    // caller writing through it cannot change what later bad reads return.
+    T& operator[](int i) { return GetAt(i); }
+    T& GetAt(int i)
+    {
+        if (i < 0 || i >= m_nCount) {
+            m_Default = T();
+            return m_Default;
+        }
+        return m_Data[(size_t)i];
+    }
+    T* GetPtrAt(int i)
+    {
+        if (i < 0 || i >= m_nCount)
+            return nullptr;
+        return &m_Data[(size_t)i];
+    }
+
+    int Add(ARG value)
+    {
+        m_Data.push_back(value);
+        _IN_Grow_();
+        return m_nCount - 1;
+    }
+
+    int InsertAt(int index, ARG value)
+    {
+        if (index < 0)
+            index = 0;
+        if (index > m_nCount)
+            index = m_nCount;
+        T copy(value); // value may be an element of this array
+        m_Data.insert(m_Data.begin() + index, copy);
+        _IN_Grow_();
+        return m_nCount;
+    }
+
+    void SetAt(int index, ARG value, bool grow)
+    {
+        if (grow && index >= m_nCount) {
+            T copy(value);
+            while (index >= m_nCount) {
+                m_Data.push_back(T());
+                _IN_Grow_();
+            }
+            m_Data[(size_t)index] = copy;
+            return;
+        }
+        if (index >= 0 && index < m_nCount)
+            m_Data[(size_t)index] = value;
+    }
+
+    void RemoveAt(int index)
+    {
+        if (index < 0 || index >= m_nCount)
+            return;
+        m_Data.erase(m_Data.begin() + index);
+        m_nCount = (int)m_Data.size();
+    }
+
+    void RemoveAll()
+    {
+        m_Data.clear();
+        m_nCount = 0;
+    }
+
+    int Find(T value, int start = 0)
+    {
+        if (start < 0)
+            start = 0;
+        for (int i = start; i < m_nCount; ++i)
+            if (m_Data[(size_t)i] == value)
+                return i;
+        return -1;
+    }
+
+    int Copy(const CNoxArray& source, int n = -1)
+    {
+        if (&source == this) {
+            CNoxArray tmp(source);
+            return Copy(tmp, n);
+        }
+        int available = source.m_nCount;
+        if (n < 0 || n > available)
+            n = available;
+        m_Data.clear();
+        m_nCount = 0;
+        m_nGrowBy = 10;
+        m_nReserved = available;
+        m_Data.reserve((size_t)m_nReserved);
+        m_Data.insert(m_Data.end(), source.m_Data.begin(), source.m_Data.begin() + n);
+        m_nCount = (int)m_Data.size();
+        return m_nCount;
+    }
+
+    // Reserved size and grow step, for callers that tune big arrays.
+    int GetReserved() const { return m_nReserved; }
+    int GetGrowStep() const { return m_nGrowBy; }
+
+protected:
+    // The growth step: when the next element would reach the reserved size,
+    // reserve one grow step more and double the step.
+    void _IN_Grow_()
+    {
+        m_nCount = (int)m_Data.size();
+        if (m_nCount + 1 >= m_nReserved) {
+            m_nReserved += m_nGrowBy;
+            m_Data.reserve((size_t)m_nReserved);
+            m_nGrowBy *= 2;
+        }
+    }
+
+    std::vector<T> m_Data;
+    int m_nGrowBy;
+    int m_nReserved;
+    int m_nCount;
+    T m_Default;
+};

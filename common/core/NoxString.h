@@ -1,0 +1,133 @@
+// CNoxString: the framework's 8-bit string.
+//
+// The content is a byte string shown in the system ANSI code page. Wide input
+// is converted through a code page the caller names; wide output widens every
+// byte to the character of the same code (so 0x80 becomes U+0080, not the
+// euro sign). Copies share nothing.
+#pragma once
+#include "NoxObject.h"
+#include "NoxArray.h"
+#include <string>
+
+class CNoxRect;
+class CNoxPoint;
+class CNoxSize;
+
+class CMN_API CNoxString : public CNoxObject
+{
+public:
+    CNoxString();
+    CNoxString(const CNoxString& other);
+    CNoxString(const char* text);
+    CNoxString(char ch);
+    CNoxString(const wchar_t* text, UINT codePage);
+    CNoxString(int value);
+    CNoxString(BYTE value);
+    CNoxString(WORD value);
+    CNoxString(DWORD value);
+    CNoxString(unsigned long long value);
+    CNoxString(double value, int decimals);
+    CNoxString(CNoxObject* object);
+    ~CNoxString();
+
+    CNoxString& operator=(const CNoxString& other);
+    CNoxString& operator=(const char* text);
+
+    CNoxString ToString() override;
+    CNoxString GetClass() override;
+
+    // Replace the content by the text the constructor of the same type makes.
+    CNoxString& ToString(int value);
+    CNoxString& ToString(BYTE value);
+    CNoxString& ToString(WORD value);
+    CNoxString& ToString(DWORD value);
+    CNoxString& ToString(unsigned long long value);
+    CNoxString& ToString(double value, int decimals);
+    // Element texts joined by the separator (none before the first element).
+    CNoxString& ToString(CNoxArray<int, int>& items, char separator);
+    CNoxString& ToString(CNoxArray<WORD, WORD>& items, char separator);
+    CNoxString& ToString(CNoxArray<DWORD, DWORD>& items, char separator);
+    CNoxString& ToString(CNoxArray<BYTE, BYTE>& items, char separator);
+    CNoxString& ToString(CNoxArray<CNoxString, const CNoxString&>& items, char separator);
+
+    void Clear();
+    void Swap(CNoxString& other);
+
+    CNoxString& operator+=(const CNoxString& text);
+    CNoxString& operator+=(const char* text);
+    CNoxString& operator+=(char ch);
+    CNoxString operator+(const CNoxString& text) const;
+    CNoxString operator+(const char* text) const;
+
+    // Access
+    bool IsEmpty() const { return m_Data.empty(); }
+    int GetLength() const { return (int)m_Data.size(); }
+    char operator[](int i) const;
+    operator char*();
+    char* GetAnsi();
+    const char* c_str() const { return m_Data.c_str(); }
+    const wchar_t* GetUnicode();
+    operator const wchar_t*();
+    char* GetAnsiBuffer();
+    void ReleaseBuffer();
+
+    CNoxString GetMaskedString(CNoxString& mask, char maskChar, bool skip);
+
+    // Comparison: exact, by length and bytes.
+    bool operator==(const CNoxString& other) const;
+    bool operator==(const char* text) const;
+    bool operator!=(const CNoxString& other) const;
+    bool operator!=(const char* text) const;
+    int Compare(const CNoxString& other) const;
+
+    // Numbers read from the text; none fails.
+    long long ToInt64();
+    int ToInt();
+    unsigned long long ToQWord();
+    BYTE ToByte();
+    WORD ToWord();
+    DWORD ToDWord();
+    void* ToPtr();
+    double ToDouble();
+    bool ToBool();
+    unsigned long long FromHex();
+    static unsigned long long FromHex(const CNoxString& text);
+    static unsigned long long FromHex(const char* text);
+
+    static CNoxString ToHex(unsigned long long value, int digits, bool prefix);
+    static CNoxString ToHex(DWORD value, bool prefix);
+    static CNoxString ToHex(WORD value, bool prefix);
+    static CNoxString ToHex(BYTE value, bool prefix);
+    CNoxString ToHex(int digits, bool prefix);
+
+    // Geometry texts: "left, top, right, bottom", "x, y", "cx, cy".
+    CNoxRect ToRect();
+    CNoxPoint ToPoint();
+    CNoxSize ToSize();
+    CNoxString& FromRect(const CNoxRect& rect);
+    CNoxString& FromPoint(const CNoxPoint& point);
+    CNoxString& FromSize(const CNoxSize& size);
+
+    // printf-style formatting with 8-bit arguments ("%s" takes a char*).
+    CNoxString& Format(const char* format, ...);
+    CNoxString& FormatV(const char* format, va_list args);
+    static CNoxString FormatDirect(const char* format, ...);
+
+    // System texts and the clipboard.
+    static CNoxString GetSysErrorText(DWORD code);
+    void ToClipboard(HWND owner);
+    void FromClipboard();
+
+    // The six common texts (message-box button captions).
+    static void SetCommonText(int index, CNoxString text);
+    static CNoxString GetCommonText(int index);
+    static int GetCommonTextCount();
+
+private:
+    static bool _Int_tn64_(const CNoxString& text, unsigned long long* value, bool* negative);
+    void _I_Set_(const char* text, size_t length);
+
+    std::string m_Data;
+    std::wstring m_Wide;
+    char* m_pBuffer;
+};

@@ -1,0 +1,5 @@
+#include "AfxObject.h"
+
+CObject::CObject() {}
+CObject::~CObject() {}
+LPCWSTR CObject::GetClassName() const { return L"CObject"; }

@@ -1,0 +1,4 @@
+#pragma once
+#include "Afx.h"
+#include <string>
+#include <vector>

@@ -1,0 +1,94 @@
+# Shared set-up of test.sh and run.sh: packages, build, Wine prefix, display.
+# Sourced, not run.
+
+KELMIO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$KELMIO_ROOT/build}
+
+KELMIO_PACKAGES=(
+  cmake ninja-build
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  libz-mingw-w64-dev
+  googletest
+  wine64 wine
+  xvfb
+  fonts-wine fonts-liberation2
+  python3
+)
+
+kelmio_log() { echo "[kelmio] $*"; }
+
+kelmio_install() {
+  local missing=()
+  for p in "${KELMIO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    kelmio_log "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+  fi
+}
+
+kelmio_build() {
+  local jobs=${KELMIO_JOBS:-$(nproc)}
+  cmake -S "$KELMIO_ROOT" -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$KELMIO_ROOT/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  cmake --build "$BUILD_DIR" -j "$jobs"
+}
+
+# Started processes, stopped by kelmio_cleanup.
+KELMIO_XVFB_PID=""
+
+kelmio_cleanup() {
+  if [ -n "${WINEPREFIX:-}" ] && command -v wineserver >/dev/null 2>&1; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [ -n "$KELMIO_XVFB_PID" ]; then
+    kill "$KELMIO_XVFB_PID" >/dev/null 2>&1 || true
+    wait "$KELMIO_XVFB_PID" 2>/dev/null || true
+    KELMIO_XVFB_PID=""
+  fi
+}
+
+kelmio_start_xvfb() {
+  local n=90
+  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  KELMIO_XVFB_PID=$!
+  export DISPLAY=":$n"
+  for _ in $(seq 1 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && return 0
+    sleep 0.1
+  done
+  kelmio_log "Xvfb did not start"
+  return 1
+}
+
+kelmio_wine_env() {
+  export WINEPREFIX="$BUILD_DIR/wineprefix"
+  export WINEARCH=win64
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # Code page 1252, German month and day names.
+  export LANG=de_DE.UTF-8
+  unset LC_ALL
+}
+
+kelmio_wine_start() {
+  kelmio_wine_env
+  mkdir -p "$BUILD_DIR"
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    kelmio_log "creating the Wine prefix"
+    wineboot -i >/dev/null 2>&1 </dev/null || true
+    wineserver -w >/dev/null 2>&1 || true
+  fi
+  # Windows-metric fonts, visible to the prefix.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp -u /usr/share/wine/fonts/*.ttf /usr/share/fonts/truetype/liberation2/*.ttf "$fonts"/ 2>/dev/null || true
+  # One server for the whole run; its output must not hold our pipes open.
+  wineserver -p >/dev/null 2>&1 </dev/null
+  wine wineboot >/dev/null 2>&1 </dev/null || true
+}
