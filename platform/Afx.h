@@ -7,3 +7,4 @@
 #include "AfxString.h"
 #include "AfxCollections.h"
 #include "AfxDateTime.h"
+#include "AfxMessageBox.h"
