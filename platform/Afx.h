@@ -8,3 +8,4 @@
 #include "AfxCollections.h"
 #include "AfxDateTime.h"
 #include "AfxMessageBox.h"
+#include "AfxFile.h"
