@@ -6,3 +6,4 @@
 #include "AfxException.h"
 #include "AfxString.h"
 #include "AfxCollections.h"
+#include "AfxGdi.h"
