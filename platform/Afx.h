@@ -9,3 +9,4 @@
 #include "AfxDateTime.h"
 #include "AfxMessageBox.h"
 #include "AfxFile.h"
+#include "AfxGdi.h"
