@@ -13,6 +13,7 @@ KELMIO_PACKAGES=(
   xvfb
   fonts-wine fonts-liberation2
   python3
+  locales
 )
 
 kelmio_log() { echo "[kelmio] $*"; }
@@ -28,6 +29,15 @@ kelmio_install() {
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" </dev/null
+  fi
+  # Wine takes the charset of Unix file names and the user's locale from
+  # LANG (kelmio_wine_env); without the compiled locale it falls back to
+  # ASCII names and English month names.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    kelmio_log "compiling the locale de_DE.UTF-8"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
   fi
 }
 
