@@ -179,6 +179,19 @@ public:
     static CString GetTagProperty(CString tagText, CString name);
     static void SetTagProperty(CString& tagText, CString name, CString value);
 
+    // ---- date texts -----------------------------------------------------------
+    // Positional form: each Y M D H/h m s of the form takes the digit at the
+    // same position of the text; p/P marks a time after noon; other form
+    // characters skip the text character.
+    static COleDateTime DateFromForm(CString text, CString form);
+    // Token form DD MM YYYY HH H12 hh h12 mm ss; "-/-" for a date that is not
+    // valid. The twelve-hour forms count 12, 1, ..., 11 with "am"/"pm".
+    static CString FormDate(COleDateTime value, CString form);
+    static CString TransformDate(CString text, CString fromForm, CString toForm);
+    // "YYYY-MM-DD hh:mm:ss" and back.
+    static CString ToDate(COleDateTime value);
+    static COleDateTime ToDate(CString text);
+
     // ---- path texts ---------------------------------------------------------
     static CString GetFilePath(CString path);
     static CString GetFileName(CString path);
