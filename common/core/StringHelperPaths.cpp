@@ -1,10 +1,11 @@
 // CStringHelper: path texts.
 #include "StringHelper.h"
+#include "StringHelperShared.h"
 #include <algorithm>
 
-namespace {
+using namespace StringHelperShared;
 
-CString Upper(CString s) { s.MakeUpper(); return s; }
+namespace {
 
 void SingleBackslashes(CString& path)
 {

@@ -1,16 +1,11 @@
 // CStringHelper: wildcard and condition patterns, validity tests, the lexer.
 #include "StringHelper.h"
+#include "StringHelperShared.h"
 #include <algorithm>
 
-namespace {
+using namespace StringHelperShared;
 
-bool InSet(wchar_t c, const wchar_t* set)
-{
-    for (; *set; ++set)
-        if (*set == c)
-            return true;
-    return false;
-}
+namespace {
 
 // A star-free pattern piece against a text piece: "?" stands for any one
 // character, and question marks behind the end of the text may match nothing.

@@ -1,9 +1,10 @@
 // CStringHelper: tagged values and tag properties.
 #include "StringHelper.h"
+#include "StringHelperShared.h"
+
+using namespace StringHelperShared;
 
 namespace {
-
-CString Upper(CString s) { s.MakeUpper(); return s; }
 
 // Finds both tags in search (the text itself or an upper-cased copy) and
 // returns the value taken from text; remove cuts the element out of text.
