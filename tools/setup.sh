@@ -13,6 +13,7 @@ KELMIO_PACKAGES=(
   xvfb
   fonts-wine fonts-liberation2
   python3
+  libxml2-utils
 )
 
 kelmio_log() { echo "[kelmio] $*"; }
