@@ -16,6 +16,7 @@ function(kelmio_add_tests name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   target_compile_definitions(${name} PRIVATE KELMIO_TESTDATA="${KELMIO_TESTDATA}")
   add_dependencies(${name} runtime_dlls)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <Afx.h>)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${KELMIO_BIN}
     DISCOVERY_MODE PRE_TEST

@@ -6,3 +6,7 @@
 #include "AfxException.h"
 #include "AfxString.h"
 #include "AfxCollections.h"
+#include "AfxDateTime.h"
+#include "AfxMessageBox.h"
+#include "AfxFile.h"
+#include "AfxGdi.h"

@@ -8,35 +8,27 @@
 // msvcrt's _vsnwprintf/_vscwprintf keep the Microsoft conversions even when
 // the C++ headers switch the plain names to the C99 implementation.
 
-int AfxFormattedLength(LPCWSTR format, va_list args)
+namespace {
+template <class C, class LengthFn>
+int FormattedLength(const C* format, va_list args, LengthFn length)
 {
     if (!format)
         return -1;
     va_list copy;
     va_copy(copy, args);
-    int n = _vscwprintf(format, copy);
+    int n = length(format, copy);
     va_end(copy);
     return n;
 }
 
-int AfxFormattedLengthA(LPCSTR format, va_list args)
-{
-    if (!format)
-        return -1;
-    va_list copy;
-    va_copy(copy, args);
-    int n = _vscprintf(format, copy);
-    va_end(copy);
-    return n;
-}
-
-int AfxFormatInto(LPWSTR buffer, size_t bufferChars, LPCWSTR format, va_list args)
+template <class C, class FormatFn>
+int FormatInto(C* buffer, size_t bufferChars, const C* format, va_list args, FormatFn fmt)
 {
     if (!buffer || bufferChars == 0 || !format)
         return -1;
     va_list copy;
     va_copy(copy, args);
-    int n = _vsnwprintf(buffer, bufferChars, format, copy);
+    int n = fmt(buffer, bufferChars, format, copy);
     va_end(copy);
     if (n < 0 || (size_t)n >= bufferChars) {
         buffer[bufferChars - 1] = 0;
@@ -44,22 +36,20 @@ int AfxFormatInto(LPWSTR buffer, size_t bufferChars, LPCWSTR format, va_list arg
     }
     buffer[n] = 0;
     return n;
+}
+} // namespace
+
+int AfxFormattedLength(LPCWSTR format, va_list args) { return FormattedLength(format, args, _vscwprintf); }
+int AfxFormattedLengthA(LPCSTR format, va_list args) { return FormattedLength(format, args, _vscprintf); }
+
+int AfxFormatInto(LPWSTR buffer, size_t bufferChars, LPCWSTR format, va_list args)
+{
+    return FormatInto(buffer, bufferChars, format, args, _vsnwprintf);
 }
 
 int AfxFormatIntoA(LPSTR buffer, size_t bufferChars, LPCSTR format, va_list args)
 {
-    if (!buffer || bufferChars == 0 || !format)
-        return -1;
-    va_list copy;
-    va_copy(copy, args);
-    int n = _vsnprintf(buffer, bufferChars, format, copy);
-    va_end(copy);
-    if (n < 0 || (size_t)n >= bufferChars) {
-        buffer[bufferChars - 1] = 0;
-        return -1;
-    }
-    buffer[n] = 0;
-    return n;
+    return FormatInto(buffer, bufferChars, format, args, _vsnprintf);
 }
 
 // ---- helpers -----------------------------------------------------------------

@@ -13,6 +13,7 @@ KELMIO_PACKAGES=(
   xvfb
   fonts-wine fonts-liberation2
   python3
+  locales
   libxml2-utils
 )
 
@@ -28,7 +29,16 @@ kelmio_install() {
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo=sudo
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" </dev/null
+  fi
+  # Wine takes the charset of Unix file names and the user's locale from
+  # LANG (kelmio_wine_env); without the compiled locale it falls back to
+  # ASCII names and English month names.
+  if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    kelmio_log "compiling the locale de_DE.UTF-8"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8 || true
   fi
 }
 
@@ -83,6 +93,10 @@ kelmio_wine_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     kelmio_log "creating the Wine prefix"
     wineboot -i >/dev/null 2>&1 </dev/null || true
+    # Faces that reach the metric-compatible fonts only through replacements.
+    local reg="$BUILD_DIR/fonts.reg"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Courier New"="Liberation Mono"\r\n"Times New Roman"="Liberation Serif"\r\n' >"$reg"
+    wine regedit /S "$reg" >/dev/null 2>&1 </dev/null || true
     wineserver -w >/dev/null 2>&1 || true
   fi
   # Windows-metric fonts, visible to the prefix.

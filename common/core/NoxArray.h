@@ -4,6 +4,7 @@
 // (10, doubled at every growth), a cached count, and a default element that
 // every bad index hands out, so that no index ever faults.
 #pragma once
+#include <stddef.h>
 #include <vector>
 
 template <class T, class ARG = const T&>

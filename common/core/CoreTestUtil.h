@@ -1,0 +1,94 @@
+// Test-only helpers of core_tests: scratch files under the temp folder and
+// whole-file reads that do not go through the classes under test.
+#pragma once
+#include "CmnDefs.h"
+#include <string>
+#include <vector>
+
+namespace coretest {
+
+// A scratch folder under GetTempPathW, removed with everything in it.
+class TempDir
+{
+public:
+    TempDir()
+    {
+        wchar_t base[MAX_PATH];
+        GetTempPathW(MAX_PATH, base);
+        m_Path.Format(L"%skelmio_core_%lu_%lu", base, GetCurrentProcessId(), GetTickCount() + s_Counter++);
+        CreateDirectoryW(m_Path, nullptr);
+    }
+    ~TempDir() { RemoveTree(m_Path); }
+    CString File(LPCWSTR name) const { return m_Path + L"\\" + name; }
+    const CString& Path() const { return m_Path; }
+
+    static void RemoveTree(const CString& path)
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW(path + L"\\*", &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do {
+                CString name = fd.cFileName;
+                if (name == L"." || name == L"..")
+                    continue;
+                CString full = path + L"\\" + name;
+                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    RemoveTree(full);
+                else {
+                    SetFileAttributesW(full, FILE_ATTRIBUTE_NORMAL);
+                    DeleteFileW(full);
+                }
+            } while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(path);
+    }
+
+private:
+    CString m_Path;
+    static inline unsigned long s_Counter = 0;
+};
+
+inline std::string ReadAll(const CString& path)
+{
+    std::string data;
+    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return data;
+    char buf[4096];
+    DWORD got;
+    while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got > 0)
+        data.append(buf, got);
+    CloseHandle(h);
+    return data;
+}
+
+inline bool WriteAll(const CString& path, const std::string& data)
+{
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = data.empty() || WriteFile(h, data.data(), (DWORD)data.size(), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == data.size();
+}
+
+// The fixture of that name under testdata/core.
+inline CString Fixture(LPCWSTR name)
+{
+    CString path = CString(KELMIO_TESTDATA "/core/") + name;
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
+inline std::string Bytes(std::initializer_list<int> bytes)
+{
+    std::string s;
+    for (int b : bytes)
+        s.push_back((char)b);
+    return s;
+}
+
+} // namespace coretest

@@ -1,0 +1,440 @@
+// CStringHelper: tokens, lines and lists, formatting, editing and comparing.
+#include "StringHelper.h"
+#include <vector>
+
+namespace {
+
+CString Upper(CString s) { s.MakeUpper(); return s; }
+CString Lower(CString s) { s.MakeLower(); return s; }
+
+// Position of a flag key that stands as a whole name: at the start of the
+// text or right behind a ".", so that "T." is not found inside "EDIT.".
+int FindFlag(const CString& flags, const CString& key)
+{
+    int from = 0;
+    while (from <= flags.GetLength()) {
+        int p = flags.Find(key, from);
+        if (p < 0)
+            return -1;
+        if (p == 0 || flags.GetAt(p - 1) == L'.')
+            return p;
+        from = p + 1;
+    }
+    return -1;
+}
+
+bool ContainedIn(const CString& text, bool caseSensitive, const std::vector<CString>& entries)
+{
+    CString key = caseSensitive ? text : Upper(text);
+    for (size_t i = entries.size(); i-- > 0;) {
+        if ((caseSensitive ? entries[i] : Upper(entries[i])) == key)
+            return true;
+    }
+    return false;
+}
+
+const wchar_t kFormatError[] = L"[ERROR CStringhelper::Format]: ";
+const wchar_t kReplaceMarker[] = L"\x07\x0B\x07";
+const wchar_t kWordChars[] =
+    L"_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+    L"\x00FC\x00F6\x00E4\x00DC\x00D6\x00C4\x00DF";
+
+bool IsWordChar(wchar_t c)
+{
+    if (c == 0)
+        return false;
+    for (const wchar_t* p = kWordChars; *p; ++p)
+        if (*p == c)
+            return true;
+    return false;
+}
+
+// One line of the list split shared by both array forms.
+template <class ADD>
+int SplitList(CString text, const CString& separator, bool trim, ADD add)
+{
+    int count = 0;
+    if (text.IsEmpty())
+        return 0;
+    if (separator.IsEmpty()) {
+        if (trim)
+            text.Trim();
+        add(text);
+        return 1;
+    }
+    for (;;) {
+        int p = text.Find(separator);
+        if (p < 0) {
+            if (trim)
+                text.Trim();
+            add(text);
+            return count + 1;
+        }
+        CString item = text.Left(p);
+        if (trim)
+            item.Trim();
+        add(item);
+        ++count;
+        text = text.Mid(p + separator.GetLength());
+        if (text.IsEmpty())
+            return count;
+    }
+}
+
+} // namespace
+
+// ---- tokens and lines -----------------------------------------------------------
+
+CString CStringHelper::GetToken(CString& text, CString separator)
+{
+    if (separator.IsEmpty())
+        return CString();
+    int p = text.Find(separator);
+    if (p < 0) {
+        CString all = text;
+        text.Empty();
+        return all;
+    }
+    CString token = text.Left(p);
+    text = text.Mid(p + separator.GetLength());
+    return token;
+}
+
+CString CStringHelper::GetToken(CString& text, wchar_t separator)
+{
+    return GetToken(text, CString(separator));
+}
+
+CString CStringHelper::GetLine(CString& text)
+{
+    CString line = GetToken(text, CString(L"\n"));
+    line.Remove(L'\r');
+    return line;
+}
+
+CString CStringHelper::GetLeft(CString& text, int count, bool upper)
+{
+    CString part = text.Left(count);
+    text = text.Mid(part.GetLength());
+    if (upper)
+        part.MakeUpper();
+    return part;
+}
+
+CString CStringHelper::GetRight(CString& text, int count, bool upper)
+{
+    CString part = text.Right(count);
+    text = text.Left(text.GetLength() - part.GetLength());
+    if (upper)
+        part.MakeUpper();
+    return part;
+}
+
+CString CStringHelper::GetRightTokem(CString& text, char separator)
+{
+    int p = text.ReverseFind((wchar_t)(unsigned char)separator);
+    if (p < 0) {
+        CString all = text;
+        text.Empty();
+        return all;
+    }
+    CString token = text.Mid(p + 1);
+    text = text.Left(p);
+    return token;
+}
+
+CString CStringHelper::Cut(CString& text, int count)
+{
+    if (count < 0 || count > text.GetLength())
+        count = text.GetLength();
+    CString part = text.Left(count);
+    text = text.Mid(count);
+    return part;
+}
+
+CString CStringHelper::GetEmbeddedSubstring(CString text, CString start, CString end)
+{
+    int p = text.Find(start);
+    if (p < 0)
+        return CString();
+    p += start.GetLength();
+    int q = text.Find(end, p);
+    if (q < 0)
+        return CString();
+    return text.Mid(p, q - p);
+}
+
+// ---- lists -------------------------------------------------------------------------
+
+int CStringHelper::UncoilList(CStringArray& items, CString text, CString separator, bool trim)
+{
+    items.RemoveAll();
+    return SplitList(text, separator, trim, [&](const CString& s) { items.Add(s); });
+}
+
+int CStringHelper::UncoilList(CNoxStringList& items, CString text, CString separator, bool trim)
+{
+    SplitList(text, separator, trim, [&](const CString& s) { items.Add(s); });
+    return items.GetSize();
+}
+
+CString CStringHelper::CoilList(CStringArray& items, CString separator)
+{
+    CString out;
+    for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += items.GetAt(i);
+    }
+    return out;
+}
+
+CString CStringHelper::CoilList(CNoxStringList& items, CString separator)
+{
+    CString out;
+    for (int i = 0; i < items.GetSize(); ++i) {
+        if (i > 0)
+            out += separator;
+        out += items.GetAt(i);
+    }
+    return out;
+}
+
+// ---- tests on lists and flags ---------------------------------------------------------
+
+bool CStringHelper::ContainedInList(CString text, bool caseSensitive, CStringArray& list)
+{
+    std::vector<CString> entries;
+    entries.reserve((size_t)list.GetSize());
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        entries.push_back(list.GetAt(i));
+    return ContainedIn(text, caseSensitive, entries);
+}
+
+bool CStringHelper::ContainedInList(CString text, bool caseSensitive, int count, ...)
+{
+    va_list args;
+    va_start(args, count);
+    bool found = ContainedInList(text, caseSensitive, count, args);
+    va_end(args);
+    return found;
+}
+
+bool CStringHelper::ContainedInList(CString text, bool caseSensitive, int count, va_list arguments)
+{
+    std::vector<CString> entries;
+    va_list args;
+    va_copy(args, arguments);
+    for (int i = 0; i < count; ++i) {
+        const wchar_t* entry = va_arg(args, const wchar_t*);
+        entries.push_back(CString(entry));
+    }
+    va_end(args);
+    return ContainedIn(text, caseSensitive, entries);
+}
+
+bool CStringHelper::CompareArray(CStringArray& a, CStringArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        if (a.GetAt(i) != b.GetAt(i))
+            return false;
+    return true;
+}
+
+bool CStringHelper::HasStringFlag(CString flags, CString flag)
+{
+    return FindFlag(flags, Upper(flag) + L".") >= 0;
+}
+
+void CStringHelper::SetStringFlag(CString& flags, CString flag, bool set)
+{
+    CString key = Upper(flag) + L".";
+    flags.MakeUpper();
+    int p = FindFlag(flags, key);
+    if (set) {
+        if (p < 0)
+            flags += key;
+    } else if (p >= 0) {
+        flags.Delete(p, key.GetLength());
+    }
+}
+
+// ---- formatting -------------------------------------------------------------------------
+
+CString CStringHelper::Format(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    CString out = _I_FormatV(format, args);
+    va_end(args);
+    return out;
+}
+
+CString CStringHelper::_I_FormatV(const wchar_t* format, va_list arguments)
+{
+    CString out;
+    try {
+        out.FormatV(format, arguments);
+    } catch (CException* e) {
+        wchar_t reason[1025] = {0};
+        e->GetErrorMessage(reason, 1025);
+        e->Delete();
+        out = kFormatError;
+        out += reason;
+    } catch (...) {
+        out = kFormatError;
+    }
+    return out;
+}
+
+int CStringHelper::ShowMessageBox(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = ShowMessageBoxV(MB_OK, format, args);
+    va_end(args);
+    return r;
+}
+
+int CStringHelper::ShowMessageBox(unsigned int type, const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int r = ShowMessageBoxV(type, format, args);
+    va_end(args);
+    return r;
+}
+
+int CStringHelper::ShowMessageBoxV(unsigned int type, const wchar_t* format, va_list arguments)
+{
+    CString text = _I_FormatV(format, arguments);
+    return AfxMessageBox(text, type);
+}
+
+// ---- editing --------------------------------------------------------------------------------
+
+CString& CStringHelper::Append(CString& text, CString addition, CString separator, bool noSeparatorWhenEmpty)
+{
+    if (!(noSeparatorWhenEmpty && text.IsEmpty()))
+        text += separator;
+    text += addition;
+    return text;
+}
+
+CString CStringHelper::InsertAt(CString& text, int position, CString insertion)
+{
+    if (position <= text.GetLength())
+        text.Insert(position, insertion);
+    else
+        text += insertion;
+    return text;
+}
+
+CString CStringHelper::RemovePart(CString& text, int start, int count, CString replacement)
+{
+    return text.Left(start) + replacement + text.Mid(start + count);
+}
+
+CString& CStringHelper::LimitTex(CString& text, int maximum, CString ending)
+{
+    if (text.GetLength() >= maximum)
+        text = text.Left(maximum - ending.GetLength()) + ending;
+    return text;
+}
+
+CString& CStringHelper::SetLinePrefix(CString& text, CString prefix)
+{
+    text.Remove(L'\r');
+    text = prefix + text;
+    int from = prefix.GetLength();
+    for (;;) {
+        int p = text.Find(L'\n', from);
+        if (p < 0)
+            break;
+        text.Insert(p + 1, prefix);
+        from = p + 1 + prefix.GetLength();
+    }
+    text.Replace(L"\n", L"\r\n");
+    return text;
+}
+
+CString CStringHelper::NameFromUser(CString userName)
+{
+    int dot = userName.Find(L'.');
+    userName.Replace(L'.', L' ');
+    auto upperAt = [&](int i) {
+        if (i >= 0 && i < userName.GetLength())
+            userName.SetAt(i, Upper(CString(userName.GetAt(i))).GetAt(0));
+    };
+    upperAt(0);
+    if (dot >= 0)
+        upperAt(dot + 1);
+    return userName;
+}
+
+CString CStringHelper::GetTrimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+// ---- comparing and replacing --------------------------------------------------------------
+
+bool CStringHelper::CompareNoCase(CString a, CString b)
+{
+    return Lower(a) == Lower(b);
+}
+
+int CStringHelper::Contains(CString text, CString part, bool noCase)
+{
+    if (noCase) {
+        text.MakeLower();
+        part.MakeLower();
+    }
+    return text.Find(part);
+}
+
+CString CStringHelper::ReplaceNoCase(CString text, CString search, CString replacement, bool wholeWord)
+{
+    if (search.IsEmpty())
+        return text;
+    CString work = Lower(text);
+    search.MakeLower();
+    const int n = search.GetLength();
+    const int markerLength = 3;
+
+    if (!wholeWord) {
+        work.Replace(search, kReplaceMarker);
+    } else {
+        int from = 0;
+        for (;;) {
+            int p = work.Find(search, from);
+            if (p < 0)
+                break;
+            wchar_t before = p > 0 ? work.GetAt(p - 1) : 0;
+            wchar_t after = p + n < work.GetLength() ? work.GetAt(p + n) : 0;
+            if (IsWordChar(before) || IsWordChar(after)) {
+                from = p + 1;
+                continue;
+            }
+            work = work.Left(p) + kReplaceMarker + work.Mid(p + n);
+            from = p + markerLength;
+        }
+    }
+
+    // Rebuild from the input so that the untouched parts keep their case.
+    CString out, rest = text;
+    for (;;) {
+        int m = work.Find(kReplaceMarker);
+        if (m < 0)
+            break;
+        out += rest.Left(m);
+        out += replacement;
+        rest = rest.Mid(m + n);
+        work = work.Mid(m + markerLength);
+    }
+    out += rest;
+    return out;
+}

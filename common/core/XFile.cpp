@@ -1,0 +1,584 @@
+#include "XFile.h"
+#include <shlobj.h>
+#include <sys/stat.h>
+#include <wchar.h>
+
+namespace {
+
+const UINT kOpenReadShared = CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary;      // 0x8040
+const UINT kOpenCreateWrite = CFile::modeCreate | CFile::modeWrite | CFile::typeBinary;      // 0x9001
+const UINT kOpenCreateShared = kOpenCreateWrite | CFile::shareDenyNone;                       // 0x9041
+const UINT kOpenReadWriteShared = CFile::modeReadWrite | CFile::shareDenyNone | CFile::typeBinary; // 0x8042
+const int kCopyBlock = 1024;
+
+} // namespace
+
+CXFile::CXFile() : m_pFile(nullptr) {}
+
+CXFile::CXFile(const CXFile& other) : m_pFile(nullptr), m_strLastError(other.m_strLastError) {}
+
+CXFile& CXFile::operator=(const CXFile& other)
+{
+    if (this != &other)
+        m_strLastError = other.m_strLastError;
+    return *this;
+}
+
+CXFile::~CXFile()
+{
+    if (m_pFile) {
+        m_pFile->Abort();
+        delete m_pFile;
+        m_pFile = nullptr;
+    }
+}
+
+bool CXFile::Error(CString text, int code)
+{
+    m_strLastError.Format(L"Code %d: %s", code, (LPCWSTR)text);
+    return false;
+}
+
+CString CXFile::GetLastError()
+{
+    CString text = m_strLastError;
+    m_strLastError.Empty();
+    return text;
+}
+
+// ---- open and close -------------------------------------------------------
+
+bool CXFile::Open(CString path, UINT flags)
+{
+    if (m_pFile)
+        return Error(L"", 1);
+    CFile* file = new CFile();
+    try {
+        if (!file->Open(path, flags, nullptr)) {
+            delete file;
+            return Error(L"File not accessable", 200);
+        }
+    } catch (CFileException* e) {
+        wchar_t text[1024];
+        if (!e->GetErrorMessage(text, 1024))
+            text[0] = 0;
+        e->Delete();
+        delete file;
+        return Error(text, 2);
+    }
+    m_pFile = file;
+    return true;
+}
+
+void CXFile::Close()
+{
+    if (!m_pFile)
+        return;
+    try {
+        m_pFile->Close();
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+    delete m_pFile;
+    m_pFile = nullptr;
+}
+
+// ---- raw bytes ------------------------------------------------------------
+
+int CXFile::_I_Read(void* buffer, int count)
+{
+    if (!m_pFile || !buffer || count <= 0)
+        return 0;
+    int total = 0;
+    try {
+        // A file read may hand out fewer bytes than asked before the end.
+        while (total < count) {
+            UINT got = m_pFile->Read((BYTE*)buffer + total, (UINT)(count - total));
+            if (got == 0)
+                break;
+            total += (int)got;
+        }
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+    return total;
+}
+
+bool CXFile::_I_Write(const void* buffer, int count)
+{
+    if (!m_pFile)
+        return false;
+    if (!buffer || count <= 0)
+        return true;
+    try {
+        m_pFile->Write(buffer, (UINT)count);
+    } catch (CFileException* e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+int CXFile::Read(void* buffer, int count) { return _I_Read(buffer, count); }
+
+bool CXFile::ReadBuffer(unsigned char* buffer, int count)
+{
+    if (!m_pFile)
+        return false;
+    if (buffer && count > 0)
+        memset(buffer, 0, (size_t)count);
+    return _I_Read(buffer, count) == (count > 0 ? count : 0);
+}
+
+bool CXFile::Write(void* buffer, int count)
+{
+    if (!m_pFile)
+        return Error(L"File not open", 3);
+    return _I_Write(buffer, count);
+}
+
+void CXFile::WriteBuffer(unsigned char* buffer, int count) { _I_Write(buffer, count); }
+
+// ---- typed values ---------------------------------------------------------
+
+unsigned char CXFile::ReadByte()
+{
+    unsigned char v = 0;
+    return _I_Read(&v, 1) == 1 ? v : 0;
+}
+
+void CXFile::WriteByte(unsigned char value) { _I_Write(&value, 1); }
+
+unsigned short CXFile::ReadWORD()
+{
+    unsigned short v = 0;
+    return _I_Read(&v, 2) == 2 ? v : 0;
+}
+
+void CXFile::WriteWORD(unsigned short value) { _I_Write(&value, 2); }
+
+int CXFile::ReadInt()
+{
+    short v = 0;
+    return _I_Read(&v, 2) == 2 ? (int)v : 0;
+}
+
+unsigned long CXFile::ReadDWORD()
+{
+    uint32_t v = 0;
+    return _I_Read(&v, 4) == 4 ? (unsigned long)v : 0;
+}
+
+void CXFile::WriteDWORD(unsigned long value)
+{
+    uint32_t v = (uint32_t)value;
+    _I_Write(&v, 4);
+}
+
+unsigned long long CXFile::ReadUll()
+{
+    unsigned long long v = 0;
+    return _I_Read(&v, 8) == 8 ? v : 0;
+}
+
+void CXFile::WriteUll(unsigned long long value) { _I_Write(&value, 8); }
+
+float CXFile::ReadFloat()
+{
+    float v = 0.0f;
+    return _I_Read(&v, 4) == 4 ? v : 0.0f;
+}
+
+void CXFile::WriteFloat(float value) { _I_Write(&value, 4); }
+
+// ---- strings and lines ----------------------------------------------------
+
+std::string CXFile::_I_ToAnsi(const CString& text)
+{
+    // Code page 1252; a character outside it becomes the default character.
+    return text.ToNarrow(1252);
+}
+
+void CXFile::WriteString(CString text)
+{
+    if (!m_pFile)
+        return;
+    std::string bytes = _I_ToAnsi(text);
+    bytes.push_back('\0');
+    _I_Write(bytes.data(), (int)bytes.size());
+}
+
+CString CXFile::ReadString()
+{
+    CString text;
+    if (!m_pFile)
+        return text;
+    char c;
+    while (_I_Read(&c, 1) == 1 && c != 0)
+        text += CString(&c, 1); // each byte through the ANSI code page on its own
+    return text;
+}
+
+void CXFile::WriteLine(CString text)
+{
+    if (!m_pFile)
+        return;
+    text += L"\r\n";
+    std::string bytes = _I_ToAnsi(text);
+    _I_Write(bytes.data(), (int)bytes.size());
+}
+
+CString CXFile::ReadLine(bool trim, bool* endOfFile, char endChar)
+{
+    CString text;
+    if (!m_pFile)
+        return text;
+    if (endOfFile)
+        *endOfFile = false;
+    std::string bytes;
+    for (;;) {
+        char c;
+        if (_I_Read(&c, 1) != 1) {
+            if (endOfFile)
+                *endOfFile = true;
+            break;
+        }
+        // The end character is tested first, so 10 ends lines at line feeds.
+        if (c == endChar)
+            break;
+        if (c == 10)
+            continue;
+        bytes.push_back(c);
+    }
+    for (char c : bytes)
+        text += CString(&c, 1);
+    if (trim)
+        text.Trim();
+    return text;
+}
+
+void CXFile::ReadTextFile(CString& text)
+{
+    text.Empty();
+    if (!m_pFile)
+        return;
+    bool eof = false;
+    while (!eof) {
+        CString line = ReadLine(false, &eof, 13);
+        text += line;
+        text += L"\r\n";
+    }
+}
+
+void CXFile::WriteLogFile(CString text, int indent, bool timeStamp)
+{
+    if (!m_pFile)
+        return;
+    CString line;
+    for (int i = 0; i < indent; ++i)
+        line += L"    ";
+    line += text;
+    if (timeStamp) {
+        SYSTEMTIME t;
+        GetLocalTime(&t);
+        CString stamp;
+        stamp.Format(L"[%02d.%02d.%04d %02d:%02d:%02d]: ", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute,
+                     t.wSecond);
+        line = stamp + line;
+    }
+    WriteLine(line);
+}
+
+// ---- byte sequences -------------------------------------------------------
+
+void CXFile::WriteSequence(int count, ...)
+{
+    if (!m_pFile || count < 1)
+        return;
+    std::string bytes;
+    va_list args;
+    va_start(args, count);
+    for (int i = 0; i < count; ++i)
+        bytes.push_back((char)(va_arg(args, int) & 0xFF));
+    va_end(args);
+    _I_Write(bytes.data(), (int)bytes.size());
+}
+
+bool CXFile::ReadSequence(int count, ...)
+{
+    if (!m_pFile)
+        return Error(L"File not open", 4);
+    bool ok = true;
+    va_list args;
+    va_start(args, count);
+    for (int i = 0; i < count; ++i) {
+        unsigned char expected = (unsigned char)(va_arg(args, int) & 0xFF);
+        unsigned char got = 0;
+        if (_I_Read(&got, 1) != 1) {
+            ok = Error(L"EOF", 5);
+            break;
+        }
+        if (got != expected) {
+            ok = Error(L"FAIL", 6);
+            break;
+        }
+    }
+    va_end(args);
+    return ok;
+}
+
+// ---- position -------------------------------------------------------------
+
+void CXFile::Seek(long long offset, UINT from)
+{
+    if (!m_pFile)
+        return;
+    try {
+        m_pFile->Seek(offset, from);
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+}
+
+void CXFile::SeekToBegin() { Seek(0, CFile::begin); }
+
+void CXFile::SeekToEnd() { Seek(0, CFile::end); }
+
+unsigned long long CXFile::GetLength()
+{
+    if (!m_pFile)
+        return 0;
+    try {
+        return m_pFile->GetLength();
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+    return 0;
+}
+
+unsigned long long CXFile::GetPosition()
+{
+    if (!m_pFile)
+        return 0;
+    try {
+        return m_pFile->GetPosition();
+    } catch (CFileException* e) {
+        e->Delete();
+    }
+    return 0;
+}
+
+// ---- whole-file operations ------------------------------------------------
+
+bool CXFile::CopyFrom(CString source)
+{
+    if (!m_pFile)
+        return Error(L"File not open", 11);
+    CXFile other;
+    if (!other.Open(source, kOpenReadShared))
+        return Error(L"Sourcefile not accasseable", 10);
+    SeekToBegin();
+    BYTE block[kCopyBlock];
+    int got;
+    while ((got = other._I_Read(block, kCopyBlock)) > 0)
+        _I_Write(block, got);
+    other.Close();
+    return true;
+}
+
+bool CXFile::CopyTo(CString target)
+{
+    if (!m_pFile)
+        return Error(L"File not open", 21);
+    CXFile other;
+    if (!other.Open(target, kOpenCreateWrite))
+        return Error(L"Targetfile not accasseable", 20);
+    SeekToBegin();
+    BYTE block[kCopyBlock];
+    int got;
+    while ((got = _I_Read(block, kCopyBlock)) > 0)
+        other._I_Write(block, got);
+    other.Close();
+    return true;
+}
+
+bool CXFile::IsEqualTo(CString otherPath)
+{
+    if (!m_pFile)
+        return false;
+    CXFile other;
+    if (!other.Open(otherPath, kOpenReadShared))
+        return false;
+    unsigned long long length = GetLength();
+    if (length != other.GetLength())
+        return false;
+    // This file from its current position, the other from its start; bytes
+    // past the end read as 0, as single-byte reads would give them.
+    BYTE a[kCopyBlock], b[kCopyBlock];
+    unsigned long long left = length;
+    while (left > 0) {
+        int n = left > (unsigned long long)kCopyBlock ? kCopyBlock : (int)left;
+        memset(a, 0, (size_t)n);
+        memset(b, 0, (size_t)n);
+        _I_Read(a, n);
+        other._I_Read(b, n);
+        if (memcmp(a, b, (size_t)n) != 0)
+            return false;
+        left -= (unsigned long long)n;
+    }
+    return true;
+}
+
+bool CXFile::CreateFileIfNotExists(CString path, bool keepOpen)
+{
+    int slash = path.ReverseFind(L'\\');
+    if (slash < 0)
+        return false;
+    CreatePath(path.Left(slash));
+    if (IsFileAccessable(path) && keepOpen)
+        return Open(path, kOpenReadWriteShared);
+    bool ok = Open(path, kOpenCreateShared);
+    if (ok && !keepOpen)
+        Close();
+    return ok;
+}
+
+CString CXFile::CreateTempFile(int number, CString prefix, CString extension)
+{
+    extension.Remove(L'.');
+    extension.Trim();
+    if (extension.IsEmpty())
+        extension = L"dat";
+
+    wchar_t folderBuf[MAX_PATH];
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT,
+                                folderBuf)))
+        return CString();
+    CString folder = folderBuf;
+    if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'\\')
+        folder += L'\\';
+
+    // An existing file of that name is never emptied: the next free number
+    // is taken instead. Creating with CREATE_NEW reserves the name, so that
+    // no other writer can slip in between the test and the open.
+    const int kTries = 10000;
+    for (int i = 0; i < kTries; ++i) {
+        CString name;
+        if (number >= 0)
+            name.Format(L"%s%s%d.%s", (LPCWSTR)folder, (LPCWSTR)prefix, number + i, (LPCWSTR)extension);
+        else if (i == 0)
+            name.Format(L"%s%s.%s", (LPCWSTR)folder, (LPCWSTR)prefix, (LPCWSTR)extension);
+        else
+            name.Format(L"%s%s%d.%s", (LPCWSTR)folder, (LPCWSTR)prefix, i, (LPCWSTR)extension);
+        HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            DWORD err = ::GetLastError();
+            if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
+                continue;
+            Error(L"File not accessable", 200);
+            return CString();
+        }
+        CloseHandle(h);
+        if (!Open(name, kOpenCreateWrite))
+            return CString();
+        return name;
+    }
+    Error(L"File not accessable", 200);
+    return CString();
+}
+
+// ---- file-system helpers --------------------------------------------------
+
+bool CXFile::IsFileAccessable(CString path)
+{
+    CFile file;
+    if (!file.Open(path, kOpenReadShared, nullptr))
+        return false;
+    file.Abort();
+    return true;
+}
+
+bool CXFile::_I_IsFolder(const CString& path)
+{
+    DWORD attr = GetFileAttributesW(path);
+    return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CXFile::CreatePath(CString path)
+{
+    path.TrimRight(L'\\');
+    if (path.IsEmpty())
+        return false;
+    if (CreateDirectoryW(path, nullptr))
+        return true;
+    if (::GetLastError() == ERROR_PATH_NOT_FOUND) {
+        int slash = path.ReverseFind(L'\\');
+        if (slash > 0 && CreatePath(path.Left(slash)))
+            CreateDirectoryW(path, nullptr);
+    }
+    // Whatever the system reported: only a folder at the path counts.
+    return _I_IsFolder(path);
+}
+
+bool CXFile::Exists(CString path)
+{
+    // The wide status query, so that names outside the ANSI code page work.
+    struct _stat64 st;
+    if (_wstat64(path, &st) == 0)
+        return true;
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, nullptr))
+        return false;
+    file.Abort();
+    return true;
+}
+
+bool CXFile::Copy(CString source, CString target)
+{
+    CXFile file;
+    if (!file.Open(source, kOpenReadShared))
+        return false;
+    return file.CopyTo(target);
+}
+
+bool CXFile::Compare(CString first, CString second)
+{
+    CXFile file;
+    if (!file.Open(first, kOpenReadShared))
+        return false;
+    return file.IsEqualTo(second);
+}
+
+bool CXFile::Rename(CString from, CString to)
+{
+    if (!IsFileAccessable(from))
+        return false;
+    try {
+        CFile::Rename(from, to);
+    } catch (CFileException* e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+bool CXFile::Delete(CString path)
+{
+    if (!IsFileAccessable(path))
+        return false;
+    try {
+        CFile::Remove(path);
+    } catch (CFileException* e) {
+        e->Delete();
+        return false;
+    }
+    return true;
+}
+
+unsigned long long CXFile::GetFileLength(CString path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
+        return 0;
+    return ((unsigned long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}

@@ -1,0 +1,91 @@
+// CXFile: wrapper around one CFile with typed reads and writes (machine byte
+// order, no padding), 8-bit strings and lines, byte sequences, whole-file
+// copies and comparisons, log lines and a numbered error text. Every
+// operation is safe without an open file and then returns its neutral value.
+#pragma once
+#include "CmnDefs.h"
+
+class CMN_API CXFile
+{
+public:
+    CXFile();
+    // A copy takes the error text but never the open file: two wrappers
+    // owning one CFile would close it twice.
+    CXFile(const CXFile& other);
+    CXFile& operator=(const CXFile& other);
+    ~CXFile();
+
+    // Open, close and state.
+    bool Open(CString path, UINT flags);
+    void Close();
+    bool IsOpen() const { return m_pFile != nullptr; }
+    CString GetLastError(); // hands out the error text and empties it
+    CFile* GetFile() { return m_pFile; }
+
+    // Typed values; a short read consumes what it got and gives 0.
+    unsigned char ReadByte();
+    void WriteByte(unsigned char value);
+    unsigned short ReadWORD();
+    void WriteWORD(unsigned short value);
+    int ReadInt(); // two bytes, signed
+    unsigned long ReadDWORD();
+    void WriteDWORD(unsigned long value);
+    unsigned long long ReadUll();
+    void WriteUll(unsigned long long value);
+    float ReadFloat();
+    void WriteFloat(float value);
+
+    int Read(void* buffer, int count);
+    bool ReadBuffer(unsigned char* buffer, int count);
+    bool Write(void* buffer, int count);
+    void WriteBuffer(unsigned char* buffer, int count);
+
+    // 8-bit strings and lines.
+    void WriteString(CString text);
+    CString ReadString();
+    void WriteLine(CString text);
+    CString ReadLine(bool trim = false, bool* endOfFile = nullptr, char endChar = 13);
+    void ReadTextFile(CString& text);
+    void WriteLogFile(CString text, int indent = 0, bool timeStamp = true);
+
+    // Byte sequences: count, then that many int arguments (low byte counts).
+    void WriteSequence(int count, ...);
+    bool ReadSequence(int count, ...);
+
+    // Position.
+    void Seek(long long offset, UINT from);
+    void SeekToBegin();
+    void SeekToEnd();
+    unsigned long long GetLength();
+    unsigned long long GetPosition();
+
+    // Whole-file operations on the open file.
+    bool CopyFrom(CString source);
+    bool CopyTo(CString target);
+    bool IsEqualTo(CString other);
+    bool CreateFileIfNotExists(CString path, bool keepOpen);
+    CString CreateTempFile(int number, CString prefix, CString extension);
+
+    // File-system helpers.
+    static bool IsFileAccessable(CString path);
+    static bool CreatePath(CString path);
+    static bool Exists(CString path);
+    static bool Copy(CString source, CString target);
+    static bool Compare(CString first, CString second);
+    static bool Rename(CString from, CString to);
+    static bool Delete(CString path);
+    static unsigned long long GetFileLength(CString path);
+
+protected:
+    bool Error(CString text, int code);
+
+private:
+    // Reads exactly count bytes when it can; returns the number read.
+    int _I_Read(void* buffer, int count);
+    bool _I_Write(const void* buffer, int count);
+    static std::string _I_ToAnsi(const CString& text);
+    static bool _I_IsFolder(const CString& path);
+
+    CFile* m_pFile;
+    CString m_strLastError;
+};
