@@ -1,4 +1,5 @@
 #include "QorXmlDom.h"
+#include "Encryption.h"
 #include <mmsystem.h>
 #include <algorithm>
 #include <new>
@@ -444,8 +445,13 @@ bool CQorXmlDom::Save(CString path, CString key)
         return ok;
     }
 
+    // Enciphered: the whole text in the thread's ANSI code page, with the
+    // digest trailer. The length is the byte count of the converted text,
+    // which in a multi-byte code page exceeds the character count.
     Write(nullptr, m_pRoot);
-    return false;
+    std::string bytes = m_strOutput.ToNarrow(CP_THREAD_ACP);
+    CEncryption cipher(key);
+    return cipher.SaveCryptFile(path, true, (BYTE*)bytes.data(), (int)bytes.size(), false);
 }
 
 CString CQorXmlDom::CreateXML(CQorXmlDomNode* node)
