@@ -1,7 +1,10 @@
 #include "QorXmlDom.h"
+#include "Encryption.h"
 #include <mmsystem.h>
 #include <algorithm>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -416,7 +419,14 @@ bool CQorXmlDom::Save(CString path, CString key)
     }
 
     Write(nullptr, m_pRoot);
-    return false;
+    std::string bytes = m_strOutput.ToNarrow(CP_THREAD_ACP);
+    if (bytes.empty())
+        return false;
+    // One byte per character in every single-byte code page; the byte count
+    // keeps a multi-byte code page from cutting the text short.
+    std::vector<BYTE> buffer(bytes.begin(), bytes.end());
+    CEncryption cipher(key);
+    return cipher.SaveCryptFile(path, true, buffer.data(), (int)buffer.size(), false);
 }
 
 CString CQorXmlDom::CreateXML(CQorXmlDomNode* node)

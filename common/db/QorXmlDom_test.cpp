@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "QorXmlDom.h"
+#include "Encryption.h"
 #include <stdio.h>
 #include <string>
 
@@ -437,6 +438,49 @@ TEST(XmlDom, PlainSaveReplacesTheFileWhole)
     }
     EXPECT_EQ(files, 1);
     RemoveDirectoryW(folder);
+}
+
+TEST(XmlDom, EncipheredSaveReadsBackThroughTheCipher)
+{
+    CQorXmlDom doc;
+    BuildTree(doc);
+    TempFile out(L"tree.exf");
+    ASSERT_TRUE(doc.Save(out.path, L"Wexlor"));
+    std::string golden = ReadBytes(TestData(L"xml_save_tree.golden"));
+    std::string stored = ReadBytes(out.path);
+    ASSERT_EQ(stored.size(), golden.size() + 42); // body and digest trailer
+    EXPECT_EQ(stored.compare(golden.size(), 5, "{MD5}"), 0);
+    EXPECT_NE(stored.substr(0, golden.size()), golden);
+
+    CEncryption cipher(L"Wexlor");
+    CString digest;
+    bool digestOk = false;
+    BYTE* data = nullptr;
+    int length = 0;
+    ASSERT_TRUE(cipher.LoadCryptFile(out.path, &digest, &digestOk, &data, &length));
+    EXPECT_TRUE(digestOk);
+    ASSERT_EQ(length, (int)golden.size());
+    EXPECT_EQ(std::string((const char*)data, (size_t)length), golden);
+
+    // The deciphered text parses into the same tree.
+    CQorXmlDom back;
+    CQorXmlDomNode* top = back.CreateInMemory();
+    ASSERT_NE(top, nullptr);
+    CQorXmlDomNode* decl = back.ToXml(top, CString((LPCSTR)data, length), false);
+    delete[] data;
+    ASSERT_NE(decl, nullptr);
+    ASSERT_TRUE(top->InsertChildNode(-1, decl));
+    CQorXmlDomNode* device = decl->SelectNode(L"device");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetAttributeValue(L"name"), CString(L"Gr\u00F6\u00DFe & <1> \"x\""));
+    EXPECT_NE(decl->SelectNode(L"device\\inputs\\input"), nullptr);
+
+    // A wrong key deciphers to something else.
+    CEncryption other(L"Other");
+    data = nullptr;
+    ASSERT_TRUE(other.LoadCryptFile(out.path, nullptr, nullptr, &data, &length));
+    EXPECT_NE(std::string((const char*)data, (size_t)length), golden);
+    delete[] data;
 }
 
 // ---- entity conversion ------------------------------------------------------
