@@ -214,6 +214,22 @@ TEST(XmlDom, AttributeScanRules)
     delete n;
 }
 
+TEST(XmlDom, AttributeEntitiesDecodeOnReadAndComeBackOnWrite)
+{
+    // A stored value already in entity form reads as a text that the
+    // reading-direction conversion turns into the same plain text, and is
+    // written back byte for byte.
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a n=\"Gr&amp;#246;&amp;#223;e &lt;1&gt; &amp;lt;\"/>", false);
+    ASSERT_NE(n, nullptr);
+    CString value = n->GetAttributeValue(L"n");
+    EXPECT_EQ(value, CString(L"Gr&#246;&#223;e <1> &lt;"));
+    EXPECT_EQ(doc.CreateXML(n), CString(L"<a n=\"Gr&amp;#246;&amp;#223;e &lt;1&gt; &amp;lt;\"/>\r\n"));
+    doc.ReplaceUnreadableCharacters(value, false);
+    EXPECT_EQ(value, CString(L"Gr\u00F6\u00DFe <1> <"));
+    delete n;
+}
+
 TEST(XmlDom, DeclarationInATextIsACommand)
 {
     CQorXmlDom doc;
