@@ -14,6 +14,7 @@ KELMIO_PACKAGES=(
   fonts-wine fonts-liberation2
   python3
   locales
+  libxml2-utils
 )
 
 kelmio_log() { echo "[kelmio] $*"; }

@@ -1,5 +1,8 @@
 #include "NoxString.h"
 #include "NoxGeometry.h"
+#include "NoxTextLineInfo.h"
+#include "NoxTime.h"
+#include "NoxWildcard.h"
 #include <stdio.h>
 #include <string.h>
 #include <ctype.h>
@@ -514,6 +517,25 @@ CNoxString CNoxString::FormatDirect(const char* format, ...)
     return out;
 }
 
+CNoxString& CNoxString::Format(CNoxString format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatV(format.c_str(), args);
+    va_end(args);
+    return *this;
+}
+
+CNoxString CNoxString::FormatDirect(CNoxString format, ...)
+{
+    CNoxString out;
+    va_list args;
+    va_start(args, format);
+    out.FormatV(format.c_str(), args);
+    va_end(args);
+    return out;
+}
+
 // ---- system texts and clipboard -----------------------------------------------------------------------------
 
 CNoxString CNoxString::GetSysErrorText(DWORD code)
@@ -582,3 +604,768 @@ CNoxString CNoxString::GetCommonText(int index)
 }
 
 int CNoxString::GetCommonTextCount() { return kCommonTextCount; }
+
+// ---- substrings and editing -------------------------------------------------------------------------------------
+
+CNoxString CNoxString::Left(int count) const
+{
+    if (count < 0 || count >= GetLength())
+        return *this;
+    return CNoxString(m_Data.substr(0, (size_t)count).c_str());
+}
+
+CNoxString CNoxString::Right(int count) const
+{
+    if (count <= 0)
+        return CNoxString();
+    if (count >= GetLength())
+        return *this;
+    CNoxString r;
+    r.m_Data = m_Data.substr((size_t)(GetLength() - count));
+    return r;
+}
+
+CNoxString CNoxString::Mid(int start, int count) const
+{
+    if (start < 0)
+        start = 0;
+    CNoxString r;
+    if (start >= GetLength() || count < 0)
+        return r;
+    if (count > GetLength() - start)
+        count = GetLength() - start;
+    r.m_Data = m_Data.substr((size_t)start, (size_t)count);
+    return r;
+}
+
+CNoxString CNoxString::RightOf(int count) const { return Right(GetLength() - count); }
+
+CNoxString CNoxString::Cut(int count, bool flag) { return Cut(*this, count, flag); }
+
+CNoxString CNoxString::Cut(CNoxString& text, int count, bool)
+{
+    if (count < 0 || count > text.GetLength())
+        count = text.GetLength();
+    CNoxString r;
+    r.m_Data = text.m_Data.substr(0, (size_t)count);
+    text.m_Data.erase(0, (size_t)count);
+    return r;
+}
+
+CNoxString& CNoxString::Remove(int index, int count)
+{
+    if (index < 0 || index >= GetLength())
+        return *this;
+    if (count < 0 || count > GetLength() - index)
+        count = GetLength() - index;
+    m_Data.erase((size_t)index, (size_t)count);
+    return *this;
+}
+
+CNoxString& CNoxString::InsertAt(int index, const CNoxString& text)
+{
+    std::string copy = text.m_Data; // text may be this string
+    if (index < 0)
+        index = 0;
+    if (index >= GetLength())
+        m_Data += copy;
+    else
+        m_Data.insert((size_t)index, copy);
+    return *this;
+}
+
+CNoxString& CNoxString::InsertAt(int index, const char* text) { return InsertAt(index, CNoxString(text)); }
+CNoxString& CNoxString::InsertAt(int index, char ch) { return InsertAt(index, CNoxString(ch)); }
+
+CNoxString& CNoxString::Append(CNoxString text, CNoxString separator, bool skipEmpty)
+{
+    if (skipEmpty && text.IsEmpty())
+        return *this;
+    if (!IsEmpty())
+        m_Data += separator.m_Data;
+    m_Data += text.m_Data;
+    return *this;
+}
+
+CNoxString& CNoxString::AddLine(const char* text, bool crlf)
+{
+    return Append(CNoxString(text), CNoxString(crlf ? "\r\n" : "\n"), true);
+}
+
+CNoxString CNoxString::GetLine() { return GetLine(*this); }
+
+CNoxString CNoxString::GetLine(CNoxString& text)
+{
+    CNoxString line = GetToken(text, "\n", true, false, false);
+    EraseAll(line.m_Data, "\r");
+    return line;
+}
+
+// ---- search --------------------------------------------------------------------------------------------------------
+
+int CNoxString::Find(const CNoxString& text, int start) const { return Find(text.c_str(), start); }
+
+int CNoxString::Find(const char* text, int start) const
+{
+    if (start < 0 || start > GetLength())
+        return -1;
+    if (!text || !*text)
+        return start;
+    size_t p = m_Data.find(text, (size_t)start);
+    return p == std::string::npos ? -1 : (int)p;
+}
+
+int CNoxString::Find(char ch, int start) const
+{
+    if (start < 0 || start >= GetLength())
+        return -1;
+    size_t p = m_Data.find(ch, (size_t)start);
+    return p == std::string::npos ? -1 : (int)p;
+}
+
+int CNoxString::ReverseFind(const CNoxString& text, int start) const { return ReverseFind(text.c_str(), start); }
+
+int CNoxString::ReverseFind(const char* text, int start) const
+{
+    if (start < 0)
+        start = GetLength();
+    if (!text || !*text)
+        return start < GetLength() ? start : GetLength();
+    size_t p = m_Data.rfind(text, (size_t)start);
+    return p == std::string::npos ? -1 : (int)p;
+}
+
+int CNoxString::ReverseFind(char ch, int start) const
+{
+    if (start < 0 || start > GetLength())
+        start = GetLength();
+    if (start == 0)
+        return -1;
+    size_t p = m_Data.rfind(ch, (size_t)(start - 1));
+    return p == std::string::npos ? -1 : (int)p;
+}
+
+CNoxString CNoxString::GetEmbeddedSubString(const char* open, const char* close) const
+{
+    std::string o = open ? open : "", c = close ? close : "";
+    size_t p = m_Data.find(o);
+    if (p == std::string::npos)
+        return CNoxString();
+    size_t begin = p + o.size();
+    size_t q = m_Data.rfind(c);
+    if (q == std::string::npos || q < begin)
+        return CNoxString();
+    CNoxString r;
+    r.m_Data = m_Data.substr(begin, q - begin);
+    return r;
+}
+
+// ---- trimming, case and replacing ------------------------------------------------------------------------------------
+
+CNoxString& CNoxString::TrimLeft()
+{
+    size_t b = 0;
+    while (b < m_Data.size() && IsTrimBlank(m_Data[b]))
+        ++b;
+    m_Data.erase(0, b);
+    return *this;
+}
+
+CNoxString& CNoxString::TrimRight()
+{
+    size_t e = m_Data.size();
+    while (e > 0 && IsTrimBlank(m_Data[e - 1]))
+        --e;
+    m_Data.erase(e);
+    return *this;
+}
+
+CNoxString& CNoxString::Trim() { return TrimRight().TrimLeft(); }
+
+CNoxString& CNoxString::ToUpper()
+{
+    m_Data = Uppered(m_Data);
+    return *this;
+}
+
+CNoxString& CNoxString::ToLower()
+{
+    m_Data = Lowered(m_Data);
+    return *this;
+}
+
+CNoxString& CNoxString::Replace(const char* oldText, const char* newText)
+{
+    if (!oldText || !*oldText)
+        return *this;
+    std::string o = oldText, n = newText ? newText : "";
+    size_t q = 0, f;
+    while ((f = m_Data.find(o, q)) != std::string::npos) {
+        m_Data.replace(f, o.size(), n);
+        q = f + n.size();
+    }
+    return *this;
+}
+
+// ---- tokens and lists -------------------------------------------------------------------------------------------------
+
+CNoxString CNoxString::GetToken(const char* separator, bool remove, bool fromEnd, bool quotes)
+{
+    return GetToken(*this, separator, remove, fromEnd, quotes);
+}
+
+CNoxString CNoxString::GetToken(CNoxString& text, const char* separator, bool remove, bool fromEnd, bool quotes)
+{
+    const std::string s = separator ? separator : "";
+    const int k = (int)s.size();
+    const int length = text.GetLength();
+    CNoxString token;
+
+    // Rest after a separator at p, or empty when it runs past the end.
+    auto restAfter = [&](int p) { return p + k > length ? CNoxString() : text.Right(length - k - p); };
+
+    if (!quotes) {
+        if (!fromEnd) {
+            size_t f = text.m_Data.find(s);
+            int p = f == std::string::npos ? length : (int)f;
+            token = text.Left(p);
+            if (remove)
+                text = restAfter(p);
+        } else {
+            size_t f = text.m_Data.rfind(s);
+            int p = f == std::string::npos ? length : (int)f;
+            token = text.Right(length - k - p);
+            if (remove)
+                text = text.Left(p);
+        }
+        return token;
+    }
+
+    // Separators inside double quotes do not count.
+    bool inside = false;
+    int hit = -1;
+    for (int n = 0; n <= length - k; ++n) {
+        int i = fromEnd ? length - k - n : n;
+        if (text[i] == '"') {
+            inside = !inside;
+            continue;
+        }
+        if (!inside && text.m_Data.compare((size_t)i, (size_t)k, s) == 0) {
+            hit = i;
+            break;
+        }
+    }
+    if (hit < 0) {
+        token = text;
+        if (remove)
+            text.Clear();
+        return token;
+    }
+    token = text.Left(hit);
+    if (remove)
+        text = restAfter(hit);
+    return token;
+}
+
+int CNoxString::ToList(CNoxArray<CNoxString, const CNoxString&>& list, const char* separator) const
+{
+    list.RemoveAll();
+    CNoxString rest(*this);
+    if (!separator || !*separator) {
+        // An empty separator is never consumed: the whole text is one item.
+        if (!rest.IsEmpty())
+            list.Add(rest.Trim());
+        return list.GetSize();
+    }
+    while (!rest.IsEmpty()) {
+        CNoxString token = GetToken(rest, separator, true, false, false);
+        list.Add(token.Trim());
+    }
+    return list.GetSize();
+}
+
+int CNoxString::FromList(CNoxArray<CNoxString, const CNoxString&>& list, const char* separator)
+{
+    Clear();
+    std::string sep = separator ? separator : "";
+    for (int i = 0; i < list.GetSize(); ++i) {
+        m_Data += list[i].m_Data;
+        m_Data += sep;
+    }
+    return list.GetSize();
+}
+
+// ---- lines -------------------------------------------------------------------------------------------------------------
+
+int CNoxString::GetTextLineCount() const
+{
+    int n = 1;
+    for (char c : m_Data)
+        if (c == '\n')
+            ++n;
+    return n;
+}
+
+int CNoxString::GetBeginPosOfLine(int line) const
+{
+    int begin = 0, feeds = 0;
+    if (line <= 0)
+        return 0;
+    for (int i = 0; i < GetLength(); ++i) {
+        if (m_Data[(size_t)i] != '\n')
+            continue;
+        begin = i + 1;
+        if (++feeds == line)
+            break;
+    }
+    return begin;
+}
+
+int CNoxString::GetEndPosOfLine(int line) const
+{
+    int feeds = 0;
+    if (line < 0)
+        line = 0;
+    for (int i = 0; i < GetLength(); ++i)
+        if (m_Data[(size_t)i] == '\n' && feeds++ == line)
+            return i;
+    return GetLength();
+}
+
+CNoxString CNoxString::GetTextLine(int line) const
+{
+    int begin = GetBeginPosOfLine(line);
+    int end = GetEndPosOfLine(line);
+    CNoxString r = Mid(begin, end - begin);
+    EraseAll(r.m_Data, "\r");
+    return r;
+}
+
+CNoxPoint CNoxString::GetCursorPos(int index) const
+{
+    int y = 0, begin = 0;
+    int stop = index < GetLength() ? index : GetLength();
+    for (int i = 0; i < stop; ++i) {
+        if (m_Data[(size_t)i] == '\n') {
+            ++y;
+            begin = i + 1;
+        }
+    }
+    return CNoxPoint(index - begin, y);
+}
+
+void CNoxString::GetTextLines(CNoxTextLineInfo* info) const
+{
+    if (!info)
+        return;
+    info->m_Starts.RemoveAll();
+    info->m_Ends.RemoveAll();
+    info->m_Text = *this;
+    int start = 0;
+    for (int i = 0; i < GetLength(); ++i) {
+        if (m_Data[(size_t)i] == '\n') {
+            info->m_Starts.Add(start);
+            info->m_Ends.Add(i);
+            start = i + 1;
+        }
+    }
+    info->m_Starts.Add(start);
+    info->m_Ends.Add(GetLength());
+}
+
+// ---- words ------------------------------------------------------------------------------------------------------------
+
+namespace {
+bool IsWordBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBorder(const CNoxString& borders, char c) { return c != 0 && borders.Find(c, 0) >= 0; }
+} // namespace
+
+int CNoxString::GetWordBegin(CNoxString& text, int pos, bool backward, CNoxString borders)
+{
+    const int length = text.GetLength();
+    if (!backward) {
+        if (pos >= length)
+            return length;
+        bool passedBlank = pos >= 0 && IsWordBlank(text[pos]);
+        for (int i = pos + 1; i < length; ++i) {
+            char c = text[i];
+            if (IsBorder(borders, c))
+                return i;
+            if (IsWordBlank(c))
+                passedBlank = true;
+            else if (passedBlank)
+                return i;
+        }
+        return length;
+    }
+    for (int i = pos; i >= 1; --i) {
+        char prev = text[i - 1], cur = text[i];
+        if (IsBorder(borders, prev))
+            return i - 1;
+        if (IsWordBlank(prev) && !IsWordBlank(cur))
+            return i;
+    }
+    return 0;
+}
+
+int CNoxString::GetWordEnd(CNoxString& text, int pos, CNoxString borders)
+{
+    const int length = text.GetLength();
+    if (pos >= length)
+        return length;
+    for (int i = pos < 0 ? 0 : pos; i < length; ++i)
+        if (IsWordBlank(text[i]) || IsBorder(borders, text[i]))
+            return i;
+    return length;
+}
+
+int CNoxString::GetWordBegin(int pos, bool backward, CNoxString borders)
+{
+    return GetWordBegin(*this, pos, backward, borders);
+}
+
+int CNoxString::GetWordEnd(int pos, CNoxString borders) { return GetWordEnd(*this, pos, borders); }
+
+// ---- other conversions -------------------------------------------------------------------------------------------------
+
+CNoxString CNoxString::GetAsPassword(char mask) const
+{
+    CNoxString r;
+    r.m_Data.assign(m_Data.size(), mask);
+    return r;
+}
+
+CNoxString CNoxString::GetAlphaSequence() const
+{
+    CNoxString r;
+    for (char c : m_Data)
+        if (c < '0' || c > '9')
+            r.m_Data += c;
+    return r;
+}
+
+CNoxString CNoxString::GetNumberSequence(bool decimal) const
+{
+    CNoxString r;
+    for (char c : m_Data) {
+        if (c >= '0' && c <= '9')
+            r.m_Data += c;
+        else if (decimal && (c == '.' || c == '-' || c == '+'))
+            r.m_Data += c;
+        else if (decimal && c == ',')
+            r.m_Data += '.';
+    }
+    return r;
+}
+
+bool CNoxString::IsNumber(bool decimal, bool hex) const
+{
+    for (char c : m_Data) {
+        if (c >= '0' && c <= '9')
+            continue;
+        if (hex && strchr("abcdefABCDEFxXhH", c) && c)
+            continue;
+        if (decimal && strchr(".,+-", c) && c)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+CNoxString& CNoxString::FixUnicode()
+{
+    static const struct
+    {
+        const char* from;
+        const char* to;
+    } fixes[] = {
+        {"\xC3\xB6", "\xF6"}, {"\xC3\xA4", "\xE4"}, {"\xC3\xBC", "\xFC"}, {"\xC3\x96", "\xD6"},
+        {"\xC3\x84", "\xC4"}, {"\xC3\x9C", "\xDC"}, {"\xC3\x9F", "\xDF"}, {"\xC2\xA0", ""},
+        {"\xC2", ""},         {"\xC3\xA1", "\xE1"}, {"\xC3\xA9", "\xE9"}, {"\xC3\xA8", "\xE8"},
+        {"\xC3\xAA", "\xEA"}, {"\xC3\xA0", "\xE0"}, {"\xC3\xA2", "\xE2"}, {"\xC3\x89", "\xC9"},
+        {"\xC3\xB1", "\xF1"}, {"\xC2", ""},
+    };
+    for (const auto& f : fixes)
+        Replace(f.from, f.to);
+    return *this;
+}
+
+CNoxString CNoxString::DoubleToDivString(double value, CNoxString groupSeparator, int factor,
+                                         CNoxString decimalSeparator)
+{
+    int whole = (int)value;
+    int fraction = (int)((value - (double)whole) * (double)factor);
+    CNoxString text = FormatDirect("%d", whole);
+    for (int pos = text.GetLength() - 3; pos >= 1; pos -= 3)
+        text.InsertAt(pos, groupSeparator);
+    return text + decimalSeparator + FormatDirect("%d", fraction);
+}
+
+CNoxString& CNoxString::FromDate(const CNoxTime& time, CNoxString format)
+{
+    const int hour = time.GetHour();
+    const int twelve = hour == 0 ? 12 : (hour > 12 ? hour - 12 : hour);
+    const int dayOfWeek = CNoxTime::GetDayOfWeek(time.GetYear(), time.GetMonth(), time.GetDay());
+
+    // Longest tokens first; text that has been filled in is never read again.
+    enum Kind { NUM2, NUM, NUM4, TEXT };
+    struct Token
+    {
+        const char* name;
+        Kind kind;
+        int value;
+        CNoxString text;
+    };
+    const Token tokens[] = {
+        {"YYYY", NUM4, time.GetYear(), CNoxString()},
+        {"DD", NUM2, time.GetDay(), CNoxString()},
+        {"MM", NUM2, time.GetMonth(), CNoxString()},
+        {"YY", NUM2, time.GetYear() % 100, CNoxString()},
+        {"hh", NUM2, hour, CNoxString()},
+        {"HH", NUM2, twelve, CNoxString()},
+        {"mm", NUM2, time.GetMinute(), CNoxString()},
+        {"ss", NUM2, time.GetSecond(), CNoxString()},
+        {"AP", TEXT, 0, CNoxString(hour < 12 ? "AM" : "PM")},
+        {"WW", TEXT, 0, CNoxTime::GetWeekdayName(dayOfWeek, false)},
+        {"NN", TEXT, 0, CNoxTime::GetMonthName(time.GetMonth(), false)},
+        {"D", NUM, time.GetDay(), CNoxString()},
+        {"M", NUM, time.GetMonth(), CNoxString()},
+        {"h", NUM, hour, CNoxString()},
+        {"H", NUM, twelve, CNoxString()},
+        {"m", NUM, time.GetMinute(), CNoxString()},
+        {"s", NUM, time.GetSecond(), CNoxString()},
+        {"C", NUM, time.GetCalendarWeek(), CNoxString()},
+        {"W", TEXT, 0, CNoxTime::GetWeekdayName(dayOfWeek, true)},
+        {"N", TEXT, 0, CNoxTime::GetMonthName(time.GetMonth(), true)},
+    };
+
+    const std::string& f = format.m_Data;
+    std::string out;
+    size_t i = 0;
+    while (i < f.size()) {
+        const Token* match = nullptr;
+        for (const Token& t : tokens) {
+            if (f.compare(i, strlen(t.name), t.name) == 0) {
+                match = &t;
+                break;
+            }
+        }
+        if (!match) {
+            out += f[i++];
+            continue;
+        }
+        switch (match->kind) {
+        case NUM4: out += FormatStd("%.4d", match->value); break;
+        case NUM2: out += FormatStd("%.2d", match->value); break;
+        case NUM: out += FormatStd("%d", match->value); break;
+        case TEXT: out += match->text.m_Data; break;
+        }
+        i += strlen(match->name);
+    }
+    m_Data.swap(out);
+    return *this;
+}
+
+CNoxString CNoxString::FromDateDirect(const CNoxTime& time, CNoxString format)
+{
+    CNoxString r;
+    r.FromDate(time, format);
+    return r;
+}
+
+// ---- matching and phonetic codes ------------------------------------------------------------------------------------
+
+bool CNoxString::MaskMatch(CNoxString text, CNoxString mask)
+{
+    const std::string& t = text.m_Data;
+    const std::string& m = mask.m_Data;
+    size_t ti = 0, mi = 0;
+    while (mi < m.size()) {
+        if (ti >= t.size())
+            return false;
+        unsigned char c = (unsigned char)t[ti];
+        if (m[mi] != '#') { // placeholder
+            ++ti;
+            ++mi;
+            continue;
+        }
+        if (mi + 1 >= m.size())
+            return false;
+        char cls = m[mi + 1];
+        switch (cls) {
+        case 'l':
+            if (tolower(c) != c)
+                return false;
+            mi += 2;
+            break;
+        case 'L':
+            if (toupper(c) != c)
+                return false;
+            mi += 2;
+            break;
+        case 'A':
+            if (mi + 2 >= m.size() || (unsigned char)m[mi + 2] != c)
+                return false;
+            mi += 3;
+            break;
+        case 'N': {
+            if (mi + 4 >= m.size() || m[mi + 3] != '-')
+                return false;
+            char lo = m[mi + 2], hi = m[mi + 4];
+            if (lo < '0' || lo > '9' || hi < '0' || hi > '9' || c < '0' || c > '9' || c < lo || c > hi)
+                return false;
+            mi += 5;
+            break;
+        }
+        case 'C': {
+            // The set runs to a blank (which ends it and is consumed), a '#'
+            // or the end of the mask; matching goes on after the set.
+            size_t end = mi + 2;
+            while (end < m.size() && m[end] != ' ' && m[end] != '#')
+                ++end;
+            bool hit = false;
+            for (size_t k = mi + 2; k < end && !hit; ++k)
+                hit = (unsigned char)m[k] == c;
+            if (!hit)
+                return false;
+            mi = end < m.size() && m[end] == ' ' ? end + 1 : end;
+            break;
+        }
+        case '#':
+            mi += 2;
+            break;
+        default:
+            return false;
+        }
+        ++ti;
+    }
+    return true;
+}
+
+bool CNoxString::MaskMatch(CNoxString mask) { return MaskMatch(*this, mask); }
+
+bool CNoxString::IsWildcardMatching(const char* pattern, bool ignoreCase)
+{
+    std::string text = m_Data, pat = pattern ? pattern : "";
+    if (ignoreCase) {
+        text = Lowered(text);
+        pat = Lowered(pat);
+    }
+    return I_WildcardMatch(text, pat);
+}
+
+namespace {
+// Soundex class digit of a byte, 0 for none.
+char SoundExClass(int language, char c)
+{
+    static const char* const tables[4][9] = {
+        {"bfpv", "cgjkqsxz", "dt", "l", "mn", "r", "", "", ""},
+        {"bfpvw", "cgkqsxz", "dt", "l", "mn", "r", "j", "", ""},
+        {"", "", "", "", "", "", "", "", ""},
+        {"bp", "ckq", "dt", "l", "mn", "r", "gj", "sxz", "fv"},
+    };
+    if (!c)
+        return 0;
+    for (int k = 0; k < 9; ++k)
+        if (strchr(tables[language][k], c))
+            return (char)('1' + k);
+    return 0;
+}
+
+bool OneOf(char c, const char* set) { return c && strchr(set, c); }
+
+// Cologne phonetics: the code of one byte ("" for none, "48" for x).
+std::string CologneCode(const std::string& s, size_t i)
+{
+    char c = s[i];
+    char prev = i > 0 ? s[i - 1] : 0;
+    char next = i + 1 < s.size() ? s[i + 1] : 0;
+    bool first = i == 0;
+    if (OneOf(c, "aeijou"))
+        return "0";
+    switch (c) {
+    case 'b': return "1";
+    case 'p': return next == 'h' ? "3" : "1";
+    case 'd':
+    case 't': return OneOf(next, "csz") ? "8" : "2";
+    case 'f':
+    case 'v':
+    case 'w': return "3";
+    case 'g':
+    case 'k':
+    case 'q': return "4";
+    case 'c':
+        if (first)
+            return OneOf(next, "ahkloqrux") ? "4" : "8";
+        return OneOf(next, "ahkoqux") && !OneOf(prev, "sz") ? "4" : "8";
+    case 'x': return OneOf(prev, "ckq") ? "8" : "48";
+    case 'l': return "5";
+    case 'm':
+    case 'n': return "6";
+    case 'r': return "7";
+    case 's':
+    case 'z': return "8";
+    default: return "0";
+    }
+}
+} // namespace
+
+CNoxString CNoxString::ToSoundEx(SoundExLanguage language, int length)
+{
+    std::string s = Lowered(m_Data);
+    CNoxString code;
+    if (language == SOUNDEX_COLOGNE) {
+        char prev = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            std::string c = CologneCode(s, i);
+            if (c == "0") {
+                if (i == 0) {
+                    code.m_Data += '0';
+                    prev = '0';
+                }
+                continue;
+            }
+            if (c == "48") {
+                if (prev != '4')
+                    code.m_Data += '4';
+                code.m_Data += '8';
+                prev = '8';
+                continue;
+            }
+            if (c[0] == prev)
+                continue;
+            code.m_Data += c;
+            prev = c[0];
+        }
+        return code;
+    }
+    if (language != SOUNDEX_ENGLISH && language != SOUNDEX_GERMAN && language != SOUNDEX_EXTENDED)
+        return code;
+
+    if (language == SOUNDEX_GERMAN) {
+        EraseAll(s, "j");
+        EraseAll(s, "\xE4");
+        EraseAll(s, "\xF6");
+        EraseAll(s, "\xFC");
+        for (auto& c : s)
+            if (c == '\xDF')
+                c = 's';
+        CNoxString edit(s.c_str());
+        edit.Replace("ch", "j");
+        s = edit.m_Data;
+    }
+    if (!s.empty()) {
+        code.m_Data += (char)toupper((unsigned char)s[0]);
+        char prev = 0;
+        for (size_t i = 1; i < s.size() && code.GetLength() < length; ++i) {
+            char digit = SoundExClass((int)language, s[i]);
+            if (!digit || digit == prev)
+                continue;
+            code.m_Data += digit;
+            prev = digit;
+        }
+    }
+    while (code.GetLength() < length)
+        code.m_Data += '0';
+    return code;
+}

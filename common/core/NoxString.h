@@ -12,6 +12,8 @@
 class CNoxRect;
 class CNoxPoint;
 class CNoxSize;
+class CNoxTime;
+class CNoxTextLineInfo;
 
 class CMN_API CNoxString : public CNoxObject
 {
@@ -110,8 +112,96 @@ public:
 
     // printf-style formatting with 8-bit arguments ("%s" takes a char*).
     CNoxString& Format(const char* format, ...);
+    CNoxString& Format(CNoxString format, ...);
     CNoxString& FormatV(const char* format, va_list args);
     static CNoxString FormatDirect(const char* format, ...);
+    static CNoxString FormatDirect(CNoxString format, ...);
+
+    // Substrings and editing. Positions are byte indexes; bad ones give
+    // empty results or no change, never a fault.
+    CNoxString Left(int count) const;
+    CNoxString Right(int count) const;
+    CNoxString Mid(int start, int count) const;
+    CNoxString RightOf(int count) const;
+    CNoxString Cut(int count, bool flag);
+    static CNoxString Cut(CNoxString& text, int count, bool flag);
+    CNoxString& Remove(int index, int count);
+    CNoxString& InsertAt(int index, const CNoxString& text);
+    CNoxString& InsertAt(int index, const char* text);
+    CNoxString& InsertAt(int index, char ch);
+    CNoxString& Append(CNoxString text, CNoxString separator, bool skipEmpty);
+    CNoxString& AddLine(const char* text, bool crlf);
+    // Cuts the first line (without carriage returns) off the string.
+    CNoxString GetLine();
+    static CNoxString GetLine(CNoxString& text);
+
+    // Search; -1 when nothing is found.
+    int Find(const CNoxString& text, int start = 0) const;
+    int Find(const char* text, int start = 0) const;
+    int Find(char ch, int start = 0) const;
+    int ReverseFind(const CNoxString& text, int start = -1) const;
+    int ReverseFind(const char* text, int start = -1) const;
+    int ReverseFind(char ch, int start = -1) const;
+    CNoxString GetEmbeddedSubString(const char* open, const char* close) const;
+
+    // Trimming (space, tab, CR, LF) and ASCII case.
+    CNoxString& TrimLeft();
+    CNoxString& TrimRight();
+    CNoxString& Trim();
+    CNoxString& ToUpper();
+    CNoxString& ToLower();
+    // Every occurrence, left to right; inserted text is never searched again.
+    CNoxString& Replace(const char* oldText, const char* newText);
+
+    // Tokens and lists.
+    CNoxString GetToken(const char* separator, bool remove, bool fromEnd, bool quotes);
+    static CNoxString GetToken(CNoxString& text, const char* separator, bool remove, bool fromEnd, bool quotes);
+    int ToList(CNoxArray<CNoxString, const CNoxString&>& list, const char* separator) const;
+    int FromList(CNoxArray<CNoxString, const CNoxString&>& list, const char* separator);
+
+    // Lines: a line ends at a line feed; a carriage return before it belongs to the line.
+    int GetTextLineCount() const;
+    int GetBeginPosOfLine(int line) const;
+    int GetEndPosOfLine(int line) const;
+    CNoxString GetTextLine(int line) const;
+    CNoxPoint GetCursorPos(int index) const;
+    void GetTextLines(CNoxTextLineInfo* info) const;
+
+    // Word limits for the editors; blanks are space and tab, borders are
+    // further word-ending bytes.
+    static int GetWordBegin(CNoxString& text, int pos, bool backward, CNoxString borders);
+    static int GetWordEnd(CNoxString& text, int pos, CNoxString borders);
+    int GetWordBegin(int pos, bool backward, CNoxString borders);
+    int GetWordEnd(int pos, CNoxString borders);
+
+    // Other conversions.
+    CNoxString GetAsPassword(char mask) const;
+    CNoxString GetAlphaSequence() const;
+    CNoxString GetNumberSequence(bool decimal) const;
+    bool IsNumber(bool decimal, bool hex) const;
+    // Repairs two-byte UTF-8 sequences read as single bytes (to code page 1252).
+    CNoxString& FixUnicode();
+    static CNoxString DoubleToDivString(double value, CNoxString groupSeparator, int factor,
+                                        CNoxString decimalSeparator);
+    // Date tokens (DD, D, MM, M, YYYY, YY, hh, h, HH, H, mm, m, ss, s, C, AP,
+    // WW, W, NN, N) filled in, in one pass, longest token first.
+    CNoxString& FromDate(const CNoxTime& time, CNoxString format);
+    static CNoxString FromDateDirect(const CNoxTime& time, CNoxString format);
+
+    // Matching and phonetic codes.
+    enum SoundExLanguage
+    {
+        SOUNDEX_ENGLISH = 0,  // classic Soundex
+        SOUNDEX_GERMAN = 1,   // Soundex with German spelling edits
+        SOUNDEX_COLOGNE = 2,  // Cologne phonetics; the length is not used
+        SOUNDEX_EXTENDED = 3, // Soundex with nine classes
+    };
+    // Position mask: '#' starts a class item, any other byte accepts any byte.
+    static bool MaskMatch(CNoxString text, CNoxString mask);
+    bool MaskMatch(CNoxString mask);
+    // '*' any run of bytes, '?' any single byte.
+    bool IsWildcardMatching(const char* pattern, bool ignoreCase);
+    CNoxString ToSoundEx(SoundExLanguage language, int length);
 
     // System texts and the clipboard.
     static CNoxString GetSysErrorText(DWORD code);

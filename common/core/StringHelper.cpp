@@ -1,11 +1,11 @@
 // CStringHelper: tokens, lines and lists, formatting, editing and comparing.
 #include "StringHelper.h"
+#include "StringHelperShared.h"
 #include <vector>
 
-namespace {
+using namespace StringHelperShared;
 
-CString Upper(CString s) { s.MakeUpper(); return s; }
-CString Lower(CString s) { s.MakeLower(); return s; }
+namespace {
 
 // Position of a flag key that stands as a whole name: at the start of the
 // text or right behind a ".", so that "T." is not found inside "EDIT.".

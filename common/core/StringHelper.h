@@ -13,6 +13,56 @@ class CMN_API CStringHelper
 public:
     typedef CNoxArray<CString, const CString&> CNoxStringList;
 
+    // Optional record of GetTagToken; it only empties both lists.
+    class CTagTokenArgs
+    {
+    public:
+        CStringArray m_Names;
+        CStringArray m_Values;
+    };
+
+    // A keyword of ParseString and the id reported for it.
+    struct CParseToken
+    {
+        CString text;
+        int id = 0;
+    };
+    class CParseTokens : public CNoxArray<CParseToken, const CParseToken&>
+    {
+    public:
+        using CNoxArray<CParseToken, const CParseToken&>::Add;
+        int Add(CString text, int id)
+        {
+            CParseToken token;
+            token.text = text;
+            token.id = id;
+            return Add(token);
+        }
+    };
+
+    // One element found by ParseString. Types: 1 quoted text, 2 quoted text
+    // not closed, 3 bracket group, 4 bracket group not closed, 5 word or
+    // operator, 6 keyword (empty text, value = the keyword's id).
+    struct CParseElement
+    {
+        CString text;
+        int value = 0;
+        int type = 0;
+    };
+    class CParseElements : public CNoxArray<CParseElement, const CParseElement&>
+    {
+    public:
+        using CNoxArray<CParseElement, const CParseElement&>::Add;
+        int Add(CString text, int value, int type)
+        {
+            CParseElement element;
+            element.text = text;
+            element.value = value;
+            element.type = type;
+            return Add(element);
+        }
+    };
+
     // ---- tokens and lines ---------------------------------------------------
     static CString GetToken(CString& text, CString separator);
     static CString GetToken(CString& text, wchar_t separator);
@@ -120,7 +170,76 @@ public:
     static CString DoubleToDivString(double value, CString groupSeparator, int factor,
                                      CString decimalSeparator);
 
+    // ---- tagged values: <name>value</name> ---------------------------------
+    static CString GetTagToken(CString& text, CString name, bool remove = false, CTagTokenArgs* args = nullptr);
+    static CString GetTagTokenNoCase(CString& text, CString name, bool remove = false);
+    static void SetTagToken(CString& text, CString name, CString value);
+    static void RemoveTagToken(CString& text, CString name);
+    // Properties inside a tag text: name = "value", a backslash escapes.
+    static CString GetTagProperty(CString tagText, CString name);
+    static void SetTagProperty(CString& tagText, CString name, CString value);
+
+    // ---- date texts -----------------------------------------------------------
+    // Positional form: each Y M D H/h m s of the form takes the digit at the
+    // same position of the text; p/P marks a time after noon; other form
+    // characters skip the text character.
+    static COleDateTime DateFromForm(CString text, CString form);
+    // Token form DD MM YYYY HH H12 hh h12 mm ss; "-/-" for a date that is not
+    // valid. The twelve-hour forms count 12, 1, ..., 11 with "am"/"pm".
+    static CString FormDate(COleDateTime value, CString form);
+    static CString TransformDate(CString text, CString fromForm, CString toForm);
+    // "YYYY-MM-DD hh:mm:ss" and back.
+    static CString ToDate(COleDateTime value);
+    static COleDateTime ToDate(CString text);
+
+    // ---- path texts ---------------------------------------------------------
+    static CString GetFilePath(CString path);
+    static CString GetFileName(CString path);
+    static CString GetFileTitle(CString path);
+    // Taken from the last path component only: C:\ver1.2\readme has none.
+    static CString GetFileExt(CString path);
+    static CString MakePath(CString folder, CString name);
+    static CString& CheckPath(CString& path, bool trailingSeparator);
+    static CString MakePlainPath(CString path);
+    static CString RenameFileNameInPath(CString path, CString title);
+    static CString MakeRelativPath(CString path, CString baseFolder);
+    static CString MakeQualifiedPath(CString relativePath, CString baseFolder);
+    static CString GetExePath(HINSTANCE module);
+
+    // ---- patterns, validity tests and the lexer -----------------------------
+    static bool IsWildcardmatching(CString text, CString pattern, bool noCase);
+    static bool MatchRegExp(CString text, CString pattern, bool caseSensitive);
+    static bool IsStringValid(CString& text, CString allowed);
+    static bool IsValidEmailAdress(CString address);
+    // Cuts text[start, end) into elements and returns where it stopped; the
+    // caller's text is not changed. end -1: the whole text. openBracket set:
+    // reads one bracket group from start (the bracket itself already passed).
+    static int ParseString(CString& text, CParseElements& elements, CParseTokens* tokens,
+                           bool caseSensitive, bool quotes, bool brackets,
+                           CString openBracket = CString(), int start = 0, int end = -1);
+
+    // ---- encodings ----------------------------------------------------------
+    // A new zero-terminated 8-bit copy in the code page (0: the ANSI code
+    // page); the caller frees it with delete[].
+    static char* MakeAnsi(CString& text, bool copy = true, unsigned int codePage = 1252);
+    static void ToBuffer(CString text, char* buffer, int size, bool clear);
+    static CString ConvertUtf8ToUniCode(CString text);
+    // Repairs letters whose UTF-8 bytes were read as two code-page-1252 characters.
+    static CString FixUnicodeError(CString& text);
+
+    // ---- text scrambling ----------------------------------------------------
+    // A reversible, position-dependent letter substitution with fixed tables:
+    // it hides a text from a casual look and nothing more. It is no cipher:
+    // never use it to keep a password, a key or any other secret.
+    static CString Encrypt(CString text);
+    static CString Decrypt(CString text);
+
+    // ---- system ---------------------------------------------------------------
+    static CString GetWindowsVersion();
+
 private:
     CStringHelper() = delete;
+    static int _I_ParseGroup(const CString& text, CParseElements& elements, wchar_t open,
+                             int start, int end);
     static CString _I_FormatV(const wchar_t* format, va_list arguments);
 };

@@ -1,9 +1,12 @@
 // CStringHelper: reading and writing number texts.
 #include "StringHelper.h"
+#include "StringHelperShared.h"
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <string>
+
+using namespace StringHelperShared;
 
 namespace {
 
@@ -59,14 +62,6 @@ Decimal ReadDecimal(const CString& prepared)
 ULONGLONG RadixValue(const CString& prepared, Radix radix)
 {
     return radix == Radix::Hex ? CStringHelper::FromHex(prepared) : CStringHelper::FromBinary(prepared);
-}
-
-bool InSet(wchar_t c, const wchar_t* set)
-{
-    for (; *set; ++set)
-        if (*set == c)
-            return true;
-    return false;
 }
 
 CString KeepOnly(const CString& text, const CString& allowed)

@@ -1,0 +1,54 @@
+// CNoxStringTable: the framework's table of 8-bit texts, organised by column
+// and addressed by (column, row), both zero-based. Every row exists in every
+// column. Exchange text: per column the name, BEL, each value followed by
+// BEL, then VT.
+#pragma once
+#include "NoxObject.h"
+#include "NoxArray.h"
+#include "NoxString.h"
+
+class CMN_API CNoxStringTable : public CNoxObject
+{
+public:
+    struct StringTableCol
+    {
+        CNoxString name;
+        CNoxArray<CNoxString, const CNoxString&> values;
+    };
+
+    CNoxStringTable();
+    CNoxStringTable(const CNoxStringTable& other);
+    CNoxStringTable& operator=(const CNoxStringTable& other);
+    ~CNoxStringTable();
+
+    CNoxString ToString() override;
+    CNoxString GetClass() override;
+
+    int AddCol(CNoxString name);
+    int InsertRow(); // -1 on a table without columns
+    // With grow, missing columns (empty names) and rows are added first.
+    void SetValue(int col, int row, CNoxString text, bool grow = false);
+    CNoxString GetValue(int col, int row);
+    CNoxString GetColName(int col);
+    void SetColname(int col, CNoxString name);
+    int GetColCount() const { return m_Cols.GetSize(); }
+    int GetRowCount() const { return m_nRows; }
+    void Reset();
+    void CreateTable(int cols, int rows);
+    void DeleteRow(int row);
+    void CopyColumn(int col, CNoxStringTable& destination);
+
+    CNoxString ExportToString();
+    void ImportFromString(CNoxString text);
+    // Every item is followed by the separator; values holding the separator,
+    // a double quote or a line break are quoted.
+    CNoxString ExportToCsv(char separator, bool header);
+
+private:
+    CNoxString FitCol(CNoxString text, int width);
+    CNoxString GetToken(CNoxString& text, char separator);
+    void _I_CopyFrom(const CNoxStringTable& other);
+
+    CNoxArray<StringTableCol*, StringTableCol*> m_Cols;
+    int m_nRows;
+};

@@ -1,0 +1,310 @@
+#include "NoxStringTable.h"
+#include "QORStringTable.h"
+#include "XFile.h"
+#include "CoreTestUtil.h"
+#include <gtest/gtest.h>
+
+using namespace coretest;
+
+namespace {
+
+// The table that check_stringtable_csv.py expects, cell for cell.
+const wchar_t* const kNames[] = {L"Name", L"Wert;Einheit", L"Notiz"};
+const wchar_t* const kRows[3][3] = {
+    {L"\u00D6l", L"1;5 l", L"sagt \"hallo\""},
+    {L"Ma\u00DF", L"2", L"Zeile1\r\nZeile2"},
+    {L"plain", L"", L"x"},
+};
+
+CNoxString Nox(LPCWSTR text) { return CNoxString(text, 1252); }
+
+void FillCsvTable(CNoxStringTable& t)
+{
+    for (auto name : kNames)
+        t.AddCol(Nox(name));
+    for (int r = 0; r < 3; ++r) {
+        t.InsertRow();
+        for (int c = 0; c < 3; ++c)
+            t.SetValue(c, r, Nox(kRows[r][c]));
+    }
+}
+
+void FillCsvTable(CQORStringTable& t)
+{
+    for (auto name : kNames)
+        t.AddCol(name);
+    for (int r = 0; r < 3; ++r) {
+        t.InsertRow();
+        for (int c = 0; c < 3; ++c)
+            t.SetValue(c, r, kRows[r][c]);
+    }
+}
+
+std::string Ansi(const CString& text) { return text.ToNarrow(1252); }
+
+} // namespace
+
+TEST(NoxStringTable, RowsAndColumns)
+{
+    CNoxStringTable t;
+    EXPECT_EQ(-1, t.InsertRow());
+    EXPECT_EQ(0, t.GetRowCount());
+    t.AddCol("a");
+    t.InsertRow();
+    t.InsertRow();
+    EXPECT_EQ(2, t.InsertRow());
+    EXPECT_EQ(1, t.AddCol("b"));
+    EXPECT_EQ(3, t.GetRowCount());
+    EXPECT_STREQ("", t.GetValue(1, 2).c_str());
+    t.SetValue(1, 2, "v");
+    EXPECT_STREQ("v", t.GetValue(1, 2).c_str());
+    EXPECT_STREQ("", t.GetValue(2, 0).c_str());
+    EXPECT_STREQ("", t.GetValue(0, -1).c_str());
+    EXPECT_STREQ("", t.GetColName(5).c_str());
+    t.SetColname(0, "A");
+    t.SetColname(9, "X");
+    EXPECT_STREQ("A", t.GetColName(0).c_str());
+    EXPECT_STREQ("CNoxStringTable Cols x Rows = (2 x 3)", t.ToString().c_str());
+    EXPECT_STREQ("CNoxStringTable", t.GetClass().c_str());
+
+    t.DeleteRow(-1);
+    EXPECT_EQ(3, t.GetRowCount());
+    t.DeleteRow(0);
+    EXPECT_EQ(2, t.GetRowCount());
+    EXPECT_STREQ("v", t.GetValue(1, 1).c_str());
+    t.CreateTable(2, 1);
+    EXPECT_EQ(2, t.GetColCount());
+    EXPECT_EQ(1, t.GetRowCount());
+    t.DeleteRow(0);
+    EXPECT_EQ(0, t.GetRowCount());
+}
+
+TEST(NoxStringTable, SetValueGrows)
+{
+    CNoxStringTable t;
+    t.SetValue(2, 4, "x");
+    EXPECT_EQ(0, t.GetColCount());
+    t.SetValue(2, 4, "x", true);
+    EXPECT_EQ(3, t.GetColCount());
+    EXPECT_EQ(5, t.GetRowCount());
+    EXPECT_STREQ("x", t.GetValue(2, 4).c_str());
+    t.SetValue(-1, 0, "y", true);
+    EXPECT_EQ(3, t.GetColCount());
+}
+
+TEST(NoxStringTable, CopiesShareNothingAndCopyColumn)
+{
+    CNoxStringTable t;
+    t.SetValue(1, 2, "x", true);
+    CNoxStringTable copy(t);
+    t.SetValue(1, 2, "changed");
+    EXPECT_STREQ("x", copy.GetValue(1, 2).c_str());
+    CNoxStringTable assigned;
+    assigned = t;
+    EXPECT_STREQ("changed", assigned.GetValue(1, 2).c_str());
+
+    CNoxStringTable dest;
+    t.SetColname(1, "col");
+    t.CopyColumn(1, dest);
+    EXPECT_EQ(1, dest.GetColCount());
+    EXPECT_EQ(3, dest.GetRowCount());
+    EXPECT_STREQ("col", dest.GetColName(0).c_str());
+    EXPECT_STREQ("changed", dest.GetValue(0, 2).c_str());
+    // A bad column adds nothing but still settles the row count.
+    CNoxStringTable small;
+    small.CreateTable(1, 1);
+    small.CopyColumn(7, dest);
+    EXPECT_EQ(1, dest.GetColCount());
+    EXPECT_EQ(1, dest.GetRowCount());
+}
+
+TEST(NoxStringTable, ExchangeTextMatchesFixtureAndRoundTrips)
+{
+    CNoxStringTable t;
+    EXPECT_STREQ("", t.ExportToString().c_str());
+    t.AddCol("Name");
+    t.AddCol("Wert");
+    t.InsertRow();
+    t.InsertRow();
+    t.SetValue(0, 0, Nox(L"\u00D6l"));
+    t.SetValue(0, 1, Nox(L"Ma\u00DF"));
+    t.SetValue(1, 0, "1");
+    t.SetValue(1, 1, "2");
+    EXPECT_EQ(ReadAll(Fixture(L"stringtable_exchange.txt")), std::string(t.ExportToString().c_str()));
+
+    CNoxStringTable back;
+    back.ImportFromString(t.ExportToString());
+    EXPECT_EQ(2, back.GetColCount());
+    EXPECT_EQ(2, back.GetRowCount());
+    EXPECT_STREQ("Wert", back.GetColName(1).c_str());
+    EXPECT_TRUE(back.GetValue(0, 1) == Nox(L"Ma\u00DF"));
+    EXPECT_STREQ("2", back.GetValue(1, 1).c_str());
+
+    CNoxStringTable blanks;
+    blanks.ImportFromString(" a \x07 1 \x07\x0B");
+    EXPECT_STREQ(" a ", blanks.GetColName(0).c_str()); // kept as they are
+    EXPECT_STREQ(" 1 ", blanks.GetValue(0, 0).c_str());
+}
+
+TEST(NoxStringTable, ImportKeepsTheFirstColumnsRows)
+{
+    CNoxStringTable t;
+    t.ImportFromString("a\x07" "1\x07\x0B" "b\x07" "x\x07y\x07z\x07\x0B" "c\x0B");
+    EXPECT_EQ(3, t.GetColCount());
+    EXPECT_EQ(1, t.GetRowCount());
+    EXPECT_STREQ("x", t.GetValue(1, 0).c_str());
+    EXPECT_STREQ("c", t.GetColName(2).c_str());
+    EXPECT_STREQ("", t.GetValue(2, 0).c_str());
+}
+
+TEST(NoxStringTable, CsvExport)
+{
+    CNoxStringTable t;
+    t.AddCol("a");
+    t.InsertRow();
+    t.InsertRow();
+    t.SetValue(0, 0, "1");
+    t.SetValue(0, 1, "2");
+    EXPECT_STREQ("a;\r\n1;\r\n2;\r\n", t.ExportToCsv(';', true).c_str());
+    EXPECT_STREQ("1;\r\n2;\r\n", t.ExportToCsv(';', false).c_str());
+
+    CNoxStringTable q;
+    FillCsvTable(q);
+    EXPECT_EQ(ReadAll(Fixture(L"stringtable_nox.csv")), std::string(q.ExportToCsv(';', true).c_str()));
+    // Only values with the separator in use are quoted for it.
+    q.Reset();
+    q.SetValue(0, 0, "1;5", true);
+    EXPECT_STREQ("1;5,\r\n", q.ExportToCsv(',', false).c_str());
+}
+
+TEST(QORStringTable, RowsColumnsAndCopyColumn)
+{
+    CQORStringTable t;
+    EXPECT_EQ(0, t.InsertRow()); // also without columns
+    EXPECT_EQ(1, t.GetRowCount());
+    t.Reset();
+    t.AddCol(L"a");
+    t.InsertRow();
+    t.InsertRow();
+    t.InsertRow();
+    EXPECT_EQ(1, t.AddCol(L"b"));
+    EXPECT_STREQ(L"", t.GetValue(1, 2).GetString());
+    t.SetValue(1, 2, L"v");
+    t.SetValue(1, 3, L"bad");
+    EXPECT_STREQ(L"v", t.GetValue(1, 2).GetString());
+    EXPECT_STREQ(L"", t.GetValue(1, 3).GetString());
+    EXPECT_STREQ(L"", t.GetColName(-1).GetString());
+    t.SetColname(1, L"B");
+    EXPECT_STREQ(L"B", t.GetColName(1).GetString());
+
+    CQORStringTable dest;
+    t.CopyColumn(1, dest);
+    EXPECT_EQ(1, dest.GetColCount());
+    EXPECT_EQ(3, dest.GetRowCount());
+    EXPECT_STREQ(L"v", dest.GetValue(0, 2).GetString());
+
+    t.DeleteRow(-1);
+    EXPECT_EQ(3, t.GetRowCount());
+    t.DeleteRow(0);
+    EXPECT_EQ(2, t.GetRowCount());
+    EXPECT_STREQ(L"v", t.GetValue(1, 1).GetString());
+    t.CreateTable(3, 1);
+    t.DeleteRow(0);
+    EXPECT_EQ(0, t.GetRowCount());
+    EXPECT_EQ(3, t.GetColCount());
+}
+
+TEST(QORStringTable, ExchangeTextMatchesFixtureAndTrims)
+{
+    CQORStringTable t;
+    EXPECT_STREQ(L"", t.ExportToString().GetString());
+    t.AddCol(L"Name");
+    t.AddCol(L"Wert");
+    t.InsertRow();
+    t.InsertRow();
+    t.SetValue(0, 0, L"\u00D6l");
+    t.SetValue(0, 1, L"Ma\u00DF");
+    t.SetValue(1, 0, L"1");
+    t.SetValue(1, 1, L"2");
+    EXPECT_EQ(ReadAll(Fixture(L"stringtable_exchange.txt")), Ansi(t.ExportToString()));
+
+    CQORStringTable back;
+    back.ImportFromString(t.ExportToString());
+    EXPECT_EQ(2, back.GetColCount());
+    EXPECT_EQ(2, back.GetRowCount());
+    EXPECT_STREQ(L"Ma\u00DF", back.GetValue(0, 1).GetString());
+
+    back.ImportFromString(L" a \x07 1 \x07\x07\x0B" L" b \x07" L"x\x07y\x07z\x07\x0B");
+    EXPECT_STREQ(L"a", back.GetColName(0).GetString());
+    EXPECT_STREQ(L"1", back.GetValue(0, 0).GetString());
+    EXPECT_EQ(2, back.GetRowCount());
+    EXPECT_STREQ(L"b", back.GetColName(1).GetString());
+    EXPECT_STREQ(L"y", back.GetValue(1, 1).GetString());
+    EXPECT_STREQ(L"", back.GetValue(1, 2).GetString()); // dropped
+}
+
+TEST(QORStringTable, CsvExport)
+{
+    CQORStringTable t;
+    t.AddCol(L"a");
+    t.AddCol(L"b");
+    t.InsertRow();
+    t.SetValue(0, 0, L"1");
+    t.SetValue(1, 0, L"2");
+    EXPECT_STREQ(L"a;b\r\n1;2\r\n", t.ExportToCsv(';').GetString());
+
+    CQORStringTable q;
+    FillCsvTable(q);
+    EXPECT_EQ(ReadAll(Fixture(L"stringtable_qor.csv")), Ansi(q.ExportToCsv(';')));
+}
+
+TEST(QORStringTable, TextFileExports)
+{
+    TempDir dir;
+    struct Case
+    {
+        int width;
+        bool header, rowLines;
+        LPCWSTR fixture; // or the expected text
+        const char* expected;
+    };
+    const Case cases[] = {
+        {6, true, false, L"stringtable_text_w6.txt", nullptr},
+        {-1, true, true, L"stringtable_text_auto.txt", nullptr},
+        {4, false, false, nullptr, "Name \r\n...  \r\n"},
+        {4, false, true, nullptr, "---- \r\n---- \r\n---- \r\nName \r\n---- \r\n...  \r\n---- \r\n"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CQORStringTable t;
+        if (c.width == -1) {
+            t.AddCol(L"Name");
+            t.AddCol(L"Wert");
+            t.InsertRow();
+            t.InsertRow();
+            t.SetValue(0, 0, L"\u00D6l");
+            t.SetValue(1, 0, L"1");
+            t.SetValue(0, 1, L"Zeilenwert");
+            t.SetValue(1, 1, L"22");
+        } else if (c.fixture) {
+            t.AddCol(L"Name");
+            t.InsertRow();
+            t.SetValue(0, 0, L"Zeilenwert");
+        } else {
+            t.AddCol(L"x");
+            t.InsertRow();
+            t.InsertRow();
+            t.SetValue(0, 0, L"Name");
+            t.SetValue(0, 1, L"Zeilenwert");
+        }
+        CString path;
+        path.Format(L"%s\\t%d.txt", (LPCWSTR)dir.Path(), n++);
+        CXFile f;
+        ASSERT_TRUE(f.Open(path, 0x9001));
+        t.ExportToTextFile(&f, c.width, c.header, c.rowLines);
+        t.ExportToTextFile(nullptr, c.width, c.header, c.rowLines);
+        f.Close();
+        std::string expected = c.fixture ? ReadAll(Fixture(c.fixture)) : std::string(c.expected);
+        EXPECT_EQ(expected, ReadAll(path)) << n;
+    }
+}

@@ -1,0 +1,495 @@
+#include "QorXmlDom.h"
+#include <mmsystem.h>
+#include <algorithm>
+#include <new>
+
+// An open file of the parser or the writer: Win32 handle with a read buffer.
+struct _I_XmlFile
+{
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    BYTE buffer[4096];
+    DWORD filled = 0;
+    DWORD next = 0;
+    bool failed = false;
+
+    ~_I_XmlFile() { Close(); }
+    bool OpenRead(const CString& path)
+    {
+        handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    }
+    bool OpenWrite(const CString& path)
+    {
+        handle = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        return handle != INVALID_HANDLE_VALUE;
+    }
+    bool ReadByte(BYTE& b)
+    {
+        if (next >= filled) {
+            next = filled = 0;
+            if (!ReadFile(handle, buffer, sizeof(buffer), &filled, nullptr) || filled == 0)
+                return false;
+        }
+        b = buffer[next++];
+        return true;
+    }
+    void WriteBytes(const std::string& bytes)
+    {
+        DWORD done = 0;
+        if (failed || bytes.empty())
+            return;
+        if (!WriteFile(handle, bytes.data(), (DWORD)bytes.size(), &done, nullptr) ||
+            done != bytes.size())
+            failed = true;
+    }
+    bool Close()
+    {
+        bool ok = true;
+        if (handle != INVALID_HANDLE_VALUE)
+            ok = CloseHandle(handle) != FALSE;
+        handle = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+};
+
+namespace {
+
+// The files are code page 1252; each byte is one character.
+wchar_t _I_FromCodePage1252(BYTE b)
+{
+    static wchar_t table[256];
+    static bool ready = [] {
+        for (int i = 0; i < 256; ++i) {
+            char c = (char)i;
+            wchar_t w = 0;
+            if (MultiByteToWideChar(1252, 0, &c, 1, &w, 1) != 1)
+                w = (wchar_t)i;
+            table[i] = w;
+        }
+        return true;
+    }();
+    (void)ready;
+    return table[b];
+}
+
+// Attribute values travel between double quotes: the characters that would
+// end the value or make the markup unreadable are written as entities.
+CString _I_EscapeAttribute(const CString& value)
+{
+    CString out;
+    out.Preallocate(value.GetLength());
+    for (int i = 0; i < value.GetLength(); ++i) {
+        wchar_t c = value.GetAt(i);
+        switch (c) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        case L'"': out += L"&quot;"; break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+// The inverse, in one pass so that "&amp;lt;" comes back as "&lt;".
+CString _I_DecodeAttribute(const CString& value)
+{
+    static const struct { LPCWSTR entity; wchar_t plain; } entities[] = {
+        {L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}, {L"&apos;", L'\''}};
+    if (value.Find(L'&') < 0)
+        return value;
+    CString out;
+    LPCWSTR s = value.GetString();
+    int n = value.GetLength();
+    for (int i = 0; i < n;) {
+        bool replaced = false;
+        if (s[i] == L'&') {
+            for (const auto& e : entities) {
+                size_t len = wcslen(e.entity);
+                if (wcsncmp(s + i, e.entity, len) == 0) {
+                    out += e.plain;
+                    i += (int)len;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced)
+            out += s[i++];
+    }
+    return out;
+}
+
+bool _I_IsDeclaration(CQorXmlDomNode* node)
+{
+    return node->IsCommand() && node->GetName().CompareNoCase(L"xml") == 0;
+}
+
+} // namespace
+
+CQorXmlDom::CQorXmlDom()
+    : m_bKeepWhitespace(false), m_bValid(false), m_pRoot(nullptr), m_dwLongestSingleRead(0),
+      m_nReadPos(0), m_bTooDeep(false), m_bWriteFailed(false)
+{
+}
+
+CQorXmlDom::CQorXmlDom(CString path) : CQorXmlDom()
+{
+    Open(path);
+}
+
+CQorXmlDom::~CQorXmlDom()
+{
+    _I_DeleteTree();
+}
+
+void CQorXmlDom::_I_DeleteTree()
+{
+    delete m_pRoot;
+    m_pRoot = nullptr;
+}
+
+bool CQorXmlDom::Open(CString path)
+{
+    m_dwLongestSingleRead = 0;
+    _I_DeleteTree();
+    m_strInput.Empty();
+    m_bValid = false;
+    m_pRoot = new CQorXmlDomNode(nullptr);
+
+    _I_XmlFile file;
+    if (!file.OpenRead(path))
+        return false;
+    m_bTooDeep = false;
+    bool ok = IterateXml(&file, m_pRoot, 0);
+    file.Close();
+    m_bValid = ok;
+    return ok;
+}
+
+void CQorXmlDom::Close()
+{
+    _I_DeleteTree();
+}
+
+CQorXmlDomNode* CQorXmlDom::ToXml(CQorXmlDomNode* parent, CString text, bool keepWhitespace)
+{
+    // The reader leaves the last two characters unread: pad a text that
+    // ends in its closing ">".
+    int n = text.GetLength();
+    if (n >= 2) {
+        if (text.GetAt(n - 1) == L'>')
+            text += L"\r\n";
+        else if (text.GetAt(n - 2) == L'>')
+            text += L"\n";
+    }
+    m_bKeepWhitespace = keepWhitespace;
+    CQorXmlDomNode* node = new CQorXmlDomNode(parent);
+    m_strInput = text;
+    m_nReadPos = 0;
+    m_bTooDeep = false;
+    if (!IterateXml(nullptr, node, 0)) {
+        delete node;
+        node = nullptr;
+    }
+    m_bKeepWhitespace = false;
+    return node;
+}
+
+bool CQorXmlDom::_I_ReadChar(_I_XmlFile* file, wchar_t& ch)
+{
+    if (file) {
+        BYTE b;
+        if (!file->ReadByte(b))
+            return false;
+        ch = _I_FromCodePage1252(b);
+        return true;
+    }
+    if (m_nReadPos >= m_strInput.GetLength() - 2)
+        return false;
+    ch = _I_FromCodePage1252((BYTE)(m_strInput.GetAt(m_nReadPos++) & 0xFF));
+    return true;
+}
+
+bool CQorXmlDom::IterateXml(_I_XmlFile* file, CQorXmlDomNode* node, int depth)
+{
+    CString tag;
+    int state = 0;
+    int firstText = 0; // first non-blank character of the tag buffer
+    bool inQuotes = false;
+    bool closing = false;
+    bool cdata = false;
+    bool complete = false;
+    DWORD start = timeGetTime();
+
+    // 1-4: assemble one tag with the character data in front of it.
+    while (!complete) {
+        wchar_t ch;
+        if (!_I_ReadChar(file, ch))
+            return closing || _I_IsDeclaration(node);
+        if (tag.IsEmpty())
+            start = timeGetTime();
+        if (cdata) {
+            tag += ch;
+            int n = tag.GetLength();
+            complete = n - firstText >= 3 && tag.Right(3) == L"]]>";
+            continue;
+        }
+        if (ch == L'\r' || ch == L'\n')
+            continue;
+        tag += ch;
+        if (firstText == tag.GetLength() - 1 && iswspace(ch))
+            ++firstText;
+        if (ch == L'<' && !inQuotes) {
+            if (state == 0)
+                state = 1;
+        } else if (ch == L'>' && !inQuotes) {
+            if (state == 1)
+                state = 2;
+        } else if (ch == L'"') {
+            inQuotes = !inQuotes;
+        } else if (ch == L'/' && state == 1 && !inQuotes) {
+            closing = true;
+        }
+        if (tag.GetLength() - firstText == 9 && tag.Mid(firstText) == L"<![CDATA[")
+            cdata = true;
+        else if (state == 2)
+            complete = true;
+    }
+
+    // 5: markup and character-data sections.
+    CString untrimmed = tag;
+    if (!m_bKeepWhitespace)
+        tag.Trim();
+    int p = tag.Find(L'<');
+    bool markup = p >= 0 && tag.Find(L"<!") == p;
+    if (markup && tag.GetLength() >= 12 && tag.Left(9) == L"<![CDATA[" && tag.Right(3) == L"]]>")
+        node->SetCharData();
+
+    // 6: text in front of the tag belongs to the enclosing element.
+    if (p > 0) {
+        tag = untrimmed;
+        p = tag.Find(L'<');
+        if (CQorXmlDomNode* parent = node->GetParent())
+            parent->SetValue(tag.Left(p));
+        tag = tag.Mid(p);
+        p = 0;
+    }
+
+    // 7: the name.
+    int last = tag.GetLength() - 1;
+    int sp = markup ? last : tag.Find(L' ', p);
+    if (sp < 0) {
+        node->SetName(tag.Mid(p + 1, last - p - 1));
+    } else {
+        if (!markup && tag.GetLength() >= p + 3 && tag.GetAt(p + 1) == L'?' &&
+            tag.GetAt(last - 1) == L'?') {
+            tag.Delete(last - 1);
+            tag.Delete(p + 1);
+            --sp;
+            node->SetCommand();
+        }
+        node->SetName(tag.Mid(p + 1, sp - p - 1));
+
+        // 8: double-quoted attributes.
+        int scan = sp + 1;
+        for (;;) {
+            int eq = tag.Find(L"=\"", scan);
+            if (eq < 0)
+                break;
+            int from = eq + 2;
+            int to = tag.Find(L'"', from);
+            if (to < 0)
+                break;
+            CString name = tag.Mid(scan, eq - scan);
+            name.Trim();
+            node->SetAttribute(name, _I_DecodeAttribute(tag.Mid(from, to - from)));
+            scan = to + 1;
+        }
+    }
+
+    // 9: leaves end here; an opened element reads its children.
+    if (markup) {
+        node->SetComment();
+        return true;
+    }
+    if (closing)
+        return true;
+    if (depth >= MAX_NESTING + 1) {
+        m_bTooDeep = true;
+        return false;
+    }
+    for (;;) {
+        CQorXmlDomNode* child = new CQorXmlDomNode(node);
+        DWORD took = timeGetTime() - start;
+        if (took > m_dwLongestSingleRead)
+            m_dwLongestSingleRead = took;
+        bool ok = IterateXml(file, child, depth + 1);
+        start = timeGetTime();
+        if (!ok) {
+            delete child;
+            return !m_bTooDeep && _I_IsDeclaration(node);
+        }
+        if (child->m_strName == L"/" + node->m_strName && child->m_Children.GetSize() == 0 &&
+            child->m_strValue.IsEmpty() && child->m_AttributeNames.GetSize() == 0) {
+            delete child;
+            return true;
+        }
+        node->m_Children.Add(child);
+        if (node == m_pRoot)
+            return true;
+    }
+}
+
+CQorXmlDomNode* CQorXmlDom::CreateInMemory()
+{
+    if (m_bValid || m_pRoot)
+        return nullptr;
+    m_pRoot = new (std::nothrow) CQorXmlDomNode(nullptr);
+    m_bValid = true;
+    return m_pRoot;
+}
+
+void CQorXmlDom::Init()
+{
+    if (m_pRoot)
+        return;
+    CQorXmlDomNode* root = CreateInMemory();
+    if (!root)
+        return;
+    root->SetName(L"xml");
+    root->SetCommand();
+    root->SetAttribute(L"version", L"1.0");
+    root->SetAttribute(L"encoding", L"UTF-16");
+}
+
+void CQorXmlDom::_I_Put(_I_XmlFile* file, const CString& piece)
+{
+    if (file)
+        file->WriteBytes(piece.ToNarrow(1252));
+    m_strOutput += piece;
+}
+
+void CQorXmlDom::Write(_I_XmlFile* file, CQorXmlDomNode* node)
+{
+    if (!node)
+        return;
+    CString indent;
+    for (CQorXmlDomNode* up = node->GetParent(); up; up = up->GetParent())
+        indent += L"   ";
+    bool hasChildren = node->m_Children.GetSize() > 0;
+    bool empty = node->m_strValue.IsEmpty() && !hasChildren && !node->m_bCommand;
+    bool sameLine = !node->m_strValue.IsEmpty() && !hasChildren;
+
+    CString line = indent + L"<";
+    if (node->m_bCommand)
+        line += L"?";
+    line += node->m_strName;
+    for (INT_PTR i = 0; i < node->m_AttributeNames.GetSize(); ++i) {
+        CString name = node->m_AttributeNames[i];
+        line += L" " + name + L"=\"" + _I_EscapeAttribute(node->GetAttributeValue(name)) + L"\"";
+    }
+    if (empty && !node->m_bComment) {
+        line += L"/";
+        if (line.Right(2) == L"//")
+            line.Truncate(line.GetLength() - 1);
+    }
+    if (node->m_bCommand)
+        line += L"?";
+    line += L">";
+    if (!sameLine)
+        line += L"\r\n";
+    _I_Put(file, line);
+
+    if (sameLine)
+        _I_Put(file, node->m_strValue);
+    else if (!node->m_strValue.IsEmpty())
+        _I_Put(file, indent + L"   " + node->m_strValue + L"\r\n");
+
+    for (int i = 0; i < node->m_Children.GetSize(); ++i)
+        Write(file, node->m_Children[i]);
+
+    if (node != m_pRoot && !empty)
+        _I_Put(file, (sameLine ? CString(L" ") : indent) + L"</" + node->m_strName + L">\r\n");
+}
+
+bool CQorXmlDom::Save(CString path, CString key)
+{
+    m_strOutput.Empty();
+    if (!m_pRoot || !m_bValid)
+        return false;
+
+    if (key.IsEmpty()) {
+        // Written beside the target and moved over it, so that a failed
+        // save leaves the previous file whole.
+        int cut = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
+        CString folder = cut < 0 ? CString(L".") : path.Left(cut + 1);
+        wchar_t temp[MAX_PATH + 1] = {0};
+        if (!GetTempFileNameW(folder, L"xml", 0, temp))
+            return false;
+        _I_XmlFile file;
+        if (!file.OpenWrite(temp)) {
+            DeleteFileW(temp);
+            return false;
+        }
+        Write(&file, m_pRoot);
+        bool ok = !file.failed;
+        ok = file.Close() && ok;
+        if (ok)
+            ok = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+        if (!ok)
+            DeleteFileW(temp);
+        return ok;
+    }
+
+    Write(nullptr, m_pRoot);
+    return false;
+}
+
+CString CQorXmlDom::CreateXML(CQorXmlDomNode* node)
+{
+    m_strOutput.Empty();
+    Write(nullptr, node);
+    return m_strOutput;
+}
+
+CString CQorXmlDom::XmlToString(CQorXmlDomNode* node)
+{
+    return CreateXML(node);
+}
+
+void CQorXmlDom::ReplaceUnreadableCharacters(CString& text, bool toEntities)
+{
+    static const struct { LPCWSTR entity; LPCWSTR plain; } rows[] = {
+        {L"&amp;", L"&"},
+        {L"&lt;", L"<"},
+        {L"&gt;", L">"},
+        {L"&quot;", L"\""},
+        {L"&apos;", L"'"},
+        {L"&amp;#196;", L"\u00C4"},
+        {L"&amp;#214;", L"\u00D6"},
+        {L"&amp;#215;", L"\u00DC"}, // 215, as the stored files have it
+        {L"&amp;#223;", L"\u00DF"},
+        {L"&amp;#228;", L"\u00E4"},
+        {L"&amp;#246;", L"\u00F6"},
+        {L"&amp;#252;", L"\u00FC"},
+        {L"&amp;#13;", L"\n"}, // the stored files pair 13 with LF and 10 with CR
+        {L"&amp;#10;", L"\r"},
+    };
+    const int count = (int)(sizeof(rows) / sizeof(rows[0]));
+    if (toEntities) {
+        for (int i = 0; i < count; ++i)
+            text.Replace(rows[i].plain, rows[i].entity);
+        return;
+    }
+    for (int i = count - 1; i >= 0; --i)
+        text.Replace(rows[i].entity, rows[i].plain);
+    for (int i = count - 1; i >= 0; --i) {
+        CString single = rows[i].entity;
+        single.Replace(L"amp;", L"");
+        if (single != rows[i].plain)
+            text.Replace(single, rows[i].plain);
+    }
+}

@@ -1,0 +1,61 @@
+// The XML document: a tree of CQorXmlDomNode objects parsed from a file or a
+// text, written back as indented 8-bit text, plain or enciphered.
+#pragma once
+#include "CmnDefs.h"
+#include "QorXmlDomNode.h"
+
+struct _I_XmlFile;
+
+class CMN_API CQorXmlDom
+{
+public:
+    CQorXmlDom();
+    CQorXmlDom(CString path);
+    virtual ~CQorXmlDom();
+
+    bool HasValidFile() { return m_bValid; }
+    CQorXmlDomNode* GetRoot() { return m_pRoot; }
+
+    bool Open(CString path);
+    void Close();
+    CQorXmlDomNode* ToXml(CQorXmlDomNode* parent, CString text, bool keepWhitespace);
+    DWORD GetLongestSingleParseTime() { return m_dwLongestSingleRead; }
+
+    CQorXmlDomNode* CreateInMemory();
+    void Init();
+    bool Save(CString path, CString key);
+    CString CreateXML(CQorXmlDomNode* node);
+    CString XmlToString(CQorXmlDomNode* node);
+    void ReplaceUnreadableCharacters(CString& text, bool toEntities);
+
+    // Deepest element nesting below the node a parse starts at; a deeper
+    // input fails the whole parse instead of exhausting the stack.
+    enum { MAX_NESTING = 1000 };
+
+protected:
+    // The parse step: one tag, and for an opening tag its children. Reads
+    // from the file when one is given, else from the input text.
+    bool IterateXml(_I_XmlFile* file, CQorXmlDomNode* node, int depth = 0);
+    // Writes the node and its subtree to the file (when given) and the
+    // output text.
+    void Write(_I_XmlFile* file, CQorXmlDomNode* node);
+
+    bool m_bKeepWhitespace;
+    bool m_bValid;
+    CQorXmlDomNode* m_pRoot;
+    CString m_strInput;
+    CString m_strOutput;
+    DWORD m_dwLongestSingleRead;
+    int m_nReadPos;
+
+private:
+    bool _I_ReadChar(_I_XmlFile* file, wchar_t& ch);
+    void _I_Put(_I_XmlFile* file, const CString& piece);
+    void _I_DeleteTree();
+
+    bool m_bTooDeep;
+    bool m_bWriteFailed;
+
+    CQorXmlDom(const CQorXmlDom&) = delete;
+    CQorXmlDom& operator=(const CQorXmlDom&) = delete;
+};

@@ -1,0 +1,512 @@
+#include <gtest/gtest.h>
+#include "QorXmlDom.h"
+#include <stdio.h>
+#include <string>
+
+namespace {
+
+std::string ReadBytes(const CString& path)
+{
+    std::string out;
+    FILE* f = _wfopen(path, L"rb");
+    if (!f)
+        return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        out.append(buf, n);
+    fclose(f);
+    return out;
+}
+
+void WriteBytes(const CString& path, const std::string& bytes)
+{
+    FILE* f = _wfopen(path, L"wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+CString TestData(LPCWSTR name)
+{
+    return CString(KELMIO_TESTDATA "/db/") + name;
+}
+
+// A file under the temporary folder, removed with the object.
+struct TempFile
+{
+    CString path;
+    explicit TempFile(LPCWSTR name)
+    {
+        wchar_t dir[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH, dir);
+        path.Format(L"%skelmio_xml_%lu_%s", dir, GetCurrentProcessId(), name);
+        DeleteFileW(path);
+    }
+    ~TempFile() { DeleteFileW(path); }
+};
+
+std::string U8(const CString& s) { return s.ToNarrow(CP_UTF8); }
+
+} // namespace
+
+// ---- parser -----------------------------------------------------------------
+
+TEST(XmlDom, OpenReadsDeclarationAndOneElement)
+{
+    CQorXmlDom doc;
+    ASSERT_TRUE(doc.Open(TestData(L"xml_basic.xml")));
+    EXPECT_TRUE(doc.HasValidFile());
+    CQorXmlDomNode* root = doc.GetRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetName(), CString(L"xml"));
+    EXPECT_TRUE(root->IsCommand());
+    EXPECT_EQ(root->GetAttributeValue(L"version"), CString(L"1.0"));
+    EXPECT_EQ(root->GetAttributeValue(L"encoding"), CString(L"UTF-16"));
+    CQorXmlDomNode* a = root->GetChild(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(root->GetChild(1), nullptr);
+    EXPECT_EQ(a->GetName(), CString(L"a"));
+    EXPECT_EQ(a->GetAttributeValue(L"x"), CString(L"1"));
+    CQorXmlDomNode* b = a->GetChild(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetName(), CString(L"b"));
+    EXPECT_EQ(b->GetValue(), CString(L"t ")); // the writer's blank before the end tag
+    EXPECT_EQ(a->GetChild(1), nullptr);
+}
+
+TEST(XmlDom, OpenShapes)
+{
+    CQorXmlDom doc;
+    // An element left open: the declaration alone, and still a success.
+    ASSERT_TRUE(doc.Open(TestData(L"xml_unclosed.xml")));
+    EXPECT_EQ(doc.GetRoot()->GetChild(0), nullptr);
+
+    // Only the first top-level element is read.
+    ASSERT_TRUE(doc.Open(TestData(L"xml_two_top.xml")));
+    ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
+    EXPECT_EQ(doc.GetRoot()->GetChild(0)->GetName(), CString(L"a/"));
+    EXPECT_EQ(doc.GetRoot()->GetChild(1), nullptr);
+
+    // Without a declaration the element is the root and keeps one child.
+    ASSERT_TRUE(doc.Open(TestData(L"xml_no_declaration.xml")));
+    EXPECT_EQ(doc.GetRoot()->GetName(), CString(L"a"));
+    ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
+    EXPECT_EQ(doc.GetRoot()->GetChild(0)->GetName(), CString(L"b/"));
+    EXPECT_EQ(doc.GetRoot()->GetChild(1), nullptr);
+
+    // A missing file: false and an empty root.
+    EXPECT_FALSE(doc.Open(TestData(L"no_such_file.xml")));
+    EXPECT_FALSE(doc.HasValidFile());
+    ASSERT_NE(doc.GetRoot(), nullptr);
+    EXPECT_TRUE(doc.GetRoot()->GetName().IsEmpty());
+    EXPECT_EQ(doc.GetLongestSingleParseTime(), 0u);
+}
+
+TEST(XmlDom, CloseKeepsTheValidFlag)
+{
+    CQorXmlDom doc(TestData(L"xml_basic.xml"));
+    ASSERT_TRUE(doc.HasValidFile());
+    doc.Close();
+    EXPECT_EQ(doc.GetRoot(), nullptr);
+    EXPECT_TRUE(doc.HasValidFile());
+    EXPECT_EQ(doc.CreateInMemory(), nullptr);
+}
+
+TEST(XmlDom, ToXmlValuesAndEmptyElements)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode parent;
+    struct Case { LPCWSTR text; LPCWSTR name; LPCWSTR value; } cases[] = {
+        {L"<a>v </a>", L"a", L"v "},
+        {L"<a>  <b/></a>", L"a", L""},
+        {L"<a>\t x y \t<b/></a>", L"a", L"\t x y \t"},
+        {L"<a/>", L"a/", L""},
+        {L"<a />", L"a", L""},
+        {L"<a x=\"1\"/>", L"a", L""},
+        {L"<a>\r\nline\r\n</a>", L"a", L"line"},
+        {L"<a>x</a>yz", L"a", L"x"},
+    };
+    for (const Case& c : cases) {
+        CQorXmlDomNode* n = doc.ToXml(&parent, c.text, false);
+        ASSERT_NE(n, nullptr) << U8(c.text);
+        EXPECT_EQ(n->GetName(), CString(c.name)) << U8(c.text);
+        EXPECT_EQ(n->GetValue(), CString(c.value)) << U8(c.text);
+        EXPECT_EQ(n->GetParent(), &parent);
+        EXPECT_EQ(parent.GetChild(0), nullptr); // not placed
+        delete n;
+    }
+    CQorXmlDomNode* n = doc.ToXml(&parent, L"<a x=\"1\"/>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetAttributeValue(L"X"), CString(L"1"));
+    delete n;
+}
+
+TEST(XmlDom, ToXmlTextInFrontGoesToTheParent)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode parent;
+    CQorXmlDomNode* n = doc.ToXml(&parent, L"  y<a/>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(parent.GetValue(), CString(L"  y"));
+    delete n;
+
+    // Keeping white space, a blank-only run is a value too.
+    n = doc.ToXml(&parent, L"<a>  <b/></a>", true);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetValue(), CString(L"  "));
+    delete n;
+}
+
+TEST(XmlDom, ToXmlMismatchedEndTagsFail)
+{
+    CQorXmlDom doc;
+    EXPECT_EQ(doc.ToXml(nullptr, L"<a><b></c></a>", false), nullptr);
+    // A missing end tag at the end of the text.
+    EXPECT_EQ(doc.ToXml(nullptr, L"<a><b/>", false), nullptr);
+    EXPECT_EQ(doc.ToXml(nullptr, L"<a x=\"1", false), nullptr);
+}
+
+TEST(XmlDom, ToXmlReadsChildrenUntilTheEndTag)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a><b/><c k=\"v\">t</c><d></d></a>", false);
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(n->GetChild(2), nullptr);
+    EXPECT_EQ(n->GetChild(0)->GetName(), CString(L"b/"));
+    EXPECT_EQ(n->GetChild(1)->GetName(), CString(L"c"));
+    EXPECT_EQ(n->GetChild(1)->GetValue(), CString(L"t"));
+    EXPECT_EQ(n->GetChild(2)->GetName(), CString(L"d"));
+    EXPECT_EQ(n->GetChild(3), nullptr);
+    delete n;
+}
+
+TEST(XmlDom, CommentEndsAtTheFirstGreaterThan)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a><!-- x > y --><b/></a>", false);
+    ASSERT_NE(n, nullptr);
+    CQorXmlDomNode* c = n->GetChild(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->IsComment());
+    EXPECT_EQ(c->GetName(), CString(L"!-- x "));
+    EXPECT_EQ(n->GetValue(), CString(L" y -->"));
+    EXPECT_EQ(n->GetChild(1)->GetName(), CString(L"b/"));
+    delete n;
+
+    n = doc.ToXml(nullptr, L"<a><!-- c --></a>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetChild(0)->GetComment(), CString(L" c "));
+    delete n;
+}
+
+TEST(XmlDom, CharacterDataSections)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a><![CDATA[a<b>\r\nc]]></a>", false);
+    ASSERT_NE(n, nullptr);
+    CQorXmlDomNode* d = n->GetChild(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsCharData());
+    EXPECT_TRUE(d->IsComment());
+    EXPECT_EQ(d->GetCharData(), CString(L"a<b>\r\nc"));
+    EXPECT_EQ(n->GetChild(1), nullptr);
+    delete n;
+
+    // Text directly in front: plain markup, ended by the first ">".
+    n = doc.ToXml(nullptr, L"<a>x<![CDATA[q]]></a>", false);
+    ASSERT_NE(n, nullptr);
+    d = n->GetChild(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsComment());
+    EXPECT_FALSE(d->IsCharData());
+    EXPECT_EQ(d->GetName(), CString(L"![CDATA[q]]"));
+    delete n;
+}
+
+TEST(XmlDom, QuotesHideAngleBrackets)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a t=\"x>y<z\"></a>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetAttributeValue(L"t"), CString(L"x>y<z"));
+    delete n;
+    // A value without its closing quote swallows the rest.
+    EXPECT_EQ(doc.ToXml(nullptr, L"<a>say \"hi</a>", false), nullptr);
+}
+
+TEST(XmlDom, AttributeScanRules)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a  p = \"1\" q='2' r= \"3\" s=\"4\"/>", false);
+    ASSERT_NE(n, nullptr);
+    // Only "=" directly followed by a double quote counts; the text in
+    // front of it, trimmed, is the name.
+    ASSERT_EQ(n->GetAttributes()->GetSize(), 1);
+    EXPECT_EQ(n->GetAttributes()->GetAt(0), CString(L"p = \"1\" q='2' r= \"3\" s"));
+    EXPECT_EQ(n->GetAttributeValue(L"p = \"1\" q='2' r= \"3\" s"), CString(L"4"));
+    EXPECT_TRUE(n->GetAttributeValue(L"s").IsEmpty());
+    delete n;
+}
+
+TEST(XmlDom, DeclarationInATextIsACommand)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<?xml version=\"1.0\"?><a>1</a>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_TRUE(n->IsCommand());
+    EXPECT_EQ(n->GetName(), CString(L"xml"));
+    ASSERT_NE(n->GetChild(0), nullptr);
+    EXPECT_EQ(n->GetChild(0)->GetValue(), CString(L"1"));
+    delete n;
+}
+
+namespace {
+
+std::wstring Nested(int levels)
+{
+    std::wstring s;
+    for (int i = 0; i < levels; ++i)
+        s += L"<e>";
+    for (int i = 0; i < levels; ++i)
+        s += L"</e>";
+    return s;
+}
+
+} // namespace
+
+TEST(XmlDom, NestingDepthLimit)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, CString(Nested(CQorXmlDom::MAX_NESTING + 1)), false);
+    ASSERT_NE(n, nullptr);
+    delete n;
+    EXPECT_EQ(doc.ToXml(nullptr, CString(Nested(CQorXmlDom::MAX_NESTING + 2)), false), nullptr);
+    EXPECT_EQ(doc.ToXml(nullptr, CString(Nested(100000)), false), nullptr);
+
+    // Below a declaration the file fails too, instead of reading as empty.
+    TempFile ok(L"depth_ok.xml"), deep(L"depth_deep.xml");
+    std::string decl = "<?xml version=\"1.0\"?>\r\n";
+    WriteBytes(ok.path, decl + CString(Nested(CQorXmlDom::MAX_NESTING)).ToNarrow(1252));
+    WriteBytes(deep.path, decl + CString(Nested(CQorXmlDom::MAX_NESTING + 1)).ToNarrow(1252));
+    EXPECT_TRUE(doc.Open(ok.path));
+    ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
+    EXPECT_FALSE(doc.Open(deep.path));
+    EXPECT_FALSE(doc.HasValidFile());
+}
+
+// ---- writer -----------------------------------------------------------------
+
+TEST(XmlDom, InitAndSaveSmallDocument)
+{
+    CQorXmlDom doc;
+    doc.Init();
+    EXPECT_EQ(doc.CreateInMemory(), nullptr);
+    CQorXmlDomNode* a = doc.GetRoot()->InsertChildNode(L"a", -1);
+    a->SetValue(L"1");
+    TempFile out(L"small.xml");
+    ASSERT_TRUE(doc.Save(out.path, L""));
+    std::string golden = ReadBytes(TestData(L"xml_save_small.golden"));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadBytes(out.path), golden);
+    EXPECT_EQ(doc.XmlToString(doc.GetRoot()), CString(golden.c_str()));
+}
+
+namespace {
+
+// The document of the tree golden file: escaped attribute, a value beside
+// children, a comment, empty elements, and an entity-converted value.
+void BuildTree(CQorXmlDom& doc)
+{
+    doc.Init();
+    CQorXmlDomNode* device = doc.GetRoot()->InsertChildNode(L"device", -1);
+    device->SetAttribute(L"name", L"Gr\u00F6\u00DFe & <1> \"x\"");
+    device->SetValue(L"head");
+    CQorXmlDomNode* comment = device->InsertChildNode(L"!-- c --", -1);
+    comment->SetComment();
+    device->InsertChildNode(L"empty", -1)->SetAttribute(L"id", L"7");
+    device->InsertChildNode(L"node", -1);
+    CString text = L"Gr\u00F6\u00DFe <1>";
+    doc.ReplaceUnreadableCharacters(text, true);
+    device->InsertChildNode(L"inputs", -1)->InsertChildNode(L"input", -1)->SetValue(text);
+}
+
+} // namespace
+
+TEST(XmlDom, SaveTreeMatchesGoldenAndReadsBack)
+{
+    CQorXmlDom doc;
+    BuildTree(doc);
+    TempFile out(L"tree.xml");
+    ASSERT_TRUE(doc.Save(out.path, L""));
+    std::string golden = ReadBytes(TestData(L"xml_save_tree.golden"));
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(ReadBytes(out.path), golden);
+
+    CQorXmlDom back;
+    ASSERT_TRUE(back.Open(out.path));
+    CQorXmlDomNode* device = back.GetRoot()->SelectNode(L"device");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetAttributeValue(L"name"), CString(L"Gr\u00F6\u00DFe & <1> \"x\""));
+    CString head = device->GetValue();
+    EXPECT_EQ(head.Trim(), CString(L"head"));
+    EXPECT_EQ(device->GetChild(0)->GetComment(), CString(L" c "));
+    EXPECT_EQ(device->SelectNode(L"empty")->GetAttributeValue(L"id"), CString(L"7"));
+    CString value = back.GetRoot()->SelectNode(L"device\\inputs\\input")->GetValue();
+    ASSERT_EQ(value.Right(1), CString(L" "));
+    value.Truncate(value.GetLength() - 1);
+    back.ReplaceUnreadableCharacters(value, false);
+    EXPECT_EQ(value, CString(L"Gr\u00F6\u00DFe <1>"));
+
+    // Read and written again: the same bytes.
+    TempFile again(L"tree_again.xml");
+    ASSERT_TRUE(back.Save(again.path, L""));
+    std::string second = ReadBytes(again.path);
+    // The value of the element with children keeps the blanks it was read with.
+    EXPECT_NE(second.find("<input>Gr&amp;#246;&amp;#223;e &lt;1&gt;  </input>"), std::string::npos);
+}
+
+TEST(XmlDom, WriterLayoutRules)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* top = doc.CreateInMemory();
+    ASSERT_NE(top, nullptr);
+    top->SetName(L"r");
+    CQorXmlDomNode* slash = top->InsertChildNode(L"a/", -1);
+    slash->SetAttribute(L"k", L"1");
+    CQorXmlDomNode* pi = top->InsertChildNode(L"pi", -1);
+    pi->SetCommand();
+    CQorXmlDomNode* dup = top->InsertChildNode(L"d", -1);
+    dup->SetAttribute(L"n", L"1");
+    dup->SetAttribute(L"N", L"2");
+    CString expected =
+        L"<r>\r\n"
+        L"   <a/ k=\"1\"/>\r\n"
+        L"   <?pi?>\r\n"
+        L"   </pi>\r\n"
+        L"   <d n=\"1\" N=\"1\"/>\r\n";
+    EXPECT_EQ(doc.CreateXML(top), expected);
+    // A name ending in "/" without attributes is not doubled.
+    CQorXmlDomNode* plain = top->InsertChildNode(L"b/", 0);
+    EXPECT_EQ(doc.CreateXML(plain), CString(L"   <b/>\r\n"));
+    EXPECT_EQ(doc.CreateXML(nullptr), CString(L""));
+}
+
+TEST(XmlDom, SaveRefusals)
+{
+    CQorXmlDom empty;
+    TempFile out(L"refused.xml");
+    EXPECT_FALSE(empty.Save(out.path, L""));
+    EXPECT_FALSE(empty.Save(out.path, L"Wexlor"));
+    EXPECT_EQ(GetFileAttributesW(out.path), INVALID_FILE_ATTRIBUTES);
+
+    CQorXmlDom doc;
+    doc.Init();
+    EXPECT_FALSE(doc.Save(L"Z:\\no\\such\\folder\\x.xml", L""));
+}
+
+TEST(XmlDom, PlainSaveReplacesTheFileWhole)
+{
+    wchar_t tmp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH, tmp);
+    CString folder;
+    folder.Format(L"%skelmio_xml_%lu_replace", tmp, GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(folder, nullptr));
+    CString target = folder + L"\\doc.xml";
+    WriteBytes(target, std::string(5000, 'x'));
+
+    CQorXmlDom doc;
+    doc.Init();
+    doc.GetRoot()->InsertChildNode(L"a", -1)->SetValue(L"1");
+    EXPECT_TRUE(doc.Save(target, L""));
+    EXPECT_EQ(ReadBytes(target), ReadBytes(TestData(L"xml_save_small.golden")));
+
+    // Only the target is left in the folder.
+    int files = 0;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(folder + L"\\*", &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                ++files;
+                EXPECT_EQ(CString(fd.cFileName), CString(L"doc.xml"));
+                DeleteFileW(folder + L"\\" + fd.cFileName);
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    EXPECT_EQ(files, 1);
+    RemoveDirectoryW(folder);
+}
+
+// ---- entity conversion ------------------------------------------------------
+
+TEST(XmlDom, ReplaceUnreadableCharacters)
+{
+    CQorXmlDom doc;
+    struct Case { LPCWSTR plain; LPCWSTR entities; } cases[] = {
+        {L"Gr\u00F6\u00DFe <1>", L"Gr&amp;#246;&amp;#223;e &lt;1&gt;"},
+        {L"a&b", L"a&amp;b"},
+        {L"\"'", L"&quot;&apos;"},
+        {L"\u00C4\u00D6\u00DC\u00E4\u00FC", L"&amp;#196;&amp;#214;&amp;#215;&amp;#228;&amp;#252;"},
+        {L"x\ny\rz", L"x&amp;#13;y&amp;#10;z"},
+    };
+    for (const Case& c : cases) {
+        CString text = c.plain;
+        doc.ReplaceUnreadableCharacters(text, true);
+        EXPECT_EQ(text, CString(c.entities)) << U8(c.plain);
+        doc.ReplaceUnreadableCharacters(text, false);
+        EXPECT_EQ(text, CString(c.plain)) << U8(c.plain);
+    }
+    // Single and double escapes both come back.
+    struct Back { LPCWSTR in; LPCWSTR out; } back[] = {
+        {L"&#196;", L"\u00C4"},
+        {L"&amp;lt;", L"<"},
+        {L"&#220;", L"&#220;"}, // only 215 stands for the capital U umlaut
+    };
+    for (const Back& b : back) {
+        CString text = b.in;
+        doc.ReplaceUnreadableCharacters(text, false);
+        EXPECT_EQ(text, CString(b.out)) << U8(b.in);
+    }
+}
+
+// ---- well-formedness check --------------------------------------------------
+
+// Writes the document that the xmllint check reads. The check's ctest case
+// names the output file in KELMIO_XML_SAMPLE; run alone, the file goes to the
+// temporary folder.
+TEST(XmlLintSample, WriteAndReadBack)
+{
+    char target[MAX_PATH * 2] = {0};
+    DWORD n = GetEnvironmentVariableA("KELMIO_XML_SAMPLE", target, sizeof(target));
+    TempFile temp(L"lint.xml");
+    CString path = n > 0 && n < sizeof(target) ? CString(target) : temp.path;
+
+    const CString value = L"\u00C4pfel & \"Birnen\" <gr\u00FC\u00DFe> \u00D6l's";
+    CQorXmlDom doc;
+    doc.Init();
+    CQorXmlDomNode* top = doc.GetRoot()->InsertChildNode(L"device", -1);
+    top->SetAttribute(L"name", value);
+    CQorXmlDomNode* item = top->InsertChildNode(L"item", -1);
+    item->SetAttribute(L"text", value);
+    CString stored = value;
+    doc.ReplaceUnreadableCharacters(stored, true);
+    item->SetValue(stored);
+    CQorXmlDomNode* note = top->InsertChildNode(L"!-- " + stored + L" --", -1);
+    note->SetComment();
+    ASSERT_TRUE(doc.Save(path, L""));
+
+    CQorXmlDom back;
+    ASSERT_TRUE(back.Open(path));
+    CQorXmlDomNode* d = back.GetRoot()->SelectNode(L"device");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->GetAttributeValue(L"name"), value);
+    CQorXmlDomNode* i = d->SelectNode(L"item");
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->GetAttributeValue(L"text"), value);
+    CString read = i->GetValue();
+    read.TrimRight(L' ');
+    back.ReplaceUnreadableCharacters(read, false);
+    EXPECT_EQ(read, value);
+}

@@ -1,0 +1,14 @@
+# Well-formedness of a written XML file: the test program writes the sample,
+# xmllint checks it on the Linux side.
+set(_xml_sample_dir ${CMAKE_BINARY_DIR}/xmlcheck)
+file(MAKE_DIRECTORY ${_xml_sample_dir})
+add_test(NAME XmlLint.WriteSample
+         COMMAND db_tests --gtest_filter=XmlLintSample.WriteAndReadBack
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(XmlLint.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_XML_SAMPLE=Z:${_xml_sample_dir}/sample.xml"
+  FIXTURES_SETUP XmlLintSample
+  TIMEOUT 300)
+add_test(NAME XmlLint.WellFormed
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/XmlWellFormed.sh ${_xml_sample_dir}/sample.xml)
+set_tests_properties(XmlLint.WellFormed PROPERTIES FIXTURES_REQUIRED XmlLintSample)
