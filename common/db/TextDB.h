@@ -1,0 +1,195 @@
+// CTextDB: the embedded database engine. While a database is open every
+// table lives in memory, column by column; the file is a compact binary image
+// of the same structure, read whole on open and written whole on commit.
+#pragma once
+#include "CmnDefs.h"
+#include <atomic>
+#include <string>
+
+// Column types (the type byte of the file image).
+#define FDB_TYPE_BOOL 1
+#define FDB_TYPE_FLOAT 2
+#define FDB_TYPE_NUMBER 3
+#define FDB_TYPE_DWORD 4
+#define FDB_TYPE_WORD 5
+#define FDB_TYPE_TEXT 6
+#define FDB_TYPE_DATA 7
+#define FDB_TYPE_DATE 8
+#define FDB_TYPE_UNICODE 9
+
+// Column flags (the flag byte of the file image).
+#define FDB_FLAG_NOT_NULL 0x01
+#define FDB_FLAG_UNIQUE 0x02
+#define FDB_FLAG_PRIMARY_KEY 0x06
+#define FDB_FLAG_FIXLENGTH 0x08
+#define FDB_FLAG_STAMP_INSERT 0x11
+#define FDB_FLAG_STAMP_UPDATE 0x20
+
+// The single bits that the engine tests.
+#define FDB_BIT_UNIQUE 0x02
+#define FDB_BIT_PRIMARY_KEY 0x04
+#define FDB_BIT_STAMP_INSERT 0x10
+
+// Codes beyond the classic table: the commit could not write the file, or
+// its image would be larger than opening accepts.
+#define FDB_ERROR_READ 53
+#define FDB_ERROR_WRITE 54
+#define FDB_ERROR_TOO_LARGE 55
+
+// Largest file that opening loads; a commit never writes a larger one.
+#define FDB_MAX_FILE_SIZE 104857600
+
+class CNoxDataStream;
+
+class CMN_API CTextDB
+{
+public:
+    struct FDB_TABLEITEMDESC;
+    struct FDB_TABLEINFO;
+    struct FDB_SELECTRESULT;
+    struct FDB_BINARYVALUE;
+    typedef CArray<FDB_BINARYVALUE, const FDB_BINARYVALUE&> FDB_BINARYVALUES;
+
+    CTextDB();
+    virtual ~CTextDB();
+    CTextDB(const CTextDB&) = delete;
+    CTextDB& operator=(const CTextDB&) = delete;
+
+    // Life of a database file.
+    bool CreateDB(CString path);
+    bool OpenDB(CString path, bool readOnly = false);
+    bool CloseDB();
+    bool GetDBOpen();
+
+    // Statements.
+    bool SQL(CString statement);
+    bool SQL(CString statement, const FDB_BINARYVALUES& binaryValues);
+
+    // Error state.
+    DWORD GetLastError(CString* text);
+    void ClearError();
+    static CString GetErrorMessage(DWORD code);
+
+    // Background commit.
+    void SetThreadCommit(bool on);
+    bool GetThreadCommit();
+    bool GetCommitThreadEnded();
+    static DWORD WINAPI CommitThread(LPVOID engine);
+
+    // Timing and version.
+    DWORD GetPerformanceTime() { return m_dwEndTime - m_dwStartTime; }
+    CString GetDBVersion() { return m_strVersion; }
+
+    // Catalogue.
+    void GetAvailableTables(CStringArray* tables);
+    void GetRowsInTable(CStringArray* columns, CString table);
+    int GetRowType(CString column, CString table);
+    int GetLineCount(CString table);
+    // The text forms read the first word of the text and remove it; the
+    // const forms look the given name up without touching the caller's text.
+    FDB_TABLEINFO* GetRefTable(CString& text);
+    FDB_TABLEINFO* GetRefTable(const CString& table);
+    FDB_TABLEITEMDESC* GetRefRow(CString& text, FDB_TABLEINFO* table);
+    FDB_TABLEITEMDESC* GetRefRow(const CString& column, FDB_TABLEINFO* table);
+
+    // Current result.
+    CString GetField(CString column);
+    int GetIntField(CString column);
+    void* GetDataPointer(CString column);
+    bool NextDataSet();
+    bool HasData();
+    void ClearDataSet();
+    void GetResultFieldNames(CStringArray* names);
+    int GetDatasetCount() { return (int)m_ResultRows.GetSize(); }
+
+    // Replaces every single quote by an acute accent.
+    static void EncodeDBString(CString& text);
+
+    // 8-bit text of names and text values: code page 1252 both ways, so
+    // that what is written reads back the same.
+    static std::string I_ToDBText(const CString& text);
+    static CString I_FromDBText(const BYTE* bytes, int length);
+
+    // Appends the file image of the whole database; the 64-bit size of that
+    // image without building it.
+    void I_WriteImage(CNoxDataStream& stream);
+    unsigned long long I_GetImageSize();
+
+protected:
+    // The file image (reader and writer).
+    bool ScanTables();
+    bool WriteTables();
+    DWORD I_WriteImageFile();
+    static bool I_ParseImage(const BYTE* image, int length,
+                             CTypedPtrArray<CPtrArray, FDB_TABLEINFO*>& tables);
+    static void I_FreeTables(CTypedPtrArray<CPtrArray, FDB_TABLEINFO*>& tables);
+
+    // Error state.
+    bool SetError(DWORD code);
+
+    // Shared statement readers.
+    void GetStatement(CString& word, CString& text, bool lower);
+    void GetDefinition(CString& part, CString& text, wchar_t separator);
+
+    // Waits until no background commit runs; false (and the error set) when
+    // the last background commit failed and has not been reported yet.
+    bool I_WaitCommit();
+    bool Commit();
+    bool Rollback();
+
+    // Table definitions.
+    bool CreateTable(CString& text, FDB_TABLEINFO* existing);
+    bool DeleteTable(CString& text);
+    bool AlterTable(CString& text);
+    bool I_AlterRemove(CString& text, FDB_TABLEINFO* table);
+    bool I_AlterRename(CString& text, FDB_TABLEINFO* table);
+    bool I_AlterModify(CString& text, FDB_TABLEINFO* table);
+    static int I_TypeFromKeyword(const CString& word);
+    bool I_ReadColumnFlags(CString& words, FDB_TABLEITEMDESC* column, FDB_TABLEINFO* table,
+                           bool* primaryKeySeen);
+
+    // Catalogue statements.
+    bool DescTable(CString& text);
+    bool ListTables(CString& text);
+    void I_ResetResult();
+    void I_AddResultColumn(const CString& name, BYTE type);
+
+    // Row statements.
+    bool InsertData(CString& text);
+    bool Select(CString& text);
+    bool SelectMax(CString& text);
+    bool SelectCountFromTable(CString& text);
+    bool UpdateTable(CString& text);
+    bool DeleteData(CString& text);
+    bool OrderRow(CString& text);
+    bool Dump(CString& text);
+
+    bool m_bOpen;
+    std::atomic<bool> m_bCommitEnded;
+    bool m_bThreadCommit;
+    bool m_bReadOnly;
+    DWORD m_dwEndTime;
+    DWORD m_dwStartTime;
+    DWORD m_dwLastError;
+    CString m_strLastError;
+    CString m_strErrorSubject;
+    CString m_strVersion;
+    CTypedPtrArray<CPtrArray, FDB_TABLEINFO*> m_Tables;
+    CString m_strPath;
+    CString m_strCurrentWord;
+    CTypedPtrArray<CPtrArray, FDB_SELECTRESULT*> m_ResultRows;
+    CStringArray m_ResultNames;
+    CByteArray m_ResultTypes;
+
+    // Binary values of the running statement (empty for a text statement).
+    const FDB_BINARYVALUES* m_pBinaryValues;
+    int m_nNextBinaryValue;
+
+    // Background commit: the event is set while no commit runs; the result
+    // code of the last background commit waits for the next call.
+    HANDLE m_hCommitIdle;
+    HANDLE m_hCommitThread;
+    std::atomic<DWORD> m_dwCommitResult;
+};
+
+#include "TextDBTable.h"
