@@ -191,6 +191,22 @@ float CXFile::ReadFloat()
 
 void CXFile::WriteFloat(float value) { _I_Write(&value, 4); }
 
+COleDateTime CXFile::ReadDateTime()
+{
+    double v = 0.0;
+    _I_Read(&v, 8);
+    COleDateTime result;
+    result.m_dt = v;
+    result.SetStatus(COleDateTime::valid);
+    return result;
+}
+
+void CXFile::WriteDateTime(const COleDateTime& value)
+{
+    double v = value.m_dt;
+    _I_Write(&v, 8);
+}
+
 // ---- strings and lines ----------------------------------------------------
 
 std::string CXFile::_I_ToAnsi(const CString& text)
