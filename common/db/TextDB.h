@@ -191,6 +191,83 @@ protected:
     HANDLE m_hCommitThread;
     std::atomic<DWORD> m_dwCommitResult;
 
+    // ---- Values, conditions and queries ------------------------------------
+public:
+    // Number readers of statement text: leading white space, an optional
+    // sign, decimal digits up to the first other character; 0 without digits.
+    // atoi stops at the 32-bit limits, atoi64 at the 64-bit limits.
+    static int atoi(const CString& text);
+    static int atoi(const char* text);
+    static long long atoi64(const CString& text);
+    static long long atoi64(const char* text);
+    static double atof(const CString& text);
+    // Decimal text of a signed 64-bit value.
+    static CString TextInt64(const long long* value);
+
+    // The text between the quotes of a unicode literal with its \xHHHH
+    // escapes decoded; the 16-bit value of a hexadecimal text.
+    static CString UnicodeText(CString text);
+    static WORD xtow(CString text);
+
+protected:
+    struct FDB_CONDITION;
+
+    // Splits "... where condition order ..." of update and delete.
+    void GetCondition(CString& statement, CString& condition, CString& order);
+    // Row numbers of the table that the condition selects (ascending; all
+    // rows last to first for an allowed empty condition).
+    bool GetMatchConditionLines(CDWordArray* lines, CString& condition, FDB_TABLEINFO* table,
+                                bool emptyAllowed);
+    static bool IsMatching(const BYTE* rowValue, const BYTE* condValue, BYTE type, char op);
+    // Splits at the first separator outside single quotes.
+    void GetDefinitionValue(CString& part, CString& text, char separator);
+    // 8-bit text of a statement text (code page 1252) with a zero byte; the
+    // target holds at least GetLength() + 1 bytes.
+    static void Copy(char* target, const CString& text);
+
+    // Stored layouts of literal values, shared by insert and update. The
+    // byte strings hold the value exactly as a column stores it.
+    static std::string I_IntegerValue(BYTE type, long long value);
+    static std::string I_DoubleValue(double value);
+    // chars: the text without quotes, tabs already replaced.
+    static std::string I_TextValue(const CString& chars, const FDB_TABLEITEMDESC* column);
+    // inner: the literal without its quotes; escapes are decoded here.
+    static std::string I_UnicodeValue(const CString& inner, const FDB_TABLEITEMDESC* column);
+    static std::string I_HexDataValue(const CString& inner);
+    // A quoted date (text between the quotes): false and error 38 when it
+    // is malformed or names no date.
+    bool I_DateLiteral(const CString& inner, double* date);
+    // The next entry of the binary value parameter; false and error 18 when
+    // they are used up.
+    bool I_NextBinaryValue(std::string* bytes);
+    // Equality of two stored values of a unique column.
+    static bool I_SameValue(BYTE type, const BYTE* a, WORD lengthA, const BYTE* b, WORD lengthB);
+    // The current local time as an OLE date.
+    static double I_Now();
+    // Stamps one row of a table in its last stamp_update column.
+    void StampTable(FDB_TABLEINFO* table, int row);
+    // Converts one insert literal for the column; false with the error set.
+    bool I_InsertValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes);
+
+    // Ordering of select.
+    void Order(CDWordArray* lines, CString& order, FDB_TABLEINFO* table);
+    void SubOrder(CDWordArray* lines, CString& order, FDB_TABLEINFO* table,
+                  FDB_TABLEITEMDESC* previous);
+    static CString AllRows(FDB_TABLEINFO* table);
+    // Reads one key of the list: its column (null: the ordering ends) and
+    // whether it sorts ascending.
+    FDB_TABLEITEMDESC* I_OrderKey(CString& order, FDB_TABLEINFO* table, bool* ascending);
+    // Sorts the rows by the column; the keys carry the positions in rows.
+    static void I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool ascending);
+    static int CompareByte(const void* a, const void* b);
+    static int CompareDWORD(const void* a, const void* b);
+    static int CompareNumber(const void* a, const void* b);
+    static int CompareFloat(const void* a, const void* b);
+    static int CompareText(const void* a, const void* b);
+    static int CompareUnicodeText(const void* a, const void* b);
+    // Replaces the result by one row of one column without a recorded length.
+    void I_SingleResult(const CString& name, BYTE type, const BYTE* data, WORD length);
+
     // ---- Dates of result rows, named counters, export, row changes ----
 public:
     // The field text (a date column gives its day number) as a date.
