@@ -288,6 +288,8 @@ public:
 protected:
     void CreateSequenceTable();
     bool SetValue(FDB_TABLEITEMDESC* column, DWORD row, CString& value);
+    // Converts one update literal for the column; false with the error set.
+    bool I_UpdateValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes);
     // Reads a number value of the current row with all its 64 bits.
     bool I_GetNumberValue(const CString& column, LONGLONG& value);
 };

@@ -44,7 +44,7 @@ bool CTextDB::I_GetNumberValue(const CString& column, LONGLONG& value)
     if (m_ResultTypes.GetAt(i) == FDB_TYPE_NUMBER)
         memcpy(&value, data, 8);
     else
-        value = _wtoi64(GetField(column).GetString());
+        value = atoi64(GetField(column));
     return true;
 }
 
@@ -105,7 +105,7 @@ int CTextDB::ExportToDataStream(BYTE** out)
 
 COleDateTime CTextDB::MakeOleDateTime(CString text)
 {
-    COleDateTime date(_wtof(text.GetString()));
+    COleDateTime date(atof(text));
     date.SetStatus(COleDateTime::valid);
     return date;
 }
