@@ -174,3 +174,94 @@ TEST(FieldList, SplitsNumbersAndTexts)
     EXPECT_EQ(1, I_FieldList::Split(L"a,b", t, L"", true, false, false));
     EXPECT_EQ(CString(L"a,b"), t[0]);
 }
+
+TEST(QorFileDB, ProjectLikeDatabaseRoundTrip)
+{
+    TempDir dir;
+    CString path = dir.File(L"project.kpr");
+    {
+        CQorFileDB db;
+        ASSERT_TRUE(db.CreateDB(path));
+        ASSERT_TRUE(db.OpenDB(path));
+        ASSERT_TRUE(db.SQL(L"create table tPrivate rows ID number primary_key, Item text, Value text"));
+        ASSERT_TRUE(db.SQL(L"create table Symbols rows ID number primary_key, Name text, Kind byte, "
+                           L"Pins word, Flags dword, Size number, Scale float, Made date, "
+                           L"Title unicode, Inputs text, Enabled bool"));
+        ASSERT_TRUE(db.SQL(L"insert into tPrivate (Item, Value) values ('DB-Version', '3')"));
+        CString name = L"Tim's AND";
+        CQorFileDB::MaskQuotes(name);
+        CString insert;
+        insert.Format(L"insert into Symbols (Name, Kind, Pins, Flags, Size, Scale, Made, Title, "
+                      L"Inputs, Enabled) values ('%s', 200, 65535, -1294967296, 5000000000, 2.5, "
+                      L"'2024-03-05 13:14:15', 'A\\x00e4B', '3, 1, 3, 2', 1)",
+                      name.GetString());
+        ASSERT_TRUE(db.SQL(insert));
+        ASSERT_TRUE(db.SQL(L"insert into Symbols (Name, Inputs) values ('OR', 'b; ;a')"));
+        EXPECT_EQ(1, db.GetSequence(L"Symbol", true));
+        EXPECT_EQ(2, db.GetSequence(L"Symbol", true));
+        ASSERT_TRUE(db.SQL(L"commit"));
+        BYTE* image = nullptr;
+        int length = db.ExportToDataStream(&image);
+        EXPECT_EQ(ReadAll(path), std::string((const char*)image, (size_t)length));
+        delete[] image;
+    }
+
+    CQorFileDB db;
+    ASSERT_TRUE(db.OpenDB(path));
+    EXPECT_EQ(3, db.GetSequence(L"Symbol", false));
+    ASSERT_TRUE(db.SQL(L"select Value from tPrivate where Item = 'DB-Version'"));
+    EXPECT_EQ(3, db.GetIntField(L"Value"));
+
+    ASSERT_TRUE(db.SQL(L"select Name, Kind, Pins, Flags, Size, Scale, Made, Title, Inputs, Enabled "
+                       L"from Symbols where ID = 0"));
+    ASSERT_TRUE(db.HasData());
+    EXPECT_EQ(1, db.GetDatasetCount());
+    CStringArray names;
+    db.GetResultFieldNames(&names);
+    ASSERT_EQ(10, names.GetSize());
+    EXPECT_EQ(CString(L"Made"), names[6]);
+    CString name = db.GetField(L"Name");
+    CQorFileDB::UnmaskQuotes(name);
+    EXPECT_EQ(CString(L"Tim's AND"), name);
+    EXPECT_EQ(200, db.GetByteField(L"Kind"));
+    EXPECT_EQ(200, db.GetIntField(L"Kind"));
+    EXPECT_EQ(65535, db.GetWordField(L"Pins"));
+    EXPECT_EQ(3000000000u, db.GetDWordField(L"Flags"));
+    EXPECT_EQ(5000000000LL, db.GetNumberField(L"Size"));
+    EXPECT_DOUBLE_EQ(2.5, db.GetFloatField(L"Scale"));
+    EXPECT_TRUE(db.GetBoolField(L"Enabled"));
+    COleDateTime made = db.GetDateField(L"Made");
+    EXPECT_EQ(COleDateTime::valid, made.GetStatus());
+    EXPECT_EQ(2024, made.GetYear());
+    EXPECT_EQ(15, made.GetSecond());
+    EXPECT_EQ(CString(L"A\u00E4B"), CString(db.GetUnicodeField(L"Title")));
+    EXPECT_EQ(0, db.GetNumberField(L"Missing"));
+
+    CNoxArray<int, int> numbers;
+    EXPECT_EQ(4, db.GetList(L"Inputs", numbers, L",", true, false, false));
+    EXPECT_EQ(3, numbers[2]);
+    EXPECT_EQ(2, numbers[3]);
+    EXPECT_EQ(3, db.GetList(L"Inputs", numbers, L",", true, true, false));
+    EXPECT_EQ(2, numbers[2]);
+    EXPECT_EQ(3, db.GetList(L"Inputs", numbers, L",", true, true, true));
+    EXPECT_EQ(1, numbers[0]);
+    EXPECT_EQ(3, db.GetList(L"Missing", numbers, L",", false, false, false));
+
+    ASSERT_TRUE(db.SQL(L"select Inputs, Enabled from Symbols where ID = 1"));
+    CNoxArray<CString, CString> texts;
+    EXPECT_EQ(3, db.GetList(L"Inputs", texts, L";", true, false, false));
+    EXPECT_EQ(CString(L"b"), texts[0]);
+    EXPECT_EQ(CString(), texts[1]);
+    EXPECT_EQ(CString(L"a"), texts[2]);
+    EXPECT_FALSE(db.GetBoolField(L"Enabled"));
+    EXPECT_FALSE(db.NextDataSet());
+    EXPECT_FALSE(db.HasData());
+    EXPECT_EQ(0, db.GetIntField(L"Inputs"));
+
+    ASSERT_TRUE(db.SQL(L"update table Symbols set Name = 'XOR' where ID = 1"));
+    ASSERT_TRUE(db.SQL(L"delete from Symbols where ID = 0"));
+    EXPECT_EQ(1, db.GetLineCount(L"Symbols"));
+    db.ClearDataSet();
+    EXPECT_FALSE(db.HasData());
+    EXPECT_TRUE(db.CloseDB());
+}
