@@ -209,6 +209,8 @@ public:
     // ---- patterns, validity tests and the lexer -----------------------------
     static bool IsWildcardmatching(CString text, CString pattern, bool noCase);
     static bool MatchRegExp(CString text, CString pattern, bool caseSensitive);
+    // Position mask of the 8-bit string, both texts in the ANSI code page.
+    static bool MaskMatch(CString text, CString mask);
     static bool IsStringValid(CString& text, CString allowed);
     static bool IsValidEmailAdress(CString address);
     // Cuts text[start, end) into elements and returns where it stopped; the

@@ -1,6 +1,7 @@
 // CStringHelper: wildcard and condition patterns, validity tests, the lexer.
 #include "StringHelper.h"
 #include "StringHelperShared.h"
+#include "NoxString.h"
 #include <algorithm>
 
 using namespace StringHelperShared;
@@ -162,6 +163,11 @@ bool CStringHelper::MatchRegExp(CString text, CString pattern, bool caseSensitiv
         }
     }
     return true;
+}
+
+bool CStringHelper::MaskMatch(CString text, CString mask)
+{
+    return CNoxString::MaskMatch(CNoxString(text.GetString(), CP_ACP), CNoxString(mask.GetString(), CP_ACP));
 }
 
 bool CStringHelper::IsStringValid(CString& text, CString allowed)

@@ -67,6 +67,20 @@ TEST(StringHelperPatterns, AffixConditionTable)
         EXPECT_EQ(c.match, SH::MatchRegExp(c.text, c.pattern, c.caseSensitive)) << c.text << L" ~ " << c.pattern;
 }
 
+TEST(StringHelperPatterns, MaskMatchThroughTheAnsiCodePage)
+{
+    EXPECT_TRUE(SH::MaskMatch(L"12", L""));
+    EXPECT_FALSE(SH::MaskMatch(L"1", L"ab"));
+    EXPECT_TRUE(SH::MaskMatch(L"abc", L"x"));
+    EXPECT_TRUE(SH::MaskMatch(L"A", L"#L"));
+    EXPECT_FALSE(SH::MaskMatch(L"a", L"#L"));
+    EXPECT_TRUE(SH::MaskMatch(L"3", L"#N0-5"));
+    EXPECT_FALSE(SH::MaskMatch(L"7", L"#N0-5"));
+    // A letter outside ASCII arrives as its code-page byte.
+    EXPECT_TRUE(SH::MaskMatch(L"\x00E4", L"#A\x00E4"));
+    EXPECT_FALSE(SH::MaskMatch(L"\x00E4", L"#Aa"));
+}
+
 TEST(StringHelperPatterns, ValidityTests)
 {
     CString ok = L"0815", bad = L"08-15", empty;
