@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Encryption.h"
 #include "CoreTestUtil.h"
+#include "QorXmlDom.h"
 #include <stdlib.h>
 #include <string>
 #include <vector>
@@ -468,4 +469,28 @@ TEST(CryptFile, GoldenFixtures)
         ASSERT_TRUE(writer.SaveCryptFile(out, c.withMd5, plain.data(), (int)plain.size(), false));
         EXPECT_EQ(golden, ReadBytes(out));
     }
+}
+
+TEST(CryptFile, EncipheredXmlSave)
+{
+    TempFolder folder;
+    CString path = folder.File(L"doc.exf");
+    CQorXmlDom doc;
+    doc.Init();
+    CQorXmlDomNode* child = doc.GetRoot()->InsertChildNode(L"Ger\x00e4t", -1);
+    ASSERT_NE((CQorXmlDomNode*)NULL, child);
+    child->SetValue(L"L\x00fcfter \x00b0C");
+    std::string text = doc.CreateXML(doc.GetRoot()).ToNarrow(1252);
+    ASSERT_TRUE(doc.Save(path, L"Wexlor"));
+
+    // The whole text comes back, with a matching trailer.
+    CEncryption reader(L"Wexlor");
+    bool matches = false;
+    BYTE* data = NULL;
+    int length = 0;
+    ASSERT_TRUE(reader.LoadCryptFile(path, NULL, &matches, &data, &length));
+    EXPECT_TRUE(matches);
+    EXPECT_EQ(text, std::string((const char*)data, length));
+    delete[] data;
+    EXPECT_EQ(text.size() + 42, ReadBytes(path).size());
 }
