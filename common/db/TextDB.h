@@ -267,6 +267,31 @@ protected:
     static int CompareUnicodeText(const void* a, const void* b);
     // Replaces the result by one row of one column without a recorded length.
     void I_SingleResult(const CString& name, BYTE type, const BYTE* data, WORD length);
+
+    // ---- Dates of result rows, named counters, export, row changes ----
+public:
+    // The field text (a date column gives its day number) as a date.
+    COleDateTime GetOleDateTimeField(CString column);
+    static COleDateTime MakeOleDateTime(CString text);
+    // The date literal text without its quotes; an invalid date is first
+    // set to 1900-01-01 00:00:00 in the caller's object.
+    CString MakeDate(COleDateTime* date);
+
+    // Named counters in the table SEQUENCES; Value holds the next number.
+    LONGLONG GetSequence(CString name, bool increment);
+    void CreateSequence(CString name);
+
+    // The file image of the whole database in a new buffer (delete[] it);
+    // the result is its length.
+    int ExportToDataStream(BYTE** out);
+
+protected:
+    void CreateSequenceTable();
+    bool SetValue(FDB_TABLEITEMDESC* column, DWORD row, CString& value);
+    // Converts one update literal for the column; false with the error set.
+    bool I_UpdateValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes);
+    // Reads a number value of the current row with all its 64 bits.
+    bool I_GetNumberValue(const CString& column, LONGLONG& value);
 };
 
 #include "TextDBTable.h"

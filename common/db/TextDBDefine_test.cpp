@@ -326,6 +326,43 @@ TEST_F(TextDBDefine, CatalogueGetters)
     EXPECT_EQ(4, m_Db.GetLineCount(L"T"));
 }
 
+TEST_F(TextDBDefine, WordListAndColumnReaders)
+{
+    CString text(L"Word  rest of it"), word;
+    m_Db.GetStatement(word, text, true);
+    EXPECT_EQ(CString(L"word"), word);
+    EXPECT_EQ(CString(L"rest of it"), text);
+    text = L"Single";
+    m_Db.GetStatement(word, text, true);
+    EXPECT_EQ(CString(L"Single"), word);
+    EXPECT_TRUE(text.IsEmpty());
+
+    text = L"a b , c,d";
+    m_Db.GetDefinition(word, text, L',');
+    EXPECT_EQ(CString(L"a b"), word);
+    EXPECT_EQ(CString(L"c,d"), text);
+    text = L" no separator ";
+    m_Db.GetDefinition(word, text, L',');
+    EXPECT_EQ(CString(L" no separator "), word);
+    EXPECT_TRUE(text.IsEmpty());
+
+    ASSERT_TRUE(m_Db.SQL(L"create table T rows a text, b word"));
+    CTextDB::FDB_TABLEINFO* table = m_Db.GetRefTable(CString(L"T"));
+    text = L"a, b";
+    EXPECT_EQ(table->GetColumn(0), m_Db.GetRefRow(text, table));
+    EXPECT_EQ(CString(L"b"), text);
+    // A comma between quotes belongs to the value: the column ends at the blank.
+    text = L"b = 'x,y'";
+    EXPECT_EQ(table->GetColumn(1), m_Db.GetRefRow(text, table));
+    EXPECT_EQ(CString(L"= 'x,y'"), text);
+    text = L"b,";
+    EXPECT_EQ(table->GetColumn(1), m_Db.GetRefRow(text, table));
+    text = L"zz, a";
+    EXPECT_EQ(nullptr, m_Db.GetRefRow(text, table));
+    EXPECT_EQ(CString(L"zz"), m_Db.m_strErrorSubject);
+    EXPECT_EQ(nullptr, m_Db.GetRefRow(text, nullptr));
+}
+
 TEST(TextDBText, QuotesAndCodePage)
 {
     CString text(L"it's 'quoted'");

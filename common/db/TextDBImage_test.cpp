@@ -132,7 +132,8 @@ TEST(TextDBImage, NamesOutsideAsciiUseCodePage1252BothWays)
 
 TEST(TextDBImage, DamagedOrForeignFilesAreRefusedAndLeftAlone)
 {
-    const wchar_t* damaged[] = {L"truncated.db", L"huge_count.db", L"trailing.db", L"foreign.db"};
+    const wchar_t* damaged[] = {L"truncated.db", L"huge_count.db", L"trailing.db", L"foreign.db",
+                                L"long_name.db"};
     for (const wchar_t* name : damaged) {
         TempDir dir;
         CString path = dir.File(name);

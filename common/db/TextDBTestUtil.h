@@ -95,6 +95,8 @@ class CTextDBProbe : public CTextDB
 public:
     using CTextDB::m_strErrorSubject;
     using CTextDB::m_strCurrentWord;
+    using CTextDB::GetStatement;
+    using CTextDB::GetDefinition;
 };
 
 inline CString LastErrorText(CTextDB& db)

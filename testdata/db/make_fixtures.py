@@ -71,3 +71,5 @@ save('truncated.db', full[:len(full) - 7])
 save('huge_count.db', struct.pack('<I', 1000000) + name('T') + struct.pack('<I', 0))
 save('trailing.db', one_row + b'\x00')
 save('foreign.db', b'Just a text file, no database.\r\n')
+# A stored name longer than any statement can make.
+save('long_name.db', image([table('T' * 1024, [])]))
