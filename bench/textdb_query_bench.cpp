@@ -3,6 +3,7 @@
 // as SQL statements to that file, so that another engine can be timed on
 // the same data (textdb_query_bench.py does so with sqlite3).
 #include "TextDB.h"
+#include "BenchClock.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -17,15 +18,7 @@ const wchar_t* const QUERIES[] = {
     L"select ID, Value from Items where Grp = 1 order by Value desc, ID asc",
 };
 
-double Now()
-{
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
+using bench::Now;
 
 // Rows of table Items: ID number, Name text, Value float, Flags dword,
 // Grp word; the same rows as SQL when out is given.
