@@ -1,6 +1,7 @@
 // Opens, changes and commits a text database of 10,000 rows and prints the
 // time of each step.
 #include "TextDB.h"
+#include "BenchClock.h"
 #include <stdio.h>
 #include <string.h>
 
@@ -8,15 +9,7 @@ namespace {
 
 const int ROWS = 10000;
 
-double Now()
-{
-    static LARGE_INTEGER frequency = {};
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER t;
-    QueryPerformanceCounter(&t);
-    return (double)t.QuadPart * 1000.0 / (double)frequency.QuadPart;
-}
+using bench::Now;
 
 void Report(const char* step, double ms)
 {

@@ -15,6 +15,7 @@ KELMIO_PACKAGES=(
   python3
   locales
   libxml2-utils
+  sqlite3
 )
 
 kelmio_log() { echo "[kelmio] $*"; }

@@ -31,11 +31,10 @@ public:
     template <class... NAMES>
     void MakeStringTable(CQORStringTable& target, int count, const NAMES&... names)
     {
+        const CString given[] = {CString(names)..., CString()};
         CStringArray list;
-        int n = 0;
-        for (const CString& name : {CString(names)...})
-            if (n++ < count)
-                list.Add(name);
+        for (int i = 0; i < count && i < (int)sizeof...(names); ++i)
+            list.Add(given[i]);
         I_MakeStringTable(target, list);
     }
 

@@ -156,6 +156,8 @@ TEST(DBResultTable, MakeStringTableCopiesNamedColumnsInOrder)
     t.MakeStringTable(target, 1, CString(L"Name"), CString(L"ID"));
     ASSERT_EQ(1, target.GetColCount());
     EXPECT_EQ(CString(L"Name"), target.GetColName(0));
+    t.MakeStringTable(target, 0);
+    EXPECT_EQ(0, target.GetColCount());
 }
 
 TEST(DBHelper, DateLiterals)

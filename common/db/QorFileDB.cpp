@@ -15,6 +15,18 @@ CQorFileDB::PROMPTPROC g_pPrompt = DefaultPrompt;
 
 const wchar_t MASKED_QUOTE[] = L"{\u00B4}";
 
+// The first bytes of the column's value in the current row (a shorter value
+// fills the low bytes); 0 without one.
+template <class T> T ReadRaw(CTextDB& db, const CString& column)
+{
+    T value = T();
+    const void* data = db.GetDataPointer(column);
+    size_t size = (size_t)db.I_GetFieldSize(column);
+    if (data)
+        memcpy(&value, data, size < sizeof(value) ? size : sizeof(value));
+    return value;
+}
+
 } // namespace
 
 CQorFileDB::CQorFileDB() : m_bPromptErrors(false)
@@ -62,16 +74,6 @@ double CQorFileDB::GetFloatField(CString column)
     return _wtof(m_DB.GetField(column).GetString());
 }
 
-bool CQorFileDB::I_ReadRaw(const CString& column, void* target, size_t size)
-{
-    memset(target, 0, size);
-    const void* data = m_DB.GetDataPointer(column);
-    if (!data)
-        return false;
-    memcpy(target, data, size);
-    return true;
-}
-
 bool CQorFileDB::GetBoolField(CString column)
 {
     return GetByteField(column) != 0;
@@ -79,37 +81,27 @@ bool CQorFileDB::GetBoolField(CString column)
 
 BYTE CQorFileDB::GetByteField(CString column)
 {
-    BYTE value;
-    I_ReadRaw(column, &value, sizeof(value));
-    return value;
+    return ReadRaw<BYTE>(m_DB, column);
 }
 
 WORD CQorFileDB::GetWordField(CString column)
 {
-    WORD value;
-    I_ReadRaw(column, &value, sizeof(value));
-    return value;
+    return ReadRaw<WORD>(m_DB, column);
 }
 
 DWORD CQorFileDB::GetDWordField(CString column)
 {
-    DWORD value;
-    I_ReadRaw(column, &value, sizeof(value));
-    return value;
+    return ReadRaw<DWORD>(m_DB, column);
 }
 
 LONGLONG CQorFileDB::GetNumberField(CString column)
 {
-    LONGLONG value;
-    I_ReadRaw(column, &value, sizeof(value));
-    return value;
+    return ReadRaw<LONGLONG>(m_DB, column);
 }
 
 COleDateTime CQorFileDB::GetDateField(CString column)
 {
-    double value;
-    I_ReadRaw(column, &value, sizeof(value));
-    COleDateTime date(value);
+    COleDateTime date(ReadRaw<double>(m_DB, column));
     date.SetStatus(COleDateTime::valid);
     return date;
 }

@@ -66,8 +66,6 @@ public:
 
 private:
     bool I_Prompt(bool result);
-    // Copies up to size bytes of the column's value; false without one.
-    bool I_ReadRaw(const CString& column, void* target, size_t size);
 
     CTextDB m_DB;
     bool m_bPromptErrors;

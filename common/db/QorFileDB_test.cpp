@@ -265,3 +265,17 @@ TEST(QorFileDB, ProjectLikeDatabaseRoundTrip)
     EXPECT_FALSE(db.HasData());
     EXPECT_TRUE(db.CloseDB());
 }
+
+TEST(QorFileDB, RawGettersReadNoFurtherThanTheValue)
+{
+    TempDir dir;
+    CQorFileDB db;
+    ASSERT_TRUE(db.CreateDB(dir.File(L"r.db")));
+    ASSERT_TRUE(db.OpenDB(dir.File(L"r.db")));
+    ASSERT_TRUE(db.SQL(L"create table R rows K byte, W word"));
+    ASSERT_TRUE(db.SQL(L"insert into R (K, W) values (255, 258)"));
+    ASSERT_TRUE(db.SQL(L"select K, W from R"));
+    EXPECT_EQ(255, db.GetNumberField(L"K"));
+    EXPECT_EQ(258u, db.GetDWordField(L"W"));
+    EXPECT_EQ(2, db.GetByteField(L"W"));
+}

@@ -281,6 +281,10 @@ public:
     LONGLONG GetSequence(CString name, bool increment);
     void CreateSequence(CString name);
 
+    // Bytes that the value of the column in the current row holds (what
+    // GetDataPointer may be read over); 0 without a row or column.
+    int I_GetFieldSize(CString column);
+
     // The file image of the whole database in a new buffer (delete[] it);
     // the result is its length.
     int ExportToDataStream(BYTE** out);
@@ -288,6 +292,9 @@ public:
 protected:
     void CreateSequenceTable();
     bool SetValue(FDB_TABLEITEMDESC* column, DWORD row, CString& value);
+    // The rows of an update or delete (the where clause is cut from the
+    // text), highest first; false with the error set.
+    bool I_ChangedRows(CString& text, FDB_TABLEINFO* table, CDWordArray& lines);
     // Converts one update literal for the column; false with the error set.
     bool I_UpdateValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes);
     // Reads a number value of the current row with all its 64 bits.

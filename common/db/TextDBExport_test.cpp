@@ -27,7 +27,7 @@ TEST(TextDBExport, ClosedDatabaseGivesZeroTables)
 
 TEST(TextDBExport, ImageEqualsTheFileThatCommitWrites)
 {
-    const wchar_t* fixtures[] = {L"export_one_number.db", L"export_two_tables.db"};
+    const wchar_t* fixtures[] = {L"one_row.db", L"schema.db", L"all_types.db", L"inserted.db"};
     for (const wchar_t* name : fixtures) {
         SCOPED_TRACE(name);
         std::string golden = FixtureBytes(name);
@@ -44,7 +44,8 @@ TEST(TextDBExport, ImageEqualsTheFileThatCommitWrites)
         // The export changes nothing.
         EXPECT_EQ(exported, Export(db));
     }
-    EXPECT_EQ(34u, FixtureBytes(L"export_one_number.db").size());
+    // One table T, one number column n, one row holding 5.
+    EXPECT_EQ(34u, FixtureBytes(L"one_row.db").size());
 }
 
 TEST(TextDBExport, ImageOfStatementsEqualsCommittedFile)

@@ -18,6 +18,22 @@ public:
     using CTextDB::StampTable;
 };
 
+// The field texts of the current result, fields joined by "|", rows ended
+// by ";"; the result is used up.
+inline CString ResultText(CTextDB& db)
+{
+    CStringArray names;
+    db.GetResultFieldNames(&names);
+    CString out;
+    while (db.HasData()) {
+        for (INT_PTR i = 0; i < names.GetSize(); ++i)
+            out += (i ? L"|" : L"") + db.GetField(names[i]);
+        out += L";";
+        db.NextDataSet();
+    }
+    return out;
+}
+
 class QueryTest : public ::testing::Test
 {
 protected:
@@ -58,21 +74,7 @@ protected:
         return std::string((const char*)c->GetValue(row), c->GetLength(row));
     }
 
-    // The field texts of the current result, fields joined by "|", rows
-    // ended by ";"; the result is used up.
-    CString Rows()
-    {
-        CStringArray names;
-        m_Db.GetResultFieldNames(&names);
-        CString out;
-        while (m_Db.HasData()) {
-            for (INT_PTR i = 0; i < names.GetSize(); ++i)
-                out += (i ? L"|" : L"") + m_Db.GetField(names[i]);
-            out += L";";
-            m_Db.NextDataSet();
-        }
-        return out;
-    }
+    CString Rows() { return ResultText(m_Db); }
 
     CString Query(const CString& statement)
     {

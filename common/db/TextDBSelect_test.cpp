@@ -289,3 +289,35 @@ TEST_F(TextDBSelect, FieldTextsOfEveryType)
     EXPECT_EQ(-1, m_Db.GetIntField(L"dw"));
     EXPECT_EQ(0, m_Db.GetIntField(L"nope"));
 }
+
+TEST_F(TextDBSelect, ClearErrorKeepsTheSubject)
+{
+    ExpectError(L"select Nope from T", 17);
+    m_Db.ClearError();
+    EXPECT_EQ(0u, m_Db.GetLastError(nullptr));
+    EXPECT_EQ(CString(), LastErrorText(m_Db));
+    EXPECT_EQ(CString(L"Nope"), m_Db.m_strErrorSubject);
+}
+
+TEST(TextDBSelectFile, QueriesOnAStoredImage)
+{
+    CTextDB db;
+    ASSERT_TRUE(db.OpenDB(Fixture(L"all_types.db"), true));
+    struct CASE { const wchar_t* statement; const wchar_t* rows; };
+    const CASE cases[] = {
+        {L"select * from Types where b > 0",
+         L"1|0.100000|705032704|-1|65535|abcd|0a,ff|45000.500000|A\u00e4B;"
+         L"255|-2.500000|-1|7|0|ab||0.000000|;"},
+        {L"select n from Types where n < 0", L"-1;"},
+        {L"select b from Types where t = 'ab'", L"255;"},
+        {L"select b from Types where u like '\\x00e4'", L"1;"},
+        {L"select b from Types where dw & 4 and f < 0", L"255;"},
+        {L"select b from Types order by f", L"255;1;"},
+        {L"select max(w) from Types", L"65535;"},
+        {L"select count() from Types", L"2;"},
+    };
+    for (const CASE& c : cases) {
+        ASSERT_TRUE(db.SQL(c.statement)) << CString(c.statement).ToNarrow();
+        EXPECT_EQ(CString(c.rows), ResultText(db)) << CString(c.statement).ToNarrow();
+    }
+}

@@ -48,6 +48,24 @@ bool CTextDB::I_GetNumberValue(const CString& column, LONGLONG& value)
     return true;
 }
 
+int CTextDB::I_GetFieldSize(CString column)
+{
+    if (m_ResultRows.GetSize() == 0)
+        return 0;
+    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
+    INT_PTR i = m_ResultNames.GetSize() - 1;
+    while (i >= 0 && m_ResultNames.GetAt(i) != column)
+        --i;
+    if (i < 0 || i >= row->Values.GetSize())
+        return 0;
+    if (i < row->Lengths.GetSize())
+        return row->Lengths.GetAt(i);
+    BYTE type = m_ResultTypes.GetAt(i);
+    if (WORD size = FDB_TABLEITEMDESC::FixedSize(type))
+        return size;
+    return (int)strlen((const char*)row->Values.GetAt(i)) + 1;
+}
+
 LONGLONG CTextDB::GetSequence(CString name, bool increment)
 {
     CString key = SequenceName(name);

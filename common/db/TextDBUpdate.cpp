@@ -3,39 +3,14 @@
 #include <algorithm>
 #include <string.h>
 
-namespace {
-
-// Matching rows are changed from the highest row number to the lowest.
-void SortDescending(CDWordArray& lines)
-{
-    std::sort(lines.GetData(), lines.GetData() + lines.GetSize(),
-              [](DWORD a, DWORD b) { return a > b; });
-}
-
-} // namespace
-
 bool CTextDB::I_UpdateValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes)
 {
     int n = value.GetLength();
     bool quoted = n > 0 && value[0] == L'\'' && value[n - 1] == L'\'';
-    CString inner = n >= 2 ? value.Mid(1, n - 2) : CString();
     BYTE type = column->nType;
     switch (type) {
-    case FDB_TYPE_BOOL:
-    case FDB_TYPE_DWORD:
-    case FDB_TYPE_WORD: *bytes = I_IntegerValue(type, atoi(value)); return true;
-    case FDB_TYPE_NUMBER: *bytes = I_IntegerValue(type, atoi64(value)); return true;
-    case FDB_TYPE_FLOAT:
-    case FDB_TYPE_DATE: {
-        double date = 0;
-        if (!quoted)
-            date = atof(value);
-        else if (!I_DateLiteral(inner, &date))
-            return false;
-        *bytes = I_DoubleValue(date);
-        return true;
-    }
     case FDB_TYPE_TEXT:
+        // Unquoted text is stored as written.
         value.Replace(L"\t", L"    ");
         if (n > 0 && value[0] == L'\'') {
             int m = value.GetLength();
@@ -43,23 +18,49 @@ bool CTextDB::I_UpdateValue(const FDB_TABLEITEMDESC* column, CString value, std:
         }
         *bytes = I_TextValue(value, column);
         return true;
-    case FDB_TYPE_UNICODE:
-        inner.Replace(L"\t", L"    ");
-        *bytes = I_UnicodeValue(inner, column);
-        return true;
     case FDB_TYPE_DATA:
-        if (quoted) {
-            *bytes = I_HexDataValue(inner);
-            return true;
-        }
         // NULL empties the value.
         if (value.IsEmpty()) {
             bytes->clear();
             return true;
         }
-        return I_NextBinaryValue(bytes);
-    default: bytes->clear(); return true;
+        break;
+    case FDB_TYPE_FLOAT:
+        // A quoted float is a date literal.
+        if (quoted) {
+            double date = 0;
+            if (!I_DateLiteral(n >= 2 ? value.Mid(1, n - 2) : CString(), &date))
+                return false;
+            *bytes = I_DoubleValue(date);
+            return true;
+        }
+        break;
+    case FDB_TYPE_NUMBER:
+        // Quotes are not refused: the reader finds no digit after them.
+        *bytes = I_IntegerValue(type, atoi64(value));
+        return true;
+    case FDB_TYPE_BOOL:
+    case FDB_TYPE_DWORD:
+    case FDB_TYPE_WORD:
+        *bytes = I_IntegerValue(type, atoi(value));
+        return true;
     }
+    // Dates, unicode and the rest of data read as in an insert.
+    return I_InsertValue(column, value, bytes);
+}
+
+bool CTextDB::I_ChangedRows(CString& text, FDB_TABLEINFO* table, CDWordArray& lines)
+{
+    CString condition, order;
+    GetCondition(text, condition, order);
+    if (!order.IsEmpty())
+        return SetError(24);
+    if (!GetMatchConditionLines(&lines, condition, table, false))
+        return false;
+    // Changed from the highest row number to the lowest.
+    std::sort(lines.GetData(), lines.GetData() + lines.GetSize(),
+              [](DWORD a, DWORD b) { return a > b; });
+    return true;
 }
 
 bool CTextDB::SetValue(FDB_TABLEITEMDESC* column, DWORD row, CString& value)
@@ -82,16 +83,11 @@ bool CTextDB::UpdateTable(CString& text)
     GetStatement(word, text, true);
     if (word != L"set")
         return SetError(21);
-    CString condition, order;
-    GetCondition(text, condition, order);
-    if (!order.IsEmpty())
-        return SetError(24);
     CDWordArray lines;
-    if (!GetMatchConditionLines(&lines, condition, table, false))
+    if (!I_ChangedRows(text, table, lines))
         return false;
     if (lines.GetSize() == 0)
         return true;
-    SortDescending(lines);
 
     bool allStored = true;
     while (!text.IsEmpty()) {
@@ -199,14 +195,9 @@ bool CTextDB::DeleteData(CString& text)
     FDB_TABLEINFO* table = GetRefTable(text);
     if (!table)
         return SetError(13);
-    CString condition, order;
-    GetCondition(text, condition, order);
-    if (!order.IsEmpty())
-        return SetError(24);
     CDWordArray lines;
-    if (!GetMatchConditionLines(&lines, condition, table, false))
+    if (!I_ChangedRows(text, table, lines))
         return false;
-    SortDescending(lines);
     for (INT_PTR i = 0; i < lines.GetSize(); ++i)
         table->RemoveRow((int)lines.GetAt(i));
     return true;
