@@ -15,6 +15,7 @@ KELMIO_PACKAGES=(
   python3
   locales
   libxml2-utils
+  sqlite3
 )
 
 kelmio_log() { echo "[kelmio] $*"; }
@@ -93,9 +94,10 @@ kelmio_wine_start() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     kelmio_log "creating the Wine prefix"
     wineboot -i >/dev/null 2>&1 </dev/null || true
-    # Faces that reach the metric-compatible fonts only through replacements.
+    # Faces that reach the metric-compatible fonts only through replacements;
+    # a crashing program ends at once instead of waiting in the debugger.
     local reg="$BUILD_DIR/fonts.reg"
-    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Courier New"="Liberation Mono"\r\n"Times New Roman"="Liberation Serif"\r\n' >"$reg"
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Courier New"="Liberation Mono"\r\n"Times New Roman"="Liberation Serif"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=-\r\n"Auto"="0"\r\n' >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1 </dev/null || true
     wineserver -w >/dev/null 2>&1 || true
   fi

@@ -1,6 +1,8 @@
 #include "QORStringTable.h"
 #include "CsvField.h"
 #include "XFile.h"
+#include "StringHelper.h"
+#include <string.h>
 
 namespace {
 const wchar_t kValueEnd = 0x07;
@@ -169,8 +171,10 @@ void CQORStringTable::ExportToTextFile(CXFile* file, int width, bool header, boo
         return line;
     };
     auto put = [&](const CString& line) {
-        std::string bytes = (line + L"\r\n").ToNarrow(1252);
-        file->Write((void*)bytes.data(), (int)bytes.size());
+        CString text = line + L"\r\n";
+        char* ansi = CStringHelper::MakeAnsi(text, true, 1252);
+        file->Write(ansi, (int)strlen(ansi));
+        delete[] ansi;
     };
 
     for (int pos = -3; pos < m_nRows; ++pos) {

@@ -196,6 +196,10 @@ TEST(StringHelperFormat, RejectedFormatGivesErrorText)
     CString s = SH::Format(nullptr);
     EXPECT_EQ(0, s.Find(prefix)) << s.GetString();
     EXPECT_GT(s.GetLength(), (int)wcslen(prefix));
+    // A precision beyond what the runtime can write.
+    s = SH::Format(L"%.2147483647d", 1);
+    EXPECT_EQ(0, s.Find(prefix)) << s.GetString();
+    EXPECT_GT(s.GetLength(), (int)wcslen(prefix));
 }
 
 // ---- editing ----------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "XFile.h"
+#include "StringHelper.h"
 #include <shlobj.h>
 #include <sys/stat.h>
 #include <wchar.h>
@@ -191,12 +192,32 @@ float CXFile::ReadFloat()
 
 void CXFile::WriteFloat(float value) { _I_Write(&value, 4); }
 
+COleDateTime CXFile::ReadDateTime()
+{
+    double v = 0.0;
+    _I_Read(&v, 8);
+    COleDateTime result;
+    result.m_dt = v;
+    result.SetStatus(COleDateTime::valid);
+    return result;
+}
+
+void CXFile::WriteDateTime(const COleDateTime& value)
+{
+    double v = value.m_dt;
+    _I_Write(&v, 8);
+}
+
 // ---- strings and lines ----------------------------------------------------
 
 std::string CXFile::_I_ToAnsi(const CString& text)
 {
     // Code page 1252; a character outside it becomes the default character.
-    return text.ToNarrow(1252);
+    CString copy = text;
+    char* ansi = CStringHelper::MakeAnsi(copy, true, 1252);
+    std::string bytes(ansi);
+    delete[] ansi;
+    return bytes;
 }
 
 void CXFile::WriteString(CString text)
@@ -278,14 +299,8 @@ void CXFile::WriteLogFile(CString text, int indent, bool timeStamp)
     for (int i = 0; i < indent; ++i)
         line += L"    ";
     line += text;
-    if (timeStamp) {
-        SYSTEMTIME t;
-        GetLocalTime(&t);
-        CString stamp;
-        stamp.Format(L"[%02d.%02d.%04d %02d:%02d:%02d]: ", t.wDay, t.wMonth, t.wYear, t.wHour, t.wMinute,
-                     t.wSecond);
-        line = stamp + line;
-    }
+    if (timeStamp)
+        line = L"[" + CStringHelper::FormDate(COleDateTime::GetCurrentTime(), L"DD.MM.YYYY HH:mm:ss") + L"]: " + line;
     WriteLine(line);
 }
 

@@ -34,6 +34,10 @@ public:
     void WriteUll(unsigned long long value);
     float ReadFloat();
     void WriteFloat(float value);
+    // The date's double; a short read keeps the bytes it got, and the
+    // result is always valid (the status is not stored).
+    COleDateTime ReadDateTime();
+    void WriteDateTime(const COleDateTime& value);
 
     int Read(void* buffer, int count);
     bool ReadBuffer(unsigned char* buffer, int count);

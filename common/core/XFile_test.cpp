@@ -420,3 +420,38 @@ TEST_F(XFileTest, CopiesNeverShareTheFile)
     EXPECT_FALSE(assigned.IsOpen());
     EXPECT_TRUE(f.IsOpen());
 }
+
+TEST_F(XFileTest, DateTimesAsTheirDouble)
+{
+    CString path = dir.File(L"dates.bin");
+    CXFile f;
+    ASSERT_TRUE(f.Open(path, kCreateWrite));
+    f.WriteDateTime(COleDateTime(2024, 2, 29, 13, 45, 30));
+    COleDateTime invalid(-1.5);
+    invalid.SetStatus(COleDateTime::invalid);
+    f.WriteDateTime(invalid);
+    f.Close();
+    EXPECT_EQ(ReadAll(Fixture(L"xfile_date.bin")), ReadAll(path));
+
+    ASSERT_TRUE(f.Open(path, kReadShared));
+    COleDateTime a = f.ReadDateTime();
+    EXPECT_EQ(COleDateTime::valid, a.GetStatus());
+    EXPECT_EQ(2024, a.GetYear());
+    EXPECT_EQ(30, a.GetSecond());
+    COleDateTime b = f.ReadDateTime();
+    EXPECT_EQ(COleDateTime::valid, b.GetStatus()); // the status is not stored
+    EXPECT_EQ(-1.5, b.m_dt);
+    COleDateTime end = f.ReadDateTime();
+    EXPECT_EQ(0.0, end.m_dt);
+    EXPECT_EQ(COleDateTime::valid, end.GetStatus());
+    f.Close();
+
+    // A short read keeps the bytes it got; the missing ones are zero.
+    std::string half = ReadAll(path).substr(0, 4);
+    ASSERT_TRUE(f.Open(Make(L"half.bin", half), kReadShared));
+    COleDateTime partial = f.ReadDateTime();
+    double expected = 0.0;
+    memcpy(&expected, half.data(), 4);
+    EXPECT_EQ(expected, partial.m_dt);
+    EXPECT_EQ(COleDateTime::valid, partial.GetStatus());
+}

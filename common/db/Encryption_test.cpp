@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Encryption.h"
-#include "MD5.h"
+#include "CoreTestUtil.h"
+#include "QorXmlDom.h"
 #include <stdlib.h>
 #include <string>
 #include <vector>
@@ -21,27 +22,13 @@ Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end());
 
 bool WriteBytes(const CString& path, const Bytes& bytes)
 {
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(h);
-    return ok && written == bytes.size();
+    return coretest::WriteAll(path, std::string(bytes.begin(), bytes.end()));
 }
 
 Bytes ReadBytes(const CString& path)
 {
-    Bytes bytes;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    BYTE buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof(buffer), &got, NULL) && got > 0)
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    CloseHandle(h);
-    return bytes;
+    std::string data = coretest::ReadAll(path);
+    return Bytes(data.begin(), data.end());
 }
 
 bool FileExists(const CString& path)
@@ -65,44 +52,7 @@ int CountFiles(const CString& folder)
     return count;
 }
 
-// A private folder under the temporary path, removed with its files.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        m_Path.Format(L"%scrypt_test_%lu_%lu", base, GetCurrentProcessId(), ++s_Counter);
-        CreateDirectoryW(m_Path, NULL);
-    }
-    ~TempFolder()
-    {
-        WIN32_FIND_DATAW found;
-        HANDLE h = FindFirstFileW(m_Path + L"\\*", &found);
-        if (h != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                CString file = m_Path + L"\\" + found.cFileName;
-                SetFileAttributesW(file, FILE_ATTRIBUTE_NORMAL);
-                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveDirectoryW(file);
-                else
-                    DeleteFileW(file);
-            } while (FindNextFileW(h, &found));
-            FindClose(h);
-        }
-        RemoveDirectoryW(m_Path);
-    }
-    CString File(LPCWSTR name) const { return m_Path + L"\\" + name; }
-    const CString& Path() const { return m_Path; }
-
-private:
-    CString m_Path;
-    static unsigned long s_Counter;
-};
-unsigned long TempFolder::s_Counter = 0;
+typedef coretest::TempDir TempFolder;
 
 Bytes Encipher(const CString& key, Bytes plain)
 {
@@ -519,4 +469,28 @@ TEST(CryptFile, GoldenFixtures)
         ASSERT_TRUE(writer.SaveCryptFile(out, c.withMd5, plain.data(), (int)plain.size(), false));
         EXPECT_EQ(golden, ReadBytes(out));
     }
+}
+
+TEST(CryptFile, EncipheredXmlSave)
+{
+    TempFolder folder;
+    CString path = folder.File(L"doc.exf");
+    CQorXmlDom doc;
+    doc.Init();
+    CQorXmlDomNode* child = doc.GetRoot()->InsertChildNode(L"Ger\x00e4t", -1);
+    ASSERT_NE((CQorXmlDomNode*)NULL, child);
+    child->SetValue(L"L\x00fcfter \x00b0C");
+    std::string text = doc.CreateXML(doc.GetRoot()).ToNarrow(1252);
+    ASSERT_TRUE(doc.Save(path, L"Wexlor"));
+
+    // The whole text comes back, with a matching trailer.
+    CEncryption reader(L"Wexlor");
+    bool matches = false;
+    BYTE* data = NULL;
+    int length = 0;
+    ASSERT_TRUE(reader.LoadCryptFile(path, NULL, &matches, &data, &length));
+    EXPECT_TRUE(matches);
+    EXPECT_EQ(text, std::string((const char*)data, length));
+    delete[] data;
+    EXPECT_EQ(text.size() + 42, ReadBytes(path).size());
 }

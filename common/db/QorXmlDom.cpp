@@ -1,58 +1,10 @@
 #include "QorXmlDom.h"
+#include "Encryption.h"
 #include <mmsystem.h>
 #include <algorithm>
 #include <new>
-
-// An open file of the parser or the writer: Win32 handle with a read buffer.
-struct _I_XmlFile
-{
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    BYTE buffer[4096];
-    DWORD filled = 0;
-    DWORD next = 0;
-    bool failed = false;
-
-    ~_I_XmlFile() { Close(); }
-    bool OpenRead(const CString& path)
-    {
-        handle = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        return handle != INVALID_HANDLE_VALUE;
-    }
-    bool OpenWrite(const CString& path)
-    {
-        handle = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-        return handle != INVALID_HANDLE_VALUE;
-    }
-    bool ReadByte(BYTE& b)
-    {
-        if (next >= filled) {
-            next = filled = 0;
-            if (!ReadFile(handle, buffer, sizeof(buffer), &filled, nullptr) || filled == 0)
-                return false;
-        }
-        b = buffer[next++];
-        return true;
-    }
-    void WriteBytes(const std::string& bytes)
-    {
-        DWORD done = 0;
-        if (failed || bytes.empty())
-            return;
-        if (!WriteFile(handle, bytes.data(), (DWORD)bytes.size(), &done, nullptr) ||
-            done != bytes.size())
-            failed = true;
-    }
-    bool Close()
-    {
-        bool ok = true;
-        if (handle != INVALID_HANDLE_VALUE)
-            ok = CloseHandle(handle) != FALSE;
-        handle = INVALID_HANDLE_VALUE;
-        return ok;
-    }
-};
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,7 +83,7 @@ bool _I_IsDeclaration(CQorXmlDomNode* node)
 
 CQorXmlDom::CQorXmlDom()
     : m_bKeepWhitespace(false), m_bValid(false), m_pRoot(nullptr), m_dwLongestSingleRead(0),
-      m_nReadPos(0), m_bTooDeep(false), m_bWriteFailed(false)
+      m_nReadPos(0), m_bTooDeep(false), m_nReadAheadFilled(0), m_nReadAheadNext(0)
 {
 }
 
@@ -159,12 +111,20 @@ bool CQorXmlDom::Open(CString path)
     m_bValid = false;
     m_pRoot = new CQorXmlDomNode(nullptr);
 
-    _I_XmlFile file;
-    if (!file.OpenRead(path))
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
         return false;
     m_bTooDeep = false;
-    bool ok = IterateXml(&file, m_pRoot, 0);
-    file.Close();
+    m_nReadAheadFilled = m_nReadAheadNext = 0;
+    bool ok = false;
+    try {
+        ok = IterateXml(&file, m_pRoot, 0);
+    } catch (CFileException* e) {
+        // A read error ends the input like the end of the file.
+        e->Delete();
+        ok = false;
+    }
+    file.Abort();
     m_bValid = ok;
     return ok;
 }
@@ -198,13 +158,16 @@ CQorXmlDomNode* CQorXmlDom::ToXml(CQorXmlDomNode* parent, CString text, bool kee
     return node;
 }
 
-bool CQorXmlDom::_I_ReadChar(_I_XmlFile* file, wchar_t& ch)
+bool CQorXmlDom::_I_ReadChar(CFile* file, wchar_t& ch)
 {
     if (file) {
-        BYTE b;
-        if (!file->ReadByte(b))
-            return false;
-        ch = _I_FromCodePage1252(b);
+        if (m_nReadAheadNext >= m_nReadAheadFilled) {
+            m_nReadAheadNext = 0;
+            m_nReadAheadFilled = file->Read(m_ReadAhead, sizeof(m_ReadAhead));
+            if (m_nReadAheadFilled == 0)
+                return false;
+        }
+        ch = _I_FromCodePage1252(m_ReadAhead[m_nReadAheadNext++]);
         return true;
     }
     if (m_nReadPos >= m_strInput.GetLength() - 2)
@@ -213,7 +176,7 @@ bool CQorXmlDom::_I_ReadChar(_I_XmlFile* file, wchar_t& ch)
     return true;
 }
 
-bool CQorXmlDom::IterateXml(_I_XmlFile* file, CQorXmlDomNode* node, int depth)
+bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
 {
     CString tag;
     int state = 0;
@@ -365,14 +328,17 @@ void CQorXmlDom::Init()
     root->SetAttribute(L"encoding", L"UTF-16");
 }
 
-void CQorXmlDom::_I_Put(_I_XmlFile* file, const CString& piece)
+void CQorXmlDom::_I_Put(CFile* file, const CString& piece)
 {
-    if (file)
-        file->WriteBytes(piece.ToNarrow(1252));
+    if (file) {
+        std::string bytes = piece.ToNarrow(1252);
+        if (!bytes.empty())
+            file->Write(bytes.data(), (UINT)bytes.size());
+    }
     m_strOutput += piece;
 }
 
-void CQorXmlDom::Write(_I_XmlFile* file, CQorXmlDomNode* node)
+void CQorXmlDom::Write(CFile* file, CQorXmlDomNode* node)
 {
     if (!node)
         return;
@@ -429,14 +395,22 @@ bool CQorXmlDom::Save(CString path, CString key)
         wchar_t temp[MAX_PATH + 1] = {0};
         if (!GetTempFileNameW(folder, L"xml", 0, temp))
             return false;
-        _I_XmlFile file;
-        if (!file.OpenWrite(temp)) {
+        CFile file;
+        if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
+                                 CFile::typeBinary)) {
             DeleteFileW(temp);
             return false;
         }
-        Write(&file, m_pRoot);
-        bool ok = !file.failed;
-        ok = file.Close() && ok;
+        bool ok = true;
+        try {
+            Write(&file, m_pRoot);
+            file.Close();
+        } catch (CFileException* e) {
+            // The target stays as it was; the half-written copy goes.
+            e->Delete();
+            file.Abort();
+            ok = false;
+        }
         if (ok)
             ok = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
         if (!ok)
@@ -445,7 +419,14 @@ bool CQorXmlDom::Save(CString path, CString key)
     }
 
     Write(nullptr, m_pRoot);
-    return false;
+    std::string bytes = m_strOutput.ToNarrow(CP_THREAD_ACP);
+    if (bytes.empty())
+        return false;
+    // One byte per character in every single-byte code page; the byte count
+    // keeps a multi-byte code page from cutting the text short.
+    std::vector<BYTE> buffer(bytes.begin(), bytes.end());
+    CEncryption cipher(key);
+    return cipher.SaveCryptFile(path, true, buffer.data(), (int)buffer.size(), false);
 }
 
 CString CQorXmlDom::CreateXML(CQorXmlDomNode* node)

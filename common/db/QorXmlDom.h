@@ -4,8 +4,6 @@
 #include "CmnDefs.h"
 #include "QorXmlDomNode.h"
 
-struct _I_XmlFile;
-
 class CMN_API CQorXmlDom
 {
 public:
@@ -35,10 +33,10 @@ public:
 protected:
     // The parse step: one tag, and for an opening tag its children. Reads
     // from the file when one is given, else from the input text.
-    bool IterateXml(_I_XmlFile* file, CQorXmlDomNode* node, int depth = 0);
+    bool IterateXml(CFile* file, CQorXmlDomNode* node, int depth = 0);
     // Writes the node and its subtree to the file (when given) and the
     // output text.
-    void Write(_I_XmlFile* file, CQorXmlDomNode* node);
+    void Write(CFile* file, CQorXmlDomNode* node);
 
     bool m_bKeepWhitespace;
     bool m_bValid;
@@ -49,12 +47,15 @@ protected:
     int m_nReadPos;
 
 private:
-    bool _I_ReadChar(_I_XmlFile* file, wchar_t& ch);
-    void _I_Put(_I_XmlFile* file, const CString& piece);
+    bool _I_ReadChar(CFile* file, wchar_t& ch);
+    void _I_Put(CFile* file, const CString& piece);
     void _I_DeleteTree();
 
     bool m_bTooDeep;
-    bool m_bWriteFailed;
+    // Bytes of the open file read ahead of the parser.
+    BYTE m_ReadAhead[4096];
+    UINT m_nReadAheadFilled;
+    UINT m_nReadAheadNext;
 
     CQorXmlDom(const CQorXmlDom&) = delete;
     CQorXmlDom& operator=(const CQorXmlDom&) = delete;

@@ -1,50 +1,15 @@
 #include <gtest/gtest.h>
 #include "QorXmlDom.h"
-#include <stdio.h>
+#include "Encryption.h"
+#include "TextDBTestUtil.h"
 #include <string>
 
 namespace {
 
-std::string ReadBytes(const CString& path)
-{
-    std::string out;
-    FILE* f = _wfopen(path, L"rb");
-    if (!f)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
-        out.append(buf, n);
-    fclose(f);
-    return out;
-}
-
-void WriteBytes(const CString& path, const std::string& bytes)
-{
-    FILE* f = _wfopen(path, L"wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
-CString TestData(LPCWSTR name)
-{
-    return CString(KELMIO_TESTDATA "/db/") + name;
-}
-
-// A file under the temporary folder, removed with the object.
-struct TempFile
-{
-    CString path;
-    explicit TempFile(LPCWSTR name)
-    {
-        wchar_t dir[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH, dir);
-        path.Format(L"%skelmio_xml_%lu_%s", dir, GetCurrentProcessId(), name);
-        DeleteFileW(path);
-    }
-    ~TempFile() { DeleteFileW(path); }
-};
+using dbtest::Fixture;
+using dbtest::ReadAll;
+using dbtest::TempDir;
+using dbtest::WriteAll;
 
 std::string U8(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
@@ -55,7 +20,7 @@ std::string U8(const CString& s) { return s.ToNarrow(CP_UTF8); }
 TEST(XmlDom, OpenReadsDeclarationAndOneElement)
 {
     CQorXmlDom doc;
-    ASSERT_TRUE(doc.Open(TestData(L"xml_basic.xml")));
+    ASSERT_TRUE(doc.Open(Fixture(L"xml_basic.xml")));
     EXPECT_TRUE(doc.HasValidFile());
     CQorXmlDomNode* root = doc.GetRoot();
     ASSERT_NE(root, nullptr);
@@ -79,24 +44,24 @@ TEST(XmlDom, OpenShapes)
 {
     CQorXmlDom doc;
     // An element left open: the declaration alone, and still a success.
-    ASSERT_TRUE(doc.Open(TestData(L"xml_unclosed.xml")));
+    ASSERT_TRUE(doc.Open(Fixture(L"xml_unclosed.xml")));
     EXPECT_EQ(doc.GetRoot()->GetChild(0), nullptr);
 
     // Only the first top-level element is read.
-    ASSERT_TRUE(doc.Open(TestData(L"xml_two_top.xml")));
+    ASSERT_TRUE(doc.Open(Fixture(L"xml_two_top.xml")));
     ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
     EXPECT_EQ(doc.GetRoot()->GetChild(0)->GetName(), CString(L"a/"));
     EXPECT_EQ(doc.GetRoot()->GetChild(1), nullptr);
 
     // Without a declaration the element is the root and keeps one child.
-    ASSERT_TRUE(doc.Open(TestData(L"xml_no_declaration.xml")));
+    ASSERT_TRUE(doc.Open(Fixture(L"xml_no_declaration.xml")));
     EXPECT_EQ(doc.GetRoot()->GetName(), CString(L"a"));
     ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
     EXPECT_EQ(doc.GetRoot()->GetChild(0)->GetName(), CString(L"b/"));
     EXPECT_EQ(doc.GetRoot()->GetChild(1), nullptr);
 
     // A missing file: false and an empty root.
-    EXPECT_FALSE(doc.Open(TestData(L"no_such_file.xml")));
+    EXPECT_FALSE(doc.Open(Fixture(L"no_such_file.xml")));
     EXPECT_FALSE(doc.HasValidFile());
     ASSERT_NE(doc.GetRoot(), nullptr);
     EXPECT_TRUE(doc.GetRoot()->GetName().IsEmpty());
@@ -105,7 +70,7 @@ TEST(XmlDom, OpenShapes)
 
 TEST(XmlDom, CloseKeepsTheValidFlag)
 {
-    CQorXmlDom doc(TestData(L"xml_basic.xml"));
+    CQorXmlDom doc(Fixture(L"xml_basic.xml"));
     ASSERT_TRUE(doc.HasValidFile());
     doc.Close();
     EXPECT_EQ(doc.GetRoot(), nullptr);
@@ -249,6 +214,22 @@ TEST(XmlDom, AttributeScanRules)
     delete n;
 }
 
+TEST(XmlDom, AttributeEntitiesDecodeOnReadAndComeBackOnWrite)
+{
+    // A stored value already in entity form reads as a text that the
+    // reading-direction conversion turns into the same plain text, and is
+    // written back byte for byte.
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a n=\"Gr&amp;#246;&amp;#223;e &lt;1&gt; &amp;lt;\"/>", false);
+    ASSERT_NE(n, nullptr);
+    CString value = n->GetAttributeValue(L"n");
+    EXPECT_EQ(value, CString(L"Gr&#246;&#223;e <1> &lt;"));
+    EXPECT_EQ(doc.CreateXML(n), CString(L"<a n=\"Gr&amp;#246;&amp;#223;e &lt;1&gt; &amp;lt;\"/>\r\n"));
+    doc.ReplaceUnreadableCharacters(value, false);
+    EXPECT_EQ(value, CString(L"Gr\u00F6\u00DFe <1> <"));
+    delete n;
+}
+
 TEST(XmlDom, DeclarationInATextIsACommand)
 {
     CQorXmlDom doc;
@@ -285,13 +266,14 @@ TEST(XmlDom, NestingDepthLimit)
     EXPECT_EQ(doc.ToXml(nullptr, CString(Nested(100000)), false), nullptr);
 
     // Below a declaration the file fails too, instead of reading as empty.
-    TempFile ok(L"depth_ok.xml"), deep(L"depth_deep.xml");
+    TempDir dir;
+    CString okPath = dir.File(L"depth_ok.xml"), deepPath = dir.File(L"depth_deep.xml");
     std::string decl = "<?xml version=\"1.0\"?>\r\n";
-    WriteBytes(ok.path, decl + CString(Nested(CQorXmlDom::MAX_NESTING)).ToNarrow(1252));
-    WriteBytes(deep.path, decl + CString(Nested(CQorXmlDom::MAX_NESTING + 1)).ToNarrow(1252));
-    EXPECT_TRUE(doc.Open(ok.path));
+    ASSERT_TRUE(WriteAll(okPath, decl + CString(Nested(CQorXmlDom::MAX_NESTING)).ToNarrow(1252)));
+    ASSERT_TRUE(WriteAll(deepPath, decl + CString(Nested(CQorXmlDom::MAX_NESTING + 1)).ToNarrow(1252)));
+    EXPECT_TRUE(doc.Open(okPath));
     ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
-    EXPECT_FALSE(doc.Open(deep.path));
+    EXPECT_FALSE(doc.Open(deepPath));
     EXPECT_FALSE(doc.HasValidFile());
 }
 
@@ -304,11 +286,12 @@ TEST(XmlDom, InitAndSaveSmallDocument)
     EXPECT_EQ(doc.CreateInMemory(), nullptr);
     CQorXmlDomNode* a = doc.GetRoot()->InsertChildNode(L"a", -1);
     a->SetValue(L"1");
-    TempFile out(L"small.xml");
-    ASSERT_TRUE(doc.Save(out.path, L""));
-    std::string golden = ReadBytes(TestData(L"xml_save_small.golden"));
+    TempDir outDir;
+    const CString outPath = outDir.File(L"small.xml");
+    ASSERT_TRUE(doc.Save(outPath, L""));
+    std::string golden = ReadAll(Fixture(L"xml_save_small.golden"));
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ReadBytes(out.path), golden);
+    EXPECT_EQ(ReadAll(outPath), golden);
     EXPECT_EQ(doc.XmlToString(doc.GetRoot()), CString(golden.c_str()));
 }
 
@@ -337,14 +320,15 @@ TEST(XmlDom, SaveTreeMatchesGoldenAndReadsBack)
 {
     CQorXmlDom doc;
     BuildTree(doc);
-    TempFile out(L"tree.xml");
-    ASSERT_TRUE(doc.Save(out.path, L""));
-    std::string golden = ReadBytes(TestData(L"xml_save_tree.golden"));
+    TempDir outDir;
+    const CString outPath = outDir.File(L"tree.xml");
+    ASSERT_TRUE(doc.Save(outPath, L""));
+    std::string golden = ReadAll(Fixture(L"xml_save_tree.golden"));
     ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(ReadBytes(out.path), golden);
+    EXPECT_EQ(ReadAll(outPath), golden);
 
     CQorXmlDom back;
-    ASSERT_TRUE(back.Open(out.path));
+    ASSERT_TRUE(back.Open(outPath));
     CQorXmlDomNode* device = back.GetRoot()->SelectNode(L"device");
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->GetAttributeValue(L"name"), CString(L"Gr\u00F6\u00DFe & <1> \"x\""));
@@ -359,9 +343,10 @@ TEST(XmlDom, SaveTreeMatchesGoldenAndReadsBack)
     EXPECT_EQ(value, CString(L"Gr\u00F6\u00DFe <1>"));
 
     // Read and written again: the same bytes.
-    TempFile again(L"tree_again.xml");
-    ASSERT_TRUE(back.Save(again.path, L""));
-    std::string second = ReadBytes(again.path);
+    TempDir againDir;
+    const CString againPath = againDir.File(L"tree_again.xml");
+    ASSERT_TRUE(back.Save(againPath, L""));
+    std::string second = ReadAll(againPath);
     // The value of the element with children keeps the blanks it was read with.
     EXPECT_NE(second.find("<input>Gr&amp;#246;&amp;#223;e &lt;1&gt;  </input>"), std::string::npos);
 }
@@ -395,10 +380,11 @@ TEST(XmlDom, WriterLayoutRules)
 TEST(XmlDom, SaveRefusals)
 {
     CQorXmlDom empty;
-    TempFile out(L"refused.xml");
-    EXPECT_FALSE(empty.Save(out.path, L""));
-    EXPECT_FALSE(empty.Save(out.path, L"Wexlor"));
-    EXPECT_EQ(GetFileAttributesW(out.path), INVALID_FILE_ATTRIBUTES);
+    TempDir outDir;
+    const CString outPath = outDir.File(L"refused.xml");
+    EXPECT_FALSE(empty.Save(outPath, L""));
+    EXPECT_FALSE(empty.Save(outPath, L"Wexlor"));
+    EXPECT_EQ(GetFileAttributesW(outPath), INVALID_FILE_ATTRIBUTES);
 
     CQorXmlDom doc;
     doc.Init();
@@ -407,36 +393,74 @@ TEST(XmlDom, SaveRefusals)
 
 TEST(XmlDom, PlainSaveReplacesTheFileWhole)
 {
-    wchar_t tmp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH, tmp);
-    CString folder;
-    folder.Format(L"%skelmio_xml_%lu_replace", tmp, GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(folder, nullptr));
-    CString target = folder + L"\\doc.xml";
-    WriteBytes(target, std::string(5000, 'x'));
+    TempDir dir;
+    CString target = dir.File(L"doc.xml");
+    ASSERT_TRUE(WriteAll(target, std::string(5000, 'x')));
 
     CQorXmlDom doc;
     doc.Init();
     doc.GetRoot()->InsertChildNode(L"a", -1)->SetValue(L"1");
     EXPECT_TRUE(doc.Save(target, L""));
-    EXPECT_EQ(ReadBytes(target), ReadBytes(TestData(L"xml_save_small.golden")));
+    EXPECT_EQ(ReadAll(target), ReadAll(Fixture(L"xml_save_small.golden")));
 
     // Only the target is left in the folder.
     int files = 0;
     WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(folder + L"\\*", &fd);
+    HANDLE h = FindFirstFileW(dir.File(L"*"), &fd);
     if (h != INVALID_HANDLE_VALUE) {
         do {
             if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 ++files;
                 EXPECT_EQ(CString(fd.cFileName), CString(L"doc.xml"));
-                DeleteFileW(folder + L"\\" + fd.cFileName);
             }
         } while (FindNextFileW(h, &fd));
         FindClose(h);
     }
     EXPECT_EQ(files, 1);
-    RemoveDirectoryW(folder);
+}
+
+TEST(XmlDom, EncipheredSaveReadsBackThroughTheCipher)
+{
+    CQorXmlDom doc;
+    BuildTree(doc);
+    TempDir outDir;
+    const CString outPath = outDir.File(L"tree.exf");
+    ASSERT_TRUE(doc.Save(outPath, L"Wexlor"));
+    std::string golden = ReadAll(Fixture(L"xml_save_tree.golden"));
+    std::string stored = ReadAll(outPath);
+    ASSERT_EQ(stored.size(), golden.size() + 42); // body and digest trailer
+    EXPECT_EQ(stored.compare(golden.size(), 5, "{MD5}"), 0);
+    EXPECT_NE(stored.substr(0, golden.size()), golden);
+
+    CEncryption cipher(L"Wexlor");
+    CString digest;
+    bool digestOk = false;
+    BYTE* data = nullptr;
+    int length = 0;
+    ASSERT_TRUE(cipher.LoadCryptFile(outPath, &digest, &digestOk, &data, &length));
+    EXPECT_TRUE(digestOk);
+    ASSERT_EQ(length, (int)golden.size());
+    EXPECT_EQ(std::string((const char*)data, (size_t)length), golden);
+
+    // The deciphered text parses into the same tree.
+    CQorXmlDom back;
+    CQorXmlDomNode* top = back.CreateInMemory();
+    ASSERT_NE(top, nullptr);
+    CQorXmlDomNode* decl = back.ToXml(top, CString((LPCSTR)data, length), false);
+    delete[] data;
+    ASSERT_NE(decl, nullptr);
+    ASSERT_TRUE(top->InsertChildNode(-1, decl));
+    CQorXmlDomNode* device = decl->SelectNode(L"device");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->GetAttributeValue(L"name"), CString(L"Gr\u00F6\u00DFe & <1> \"x\""));
+    EXPECT_NE(decl->SelectNode(L"device\\inputs\\input"), nullptr);
+
+    // A wrong key deciphers to something else.
+    CEncryption other(L"Other");
+    data = nullptr;
+    ASSERT_TRUE(other.LoadCryptFile(outPath, nullptr, nullptr, &data, &length));
+    EXPECT_NE(std::string((const char*)data, (size_t)length), golden);
+    delete[] data;
 }
 
 // ---- entity conversion ------------------------------------------------------
@@ -480,8 +504,8 @@ TEST(XmlLintSample, WriteAndReadBack)
 {
     char target[MAX_PATH * 2] = {0};
     DWORD n = GetEnvironmentVariableA("KELMIO_XML_SAMPLE", target, sizeof(target));
-    TempFile temp(L"lint.xml");
-    CString path = n > 0 && n < sizeof(target) ? CString(target) : temp.path;
+    TempDir dir;
+    CString path = n > 0 && n < sizeof(target) ? CString(target) : dir.File(L"lint.xml");
 
     const CString value = L"\u00C4pfel & \"Birnen\" <gr\u00FC\u00DFe> \u00D6l's";
     CQorXmlDom doc;

@@ -12,3 +12,9 @@ set_tests_properties(XmlLint.WriteSample PROPERTIES
 add_test(NAME XmlLint.WellFormed
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/XmlWellFormed.sh ${_xml_sample_dir}/sample.xml)
 set_tests_properties(XmlLint.WellFormed PROPERTIES FIXTURES_REQUIRED XmlLintSample)
+# The select of the text database against sqlite3 on the same rows.
+find_program(KELMIO_SQLITE3 sqlite3 REQUIRED)
+add_test(NAME QueryDiff.Sqlite
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/query_diff.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/query_diff)
+set_tests_properties(QueryDiff.Sqlite PROPERTIES TIMEOUT 300)

@@ -1,0 +1,239 @@
+// Life of a text database: create, open, close, commit (also in a background
+// thread), rollback, and the catalogue getters.
+#include "TextDB.h"
+
+namespace {
+
+HANDLE OpenProbe(const CString& path, DWORD access)
+{
+    return CreateFileW(path.GetString(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+CTextDB::CTextDB()
+    : m_bOpen(false), m_bCommitEnded(true), m_bThreadCommit(false), m_bReadOnly(false),
+      m_dwEndTime(0), m_dwStartTime(0), m_dwLastError(0), m_strVersion(L"3.4.2.4"),
+      m_pBinaryValues(nullptr), m_nNextBinaryValue(0), m_hCommitThread(nullptr),
+      m_dwCommitResult(0)
+{
+    m_hCommitIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+}
+
+CTextDB::~CTextDB()
+{
+    I_WaitCommit();
+    if (m_bOpen) {
+        ClearDataSet();
+        I_FreeTables(m_Tables);
+        m_strPath.Empty();
+        m_bOpen = false;
+    }
+    if (m_hCommitIdle)
+        CloseHandle(m_hCommitIdle);
+}
+
+bool CTextDB::CreateDB(CString path)
+{
+    // An existing file is never emptied.
+    DWORD attributes = GetFileAttributesW(path.GetString());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return SetError(5);
+    HANDLE file = CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return SetError(6);
+    CloseHandle(file);
+    file = OpenProbe(path, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE)
+        return SetError(6);
+    CloseHandle(file);
+    return true;
+}
+
+bool CTextDB::OpenDB(CString path, bool readOnly)
+{
+    if (m_bOpen)
+        return SetError(2);
+    m_bReadOnly = readOnly;
+    m_strPath.Empty();
+
+    HANDLE probe = OpenProbe(path, readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE);
+    if (probe == INVALID_HANDLE_VALUE) {
+        DWORD cause = ::GetLastError();
+        return SetError(cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND ? 4 : 3);
+    }
+    CloseHandle(probe);
+
+    ClearDataSet();
+    m_bOpen = true;
+    m_strPath = path;
+    if (!ScanTables()) {
+        m_bOpen = false;
+        m_strPath.Empty();
+        return false;
+    }
+    return true;
+}
+
+bool CTextDB::CloseDB()
+{
+    if (!m_bOpen)
+        return SetError(1);
+    // Closing after a failed background commit would lose the changes: the
+    // caller hears of the failure first and may commit again.
+    if (!I_WaitCommit())
+        return false;
+    ClearDataSet();
+    I_FreeTables(m_Tables);
+    m_strPath.Empty();
+    m_bOpen = false;
+    return true;
+}
+
+bool CTextDB::GetDBOpen()
+{
+    return m_bOpen;
+}
+
+void CTextDB::SetThreadCommit(bool on)
+{
+    m_bThreadCommit = on;
+}
+
+bool CTextDB::GetThreadCommit()
+{
+    return m_bThreadCommit;
+}
+
+bool CTextDB::GetCommitThreadEnded()
+{
+    return m_bCommitEnded;
+}
+
+bool CTextDB::I_WaitCommit()
+{
+    if (!m_bCommitEnded)
+        WaitForSingleObject(m_hCommitIdle, INFINITE);
+    if (m_hCommitThread) {
+        WaitForSingleObject(m_hCommitThread, INFINITE);
+        CloseHandle(m_hCommitThread);
+        m_hCommitThread = nullptr;
+    }
+    DWORD result = m_dwCommitResult.exchange(0);
+    if (result)
+        return SetError(result);
+    return true;
+}
+
+DWORD WINAPI CTextDB::CommitThread(LPVOID engine)
+{
+    CTextDB* db = (CTextDB*)engine;
+    db->m_dwCommitResult = db->I_WriteImageFile();
+    db->m_bCommitEnded = true;
+    SetEvent(db->m_hCommitIdle);
+    return 0;
+}
+
+bool CTextDB::Commit()
+{
+    if (m_bReadOnly)
+        return SetError(52);
+    if (!m_bThreadCommit)
+        return WriteTables();
+
+    m_bCommitEnded = false;
+    ResetEvent(m_hCommitIdle);
+    m_hCommitThread = CreateThread(nullptr, 0, CommitThread, this, 0, nullptr);
+    if (!m_hCommitThread) {
+        // No thread: write here instead, so that nobody waits for ever.
+        m_bCommitEnded = true;
+        SetEvent(m_hCommitIdle);
+        return WriteTables();
+    }
+    return true;
+}
+
+bool CTextDB::Rollback()
+{
+    if (m_bReadOnly)
+        return SetError(52);
+    ScanTables();
+    return true;
+}
+
+bool CTextDB::WriteTables()
+{
+    DWORD code = I_WriteImageFile();
+    return code ? SetError(code) : true;
+}
+
+void CTextDB::I_FreeTables(CTypedPtrArray<CPtrArray, FDB_TABLEINFO*>& tables)
+{
+    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
+        delete tables.GetAt(i);
+    tables.RemoveAll();
+}
+
+void CTextDB::GetAvailableTables(CStringArray* tables)
+{
+    if (!tables)
+        return;
+    tables->RemoveAll();
+    for (INT_PTR i = 0; i < m_Tables.GetSize(); ++i)
+        tables->Add(m_Tables.GetAt(i)->strName);
+}
+
+void CTextDB::GetRowsInTable(CStringArray* columns, CString table)
+{
+    if (!columns)
+        return;
+    columns->RemoveAll();
+    FDB_TABLEINFO* info = GetRefTable(table);
+    if (!info)
+        return;
+    for (int i = 0; i < info->GetColumnCount(); ++i)
+        columns->Add(info->GetColumn(i)->strName);
+}
+
+int CTextDB::GetRowType(CString column, CString table)
+{
+    FDB_TABLEINFO* info = GetRefTable(table);
+    FDB_TABLEITEMDESC* desc = info ? GetRefRow(column, info) : nullptr;
+    return desc ? desc->nType : -1;
+}
+
+int CTextDB::GetLineCount(CString table)
+{
+    FDB_TABLEINFO* info = GetRefTable(table);
+    return info ? info->GetRowCount() : -1;
+}
+
+void CTextDB::EncodeDBString(CString& text)
+{
+    text.Replace(L'\'', L'\u00B4');
+}
+
+std::string CTextDB::I_ToDBText(const CString& text)
+{
+    std::string bytes;
+    int n = text.GetLength();
+    if (n == 0)
+        return bytes;
+    int size = WideCharToMultiByte(1252, 0, text.GetString(), n, nullptr, 0, nullptr, nullptr);
+    bytes.resize((size_t)(size > 0 ? size : 0));
+    if (size > 0)
+        WideCharToMultiByte(1252, 0, text.GetString(), n, &bytes[0], size, nullptr, nullptr);
+    return bytes;
+}
+
+CString CTextDB::I_FromDBText(const BYTE* bytes, int length)
+{
+    if (!bytes || length <= 0)
+        return CString();
+    std::wstring wide((size_t)length, L'\0');
+    int n = MultiByteToWideChar(1252, 0, (LPCSTR)bytes, length, &wide[0], length);
+    wide.resize((size_t)(n > 0 ? n : 0));
+    return CString(wide);
+}

@@ -1,0 +1,185 @@
+// The file image of a text database: reader (ScanTables) and writer.
+#include "TextDB.h"
+#include "TextDBStore.h"
+#include "NoxDataStream.h"
+#include "XMemFile.h"
+#include <string.h>
+
+namespace {
+
+// Longest stored name the reader takes (names made by statements stay far
+// below it).
+const DWORD MAX_STORED_NAME = 1023;
+
+// Bounded reader over a loaded image: every read that would pass the end
+// fails, and so does every count that the remaining bytes cannot hold.
+class CImageReader
+{
+public:
+    CImageReader(const BYTE* data, int length) : m_pData(data), m_nLength(length), m_nPos(0) {}
+
+    DWORD Remaining() const { return (DWORD)(m_nLength - m_nPos); }
+    bool AtEnd() const { return m_nPos == m_nLength; }
+
+    bool Read(void* target, DWORD count)
+    {
+        if (count > Remaining())
+            return false;
+        memcpy(target, m_pData + m_nPos, count);
+        m_nPos += (int)count;
+        return true;
+    }
+    bool ReadU8(BYTE& v) { return Read(&v, 1); }
+    bool ReadU16(WORD& v) { return Read(&v, 2); }
+    bool ReadU32(DWORD& v) { return Read(&v, 4); }
+    // A count of entries, each of which takes at least minBytes.
+    bool ReadCount(DWORD& v, DWORD minBytes) { return ReadU32(v) && v <= Remaining() / minBytes; }
+    bool ReadName(CString& name)
+    {
+        DWORD n;
+        if (!ReadU32(n) || n > MAX_STORED_NAME || n > Remaining())
+            return false;
+        name = CTextDB::I_FromDBText(m_pData + m_nPos, (int)n);
+        m_nPos += (int)n;
+        return true;
+    }
+    const BYTE* Here() const { return m_pData + m_nPos; }
+    void Skip(DWORD n) { m_nPos += (int)n; }
+
+private:
+    const BYTE* m_pData;
+    int m_nLength;
+    int m_nPos;
+};
+
+void PutU32(CNoxDataStream& s, DWORD v) { s.Write(&v, 4); }
+void PutU16(CNoxDataStream& s, WORD v) { s.Write(&v, 2); }
+void PutU8(CNoxDataStream& s, BYTE v) { s.Write(&v, 1); }
+void PutName(CNoxDataStream& s, const CString& name)
+{
+    std::string bytes = CTextDB::I_ToDBText(name);
+    PutU32(s, (DWORD)bytes.size());
+    if (!bytes.empty())
+        s.Write((void*)bytes.data(), (int)bytes.size());
+}
+
+} // namespace
+
+bool CTextDB::I_ParseImage(const BYTE* image, int length,
+                           CTypedPtrArray<CPtrArray, FDB_TABLEINFO*>& tables)
+{
+    I_FreeTables(tables);
+    if (length == 0)
+        return true;
+    CImageReader in(image, length);
+    DWORD tableCount;
+    // A table takes at least its name length and its column count.
+    if (!in.ReadCount(tableCount, 8))
+        return false;
+    bool ok = true;
+    for (DWORD t = 0; ok && t < tableCount; ++t) {
+        FDB_TABLEINFO* table = new FDB_TABLEINFO;
+        tables.Add(table);
+        DWORD columnCount;
+        // A column takes at least name length, type, flags and value count.
+        ok = in.ReadName(table->strName) && in.ReadCount(columnCount, 10);
+        for (DWORD c = 0; ok && c < columnCount; ++c) {
+            FDB_TABLEITEMDESC* column = new FDB_TABLEITEMDESC;
+            table->Columns.Add(column);
+            DWORD valueCount;
+            ok = in.ReadName(column->strName) && in.ReadU8(column->nType) &&
+                 in.ReadU8(column->nFlags) && in.ReadCount(valueCount, 2);
+            if (!ok)
+                break;
+            int suffix = column->strName.Find(L"|FL=");
+            if (suffix >= 0) {
+                column->nFixLength = (BYTE)wcstol(column->strName.GetString() + suffix + 4,
+                                                  nullptr, 10);
+                column->strName.Truncate(suffix);
+            }
+            for (DWORD v = 0; ok && v < valueCount; ++v) {
+                WORD n;
+                ok = in.ReadU16(n) && n <= in.Remaining();
+                if (ok) {
+                    column->AddValue(in.Here(), n);
+                    in.Skip(n);
+                }
+            }
+        }
+    }
+    // Bytes behind the last table mean the file is no database image.
+    if (ok && !in.AtEnd())
+        ok = false;
+    if (!ok)
+        I_FreeTables(tables);
+    return ok;
+}
+
+bool CTextDB::ScanTables()
+{
+    CXMemFile file;
+    CTypedPtrArray<CPtrArray, FDB_TABLEINFO*> tables;
+    if (!file.Load(m_strPath) ||
+        !I_ParseImage(file.GetBuffer(), file.GetBufferSize(), tables))
+        return SetError(FDB_ERROR_READ);
+    I_FreeTables(m_Tables);
+    if (!m_bOpen) {
+        I_FreeTables(tables);
+        return true;
+    }
+    m_Tables.Copy(tables);
+    tables.RemoveAll();
+    return true;
+}
+
+unsigned long long CTextDB::I_GetImageSize()
+{
+    unsigned long long size = 4;
+    for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
+        FDB_TABLEINFO* table = m_Tables.GetAt(t);
+        size += 4 + I_ToDBText(table->strName).size() + 4;
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            FDB_TABLEITEMDESC* column = table->GetColumn(c);
+            size += 4 + I_ToDBText(column->GetStoredName()).size() + 1 + 1 + 4;
+            for (int v = 0; v < column->GetCount(); ++v)
+                size += 2 + (unsigned long long)column->GetLength(v);
+        }
+    }
+    return size;
+}
+
+void CTextDB::I_WriteImage(CNoxDataStream& stream)
+{
+    PutU32(stream, (DWORD)m_Tables.GetSize());
+    for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
+        FDB_TABLEINFO* table = m_Tables.GetAt(t);
+        PutName(stream, table->strName);
+        PutU32(stream, (DWORD)table->GetColumnCount());
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            FDB_TABLEITEMDESC* column = table->GetColumn(c);
+            PutName(stream, column->GetStoredName());
+            PutU8(stream, column->nType);
+            PutU8(stream, column->nFlags);
+            PutU32(stream, (DWORD)column->GetCount());
+            for (int v = 0; v < column->GetCount(); ++v) {
+                WORD n = column->GetLength(v);
+                PutU16(stream, n);
+                if (n)
+                    stream.Write(column->GetValue(v), n);
+            }
+        }
+    }
+}
+
+DWORD CTextDB::I_WriteImageFile()
+{
+    if (!m_bOpen)
+        return 0;
+    if (I_GetImageSize() > FDB_MAX_FILE_SIZE)
+        return FDB_ERROR_TOO_LARGE;
+    CNoxDataStream stream;
+    I_WriteImage(stream);
+    int length = 0;
+    BYTE* image = stream.ToBuffer(false, &length);
+    return CTextDBStore::Save(m_strPath, image, length) ? 0 : FDB_ERROR_WRITE;
+}

@@ -1,0 +1,316 @@
+// The insert statement, the stored layouts of literal values and the stamps.
+#include "TextDB.h"
+#include <string.h>
+#include <vector>
+
+namespace {
+
+// Largest value a column records: lengths are 16 bits.
+const size_t MAX_VALUE_LENGTH = 65535;
+
+int HexDigit(wchar_t c)
+{
+    return c < L'A' ? c - L'0' : c - 55;
+}
+
+} // namespace
+
+std::string CTextDB::I_IntegerValue(BYTE type, long long value)
+{
+    size_t size = FDB_TABLEITEMDESC::FixedSize(type);
+    if (type == FDB_TYPE_FLOAT || type == FDB_TYPE_DATE || size == 0)
+        return std::string();
+    // Little-endian: the low bytes are the value cut to the type's width.
+    return std::string((const char*)&value, size);
+}
+
+std::string CTextDB::I_DoubleValue(double value)
+{
+    return std::string((const char*)&value, sizeof(value));
+}
+
+std::string CTextDB::I_TextValue(const CString& chars, const FDB_TABLEITEMDESC* column)
+{
+    std::string bytes = I_ToDBText(chars);
+    if (column && (column->nFlags & FDB_FLAG_FIXLENGTH)) {
+        size_t n = column->nFixLength;
+        bytes.resize(n, '\0');
+        bytes += '\0';
+        return bytes;
+    }
+    if (bytes.size() > MAX_VALUE_LENGTH - 1)
+        bytes.resize(MAX_VALUE_LENGTH - 1);
+    bytes += '\0';
+    return bytes;
+}
+
+std::string CTextDB::I_UnicodeValue(const CString& inner, const FDB_TABLEITEMDESC* column)
+{
+    CString units = UnicodeText(inner);
+    size_t n = (size_t)units.GetLength();
+    size_t keep = n;
+    if (column && (column->nFlags & FDB_FLAG_FIXLENGTH))
+        keep = column->nFixLength;
+    else if (keep > MAX_VALUE_LENGTH / 2 - 1)
+        keep = MAX_VALUE_LENGTH / 2 - 1;
+    std::string bytes((keep + 1) * 2, '\0');
+    memcpy(&bytes[0], units.GetString(), (n < keep ? n : keep) * 2);
+    return bytes;
+}
+
+std::string CTextDB::I_HexDataValue(const CString& inner)
+{
+    std::string bytes;
+    CString text = inner;
+    text.Trim();
+    if (text.IsEmpty())
+        return bytes;
+    int start = 0;
+    for (;;) {
+        int comma = text.Find(L',', start);
+        CString piece = comma < 0 ? text.Mid(start) : text.Mid(start, comma - start);
+        piece.Trim();
+        piece.MakeUpper();
+        // A piece of one digit is that digit; an empty piece is 0.
+        int value = 0;
+        if (piece.GetLength() >= 2)
+            value = HexDigit(piece[0]) * 16 + HexDigit(piece[1]);
+        else if (piece.GetLength() == 1)
+            value = HexDigit(piece[0]);
+        bytes += (char)(value & 0xFF);
+        if (comma < 0 || bytes.size() >= MAX_VALUE_LENGTH)
+            break;
+        start = comma + 1;
+    }
+    return bytes;
+}
+
+bool CTextDB::I_DateLiteral(const CString& inner, double* date)
+{
+    m_strErrorSubject = inner;
+    const wchar_t* t = inner.GetString();
+    if (inner.GetLength() != 19 || t[4] != L'-' || t[7] != L'-' || t[10] != L' ' ||
+        t[13] != L':' || t[16] != L':')
+        return SetError(38);
+    int year = atoi(inner.Mid(0, 4));
+    int month = atoi(inner.Mid(5, 2));
+    int day = atoi(inner.Mid(8, 2));
+    int hour = atoi(inner.Mid(11, 2));
+    int minute = atoi(inner.Mid(14, 2));
+    int second = atoi(inner.Mid(17, 2));
+    COleDateTime value;
+    if (value.SetDateTime(year, month, day, hour, minute, second) != 0 ||
+        value.GetYear() != year || value.GetMonth() != month || value.GetDay() != day ||
+        value.GetHour() != hour || value.GetMinute() != minute || value.GetSecond() != second)
+        return SetError(38);
+    // Stored rounded to six decimals of a day.
+    CString rounded;
+    rounded.Format(L"%f", (double)value.m_dt);
+    *date = atof(rounded);
+    return true;
+}
+
+bool CTextDB::I_NextBinaryValue(std::string* bytes)
+{
+    if (!m_pBinaryValues || m_nNextBinaryValue >= (int)m_pBinaryValues->GetSize())
+        return SetError(18);
+    const FDB_BINARYVALUE& entry = m_pBinaryValues->GetAt(m_nNextBinaryValue++);
+    size_t n = entry.pData ? entry.nLength : 0;
+    if (n > MAX_VALUE_LENGTH)
+        n = MAX_VALUE_LENGTH;
+    bytes->assign((const char*)entry.pData, n);
+    return true;
+}
+
+bool CTextDB::I_SameValue(BYTE type, const BYTE* a, WORD lengthA, const BYTE* b, WORD lengthB)
+{
+    switch (type) {
+    case FDB_TYPE_FLOAT:
+    case FDB_TYPE_DATE: {
+        double x, y;
+        memcpy(&x, a, 8);
+        memcpy(&y, b, 8);
+        return x == y;
+    }
+    case FDB_TYPE_TEXT: return strcmp((const char*)a, (const char*)b) == 0;
+    case FDB_TYPE_UNICODE: return lengthA == lengthB && memcmp(a, b, lengthA) == 0;
+    case FDB_TYPE_DATA: return false;
+    default: return memcmp(a, b, FDB_TABLEITEMDESC::FixedSize(type)) == 0;
+    }
+}
+
+double CTextDB::I_Now()
+{
+    return COleDateTime::GetCurrentTime().m_dt;
+}
+
+void CTextDB::StampTable(FDB_TABLEINFO* table, int row)
+{
+    if (!table)
+        return;
+    for (int c = table->GetColumnCount() - 1; c >= 0; --c) {
+        FDB_TABLEITEMDESC* column = table->GetColumn(c);
+        if (!(column->nFlags & FDB_FLAG_STAMP_UPDATE))
+            continue;
+        if (row >= 0 && row < column->GetCount() && column->GetLength(row) >= 8) {
+            double now = I_Now();
+            memcpy(column->GetValue(row), &now, 8);
+        }
+        return;
+    }
+}
+
+bool CTextDB::I_InsertValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes)
+{
+    int n = value.GetLength();
+    bool quoted = n > 0 && value[0] == L'\'' && value[n - 1] == L'\'';
+    BYTE type = column->nType;
+    if (quoted && type != FDB_TYPE_TEXT && type != FDB_TYPE_UNICODE && type != FDB_TYPE_DATE &&
+        type != FDB_TYPE_DATA)
+        return SetError(19);
+    // The literal without its first and last character.
+    CString inner = n >= 2 ? value.Mid(1, n - 2) : CString();
+    switch (type) {
+    case FDB_TYPE_BOOL:
+    case FDB_TYPE_DWORD:
+    case FDB_TYPE_WORD: *bytes = I_IntegerValue(type, atoi(value)); return true;
+    case FDB_TYPE_NUMBER: *bytes = I_IntegerValue(type, atoi64(value)); return true;
+    case FDB_TYPE_FLOAT: *bytes = I_DoubleValue(atof(value)); return true;
+    case FDB_TYPE_DATE: {
+        double date = 0;
+        if (!quoted)
+            date = atof(value);
+        else if (!I_DateLiteral(inner, &date))
+            return false;
+        *bytes = I_DoubleValue(date);
+        return true;
+    }
+    case FDB_TYPE_TEXT: {
+        value.Replace(L"\t", L"    ");
+        int m = value.GetLength();
+        *bytes = I_TextValue(m >= 2 ? value.Mid(1, m - 2) : CString(), column);
+        return true;
+    }
+    case FDB_TYPE_UNICODE:
+        inner.Replace(L"\t", L"    ");
+        *bytes = I_UnicodeValue(inner, column);
+        return true;
+    case FDB_TYPE_DATA:
+        if (quoted) {
+            *bytes = I_HexDataValue(inner);
+            return true;
+        }
+        return I_NextBinaryValue(bytes);
+    default: bytes->clear(); return true;
+    }
+}
+
+bool CTextDB::InsertData(CString& text)
+{
+    FDB_TABLEINFO* table = GetRefTable(text);
+    if (!table)
+        return SetError(13);
+
+    int open = text.Find(L'(');
+    int close = open < 0 ? -1 : text.Find(L')', open + 1);
+    if (close < 0)
+        return SetError(15);
+    CString columns = text.Mid(open + 1, close - open - 1);
+    columns.Trim();
+    CString rest = text.Mid(close + 1);
+    rest.Trim();
+    if (rest.IsEmpty())
+        return SetError(15);
+    int valuesOpen = rest.Find(L'(');
+    if (valuesOpen < 0)
+        return SetError(14);
+    CString keyword = rest.Left(valuesOpen);
+    keyword.Trim();
+    if (keyword != L"values")
+        return SetError(16);
+    CString values = rest.Mid(valuesOpen + 1);
+    int valuesClose = values.ReverseFind(L')');
+    if (valuesClose < 0)
+        return SetError(14);
+    if (valuesClose != values.GetLength() - 1)
+        return SetError(16);
+    values.Truncate(valuesClose);
+    values.Trim();
+
+    int primaryKeys = 0;
+    for (int c = 0; c < table->GetColumnCount(); ++c)
+        if (table->GetColumn(c)->nFlags & FDB_BIT_PRIMARY_KEY)
+            ++primaryKeys;
+    if (primaryKeys > 1)
+        return SetError(40);
+
+    // The new row is built aside and appended only when every check passes.
+    int count = table->GetColumnCount();
+    std::vector<std::string> row((size_t)count);
+    std::vector<bool> given((size_t)count, false);
+    while (!columns.IsEmpty()) {
+        FDB_TABLEITEMDESC* column = GetRefRow(columns, table);
+        int index = column ? table->IndexOfColumn(column) : -1;
+        if (index >= 0 && given[(size_t)index])
+            return SetError(36);
+        if (!column)
+            return SetError(17);
+        if (column->nFlags & FDB_BIT_PRIMARY_KEY)
+            return SetError(44);
+        CString value;
+        GetDefinitionValue(value, values, ',');
+        value.Trim();
+        if (value.IsEmpty())
+            return SetError(18);
+        if (!I_InsertValue(column, value, &row[(size_t)index]))
+            return false;
+        given[(size_t)index] = true;
+    }
+
+    double now = I_Now();
+    for (int c = 0; c < count; ++c) {
+        if (given[(size_t)c])
+            continue;
+        FDB_TABLEITEMDESC* column = table->GetColumn(c);
+        if (column->nType == FDB_TYPE_DATE && (column->nFlags & FDB_BIT_STAMP_INSERT))
+            row[(size_t)c] = I_DoubleValue(now);
+        else if ((column->nFlags & FDB_FLAG_NOT_NULL) && !(column->nFlags & FDB_BIT_STAMP_INSERT))
+            return SetError(41);
+        else
+            row[(size_t)c].assign(column->GetZeroSize(), '\0');
+    }
+
+    int r = table->GetRowCount();
+    for (int c = 0; c < count; ++c) {
+        FDB_TABLEITEMDESC* column = table->GetColumn(c);
+        if (!(column->nFlags & FDB_BIT_UNIQUE))
+            continue;
+        std::string& value = row[(size_t)c];
+        if (column->nFlags & FDB_BIT_PRIMARY_KEY) {
+            long long key = 0;
+            if (r > 0 && r - 1 < column->GetCount()) {
+                size_t size = FDB_TABLEITEMDESC::FixedSize(column->nType);
+                if (size > 8 || size > column->GetLength(r - 1))
+                    size = 0;
+                memcpy(&key, column->GetValue(r - 1), size);
+                ++key;
+            }
+            value = I_IntegerValue(column->nType, key);
+            if (value.size() < column->GetZeroSize())
+                value.resize(column->GetZeroSize(), '\0');
+            continue;
+        }
+        for (int earlier = 0; earlier < r && earlier < column->GetCount(); ++earlier) {
+            if (I_SameValue(column->nType, column->GetValue(earlier), column->GetLength(earlier),
+                            (const BYTE*)value.data(), (WORD)value.size())) {
+                m_strErrorSubject = column->strName;
+                return SetError(42);
+            }
+        }
+    }
+
+    for (int c = 0; c < count; ++c)
+        table->GetColumn(c)->AddValue((const BYTE*)row[(size_t)c].data(),
+                                      (WORD)row[(size_t)c].size());
+    return true;
+}

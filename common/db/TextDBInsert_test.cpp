@@ -1,0 +1,286 @@
+#include "TextDB.h"
+#include "TextDBQueryTestUtil.h"
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <math.h>
+
+using namespace dbtest;
+
+namespace {
+
+class TextDBInsert : public QueryTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        Run(L"create table L rows b byte, f float, n number, dw dword, w word, t text, "
+            L"tf text fixlength 4, u unicode, uf unicode fixlength 2, d data, dt date");
+    }
+};
+
+} // namespace
+
+TEST_F(TextDBInsert, LiteralsOfEveryTypeGiveTheStoredBytes)
+{
+    struct CASE { const wchar_t* column; const wchar_t* literal; std::string stored; };
+    const CASE cases[] = {
+        {L"b", L"7", Bytes({7})},
+        {L"b", L"300", Bytes({44})},
+        {L"b", L"-1", Bytes({0xFF})},
+        {L"b", L"abc", Bytes({0})},
+        {L"f", L"2.5", Raw(2.5)},
+        {L"f", L"-1e3", Raw(-1000.0)},
+        {L"f", L"x", Raw(0.0)},
+        {L"n", L"-1234567890123", Raw(-1234567890123LL)},
+        {L"n", L"12abc", Raw(12LL)},
+        {L"n", L"5000000000", Raw(5000000000LL)},
+        {L"dw", L"-1", Bytes({0xFF, 0xFF, 0xFF, 0xFF})},
+        {L"dw", L"123456", Raw((DWORD)123456)},
+        // Read as a signed 32-bit decimal: larger numbers stop at its limit.
+        {L"dw", L"3000000000", Raw((DWORD)INT_MAX)},
+        {L"w", L"65537", Bytes({1, 0})},
+        {L"w", L"-1", Bytes({0xFF, 0xFF})},
+        {L"t", L"'abc'", std::string("abc", 4)},
+        {L"t", L"''", std::string("", 1)},
+        {L"t", L"'a\tb'", std::string("a    b", 7)},
+        {L"t", L"abc", std::string("b", 2)},
+        {L"t", L"'caf\u00e9'", std::string("caf\xE9", 5)},
+        {L"t", L"'\u20ac5'", std::string("\x80" "5", 3)},
+        {L"t", L"'it''s'", std::string("it''s", 6)},
+        {L"tf", L"'abcdef'", std::string("abcd", 5)},
+        {L"tf", L"'ab'", std::string("ab\0\0", 5)},
+        {L"u", L"'A\\x00e4B'", Bytes({'A', 0, 0xE4, 0, 'B', 0, 0, 0})},
+        {L"u", L"'A\\x4'", Bytes({'A', 0, 0, 0})},
+        {L"u", L"'\\x20ac\\x20AC'", Bytes({0xAC, 0x20, 0xAC, 0x20, 0, 0})},
+        {L"u", L"'a\tb'", Bytes({'a', 0, ' ', 0, ' ', 0, ' ', 0, ' ', 0, 'b', 0, 0, 0})},
+        {L"uf", L"'abc'", Bytes({'a', 0, 'b', 0, 0, 0})},
+        {L"uf", L"'a'", Bytes({'a', 0, 0, 0, 0, 0})},
+        {L"d", L"'0a,FF'", Bytes({0x0A, 0xFF})},
+        {L"d", L"''", std::string()},
+        {L"d", L"' 1c , 2 ,'", Bytes({0x1C, 0x02, 0x00})},
+        {L"dt", L"'2024-02-29 10:00:00'", Raw(45351.416667)},
+        {L"dt", L"'2023-03-15 00:00:00'", Raw(45000.0)},
+        {L"dt", L"45000.5", Raw(45000.5)},
+    };
+    int row = 0;
+    for (const CASE& c : cases) {
+        CString statement;
+        statement.Format(L"insert into L (%s) values (%s)", c.column, c.literal);
+        Run(statement);
+        EXPECT_EQ(c.stored, Stored(L"L", c.column, row)) << statement.ToNarrow();
+        ++row;
+    }
+    EXPECT_EQ(row, m_Db.GetLineCount(L"L"));
+}
+
+TEST_F(TextDBInsert, ColumnsNotGivenReceiveZeroValues)
+{
+    Run(L"insert into L (b) values (1)");
+    EXPECT_EQ(Raw(0.0), Stored(L"L", L"f", 0));
+    EXPECT_EQ(Raw(0LL), Stored(L"L", L"n", 0));
+    EXPECT_EQ(Raw((DWORD)0), Stored(L"L", L"dw", 0));
+    EXPECT_EQ(Raw((WORD)0), Stored(L"L", L"w", 0));
+    EXPECT_EQ(std::string(1, '\0'), Stored(L"L", L"t", 0));
+    EXPECT_EQ(std::string(4, '\0'), Stored(L"L", L"tf", 0));
+    EXPECT_EQ(std::string(2, '\0'), Stored(L"L", L"u", 0));
+    EXPECT_EQ(std::string(4, '\0'), Stored(L"L", L"uf", 0));
+    EXPECT_EQ(std::string(1, '\0'), Stored(L"L", L"d", 0));
+    EXPECT_EQ(Raw(0.0), Stored(L"L", L"dt", 0));
+}
+
+TEST_F(TextDBInsert, InvalidLiteralsFailAndLeaveTheTableAsItWas)
+{
+    Run(L"insert into L (b) values (1)");
+    struct CASE { const wchar_t* statement; DWORD code; const wchar_t* text; };
+    const CASE cases[] = {
+        {L"insert into L (n) values ('5')", 19, L"typemismatch of argument and rowtype"},
+        {L"insert into L (b) values ('1')", 19, nullptr},
+        {L"insert into L (f) values ('1.5')", 19, nullptr},
+        {L"insert into L (dw) values ('1')", 19, nullptr},
+        {L"insert into L (w) values ('1')", 19, nullptr},
+        {L"insert into L (dt) values ('2024-02-30 10:00:00')", 38,
+         L"Invalid date/time format : '2024-02-30 10:00:00'. Use 'YYYY-MM-DD hh:mm:ss'"},
+        {L"insert into L (dt) values ('2024-2-29 10:00:00')", 38,
+         L"Invalid date/time format : '2024-2-29 10:00:00'. Use 'YYYY-MM-DD hh:mm:ss'"},
+        {L"insert into L (dt) values ('2023-02-29 10:00:00')", 38, nullptr},
+        {L"insert into L (dt) values ('2024-01-01 24:00:00')", 38, nullptr},
+        {L"insert into L (dt) values ('2024-01-01 10:60:00')", 38, nullptr},
+        {L"insert into L (dt) values ('0099-12-31 00:00:00')", 38, nullptr},
+        {L"insert into L (dt) values ('2024/01/01 10:00:00')", 38, nullptr},
+        {L"insert into L (b, dt) values (5, '2024-01-01T10:00:00')", 38, nullptr},
+        {L"insert into Nowhere (b) values (1)", 13, L"Unknown table : Nowhere"},
+        {L"insert into L (b)", 15, L"'insert into' statement missing argumentlist"},
+        {L"insert into L b values 1", 15, nullptr},
+        {L"insert into L (b) values 1", 14, L"'insert into' statement missing rowlist"},
+        {L"insert into L (b) values (1", 14, nullptr},
+        {L"insert into L (b) value (1)", 16, L"'insert into' statement syntax error"},
+        {L"insert into L (b) VALUES (1)", 16, nullptr},
+        {L"insert into L (b) values (1) x", 16, nullptr},
+        {L"insert into L (t, t) values ('a', 'b')", 36, L"Rowname t named multiple times in statement"},
+        {L"insert into L (t, zz) values ('a', 1)", 17, L"Row zz not known in this table"},
+        {L"insert into L (b, n) values (1)", 18, L"missing argument to store"},
+        {L"insert into L (b, n) values (1, )", 18, nullptr},
+    };
+    std::string before = Stored(L"L", L"b", 0);
+    for (const CASE& c : cases) {
+        ExpectError(c.statement, c.code, c.text);
+        EXPECT_EQ(1, m_Db.GetLineCount(L"L")) << CString(c.statement).ToNarrow();
+        CTextDB::FDB_TABLEINFO* table = m_Db.GetRefTable(CString(L"L"));
+        for (int col = 0; col < table->GetColumnCount(); ++col)
+            EXPECT_EQ(1, table->GetColumn(col)->GetCount()) << CString(c.statement).ToNarrow();
+    }
+    EXPECT_EQ(before, Stored(L"L", L"b", 0));
+}
+
+TEST_F(TextDBInsert, ValueListSplitsOutsideQuotesAndIgnoresSurplusValues)
+{
+    Run(L"insert into L (t, b) values ( 'a,b' ,  3 )");
+    EXPECT_EQ(std::string("a,b", 4), Stored(L"L", L"t", 0));
+    EXPECT_EQ(Bytes({3}), Stored(L"L", L"b", 0));
+    Run(L"insert into L (b) values (1, 2, 3)");
+    EXPECT_EQ(Bytes({1}), Stored(L"L", L"b", 1));
+    EXPECT_EQ(2, m_Db.GetLineCount(L"L"));
+    // Words before the column list are ignored.
+    Run(L"insert into L junk (w) values (9)");
+    EXPECT_EQ(Bytes({9, 0}), Stored(L"L", L"w", 2));
+}
+
+TEST_F(TextDBInsert, DataValuesFromTheBinaryParameter)
+{
+    Run(L"create table B rows x data, y data, z text");
+    const BYTE one[] = {1, 2, 3};
+    const BYTE two[] = {0, 0xFF};
+    CTextDB::FDB_BINARYVALUES values;
+    values.Add(CTextDB::FDB_BINARYVALUE{one, 3});
+    values.Add(CTextDB::FDB_BINARYVALUE{two, 2});
+    ASSERT_TRUE(m_Db.SQL(L"insert into B (y, z, x) values (bin, 'q', bin)", values));
+    EXPECT_EQ(Bytes({1, 2, 3}), Stored(L"B", L"y", 0));
+    EXPECT_EQ(Bytes({0, 0xFF}), Stored(L"B", L"x", 0));
+    // More unquoted data values than entries.
+    values.RemoveAt(1);
+    m_Db.ClearError();
+    EXPECT_FALSE(m_Db.SQL(L"insert into B (x, y) values (bin, bin)", values));
+    EXPECT_EQ(18u, m_Db.GetLastError(nullptr));
+    EXPECT_EQ(1, m_Db.GetLineCount(L"B"));
+    // A text statement has no entries at all.
+    ExpectError(L"insert into B (x) values (bin)", 18);
+}
+
+class TextDBInsertRules : public QueryTest
+{
+protected:
+    void SetUp() override
+    {
+        QueryTest::SetUp();
+        Run(L"create table K rows ID number primary_key, Name text unique, Must word not_null, "
+            L"Born date stamp_insert");
+    }
+};
+
+TEST_F(TextDBInsertRules, PrimaryKeyCountsOnFromTheLastRow)
+{
+    ExpectError(L"insert into K (ID, Name, Must) values (1, 'a', 1)", 44,
+                L"You must not set the value for the declared primary key row ID");
+    EXPECT_EQ(0, m_Db.GetLineCount(L"K"));
+    Run(L"insert into K (Name, Must) values ('a', 1)");
+    Run(L"insert into K (Name, Must) values ('b', 1)");
+    Run(L"insert into K (Name, Must) values ('c', 1)");
+    EXPECT_EQ(Raw(0LL), Stored(L"K", L"ID", 0));
+    EXPECT_EQ(Raw(1LL), Stored(L"K", L"ID", 1));
+    EXPECT_EQ(Raw(2LL), Stored(L"K", L"ID", 2));
+    // One more than the last row's key, so a removed last key comes back.
+    m_Db.GetRefTable(CString(L"K"))->RemoveRow(2);
+    Run(L"insert into K (Name, Must) values ('d', 1)");
+    EXPECT_EQ(Raw(2LL), Stored(L"K", L"ID", 2));
+    // And not one more than the largest key.
+    CTextDB::FDB_TABLEITEMDESC* id = Column(L"K", L"ID");
+    long long big = 100;
+    id->SetValue(0, (const BYTE*)&big, 8);
+    long long low = -7;
+    id->SetValue(2, (const BYTE*)&low, 8);
+    Run(L"insert into K (Name, Must) values ('e', 1)");
+    EXPECT_EQ(Raw(-6LL), Stored(L"K", L"ID", 3));
+}
+
+TEST_F(TextDBInsertRules, BytePrimaryKeyWraps)
+{
+    Run(L"create table BK rows k byte primary_key, v word");
+    for (int i = 0; i < 257; ++i)
+        Run(L"insert into BK (v) values (1)");
+    EXPECT_EQ(Bytes({255}), Stored(L"BK", L"k", 255));
+    EXPECT_EQ(Bytes({0}), Stored(L"BK", L"k", 256));
+}
+
+TEST_F(TextDBInsertRules, UniqueNotNullAndStamps)
+{
+    Run(L"insert into K (Name, Must) values ('a', 1)");
+    ExpectError(L"insert into K (Name, Must) values ('a', 2)", 42,
+                L"Row Name was declared as UNIQUE but received data that already exist");
+    EXPECT_EQ(1, m_Db.GetLineCount(L"K"));
+    Run(L"insert into K (Name, Must) values ('A', 2)");
+    ExpectError(L"insert into K (Name) values ('x')", 41,
+                L"At least one field declared as NOT NULL did not receive data");
+    EXPECT_EQ(2, m_Db.GetLineCount(L"K"));
+
+    double before = COleDateTime::GetCurrentTime().m_dt;
+    Run(L"insert into K (Name, Must) values ('b', 1)");
+    double after = COleDateTime::GetCurrentTime().m_dt;
+    double born;
+    memcpy(&born, Stored(L"K", L"Born", 2).data(), 8);
+    EXPECT_GE(born, before - 1.0 / 86400);
+    EXPECT_LE(born, after + 1.0 / 86400);
+
+    Run(L"insert into K (Name, Must, Born) values ('c', 1, '2020-01-01 00:00:00')");
+    EXPECT_EQ(Raw(43831.0), Stored(L"K", L"Born", 3));
+}
+
+TEST_F(TextDBInsertRules, UniqueComparesByType)
+{
+    Run(L"create table U rows f float unique, u unicode unique, d data unique, w word unique");
+    Run(L"insert into U (f, u, d, w) values (1.5, 'x', '01', 1)");
+    ExpectError(L"insert into U (f, u, d, w) values (1.50, 'y', '02', 2)", 42, L"Row f was declared as UNIQUE but received data that already exist");
+    ExpectError(L"insert into U (f, u, d, w) values (2, 'x', '02', 2)", 42, L"Row u was declared as UNIQUE but received data that already exist");
+    ExpectError(L"insert into U (f, u, d, w) values (2, 'y', '02', 65537)", 42, L"Row w was declared as UNIQUE but received data that already exist");
+    // Data columns are never compared.
+    Run(L"insert into U (f, u, d, w) values (2, 'y', '01', 2)");
+    EXPECT_EQ(2, m_Db.GetLineCount(L"U"));
+}
+
+TEST_F(TextDBInsertRules, MoreThanOnePrimaryKeyIsRefused)
+{
+    Column(L"K", L"Must")->nFlags |= FDB_FLAG_PRIMARY_KEY;
+    ExpectError(L"insert into K (Name) values ('a')", 40, L"More than one primary key found in this table");
+}
+
+TEST_F(TextDBInsertRules, StampTableStampsOnlyTheLastStampUpdateColumn)
+{
+    Run(L"create table S rows a date, b date, c word");
+    CTextDB::FDB_TABLEINFO* table = m_Db.GetRefTable(CString(L"S"));
+    Run(L"insert into S (c) values (1)");
+    m_Db.StampTable(table, 0);
+    EXPECT_EQ(Raw(0.0), Stored(L"S", L"a", 0));
+    EXPECT_EQ(Raw(0.0), Stored(L"S", L"b", 0));
+
+    Column(L"S", L"a")->nFlags |= FDB_FLAG_STAMP_UPDATE;
+    Column(L"S", L"b")->nFlags |= FDB_FLAG_STAMP_UPDATE;
+    double before = COleDateTime::GetCurrentTime().m_dt;
+    m_Db.StampTable(table, 0);
+    EXPECT_EQ(Raw(0.0), Stored(L"S", L"a", 0));
+    double b;
+    memcpy(&b, Stored(L"S", L"b", 0).data(), 8);
+    EXPECT_GE(b, before - 1.0 / 86400);
+}
+
+TEST_F(TextDBInsertRules, InsertedImageMatchesTheGoldenFile)
+{
+    Run(L"create table G rows ID number primary_key, Name text fixlength 4, Flags dword, "
+        L"Wide unicode, Blob data, Due date, Ratio float, Small byte, Half word");
+    Run(L"insert into G (Name, Flags, Wide, Blob, Due, Ratio, Small, Half) values "
+        L"('abcdef', 6, 'A\\x00e4B', '0a,FF', '2024-02-29 10:00:00', 0.1, 300, 65537)");
+    Run(L"insert into G (Name) values ('ab')");
+    Run(L"insert into G (Name, Wide) values ('\u20ac\u00e9', 'caf\u00e9')");
+    Run(L"drop table K");
+    Run(L"commit");
+    EXPECT_EQ(FixtureBytes(L"inserted.db"), ReadAll(m_Path));
+}

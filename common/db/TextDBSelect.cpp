@@ -1,0 +1,399 @@
+// The select statement with distinct and order by, and its maximum and count
+// forms.
+#include "TextDB.h"
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The value text of a sort key: what follows its first ">".
+const char* KeyValue(const void* key)
+{
+    const char* text = *(const char* const*)key;
+    const char* at = strchr(text, '>');
+    return at ? at + 1 : text + strlen(text);
+}
+
+const wchar_t* KeyValueW(const void* key)
+{
+    const wchar_t* text = *(const wchar_t* const*)key;
+    const wchar_t* at = wcschr(text, L'>');
+    return at ? at + 1 : text + wcslen(text);
+}
+
+template <typename T> int Order3(T a, T b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Equal values of the key before: fixed-size values by their bytes, texts
+// as whole texts.
+bool SameKey(const CTextDB::FDB_TABLEITEMDESC* column, int a, int b)
+{
+    const BYTE* x = column->GetValue(a);
+    const BYTE* y = column->GetValue(b);
+    switch (column->nType) {
+    case FDB_TYPE_TEXT: return strcmp((const char*)x, (const char*)y) == 0;
+    case FDB_TYPE_UNICODE: return wcscmp((const wchar_t*)x, (const wchar_t*)y) == 0;
+    default: return memcmp(x, y, CTextDB::FDB_TABLEITEMDESC::FixedSize(column->nType)) == 0;
+    }
+}
+
+} // namespace
+
+int CTextDB::CompareByte(const void* a, const void* b)
+{
+    return Order3((BYTE)atoi(KeyValue(a)), (BYTE)atoi(KeyValue(b)));
+}
+
+int CTextDB::CompareDWORD(const void* a, const void* b)
+{
+    return Order3((DWORD)atoi(KeyValue(a)), (DWORD)atoi(KeyValue(b)));
+}
+
+int CTextDB::CompareNumber(const void* a, const void* b)
+{
+    return Order3(atoi64(KeyValue(a)), atoi64(KeyValue(b)));
+}
+
+int CTextDB::CompareFloat(const void* a, const void* b)
+{
+    return Order3(::strtod(KeyValue(a), nullptr), ::strtod(KeyValue(b), nullptr));
+}
+
+int CTextDB::CompareText(const void* a, const void* b)
+{
+    return strcmp(KeyValue(a), KeyValue(b));
+}
+
+int CTextDB::CompareUnicodeText(const void* a, const void* b)
+{
+    const wchar_t* x = KeyValueW(a);
+    const wchar_t* y = KeyValueW(b);
+    while (*x && *x == *y) {
+        ++x;
+        ++y;
+    }
+    return Order3((WORD)*x, (WORD)*y);
+}
+
+CString CTextDB::AllRows(FDB_TABLEINFO* table)
+{
+    CString names;
+    if (!table)
+        return names;
+    for (int c = 0; c < table->GetColumnCount(); ++c) {
+        if (c)
+            names += L", ";
+        names += table->GetColumn(c)->strName;
+    }
+    return names;
+}
+
+void CTextDB::I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool ascending)
+{
+    int n = (int)rows.GetSize();
+    if (n < 2)
+        return;
+    int (*compare)(const void*, const void*) = nullptr;
+    switch (column->nType) {
+    case FDB_TYPE_BOOL: compare = CompareByte; break;
+    case FDB_TYPE_DWORD:
+    case FDB_TYPE_WORD: compare = CompareDWORD; break;
+    case FDB_TYPE_NUMBER: compare = CompareNumber; break;
+    case FDB_TYPE_FLOAT:
+    case FDB_TYPE_DATE: compare = CompareFloat; break;
+    case FDB_TYPE_TEXT: compare = CompareText; break;
+    case FDB_TYPE_UNICODE: compare = CompareUnicodeText; break;
+    default: return;
+    }
+
+    // One key per row: its position in rows, ">", the value as text.
+    std::vector<std::string> keys;
+    std::vector<std::wstring> wideKeys;
+    std::vector<const void*> order((size_t)n);
+    if (column->nType == FDB_TYPE_UNICODE)
+        wideKeys.resize((size_t)n);
+    else
+        keys.resize((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        const BYTE* value = column->GetValue((int)rows.GetAt(i));
+        std::string prefix = std::to_string(i);
+        prefix += '>';
+        CString text;
+        switch (column->nType) {
+        case FDB_TYPE_BOOL: text.Format(L"%d", (int)value[0]); break;
+        case FDB_TYPE_WORD: {
+            WORD w;
+            memcpy(&w, value, 2);
+            text.Format(L"%d", (int)w);
+            break;
+        }
+        case FDB_TYPE_DWORD: {
+            int d;
+            memcpy(&d, value, 4);
+            text.Format(L"%d", d);
+            break;
+        }
+        case FDB_TYPE_NUMBER: {
+            long long v;
+            memcpy(&v, value, 8);
+            text = TextInt64(&v);
+            break;
+        }
+        case FDB_TYPE_FLOAT:
+        case FDB_TYPE_DATE: {
+            double d;
+            memcpy(&d, value, 8);
+            text.Format(L"%f", d);
+            break;
+        }
+        default: break;
+        }
+        if (column->nType == FDB_TYPE_UNICODE) {
+            std::wstring& key = wideKeys[(size_t)i];
+            key.assign(prefix.begin(), prefix.end());
+            key += (const wchar_t*)value;
+            order[(size_t)i] = key.c_str();
+        } else {
+            std::string& key = keys[(size_t)i];
+            key = prefix;
+            if (column->nType == FDB_TYPE_TEXT)
+                key += (const char*)value;
+            else
+                key += text.ToNarrow(CP_ACP);
+            order[(size_t)i] = key.c_str();
+        }
+    }
+    qsort(order.data(), (size_t)n, sizeof(const void*), compare);
+
+    CDWordArray sorted;
+    sorted.SetSize(n);
+    for (int i = 0; i < n; ++i) {
+        const void* key = order[(size_t)(ascending ? i : n - 1 - i)];
+        int position = column->nType == FDB_TYPE_UNICODE ? (int)wcstol((const wchar_t*)key, nullptr, 10)
+                                                         : atoi((const char*)key);
+        sorted.SetAt(i, rows.GetAt(position));
+    }
+    rows.Copy(sorted);
+}
+
+CTextDB::FDB_TABLEITEMDESC* CTextDB::I_OrderKey(CString& order, FDB_TABLEINFO* table, bool* ascending)
+{
+    CString key;
+    GetDefinition(key, order, L',');
+    key.Trim();
+    FDB_TABLEITEMDESC* column = GetRefRow(key, table);
+    key.Trim();
+    *ascending = key.IsEmpty() || key == L"asc";
+    return column;
+}
+
+void CTextDB::Order(CDWordArray* lines, CString& order, FDB_TABLEINFO* table)
+{
+    bool ascending = true;
+    FDB_TABLEITEMDESC* column = I_OrderKey(order, table, &ascending);
+    if (!column || column->nType == FDB_TYPE_DATA)
+        return;
+    I_SortRows(*lines, column, ascending);
+    if (!order.IsEmpty())
+        SubOrder(lines, order, table, column);
+}
+
+void CTextDB::SubOrder(CDWordArray* lines, CString& order, FDB_TABLEINFO* table,
+                       FDB_TABLEITEMDESC* previous)
+{
+    while (!order.IsEmpty()) {
+        bool ascending = true;
+        FDB_TABLEITEMDESC* column = I_OrderKey(order, table, &ascending);
+        if (!column || previous->nType == FDB_TYPE_DATA || column->nType == FDB_TYPE_DATA)
+            return;
+        int n = (int)lines->GetSize();
+        for (int start = 0; start < n;) {
+            int end = start + 1;
+            while (end < n && SameKey(previous, (int)lines->GetAt(start), (int)lines->GetAt(end)))
+                ++end;
+            if (end - start > 1) {
+                CDWordArray run;
+                for (int i = start; i < end; ++i)
+                    run.Add(lines->GetAt(i));
+                I_SortRows(run, column, ascending);
+                for (int i = start; i < end; ++i)
+                    lines->SetAt(i, run.GetAt(i - start));
+            }
+            start = end;
+        }
+        previous = column;
+    }
+}
+
+void CTextDB::I_SingleResult(const CString& name, BYTE type, const BYTE* data, WORD length)
+{
+    I_ResetResult();
+    I_AddResultColumn(name, type);
+    FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
+    row->AddValue(data, length, false);
+    m_ResultRows.Add(row);
+}
+
+bool CTextDB::Select(CString& text)
+{
+    bool distinct = false;
+    if (text.Left(9) == L"distinct ") {
+        distinct = true;
+        text = text.Mid(9);
+        text.TrimLeft();
+    }
+    bool allColumns = text.Left(1) == L"*";
+    I_ResetResult();
+
+    int from = text.Find(L" from ");
+    if (from < 0)
+        return SetError(31);
+    CString columns = text.Left(from);
+    columns.TrimRight();
+    CString rest = text.Mid(from + 6);
+    rest.TrimLeft();
+
+    FDB_TABLEINFO* table = GetRefTable(rest);
+    if (m_strCurrentWord.IsEmpty())
+        return SetError(32);
+    if (!table)
+        return SetError(13);
+    if (allColumns)
+        columns.Replace(L"*", AllRows(table).GetString());
+
+    CString afterTable = rest;
+    CString word;
+    GetStatement(word, rest, true);
+    CString where, order;
+    if (word == L"where") {
+        where = rest;
+        int at = -1;
+        for (int next = where.Find(L" order "); next >= 0; next = where.Find(L" order ", next + 1))
+            at = next;
+        if (at >= 0) {
+            order = where.Mid(at);
+            order.TrimLeft();
+            where.Truncate(at);
+            where.TrimRight();
+        }
+    } else {
+        order = afterTable;
+    }
+
+    CString keys;
+    if (!order.IsEmpty()) {
+        CString orderWord, byWord;
+        GetStatement(orderWord, order, true);
+        if (orderWord != L"order")
+            return SetError(33);
+        GetStatement(byWord, order, true);
+        if (byWord != L"by")
+            return SetError(34);
+        keys = order;
+    }
+
+    // A faulty where clause fails the select: an empty answer would pass for
+    // "no rows".
+    CDWordArray lines;
+    if (!GetMatchConditionLines(&lines, where, table, true))
+        return false;
+    if (!keys.IsEmpty())
+        Order(&lines, keys, table);
+
+    std::vector<FDB_TABLEITEMDESC*> selected;
+    while (!columns.IsEmpty()) {
+        FDB_TABLEITEMDESC* column = GetRefRow(columns, table);
+        if (!column)
+            return SetError(17);
+        selected.push_back(column);
+        I_AddResultColumn(column->strName, column->nType);
+    }
+
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        int r = (int)lines.GetAt(i);
+        FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
+        for (FDB_TABLEITEMDESC* column : selected) {
+            if (r < column->GetCount())
+                row->AddValue(column->GetValue(r), column->GetLength(r), true);
+            else
+                row->AddValue(nullptr, column->GetZeroSize(), true);
+        }
+        m_ResultRows.Add(row);
+    }
+
+    if (distinct) {
+        for (INT_PTR i = 0; i < m_ResultRows.GetSize(); ++i) {
+            FDB_SELECTRESULT* first = m_ResultRows.GetAt(i);
+            for (INT_PTR j = m_ResultRows.GetSize() - 1; j > i; --j) {
+                FDB_SELECTRESULT* later = m_ResultRows.GetAt(j);
+                bool same = true;
+                for (size_t c = 0; c < selected.size() && same; ++c)
+                    same = IsMatching(first->Values.GetAt((INT_PTR)c), later->Values.GetAt((INT_PTR)c),
+                                      selected[c]->nType, '=');
+                if (same) {
+                    delete later;
+                    m_ResultRows.RemoveAt(j);
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CTextDB::SelectMax(CString& text)
+{
+    int open = text.Find(L"max(");
+    int close = text.Find(L')', open + 4);
+    CString name = close < 0 ? text.Mid(open + 4) : text.Mid(open + 4, close - open - 4);
+    name.Trim();
+    if (name.IsEmpty())
+        return SetError(9);
+    CString rest = close < 0 ? CString() : text.Mid(close + 1);
+    rest.Trim();
+    CString word, tableName;
+    GetStatement(word, rest, true);
+    if (word != L"from")
+        return SetError(32);
+    GetStatement(tableName, rest, false);
+    if (tableName.IsEmpty())
+        return SetError(32);
+    if (!rest.IsEmpty())
+        return SetError(35);
+
+    CString statement;
+    statement.Format(L"%s from %s order by %s desc", name.GetString(), tableName.GetString(),
+                     name.GetString());
+    if (!Select(statement))
+        return false;
+    if (!HasData())
+        return true;
+    CString value = GetField(name);
+    std::string bytes((size_t)value.GetLength() + 1, '\0');
+    Copy(&bytes[0], value);
+    I_SingleResult(L"max", FDB_TYPE_TEXT, (const BYTE*)bytes.data(), (WORD)(strlen(bytes.c_str()) + 1));
+    return true;
+}
+
+bool CTextDB::SelectCountFromTable(CString& text)
+{
+    CString rest = text.Mid(text.Find(L"count()") + 7);
+    rest.Trim();
+    CString word, tableName;
+    GetStatement(word, rest, true);
+    if (word != L"from")
+        return SetError(32);
+    GetStatement(tableName, rest, false);
+    long long count = 0;
+    for (INT_PTR t = m_Tables.GetSize() - 1; t >= 0; --t) {
+        if (m_Tables.GetAt(t)->strName == tableName) {
+            count = m_Tables.GetAt(t)->GetRowCount();
+            break;
+        }
+    }
+    I_SingleResult(L"count", FDB_TYPE_NUMBER, (const BYTE*)&count, 8);
+    return true;
+}

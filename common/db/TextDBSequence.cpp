@@ -1,0 +1,146 @@
+// Named counters kept in the table SEQUENCES, the export of the database
+// image into memory, and the date helpers of result rows.
+#include "TextDB.h"
+#include "NoxDataStream.h"
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+const wchar_t SEQUENCE_TABLE[] = L"SEQUENCES";
+
+// The name as it stands between the quotes of a statement.
+CString SequenceName(const CString& name)
+{
+    CString encoded(name);
+    CTextDB::EncodeDBString(encoded);
+    return encoded;
+}
+
+} // namespace
+
+void CTextDB::CreateSequenceTable()
+{
+    for (INT_PTR i = m_Tables.GetSize() - 1; i >= 0; --i)
+        if (m_Tables.GetAt(i)->strName == SEQUENCE_TABLE)
+            return;
+    SQL(L"create table SEQUENCES rows Name text, Value number");
+    SQL(L"commit");
+}
+
+bool CTextDB::I_GetNumberValue(const CString& column, LONGLONG& value)
+{
+    value = 0;
+    if (m_ResultRows.GetSize() == 0)
+        return false;
+    INT_PTR i = m_ResultNames.GetSize() - 1;
+    while (i >= 0 && m_ResultNames.GetAt(i) != column)
+        --i;
+    if (i < 0)
+        return false;
+    const BYTE* data = (const BYTE*)GetDataPointer(column);
+    if (!data)
+        return false;
+    if (m_ResultTypes.GetAt(i) == FDB_TYPE_NUMBER)
+        memcpy(&value, data, 8);
+    else
+        value = atoi64(GetField(column));
+    return true;
+}
+
+int CTextDB::I_GetFieldSize(CString column)
+{
+    if (m_ResultRows.GetSize() == 0)
+        return 0;
+    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
+    INT_PTR i = m_ResultNames.GetSize() - 1;
+    while (i >= 0 && m_ResultNames.GetAt(i) != column)
+        --i;
+    if (i < 0 || i >= row->Values.GetSize())
+        return 0;
+    if (i < row->Lengths.GetSize())
+        return row->Lengths.GetAt(i);
+    BYTE type = m_ResultTypes.GetAt(i);
+    if (WORD size = FDB_TABLEITEMDESC::FixedSize(type))
+        return size;
+    return (int)strlen((const char*)row->Values.GetAt(i)) + 1;
+}
+
+LONGLONG CTextDB::GetSequence(CString name, bool increment)
+{
+    CString key = SequenceName(name);
+    CString select;
+    select.Format(L"select Value from SEQUENCES where Name = '%s'", key.GetString());
+    if (!SQL(select)) {
+        CreateSequenceTable();
+        if (!SQL(select))
+            return 1;
+    }
+    CString statement;
+    if (!HasData()) {
+        statement.Format(L"insert into SEQUENCES (Name, Value) values ('%s', 2)", key.GetString());
+        SQL(statement);
+        return 1;
+    }
+    LONGLONG value;
+    I_GetNumberValue(L"Value", value);
+    if (increment) {
+        statement.Format(L"update table SEQUENCES set Value = %I64d where Name = '%s'", value + 1,
+                         key.GetString());
+        SQL(statement);
+    }
+    return value;
+}
+
+void CTextDB::CreateSequence(CString name)
+{
+    CreateSequenceTable();
+    CString key = SequenceName(name);
+    CString statement;
+    statement.Format(L"select Value from SEQUENCES where Name = '%s'", key.GetString());
+    // A name that exists keeps its one row and its value.
+    if (SQL(statement) && HasData())
+        return;
+    statement.Format(L"insert into SEQUENCES (Name, Value) values ('%s', 1)", key.GetString());
+    SQL(statement);
+}
+
+int CTextDB::ExportToDataStream(BYTE** out)
+{
+    CNoxDataStream stream;
+    I_WriteImage(stream);
+    int length = 0;
+    const BYTE* image = stream.ToBuffer(false, &length);
+    BYTE* copy = new BYTE[length > 0 ? length : 1];
+    if (length > 0)
+        memcpy(copy, image, (size_t)length);
+    if (out)
+        *out = copy;
+    else
+        delete[] copy;
+    return length;
+}
+
+COleDateTime CTextDB::MakeOleDateTime(CString text)
+{
+    COleDateTime date(atof(text));
+    date.SetStatus(COleDateTime::valid);
+    return date;
+}
+
+COleDateTime CTextDB::GetOleDateTimeField(CString column)
+{
+    return MakeOleDateTime(GetField(column));
+}
+
+CString CTextDB::MakeDate(COleDateTime* date)
+{
+    CString text;
+    if (!date)
+        return text;
+    if (date->GetStatus() != COleDateTime::valid)
+        date->SetDateTime(1900, 1, 1, 0, 0, 0);
+    text.Format(L"%.4d-%.2d-%.2d %.2d:%.2d:%.2d", date->GetYear(), date->GetMonth(),
+                date->GetDay(), date->GetHour(), date->GetMinute(), date->GetSecond());
+    return text;
+}

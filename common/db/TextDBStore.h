@@ -1,0 +1,27 @@
+// CTextDBStore: replaces a database file by a new image without ever leaving
+// a partial file behind: the image goes to a new file beside the target,
+// which then takes the target's place in one step. The previous file is kept
+// as a whole copy with ".bkp" appended.
+#pragma once
+#include "CmnDefs.h"
+
+class CMN_API CTextDBStore
+{
+public:
+    // Writes a complete new file; false when any byte could not be written.
+    typedef bool (*PFN_WRITEFILE)(const CString& path, const BYTE* data, int length);
+
+    // Saves the image to path; false (and path unchanged) on any failure.
+    static bool Save(const CString& path, const BYTE* image, int length);
+    // Replaces the file writer (null: the default one); returns the one
+    // used before. Tests interrupt writes through it.
+    static PFN_WRITEFILE SetWriter(PFN_WRITEFILE writer);
+    // The default writer, through the file wrapper, written through to disk.
+    static bool WriteNewFile(const CString& path, const BYTE* data, int length);
+
+    static CString GetBackupPath(const CString& path) { return path + L".bkp"; }
+
+private:
+    // Writes data to a file beside target and moves it over target.
+    static bool I_Replace(const CString& target, const BYTE* data, int length);
+};

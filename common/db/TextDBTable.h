@@ -1,0 +1,95 @@
+// The records of the text database: tables, columns with their values,
+// result rows and binary statement values. Included by TextDB.h.
+#pragma once
+
+// One column ("row" in the statement language) with one value per row.
+// Every value is a buffer of its own, allocated two bytes longer than its
+// recorded length with those bytes zero, so text values are always
+// terminated.
+struct CMN_API CTextDB::FDB_TABLEITEMDESC
+{
+    FDB_TABLEITEMDESC();
+    FDB_TABLEITEMDESC(const CString& name, BYTE type);
+    ~FDB_TABLEITEMDESC();
+    FDB_TABLEITEMDESC(const FDB_TABLEITEMDESC&) = delete;
+    FDB_TABLEITEMDESC& operator=(const FDB_TABLEITEMDESC&) = delete;
+
+    int GetCount() const { return (int)Values.GetSize(); }
+    BYTE* GetValue(int row) const { return Values.GetAt(row); }
+    WORD GetLength(int row) const { return Lengths.GetAt(row); }
+
+    // A new buffer of length + 2 bytes holding the bytes (zeros for null).
+    static BYTE* NewValue(const BYTE* data, WORD length);
+    // Appends, inserts or replaces one value (the bytes are copied).
+    void AddValue(const BYTE* data, WORD length);
+    void InsertValue(int row, const BYTE* data, WORD length);
+    void SetValue(int row, const BYTE* data, WORD length);
+    // Takes over a buffer made by NewValue.
+    void AddValueBuffer(BYTE* buffer, WORD length);
+    void RemoveValue(int row);
+    void RemoveAllValues();
+
+    // Byte size of the fixed-size types, 0 for text, data and unicode.
+    static WORD FixedSize(BYTE type);
+    // Size of the zero value that a column added to a filled table gives
+    // each existing row.
+    WORD GetZeroSize() const;
+    // Name as stored in the file ("%s|FL=%d" for a fixed-length column).
+    CString GetStoredName() const;
+
+    CString strName;
+    BYTE nType;
+    BYTE nFlags;
+    BYTE nFixLength;
+    CTypedPtrArray<CPtrArray, BYTE*> Values;
+    CWordArray Lengths;
+};
+
+// One table: its name and its columns in creation order.
+struct CMN_API CTextDB::FDB_TABLEINFO
+{
+    FDB_TABLEINFO() {}
+    explicit FDB_TABLEINFO(const CString& name) : strName(name) {}
+    ~FDB_TABLEINFO();
+    FDB_TABLEINFO(const FDB_TABLEINFO&) = delete;
+    FDB_TABLEINFO& operator=(const FDB_TABLEINFO&) = delete;
+
+    int GetColumnCount() const { return (int)Columns.GetSize(); }
+    FDB_TABLEITEMDESC* GetColumn(int i) const { return Columns.GetAt(i); }
+    // Row count: the value count of the first column; 0 without columns.
+    int GetRowCount() const;
+    // Exact, case-sensitive, from the last column to the first.
+    FDB_TABLEITEMDESC* FindColumn(const CString& name) const;
+    int IndexOfColumn(const FDB_TABLEITEMDESC* column) const;
+    // Removes one row from every column.
+    void RemoveRow(int row);
+
+    CString strName;
+    CTypedPtrArray<CPtrArray, FDB_TABLEITEMDESC*> Columns;
+};
+
+// One result row: one value per result column. Lengths are recorded for the
+// rows of a select, not for those of the catalogue statements.
+struct CMN_API CTextDB::FDB_SELECTRESULT
+{
+    FDB_SELECTRESULT() {}
+    ~FDB_SELECTRESULT();
+    FDB_SELECTRESULT(const FDB_SELECTRESULT&) = delete;
+    FDB_SELECTRESULT& operator=(const FDB_SELECTRESULT&) = delete;
+
+    // Appends a copy of the bytes (buffer length + 2, zero terminated).
+    void AddValue(const BYTE* data, WORD length, bool recordLength);
+    // Appends an 8-bit text with its terminating zero.
+    void AddText(const CString& text);
+
+    CTypedPtrArray<CPtrArray, BYTE*> Values;
+    CWordArray Lengths;
+};
+
+// A block of bytes handed to a statement beside its text; the engine copies
+// the bytes and keeps no reference.
+struct CTextDB::FDB_BINARYVALUE
+{
+    const BYTE* pData;
+    DWORD nLength;
+};
