@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "QorRecentFileList.h"
+#include "CoreTestUtil.h"
 #include <algorithm>
 #include <vector>
 
@@ -23,24 +24,20 @@ protected:
         listName = CString(L"KelmioTest_") + CString(::testing::UnitTest::GetInstance()->current_test_info()->name());
         listKey = CString(L"software\\qor_mru\\") + listName;
         RegDeleteTreeW(HKEY_CURRENT_USER, listKey);
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
         for (int i = 0; i < 6; ++i) {
-            CString p;
-            p.Format(L"%s%s_%d.txt", temp, listName.GetString(), i);
+            CString name;
+            name.Format(L"Projekt_%d.txt", i);
+            CString p = dir.File(name);
             HANDLE h = CreateFileW(p, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
             ASSERT_NE(INVALID_HANDLE_VALUE, h);
             CloseHandle(h);
             files.push_back(p);
         }
-        missing.Format(L"%s%s_missing.txt", temp, listName.GetString());
-        DeleteFileW(missing);
+        missing = dir.File(L"fehlt.txt");
     }
     void TearDown() override
     {
         RegDeleteTreeW(HKEY_CURRENT_USER, listKey);
-        for (const CString& p : files)
-            DeleteFileW(p);
     }
 
     HKEY OpenKey()
@@ -87,6 +84,7 @@ protected:
         return out;
     }
 
+    coretest::TempDir dir;
     CString listName;
     CString listKey;
     std::vector<CString> files;

@@ -63,7 +63,8 @@ public:
         return *this;
     }
     // Pointers, bitmaps and icons are not freed: the variant does not own them.
-    virtual ~RyVariant() {}
+    // Not virtual: ToString is the one virtual operation.
+    ~RyVariant() {}
 
     virtual CString ToString()
     {

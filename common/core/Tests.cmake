@@ -1,0 +1,10 @@
+# The built-in colour profile as the registry holds it: the test program
+# creates it in the test prefix, `wine reg query` reads it back from the
+# Linux side and compares it with the fixture.
+add_test(NAME NoxSettings.DefaultProfileInRegistry
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
+                 -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/core/nox_settings_default.txt
+                 -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
