@@ -156,6 +156,9 @@ protected:
     bool ListTables(CString& text);
     void I_ResetResult();
     void I_AddResultColumn(const CString& name, BYTE type);
+    // Text of a stored byte, word, dword (signed), float or date value; empty
+    // for the other types.
+    static CString I_FixedValueText(BYTE type, const BYTE* value);
 
     // Row statements.
     bool InsertData(CString& text);
