@@ -1,5 +1,6 @@
-// Test-only helpers of core_tests: scratch files under the temp folder and
-// whole-file reads that do not go through the classes under test.
+// Test-only helpers of core_tests (db_tests use them too): scratch folders
+// under the temp folder and whole-file reads and writes that do not go
+// through the classes under test.
 #pragma once
 #include "CmnDefs.h"
 #include <string>
@@ -11,14 +12,18 @@ namespace coretest {
 class TempDir
 {
 public:
-    TempDir()
+    // The folder's name starts with prefix, then "_", the process and a counter.
+    explicit TempDir(LPCWSTR prefix = L"kelmio_core")
     {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
-        m_Path.Format(L"%skelmio_core_%lu_%lu", base, GetCurrentProcessId(), GetTickCount() + s_Counter++);
+        m_Path.Format(L"%s%s_%lu_%lu", base, prefix, GetCurrentProcessId(), GetTickCount() + s_Counter++);
         CreateDirectoryW(m_Path, nullptr);
     }
     ~TempDir() { RemoveTree(m_Path); }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
     CString File(LPCWSTR name) const { return m_Path + L"\\" + name; }
     const CString& Path() const { return m_Path; }
 
@@ -32,12 +37,11 @@ public:
                 if (name == L"." || name == L"..")
                     continue;
                 CString full = path + L"\\" + name;
+                SetFileAttributesW(full, FILE_ATTRIBUTE_NORMAL);
                 if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                     RemoveTree(full);
-                else {
-                    SetFileAttributesW(full, FILE_ATTRIBUTE_NORMAL);
+                else
                     DeleteFileW(full);
-                }
             } while (FindNextFileW(h, &fd));
             FindClose(h);
         }

@@ -2,26 +2,12 @@
 #include "StringHelper.h"
 #include "StringHelperShared.h"
 #include "NoxString.h"
+#include "NoxWildcard.h"
 #include <algorithm>
 
 using namespace StringHelperShared;
 
 namespace {
-
-// A star-free pattern piece against a text piece: "?" stands for any one
-// character, and question marks behind the end of the text may match nothing.
-bool PieceMatches(CString text, const CString& piece)
-{
-    for (int i = 0; i < piece.GetLength(); ++i) {
-        if (piece.GetAt(i) != L'?')
-            continue;
-        if (i < text.GetLength())
-            text.SetAt(i, L'?');
-        else
-            text += L'?';
-    }
-    return text == piece;
-}
 
 // A literal piece against a text piece: "." stands for any one character,
 // dots behind the end of the text count as matched.
@@ -54,48 +40,8 @@ bool CStringHelper::IsWildcardmatching(CString text, CString pattern, bool noCas
         text.MakeLower();
         pattern.MakeLower();
     }
-    if (pattern.IsEmpty() || pattern == L"*" || text == pattern)
-        return true;
-    if (pattern.Find(L'*') < 0)
-        return PieceMatches(text, pattern);
-
-    CNoxStringList pieces;
-    CString rest = pattern;
-    while (!rest.IsEmpty() || pieces.GetSize() == 0) {
-        int star = rest.Find(L'*');
-        if (star < 0) {
-            pieces.Add(rest);
-            break;
-        }
-        pieces.Add(rest.Left(star));
-        rest = rest.Mid(star + 1);
-    }
-    bool endsWithStar = pattern.Right(1) == L"*";
-    int last = pieces.GetSize() - (endsWithStar ? 0 : 1);
-
-    const CString& first = pieces[0];
-    if (!PieceMatches(text.Left(first.GetLength()), first))
-        return false;
-    text = text.Mid(first.GetLength());
-
-    for (int k = 1; k < last; ++k) {
-        const CString& piece = pieces[k];
-        int at = -1;
-        for (int p = 0; p <= text.GetLength(); ++p)
-            if (PieceMatches(text.Mid(p, piece.GetLength()), piece)) {
-                at = p;
-                break;
-            }
-        if (at < 0)
-            return false;
-        text = text.Mid(at + piece.GetLength());
-    }
-    if (endsWithStar)
-        return true;
-    const CString& tail = pieces[pieces.GetSize() - 1];
-    if (text.GetLength() < tail.GetLength())
-        return false;
-    return PieceMatches(text.Right(tail.GetLength()), tail);
+    return I_WildcardMatch(std::wstring(text.GetString(), (size_t)text.GetLength()),
+                           std::wstring(pattern.GetString(), (size_t)pattern.GetLength()));
 }
 
 bool CStringHelper::MatchRegExp(CString text, CString pattern, bool caseSensitive)

@@ -108,21 +108,19 @@ bool CQorXmlDomNode::RemoveChild(CQorXmlDomNode* node)
 CNoxArray<CQorXmlDomNode*>* CQorXmlDomNode::SelectNodes(CString path, bool nullWhenEmpty,
                                                         CNoxArray<NodeAtrributeFilter>* filters)
 {
-    path.MakeUpper();
     m_Selection.RemoveAll();
 
-    int cut = path.Find(L'\\');
-    CString head = cut < 0 ? path : path.Left(cut);
-    for (int i = 0; i < m_Children.GetSize(); ++i) {
-        CQorXmlDomNode* child = m_Children[i];
-        CString name = child->m_strName;
-        if (name.MakeUpper() != head)
-            continue;
-        if (cut < 0) {
+    CNoxArray<CQorXmlDomNode*> hits;
+    CString rest;
+    bool last;
+    I_FirstStepChildren(path, hits, rest, last);
+    for (int i = 0; i < hits.GetSize(); ++i) {
+        CQorXmlDomNode* child = hits[i];
+        if (last) {
             m_Selection.Add(child);
             continue;
         }
-        CNoxArray<CQorXmlDomNode*>* found = child->SelectNodes(path.Mid(cut + 1), false, nullptr);
+        CNoxArray<CQorXmlDomNode*>* found = child->SelectNodes(rest, false, nullptr);
         for (int k = 0; found && k < found->GetSize(); ++k)
             m_Selection.Add(found->GetAt(k));
     }
@@ -148,18 +146,30 @@ CNoxArray<CQorXmlDomNode*>* CQorXmlDomNode::SelectNodes(CString path, bool nullW
 
 CQorXmlDomNode* CQorXmlDomNode::SelectNode(CString path)
 {
-    path.MakeUpper();
-    int cut = path.Find(L'\\');
-    CString head = cut < 0 ? path : path.Left(cut);
-    for (int i = 0; i < m_Children.GetSize(); ++i) {
-        CQorXmlDomNode* child = m_Children[i];
-        CString name = child->m_strName;
-        if (name.MakeUpper() != head)
-            continue;
-        if (cut < 0)
-            return child;
-        if (CQorXmlDomNode* hit = child->SelectNode(path.Mid(cut + 1)))
+    CNoxArray<CQorXmlDomNode*> hits;
+    CString rest;
+    bool last;
+    I_FirstStepChildren(path, hits, rest, last);
+    for (int i = 0; i < hits.GetSize(); ++i) {
+        if (last)
+            return hits[i];
+        if (CQorXmlDomNode* hit = hits[i]->SelectNode(rest))
             return hit;
     }
     return nullptr;
+}
+
+void CQorXmlDomNode::I_FirstStepChildren(CString path, CNoxArray<CQorXmlDomNode*>& hits, CString& rest,
+                                         bool& last)
+{
+    path.MakeUpper();
+    int cut = path.Find(L'\\');
+    last = cut < 0;
+    CString head = last ? path : path.Left(cut);
+    rest = last ? CString() : path.Mid(cut + 1);
+    for (int i = 0; i < m_Children.GetSize(); ++i) {
+        CString name = m_Children[i]->m_strName;
+        if (name.MakeUpper() == head)
+            hits.Add(m_Children[i]);
+    }
 }

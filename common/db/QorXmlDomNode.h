@@ -65,6 +65,10 @@ protected:
     bool m_bCharData;
 
 private:
+    // The children named like the first step of path (without regard to
+    // case); rest takes the steps below it, last tells that there are none.
+    void I_FirstStepChildren(CString path, CNoxArray<CQorXmlDomNode*>& hits, CString& rest, bool& last);
+
     CQorXmlDomNode(const CQorXmlDomNode&) = delete;
     CQorXmlDomNode& operator=(const CQorXmlDomNode&) = delete;
 };

@@ -130,6 +130,9 @@ protected:
     // Shared statement readers.
     void GetStatement(CString& word, CString& text, bool lower);
     void GetDefinition(CString& part, CString& text, wchar_t separator);
+    // part takes text before the separator at at (all of text when at < 0),
+    // text what follows it; both trimmed on the side of the cut.
+    static void I_SplitDefinition(CString& part, CString& text, int at);
 
     // Waits until no background commit runs; false (and the error set) when
     // the last background commit failed and has not been reported yet.
@@ -153,6 +156,9 @@ protected:
     bool ListTables(CString& text);
     void I_ResetResult();
     void I_AddResultColumn(const CString& name, BYTE type);
+    // Text of a stored byte, word, dword (signed), float or date value; empty
+    // for the other types.
+    static CString I_FixedValueText(BYTE type, const BYTE* value);
 
     // Row statements.
     bool InsertData(CString& text);

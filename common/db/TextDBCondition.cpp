@@ -202,16 +202,7 @@ CString CTextDB::UnicodeText(CString text)
 
 void CTextDB::GetDefinitionValue(CString& part, CString& text, char separator)
 {
-    int at = FindOutsideQuotes(text, (wchar_t)(BYTE)separator);
-    if (at < 0) {
-        part = text;
-        text.Empty();
-        return;
-    }
-    part = text.Left(at);
-    part.TrimRight();
-    text = text.Mid(at + 1);
-    text.TrimLeft();
+    I_SplitDefinition(part, text, FindOutsideQuotes(text, (wchar_t)(BYTE)separator));
 }
 
 void CTextDB::GetCondition(CString& statement, CString& condition, CString& order)

@@ -88,14 +88,6 @@ protected:
     CQueryProbe m_Db;
 };
 
-inline std::string Bytes(std::initializer_list<int> bytes)
-{
-    std::string out;
-    for (int b : bytes)
-        out += (char)b;
-    return out;
-}
-
 template <typename T> std::string Raw(T value)
 {
     return std::string((const char*)&value, sizeof(value));

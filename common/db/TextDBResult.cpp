@@ -71,31 +71,11 @@ CString CTextDB::GetField(CString column)
         return text;
     const BYTE* value = row->Values.GetAt(i);
     switch (m_ResultTypes.GetAt(i)) {
-    case FDB_TYPE_BOOL:
-        text.Format(L"%d", (int)value[0]);
+    case FDB_TYPE_NUMBER:
+        // A number shows its low 32 bits as a dword does; the full value is
+        // read through GetDataPointer.
+        text = I_FixedValueText(FDB_TYPE_DWORD, value);
         break;
-    case FDB_TYPE_WORD: {
-        WORD w;
-        memcpy(&w, value, 2);
-        text.Format(L"%d", (int)w);
-        break;
-    }
-    case FDB_TYPE_DWORD:
-    case FDB_TYPE_NUMBER: {
-        // A number shows its low 32 bits; the full value is read through
-        // GetDataPointer.
-        int n;
-        memcpy(&n, value, 4);
-        text.Format(L"%d", n);
-        break;
-    }
-    case FDB_TYPE_FLOAT:
-    case FDB_TYPE_DATE: {
-        double d;
-        memcpy(&d, value, 8);
-        text.Format(L"%f", d);
-        break;
-    }
     case FDB_TYPE_TEXT:
         text = I_FromDBText(value, (int)strlen((const char*)value));
         break;
@@ -108,6 +88,40 @@ CString CTextDB::GetField(CString column)
             text.AppendFormat(b ? L",%02x" : L"%02x", (int)value[b]);
         break;
     }
+    default:
+        text = I_FixedValueText(m_ResultTypes.GetAt(i), value);
+        break;
+    }
+    return text;
+}
+
+CString CTextDB::I_FixedValueText(BYTE type, const BYTE* value)
+{
+    CString text;
+    switch (type) {
+    case FDB_TYPE_BOOL:
+        text.Format(L"%d", (int)value[0]);
+        break;
+    case FDB_TYPE_WORD: {
+        WORD w;
+        memcpy(&w, value, 2);
+        text.Format(L"%d", (int)w);
+        break;
+    }
+    case FDB_TYPE_DWORD: {
+        int n;
+        memcpy(&n, value, 4);
+        text.Format(L"%d", n);
+        break;
+    }
+    case FDB_TYPE_FLOAT:
+    case FDB_TYPE_DATE: {
+        double d;
+        memcpy(&d, value, 8);
+        text.Format(L"%f", d);
+        break;
+    }
+    default: break;
     }
     return text;
 }

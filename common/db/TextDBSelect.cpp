@@ -123,34 +123,12 @@ void CTextDB::I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool asce
         std::string prefix = std::to_string(i);
         prefix += '>';
         CString text;
-        switch (column->nType) {
-        case FDB_TYPE_BOOL: text.Format(L"%d", (int)value[0]); break;
-        case FDB_TYPE_WORD: {
-            WORD w;
-            memcpy(&w, value, 2);
-            text.Format(L"%d", (int)w);
-            break;
-        }
-        case FDB_TYPE_DWORD: {
-            int d;
-            memcpy(&d, value, 4);
-            text.Format(L"%d", d);
-            break;
-        }
-        case FDB_TYPE_NUMBER: {
+        if (column->nType == FDB_TYPE_NUMBER) {
             long long v;
             memcpy(&v, value, 8);
             text = TextInt64(&v);
-            break;
-        }
-        case FDB_TYPE_FLOAT:
-        case FDB_TYPE_DATE: {
-            double d;
-            memcpy(&d, value, 8);
-            text.Format(L"%f", d);
-            break;
-        }
-        default: break;
+        } else {
+            text = I_FixedValueText(column->nType, value);
         }
         if (column->nType == FDB_TYPE_UNICODE) {
             std::wstring& key = wideKeys[(size_t)i];

@@ -20,7 +20,11 @@ void CTextDB::GetStatement(CString& word, CString& text, bool lower)
 
 void CTextDB::GetDefinition(CString& part, CString& text, wchar_t separator)
 {
-    int at = text.Find(separator);
+    I_SplitDefinition(part, text, text.Find(separator));
+}
+
+void CTextDB::I_SplitDefinition(CString& part, CString& text, int at)
+{
     if (at < 0) {
         part = text;
         text.Empty();

@@ -1,82 +1,26 @@
-// Test-only helpers of db_tests: scratch folders under the temp folder,
-// fixtures, and whole-file reads and writes that bypass the engine.
+// Test-only helpers of db_tests: the core test helpers (scratch folders,
+// whole-file reads and writes that bypass the engine), fixtures and probes.
 #pragma once
+#include "CoreTestUtil.h"
 #include "TextDB.h"
 #include <string>
 
 namespace dbtest {
 
-class TempDir
+// The shared scratch folder, named apart from those of core_tests.
+class TempDir : public coretest::TempDir
 {
 public:
-    TempDir()
-    {
-        wchar_t base[MAX_PATH];
-        GetTempPathW(MAX_PATH, base);
-        static unsigned long counter = 0;
-        m_Path.Format(L"%skelmio_db_%lu_%lu", base, GetCurrentProcessId(), ++counter);
-        CreateDirectoryW(m_Path, nullptr);
-    }
-    ~TempDir() { RemoveTree(m_Path); }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    CString File(LPCWSTR name) const { return m_Path + L"\\" + name; }
-
-    static void RemoveTree(const CString& path)
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW(path + L"\\*", &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                CString name = fd.cFileName;
-                if (name == L"." || name == L"..")
-                    continue;
-                CString full = path + L"\\" + name;
-                SetFileAttributesW(full, FILE_ATTRIBUTE_NORMAL);
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveTree(full);
-                else
-                    DeleteFileW(full);
-            } while (FindNextFileW(h, &fd));
-            FindClose(h);
-        }
-        RemoveDirectoryW(path);
-    }
-
-private:
-    CString m_Path;
+    TempDir() : coretest::TempDir(L"kelmio_db") {}
 };
+
+using coretest::Bytes;
+using coretest::ReadAll;
+using coretest::WriteAll;
 
 inline bool Exists(const CString& path)
 {
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
-}
-
-inline std::string ReadAll(const CString& path)
-{
-    std::string data;
-    HANDLE h = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return data;
-    char buf[65536];
-    DWORD got;
-    while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got)
-        data.append(buf, got);
-    CloseHandle(h);
-    return data;
-}
-
-inline bool WriteAll(const CString& path, const std::string& data)
-{
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD put = 0;
-    BOOL ok = data.empty() || WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
-    CloseHandle(h);
-    return ok && put == data.size();
 }
 
 inline CString Fixture(LPCWSTR name)

@@ -1,28 +1,9 @@
 #!/usr/bin/env python3
 """Writes the database images that the insert and query tests of db_tests
-compare against, straight from the file layout (see make_fixtures.py)."""
-import struct, os
-
-def name(s):
-    b = s.encode('cp1252')
-    return struct.pack('<I', len(b)) + b
-
-def column(cname, ctype, flags, values):
-    out = name(cname) + struct.pack('<BBI', ctype, flags, len(values))
-    for v in values:
-        out += struct.pack('<H', len(v)) + v
-    return out
-
-def table(tname, columns):
-    return name(tname) + struct.pack('<I', len(columns)) + b''.join(columns)
-
-def image(tables):
-    return struct.pack('<I', len(tables)) + b''.join(tables)
-
-here = os.path.dirname(os.path.abspath(__file__))
-def save(fname, data):
-    with open(os.path.join(here, fname), 'wb') as f:
-        f.write(data)
+compare against, straight from the file layout (see fixture_layout.py)."""
+import struct, sys
+sys.dont_write_bytecode = True
+from fixture_layout import column, table, image, save
 
 def utf16z(s):
     return s.encode('utf-16-le') + b'\0\0'
