@@ -87,6 +87,9 @@ int NextNumber(CNoxString& rest)
     rest = p == std::string::npos ? "" : s.substr(p + 1).c_str();
     return part.ToInt();
 }
+
+// The last number of a geometry text is the whole rest, further commas included.
+int LastNumber(CNoxString& rest) { return rest.ToInt(); }
 } // namespace
 
 // ---- construction ------------------------------------------------------------------
@@ -453,21 +456,21 @@ CNoxString CNoxString::ToHex(int digits, bool prefix) { return ToHex(ToQWord(), 
 CNoxRect CNoxString::ToRect()
 {
     CNoxString rest(*this);
-    int l = NextNumber(rest), t = NextNumber(rest), r = NextNumber(rest), b = NextNumber(rest);
+    int l = NextNumber(rest), t = NextNumber(rest), r = NextNumber(rest), b = LastNumber(rest);
     return CNoxRect(l, t, r, b);
 }
 
 CNoxPoint CNoxString::ToPoint()
 {
     CNoxString rest(*this);
-    int x = NextNumber(rest), y = NextNumber(rest);
+    int x = NextNumber(rest), y = LastNumber(rest);
     return CNoxPoint(x, y);
 }
 
 CNoxSize CNoxString::ToSize()
 {
     CNoxString rest(*this);
-    int cx = NextNumber(rest), cy = NextNumber(rest);
+    int cx = NextNumber(rest), cy = LastNumber(rest);
     return CNoxSize(cx, cy);
 }
 

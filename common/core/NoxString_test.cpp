@@ -235,6 +235,10 @@ TEST(NoxString, GeometryTextsRoundTrip)
 
     CNoxRect partial = CNoxString("5,6").ToRect(); // missing numbers read as 0
     EXPECT_EQ(CNoxRect(5, 6, 0, 0), partial);
+    // The last number is the whole rest of the text, read with ToInt.
+    EXPECT_EQ(CNoxRect(1, 2, 3, 45), CNoxString("1, 2, 3, 4, 5").ToRect());
+    EXPECT_EQ(CNoxPoint(1, 23), CNoxString("1, 2, 3").ToPoint());
+    EXPECT_EQ(CNoxSize(1, 23), CNoxString("1,2,3").ToSize());
 
     CNoxPoint p = CNoxString(" -7 , 8 ").ToPoint();
     EXPECT_EQ(CNoxPoint(-7, 8), p);
