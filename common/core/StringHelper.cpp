@@ -348,7 +348,9 @@ CString& CStringHelper::SetLinePrefix(CString& text, CString prefix)
 {
     text.Remove(L'\r');
     text = prefix + text;
-    int from = prefix.GetLength();
+    // Line feeds of the leading prefix count as well; the search goes on
+    // behind each inserted prefix, so it always ends.
+    int from = 0;
     for (;;) {
         int p = text.Find(L'\n', from);
         if (p < 0)

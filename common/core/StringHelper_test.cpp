@@ -240,6 +240,9 @@ TEST(StringHelperEdit, LinePrefixNamesAndTrim)
     EXPECT_EQ(L"# x\r\n# y", SH::SetLinePrefix(t, L"# ").Std());
     t.Empty();
     EXPECT_EQ(L"> ", SH::SetLinePrefix(t, L"> ").Std());
+    // A line feed inside the prefix gets the prefix behind it too, once.
+    t = L"a";
+    EXPECT_EQ(L"-\r\n-\r\na", SH::SetLinePrefix(t, L"-\n").Std());
 
     EXPECT_EQ(L"First Last", SH::NameFromUser(L"first.last").Std());
     EXPECT_EQ(L"A B c", SH::NameFromUser(L"a.b.c").Std());
