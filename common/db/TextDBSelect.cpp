@@ -30,10 +30,20 @@ template <typename T> int Order3(T a, T b)
 
 // Equal values of the key before: fixed-size values by their bytes, texts
 // as whole texts.
+// The value of a row, or an empty one where a damaged or foreign file left
+// the column short of values.
+const BYTE* SortValue(const CTextDB::FDB_TABLEITEMDESC* column, int row)
+{
+    static const BYTE s_Empty[16] = {};
+    if (row < 0 || row >= column->GetCount())
+        return s_Empty;
+    return column->GetValue(row);
+}
+
 bool SameKey(const CTextDB::FDB_TABLEITEMDESC* column, int a, int b)
 {
-    const BYTE* x = column->GetValue(a);
-    const BYTE* y = column->GetValue(b);
+    const BYTE* x = SortValue(column, a);
+    const BYTE* y = SortValue(column, b);
     switch (column->nType) {
     case FDB_TYPE_TEXT: return strcmp((const char*)x, (const char*)y) == 0;
     case FDB_TYPE_UNICODE: return wcscmp((const wchar_t*)x, (const wchar_t*)y) == 0;
@@ -119,7 +129,7 @@ void CTextDB::I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool asce
     else
         keys.resize((size_t)n);
     for (int i = 0; i < n; ++i) {
-        const BYTE* value = column->GetValue((int)rows.GetAt(i));
+        const BYTE* value = SortValue(column, (int)rows.GetAt(i));
         std::string prefix = std::to_string(i);
         prefix += '>';
         CString text;

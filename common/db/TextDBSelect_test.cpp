@@ -321,3 +321,50 @@ TEST(TextDBSelectFile, QueriesOnAStoredImage)
         EXPECT_EQ(CString(c.rows), ResultText(db)) << CString(c.statement).ToNarrow();
     }
 }
+
+namespace {
+// Image of one table whose columns hold different numbers of values, as a
+// damaged or foreign file can: A and B two numbers each, C only one.
+std::string UnevenColumnsImage()
+{
+    auto u32 = [](std::string& s, unsigned v) { for (int i = 0; i < 4; ++i) s += (char)((v >> (8 * i)) & 0xFF); };
+    auto name = [&](std::string& s, const char* n) { u32(s, (unsigned)strlen(n)); s += n; };
+    auto column = [&](std::string& s, const char* n, std::initializer_list<long long> values) {
+        name(s, n);
+        s += (char)FDB_TYPE_NUMBER;
+        s += (char)0;
+        u32(s, (unsigned)values.size());
+        for (long long v : values) {
+            s += (char)8;
+            s += (char)0;
+            for (int i = 0; i < 8; ++i)
+                s += (char)((v >> (8 * i)) & 0xFF);
+        }
+    };
+    std::string s;
+    u32(s, 1);
+    name(s, "T");
+    u32(s, 3);
+    column(s, "A", {1, 1});
+    column(s, "B", {7, 3});
+    column(s, "C", {5});
+    return s;
+}
+} // namespace
+
+// Ordering by a column that lacks values for some rows must not fault: the
+// missing values sort as empty ones.
+TEST(TextDBSelectFile, OrderByAColumnWithMissingValues)
+{
+    TempDir dir;
+    CString path = dir.File(L"uneven.db");
+    ASSERT_TRUE(WriteAll(path, UnevenColumnsImage()));
+    CTextDB db;
+    ASSERT_TRUE(db.OpenDB(path, true));
+    ASSERT_TRUE(db.SQL(L"select B from T order by C asc"));
+    EXPECT_EQ(CString(L"3;7;"), ResultText(db));
+    ASSERT_TRUE(db.SQL(L"select B from T order by A asc, C asc"));
+    EXPECT_EQ(CString(L"3;7;"), ResultText(db));
+    ASSERT_TRUE(db.SQL(L"select B from T order by C asc, A asc"));
+    EXPECT_EQ(CString(L"3;7;"), ResultText(db));
+}
