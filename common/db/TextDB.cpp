@@ -36,10 +36,14 @@ CTextDB::~CTextDB()
 
 bool CTextDB::CreateDB(CString path)
 {
-    // An existing file is never emptied.
-    DWORD attributes = GetFileAttributesW(path.GetString());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    // A file that can be read already is a database. One that cannot be
+    // opened (held by another process) is never emptied either: creating it
+    // then fails.
+    HANDLE existing = OpenProbe(path, GENERIC_READ);
+    if (existing != INVALID_HANDLE_VALUE) {
+        CloseHandle(existing);
         return SetError(5);
+    }
     HANDLE file = CreateFileW(path.GetString(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)

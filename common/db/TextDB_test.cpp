@@ -70,6 +70,17 @@ TEST(TextDB, CreateMakesEmptyFileAndRefusesExistingOne)
     EXPECT_FALSE(db.CreateDB(dir.File(L"missing\\x.db")));
     EXPECT_EQ(6u, db.GetLastError(nullptr));
     EXPECT_EQ(CString(L"Error creating new DB"), LastErrorText(db));
+
+    // A file that another process holds without sharing cannot be tested for
+    // reading, so creating it is tried and fails; its bytes stay.
+    db.ClearError();
+    HANDLE lock = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    EXPECT_FALSE(db.CreateDB(path));
+    EXPECT_EQ(6u, db.GetLastError(nullptr));
+    EXPECT_EQ(CString(L"Error creating new DB"), LastErrorText(db));
+    CloseHandle(lock);
+    EXPECT_EQ(FixtureBytes(L"one_row.db"), ReadAll(path));
 }
 
 TEST(TextDB, OpenErrors)
