@@ -1360,12 +1360,16 @@ CNoxString CNoxString::ToSoundEx(SoundExLanguage language, int length)
     if (!s.empty()) {
         code.m_Data += (char)toupper((unsigned char)s[0]);
         char prev = 0;
-        for (size_t i = 1; i < s.size() && code.GetLength() < length; ++i) {
+        // The length is tested only after an append: a length of 1 or less
+        // still takes the first digit.
+        for (size_t i = 1; i < s.size(); ++i) {
             char digit = SoundExClass((int)language, s[i]);
             if (!digit || digit == prev)
                 continue;
             code.m_Data += digit;
             prev = digit;
+            if (code.GetLength() >= length)
+                break;
         }
     }
     while (code.GetLength() < length)
