@@ -368,3 +368,36 @@ TEST(TextDBSelectFile, OrderByAColumnWithMissingValues)
     ASSERT_TRUE(db.SQL(L"select B from T order by C asc, A asc"));
     EXPECT_EQ(CString(L"3;7;"), ResultText(db));
 }
+
+// A number stored shorter than its type (as a damaged or foreign file can
+// hold it) compares and sorts as its bytes followed by zeros.
+TEST(TextDBSelectFile, ShortNumberValuesCompareAsZeroExtended)
+{
+    auto u32 = [](std::string& s, unsigned v) { for (int i = 0; i < 4; ++i) s += (char)((v >> (8 * i)) & 0xFF); };
+    std::string s;
+    u32(s, 1);
+    u32(s, 1);
+    s += "T";
+    u32(s, 1);
+    u32(s, 1);
+    s += "N";
+    s += (char)FDB_TYPE_NUMBER;
+    s += (char)0;
+    u32(s, 3);
+    const std::string values[] = {std::string("\x34\x12", 2), std::string("\x34\x12\0\0\0\0\0\0", 8),
+                                  std::string("\x01", 1)};
+    for (const std::string& v : values) {
+        s += (char)v.size();
+        s += (char)0;
+        s += v;
+    }
+    TempDir dir;
+    CString path = dir.File(L"short.db");
+    ASSERT_TRUE(WriteAll(path, s));
+    CTextDB db;
+    ASSERT_TRUE(db.OpenDB(path, true));
+    ASSERT_TRUE(db.SQL(L"select N from T where N = 4660"));
+    EXPECT_EQ("4660;4660;", ResultText(db).ToNarrow());
+    ASSERT_TRUE(db.SQL(L"select N from T order by N asc"));
+    EXPECT_EQ("1;4660;4660;", ResultText(db).ToNarrow());
+}

@@ -18,13 +18,16 @@ CTextDB::FDB_TABLEITEMDESC::~FDB_TABLEITEMDESC()
 
 BYTE* CTextDB::FDB_TABLEITEMDESC::NewValue(const BYTE* data, WORD length)
 {
-    BYTE* buffer = new BYTE[(size_t)length + 2];
+    // Never shorter than the widest fixed-size value: comparisons and sorting
+    // read a number or date at its full width, and a damaged or foreign file
+    // may record a shorter value for such a column. The recorded length is
+    // what is written back, so the padding never reaches a file.
+    const size_t widest = 8;
+    size_t size = (length > widest ? length : widest) + 2;
+    BYTE* buffer = new BYTE[size];
+    memset(buffer, 0, size);
     if (data && length)
         memcpy(buffer, data, length);
-    else
-        memset(buffer, 0, length);
-    buffer[length] = 0;
-    buffer[length + 1] = 0;
     return buffer;
 }
 
