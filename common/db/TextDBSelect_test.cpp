@@ -323,11 +323,16 @@ TEST(TextDBSelectFile, QueriesOnAStoredImage)
 }
 
 namespace {
+void u32(std::string& s, unsigned v)
+{
+    for (int i = 0; i < 4; ++i)
+        s += (char)((v >> (8 * i)) & 0xFF);
+}
+
 // Image of one table whose columns hold different numbers of values, as a
 // damaged or foreign file can: A and B two numbers each, C only one.
 std::string UnevenColumnsImage()
 {
-    auto u32 = [](std::string& s, unsigned v) { for (int i = 0; i < 4; ++i) s += (char)((v >> (8 * i)) & 0xFF); };
     auto name = [&](std::string& s, const char* n) { u32(s, (unsigned)strlen(n)); s += n; };
     auto column = [&](std::string& s, const char* n, std::initializer_list<long long> values) {
         name(s, n);
@@ -373,7 +378,6 @@ TEST(TextDBSelectFile, OrderByAColumnWithMissingValues)
 // hold it) compares and sorts as its bytes followed by zeros.
 TEST(TextDBSelectFile, ShortNumberValuesCompareAsZeroExtended)
 {
-    auto u32 = [](std::string& s, unsigned v) { for (int i = 0; i < 4; ++i) s += (char)((v >> (8 * i)) & 0xFF); };
     std::string s;
     u32(s, 1);
     u32(s, 1);
