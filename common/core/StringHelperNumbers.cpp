@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace StringHelperShared;
@@ -195,7 +196,11 @@ double CStringHelper::ToDouble(CString text)
         }
     }
     double value = 0.0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
+    auto result = std::from_chars(number.data(), number.data() + number.size(), value);
+    // from_chars leaves the value alone when it is out of range; read such
+    // texts as usual, so that an overflow gives infinity, an underflow 0.
+    if (result.ec == std::errc::result_out_of_range)
+        value = std::strtod(number.c_str(), nullptr);
     return negative ? -value : value;
 }
 

@@ -1,5 +1,6 @@
 #include "StringHelper.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <climits>
 #include <string.h>
 
@@ -82,6 +83,10 @@ TEST(StringHelperNumbers, DoubleAndBoolTable)
     EXPECT_DOUBLE_EQ(0.5, SH::ToDouble(L".5"));
     EXPECT_DOUBLE_EQ(0.0, SH::ToDouble(L"abc"));
     EXPECT_DOUBLE_EQ(0.0, SH::ToDouble(L""));
+    // Out of the double's range: an overflow reads as infinity, not as 0.
+    EXPECT_EQ(HUGE_VAL, SH::ToDouble(L"1e400"));
+    EXPECT_EQ(-HUGE_VAL, SH::ToDouble(L"-1e400"));
+    EXPECT_DOUBLE_EQ(0.0, SH::ToDouble(L"1e-400"));
 
     EXPECT_TRUE(SH::ToBool(L" true "));
     EXPECT_TRUE(SH::ToBool(L"1"));
