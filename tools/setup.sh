@@ -4,19 +4,11 @@
 KELMIO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$KELMIO_ROOT/build}
 
-KELMIO_PACKAGES=(
-  cmake ninja-build
-  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  libz-mingw-w64-dev
-  googletest
-  wine64 wine
-  xvfb
-  fonts-wine fonts-liberation2
-  python3
-  locales
-  libxml2-utils
-  sqlite3
-)
+KELMIO_PACKAGES=()
+while read -r _p; do
+  case "$_p" in ''|'#'*) ;; *) KELMIO_PACKAGES+=("$_p") ;; esac
+done <"$KELMIO_ROOT/tools/packages.txt"
+unset _p
 
 kelmio_log() { echo "[kelmio] $*"; }
 
