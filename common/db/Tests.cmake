@@ -8,6 +8,8 @@ add_test(NAME XmlLint.WriteSample
 set_tests_properties(XmlLint.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_XML_SAMPLE=Z:${_xml_sample_dir}/sample.xml"
   FIXTURES_SETUP XmlLintSample
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
   TIMEOUT 300)
 add_test(NAME XmlLint.WellFormed
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/XmlWellFormed.sh ${_xml_sample_dir}/sample.xml)
