@@ -11,6 +11,7 @@ LPCWSTR I_Substitute(CDBStatement::ESCAPE escape)
     case CDBStatement::ESCAPE_SYMBOL: return L"{\u00B4}";
     case CDBStatement::ESCAPE_COMMENT: return L"\u00B4\u00B4";
     case CDBStatement::ESCAPE_PROJECT: return L"~\u00B4";
+    case CDBStatement::ESCAPE_DOUBLED: return L"''";
     default: return nullptr;
     }
 }

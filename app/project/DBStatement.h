@@ -21,6 +21,7 @@
 //                                 property descriptions, code texts)
 //   ESCAPE_COMMENT  "'" <-> "´´"   attachment comments of the symbol tables
 //   ESCAPE_PROJECT  "'" <-> "~´"   the project file's own tables
+//   ESCAPE_DOUBLED  "'" <-> "''"   CANopen value texts of the project file
 //   ESCAPE_ACUTE    "'"  -> "´"    elsewhere (CTextDB::EncodeDBString); one way
 //   ESCAPE_NONE     for texts that hold no apostrophe by construction
 //                   (words of the program, scrambled code); a stray one
@@ -32,7 +33,7 @@
 class CDBStatement
 {
 public:
-    enum ESCAPE { ESCAPE_SYMBOL, ESCAPE_COMMENT, ESCAPE_PROJECT, ESCAPE_ACUTE, ESCAPE_NONE };
+    enum ESCAPE { ESCAPE_SYMBOL, ESCAPE_COMMENT, ESCAPE_PROJECT, ESCAPE_DOUBLED, ESCAPE_ACUTE, ESCAPE_NONE };
 
     // One typed argument of Build.
     class Arg

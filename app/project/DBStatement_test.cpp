@@ -32,9 +32,12 @@ TEST(DBStatement, EveryTextIsEscapedByItsFamily)
     EXPECT_EQ(CString(L"'O\u00B4Neil\u00B4s'"), E::Build(E::ESCAPE_NONE, L"'%s'", {text}));
     EXPECT_EQ(CString(L"'O{\u00B4}Neil{\u00B4}s', 'O\u00B4\u00B4Neil\u00B4\u00B4s'"),
               E::Build(E::ESCAPE_SYMBOL, L"'%s', '%s'", {text, E::Text(text, E::ESCAPE_COMMENT)}));
-    for (E::ESCAPE family : {E::ESCAPE_SYMBOL, E::ESCAPE_COMMENT, E::ESCAPE_PROJECT}) {
+    EXPECT_EQ(CString(L"'O''Neil''s'"), E::Build(E::ESCAPE_DOUBLED, L"'%s'", {text}));
+    for (E::ESCAPE family : {E::ESCAPE_SYMBOL, E::ESCAPE_COMMENT, E::ESCAPE_PROJECT, E::ESCAPE_DOUBLED}) {
         CString escaped = E::Escape(text, family);
-        EXPECT_EQ(-1, escaped.Find(L'\'')) << (int)family;
+        if (family != E::ESCAPE_DOUBLED) {
+            EXPECT_EQ(-1, escaped.Find(L'\'')) << (int)family;
+        }
         EXPECT_EQ(text, E::Unescape(escaped, family)) << (int)family;
     }
     // Texts from before the escapes hold none of them and read unchanged.
