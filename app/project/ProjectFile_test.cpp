@@ -563,3 +563,113 @@ TEST_F(ProjectFileTest, WriteSymbolsChecksListsAndNullEntries)
     EXPECT_EQ(8, loaded.placements[0].X);
     EXPECT_EQ(0, (int)loaded.portFlags[0]->GetSize());
 }
+
+TEST_F(ProjectFileTest, VersionGatesOfOlderFiles)
+{
+    struct CASE
+    {
+        int version;
+        int belongsToPage;
+        const wchar_t* subIds;   // of the two elements
+        bool enabled;
+        const wchar_t* pdos;
+        int pgns;
+    } cases[] = {
+        {1, 0, L"0,1", false, L"0,0", 0},
+        {3, 1, L"0,1", false, L"0,0", 0},
+        // Versions 4 to 6 that carry the columns keep sub-indexes and flags.
+        {6, 1, L"7,9", true, L"1,0", 0},
+        {7, 1, L"7,9", true, L"1,0", 1},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.version);
+        CString name = CStringHelper::Format(L"project_v%d.vdp", c.version);
+        CString path = m_Dir.File(name);
+        std::string original = ReadAll(Fixture(name));
+        ASSERT_FALSE(original.empty());
+        ASSERT_TRUE(WriteAll(path, original));
+        PROJECT p;
+        {
+            CProjectFile file;
+            ASSERT_TRUE(file.Open(path, true));
+            EXPECT_EQ(c.version, file.m_FileVersion);
+            ASSERT_TRUE(p.Load(file));
+        }
+        EXPECT_EQ(original, ReadAll(path));
+        EXPECT_EQ(CStringHelper::Format(L"O'Neil v%d", c.version), p.info.Name);
+        EXPECT_EQ(CString(L"05.03.2024 14:07:00"), CStringHelper::FormDate(p.info.Date, L"DD.MM.YYYY HH:mm:ss"));
+        EXPECT_EQ(CString(L"1.2.3.4"), p.info.AppVersion);
+        ASSERT_EQ(2, (int)p.info.Pages.GetSize());
+        EXPECT_EQ(CString(L"Outputs"), p.info.Pages[1]);
+        EXPECT_TRUE(p.history.Loaded);
+        EXPECT_EQ(32, p.config.ProgId);
+        EXPECT_EQ(1, p.config.MemoryLayout);
+        EXPECT_EQ(3, p.config.EcuBaudCode);
+        EXPECT_EQ(1, (int)p.config.Inputs.GetSize());
+        EXPECT_EQ(0, (int)p.config.Outputs.GetSize());
+        EXPECT_EQ(1, p.messages.Name.GetSize());
+        EXPECT_EQ(100, p.canOpen.HeartbeatTimer);
+        ASSERT_EQ(1, p.canOpen.Dictionary.GetSize());
+        auto* entry = p.canOpen.Dictionary[0];
+        EXPECT_EQ(c.enabled, entry->Enabled);
+        ASSERT_EQ(2, entry->Elements.GetSize());
+        EXPECT_EQ(CString(c.subIds),
+                  CStringHelper::Format(L"%d,%d", entry->Elements[0].SubID, entry->Elements[1].SubID));
+        EXPECT_EQ(CString(c.pdos), CStringHelper::Format(L"%d,%d", entry->Elements[0].PDO, entry->Elements[1].PDO));
+        EXPECT_EQ(31ull, entry->Elements[0].NumValue);
+        ASSERT_EQ(2, (int)p.symbols.GetSize());
+        EXPECT_EQ(CString(L"And"), p.symbols[0]->GetName());
+        EXPECT_EQ(CString(L"Not"), p.symbols[1]->GetName());
+        EXPECT_EQ(CString(L"Out = !In; // it's Not"), p.symbols[1]->GetBodyCode());
+        EXPECT_EQ(CString(), p.symbols[1]->GetInitCode());
+        EXPECT_EQ(5, p.localIds[0]);
+        EXPECT_EQ(6, p.localIds[1]);
+        EXPECT_EQ(31, p.placements[1].X);
+        EXPECT_EQ(40, p.placements[1].Y);
+        EXPECT_EQ(c.belongsToPage, p.placements[1].BelongsToPage);
+        ASSERT_EQ(2, (int)p.portFlags[0]->GetSize());
+        EXPECT_TRUE(p.portFlags[0]->GetAt(0)->Negated);
+        EXPECT_EQ(1, p.portFlags[0]->GetAt(0)->WireInit);
+        EXPECT_FALSE(p.portFlags[0]->GetAt(1)->Negated);
+        ASSERT_EQ(1, (int)p.wires.GetSize());
+        EXPECT_EQ(6, p.wires[0].EndSymbolLID);
+        EXPECT_EQ(7, p.j1939.IndustryGroup);
+        EXPECT_EQ(0x1ABCDu, p.j1939.IdentifyNumber);
+        ASSERT_EQ(c.pgns, p.j1939.PGNs.GetSize());
+        if (c.pgns) {
+            EXPECT_EQ(0xFEF1u, p.j1939.PGNs[0]->PGN);
+            ASSERT_EQ(1, p.j1939.PGNs[0]->SDNs.GetSize());
+            EXPECT_EQ(CString(L"Speed"), p.j1939.PGNs[0]->SDNs[0].VarName);
+        }
+    }
+    EXPECT_EQ(0, g_nPrompts);
+}
+
+TEST_F(ProjectFileTest, DamagedDictionaryAndJ1939Rows)
+{
+    CString path = m_Dir.File(L"rows.vdp");
+    CProjectFile file;
+    ASSERT_TRUE(file.Open(path, false));
+    const wchar_t* rows[] = {
+        L"insert into tCanopenDictionary (EntryName, EntryID, ObjectType) values ('A', 1, 0)",
+        L"insert into tCanopenDictionary (EntryID, ElementName, Value) values (1, 'a0', '1')",
+        L"insert into tCanopenDictionary (EntryID, ElementName, Value) values (2, 'b0', '2')",
+        L"insert into tSAEJ1939Dict (PGN, VarName) values (5, 'early')",
+        L"insert into tSAEJ1939Dict (PGN, Priority) values (5, 3)",
+        L"insert into tSAEJ1939Dict (PGN, VarName) values (6, 'other')",
+        L"insert into tSAEJ1939Dict (PGN, Priority) values (5, 4)",
+        L"insert into tSAEJ1939Dict (PGN, VarName) values (5, 'second')",
+    };
+    for (const wchar_t* row : rows)
+        ASSERT_TRUE(file.SQL(row)) << CString(row).ToNarrow();
+    CProjectFile::CANOPEN canOpen;
+    EXPECT_FALSE(file.ReadCanOpen(canOpen));
+    ASSERT_EQ(1, canOpen.Dictionary.GetSize());
+    EXPECT_EQ(1, canOpen.Dictionary[0]->Elements.GetSize());
+    PROJECT p;
+    ASSERT_TRUE(file.ReadJ1939(p.j1939));
+    ASSERT_EQ(2, p.j1939.PGNs.GetSize());
+    EXPECT_EQ(0, p.j1939.PGNs[0]->SDNs.GetSize());
+    ASSERT_EQ(1, p.j1939.PGNs[1]->SDNs.GetSize());
+    EXPECT_EQ(CString(L"second"), p.j1939.PGNs[1]->SDNs[0].VarName);
+}
