@@ -5,6 +5,7 @@
 // with python's sqlite3).
 #include "BenchClock.h"
 #include "ProjectFile.h"
+#include "ProjectSections.h"
 #include "StringHelper.h"
 #include "SymbolContainer.h"
 #include "TextDB.h"
@@ -17,34 +18,7 @@ const int WIRES = 1500;
 
 using bench::Now;
 
-struct PROJECT
-{
-    CProjectFile::PROJECTINFO info;
-    CProjectFile::PROJECTHISTORY history;
-    CProjectFile::PROJECTCONFIG config;
-    CProjectFile::CANMESSAGES messages;
-    CProjectFile::CANOPEN canOpen;
-    CProjectFile::SYMBOLLIST symbols;
-    CProjectFile::LOCALIDLIST localIds;
-    CProjectFile::PLACEMENTLIST placements;
-    CProjectFile::PORTFLAGLIST portFlags;
-    CProjectFile::WIRELIST wires;
-    CProjectFile::SAEJ1939 j1939;
-
-    ~PROJECT() { Clear(); }
-    void Clear()
-    {
-        for (INT_PTR i = 0; i < symbols.GetSize(); ++i)
-            delete symbols[i];
-        for (INT_PTR i = 0; i < portFlags.GetSize(); ++i)
-            delete portFlags[i];
-        symbols.RemoveAll();
-        portFlags.RemoveAll();
-        localIds.RemoveAll();
-        placements.RemoveAll();
-        wires.RemoveAll();
-    }
-};
+typedef CProjectSections PROJECT;
 
 void Fill(PROJECT& p)
 {
@@ -97,20 +71,13 @@ void Fill(PROJECT& p)
 bool Save(PROJECT& p, const CString& path)
 {
     CProjectFile file;
-    return file.Open(path, false) && file.WriteProjectInfo(p.info) && file.WriteHistory(p.history) &&
-           file.WriteConfig(p.config) && file.WriteCanMessages(p.messages) && file.WriteCanOpen(p.canOpen) &&
-           file.WriteSymbols(p.symbols, p.localIds, p.placements, p.portFlags) && file.WriteWires(p.wires) &&
-           file.WriteJ1939(p.j1939);
+    return file.Open(path, false) && p.Save(file);
 }
 
 bool Load(PROJECT& p, const CString& path)
 {
-    p.Clear();
     CProjectFile file;
-    return file.Open(path, true) && file.ReadProjectInfo(p.info) && file.ReadHistory(p.history) &&
-           file.ReadConfig(p.config) && file.ReadCanMessages(p.messages) && file.ReadCanOpen(p.canOpen) &&
-           file.ReadSymbols(p.symbols, p.localIds, p.placements, p.portFlags) && file.ReadWires(p.wires) &&
-           file.ReadJ1939(p.j1939);
+    return file.Open(path, true) && p.Load(file);
 }
 
 // Every table of the file as SQL: a create statement and one insert per row.

@@ -1,4 +1,5 @@
 #include "ProjectFile.h"
+#include "ProjectSections.h"
 #include "DBStatement.h"
 #include "ProjectTestUtil.h"
 #include "StringHelper.h"
@@ -28,46 +29,10 @@ protected:
     TempDir m_Dir;
 };
 
-CString Tables(CQorFileDB& db)
-{
-    CStringArray tables;
-    db.GetAvailableTables(&tables);
-    CString out;
-    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
-        out += (i ? L"," : L"") + tables[i];
-    return out;
-}
-
 // All eight sections of a project, with a text holding a quote wherever
 // the sections store texts.
-struct PROJECT
+struct PROJECT : public CProjectSections
 {
-    CProjectFile::PROJECTINFO info;
-    CProjectFile::PROJECTHISTORY history;
-    CProjectFile::PROJECTCONFIG config;
-    CProjectFile::CANMESSAGES messages;
-    CProjectFile::CANOPEN canOpen;
-    CProjectFile::SYMBOLLIST symbols;
-    CProjectFile::LOCALIDLIST localIds;
-    CProjectFile::PLACEMENTLIST placements;
-    CProjectFile::PORTFLAGLIST portFlags;
-    CProjectFile::WIRELIST wires;
-    CProjectFile::SAEJ1939 j1939;
-
-    ~PROJECT() { Clear(); }
-    void Clear()
-    {
-        for (INT_PTR i = 0; i < symbols.GetSize(); ++i)
-            delete symbols[i];
-        for (INT_PTR i = 0; i < portFlags.GetSize(); ++i)
-            delete portFlags[i];
-        for (int i = 0; i < j1939.PGNs.GetSize(); ++i)
-            delete j1939.PGNs[i];
-        symbols.RemoveAll();
-        portFlags.RemoveAll();
-        j1939.PGNs.RemoveAll();
-    }
-
     void Fill()
     {
         info.Version = 12;
@@ -232,23 +197,6 @@ struct PROJECT
             }
             j1939.PGNs.Add(pgn);
         }
-    }
-
-    bool Save(CProjectFile& file)
-    {
-        return file.WriteProjectInfo(info) && file.WriteHistory(history) && file.WriteConfig(config) &&
-               file.WriteCanMessages(messages) && file.WriteCanOpen(canOpen) &&
-               file.WriteSymbols(symbols, localIds, placements, portFlags) && file.WriteWires(wires) &&
-               file.WriteJ1939(j1939);
-    }
-
-    bool Load(CProjectFile& file)
-    {
-        Clear();
-        return file.ReadProjectInfo(info) && file.ReadHistory(history) && file.ReadConfig(config) &&
-               file.ReadCanMessages(messages) && file.ReadCanOpen(canOpen) &&
-               file.ReadSymbols(symbols, localIds, placements, portFlags) && file.ReadWires(wires) &&
-               file.ReadJ1939(j1939);
     }
 
     // Every stored field, one line each.

@@ -29,6 +29,17 @@ inline CString Fixture(LPCWSTR name)
     return CString(KELMIO_TESTDATA "/project/") + name;
 }
 
+// The tables of a database in file order, joined by ",".
+inline CString Tables(CQorFileDB& db)
+{
+    CStringArray tables;
+    db.GetAvailableTables(&tables);
+    CString out;
+    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
+        out += (i ? L"," : L"") + tables[i];
+    return out;
+}
+
 // A bitmap of the given size and depth whose pixel bytes count up from seed.
 inline CBitmap* MakeBitmap(int width, int height, int bitsPixel, int seed)
 {

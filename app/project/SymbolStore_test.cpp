@@ -45,16 +45,6 @@ CString Column(CQorFileDB& db, const CString& table, const CString& column, cons
     return out;
 }
 
-CString Tables(CQorFileDB& db)
-{
-    CStringArray tables;
-    db.GetAvailableTables(&tables);
-    CString out;
-    for (INT_PTR i = 0; i < tables.GetSize(); ++i)
-        out += (i ? L"," : L"") + tables[i];
-    return out;
-}
-
 struct AlertGuard
 {
     CSymbolContainer::ALERTPROC previous;
