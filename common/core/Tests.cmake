@@ -8,3 +8,10 @@ add_test(NAME NoxSettings.DefaultProfileInRegistry
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
+# The serial port against pseudo-terminals linked as COM ports of the prefix.
+find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+add_test(NAME SerialPort.PseudoTerminals
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/serialline/serial_peer.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> --gtest_filter=LiveSerialPort.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
