@@ -15,3 +15,4 @@ add_test(NAME SerialPort.PseudoTerminals
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> --gtest_filter=LiveSerialPort.*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -113,6 +113,15 @@ bool CCanComunication::Open(CAN_ADAPTER kind)
     case GINKGO_VTG203B:
         ok = I_OpenGinko();
         break;
+    case UART_CONVERTER:
+        ok = I_OpenUConv();
+        break;
+    case LINKPOD_CAN:
+        ok = I_OpenPEVRIN_CAN();
+        break;
+    case LINKPOD_UART:
+        ok = I_OpenPEVRIN_UART();
+        break;
     default:
         break;
     }
@@ -135,6 +144,13 @@ void CCanComunication::Close()
             break;
         case GINKGO_VTG203B:
             I_CloseGinko();
+            break;
+        case UART_CONVERTER:
+            I_CloseUConv();
+            break;
+        case LINKPOD_CAN:
+        case LINKPOD_UART:
+            I_CloseUART();
             break;
         default:
             break;
@@ -159,6 +175,11 @@ bool CCanComunication::Send(CanMessage& frame)
         return I_SendPCan(frame);
     case GINKGO_VTG203B:
         return I_SendGinko(frame);
+    case UART_CONVERTER:
+        return I_SendUConv(frame);
+    case LINKPOD_CAN:
+    case LINKPOD_UART:
+        return I_SendPEVRIN_CAN(frame);
     default:
         return false;
     }
@@ -174,6 +195,9 @@ int CCanComunication::PollReceivedMessages()
             break;
         case GINKGO_VTG203B:
             I_PollGinko();
+            break;
+        case UART_CONVERTER:
+            I_PollUConv();
             break;
         default:
             break;
@@ -256,6 +280,7 @@ void CCanComunication::I_Reset()
     EnterCriticalSection(&m_csFifo);
     m_Fifo.RemoveAll();
     LeaveCriticalSection(&m_csFifo);
+    m_ByteFifo.RemoveAll();
     m_hLibrary = nullptr;
     m_eAdapter = CAN_ADAPTER_NONE;
     m_pVCI_ScanDevice = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 #include "CmnDefs.h"
 #include "NoxArray.h"
+#include "NoxSerialPort.h"
 #include <atomic>
 
 class CMN_API CCanComunication
@@ -68,6 +69,14 @@ public:
         BYTE BusHeavy;
 
         CanStatus();
+    };
+
+    // One converter datagram in memory.
+    struct CMN_API Datagram
+    {
+        BYTE Bytes[20];
+        DWORD Count;
+        Datagram();
     };
 
     typedef void (*ReceiveCallback)(CCanComunication* adapter, void* user);
@@ -170,6 +179,33 @@ protected:
     CanStatus I_GetStatusGinko();
     static void __stdcall I_GINKO_DataCallback(UINT devIndex, UINT canIndex, UINT length);
 
+    // Serial links: the CAN-UART converter and the programming box.
+    bool I_OpenUConv();
+    void I_CloseUConv();
+    bool I_SendUConv(CanMessage& frame);
+    bool I_PollUConv();
+    static DWORD WINAPI UConvReceiveThread(LPVOID adapter);
+    bool I_CanMsgToDatagram(const CanMessage& frame, Datagram& datagram);
+    bool I_DatagramToCanMsg(const Datagram& datagram, CanMessage& frame);
+    bool I_SendDatagram(const Datagram& datagram);
+    bool I_ReadUartDatagram(Datagram& datagram);
+    bool I_TakeDatagram(Datagram& datagram);
+    bool I_OpenPEVRIN_CAN();
+    bool I_OpenPEVRIN_UART();
+    void I_CloseUART();
+    bool I_SendPEVRIN_CAN(CanMessage& frame);
+    bool I_SendPevrin(CanMessage& frame, bool flag);
+    bool I_InitUART();
+    bool I_SendUARTBytes(const BYTE* bytes, int count);
+    bool I_SendUARTByte(BYTE value);
+    int I_ReadUArtBytes(BYTE* buffer, int maxCount);
+    int I_GetUARTReceivebuffer();
+    bool I_TimeoutReceive(int ms);
+    bool I_SendCheckUart(BYTE value);
+    void I_ClearUartBuffers();
+    void I_ClearUartRxBuffer();
+    void I_ClearUartTxBuffer();
+
     ReceiveCallback m_pCallback;
     void* m_pCallbackUser;
     CString m_strLibraryPath;
@@ -217,6 +253,11 @@ protected:
     DWORD(__stdcall* m_pCAN_GetValue)(WORD, BYTE, void*, DWORD);
     DWORD(__stdcall* m_pCAN_SetValue)(WORD, BYTE, void*, DWORD);
     DWORD(__stdcall* m_pCAN_GetErrorText)(DWORD, WORD, LPSTR);
+
+    // Serial port of the converter and the box, and the bytes of a
+    // converter frame not yet complete.
+    CNoxSerialPort m_Serial;
+    CNoxArray<BYTE, BYTE> m_ByteFifo;
 
     // The FIFO lock, and the poll lock that keeps a receive-thread poll and
     // its callback apart from the owner's own polling.

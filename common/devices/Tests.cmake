@@ -11,3 +11,15 @@ add_test(NAME CanBus.PythonCanInterop
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanBus.AdaptersOnTheBus CanBus.PythonCanInterop PROPERTIES TIMEOUT 300)
+add_test(NAME CanUart.ConverterOnThePseudoTerminal
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/canuart/canuart.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> --gtest_filter=LiveConverter.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+add_test(NAME CanUart.ProgrammingBoxHandshake
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/serialline/serial_peer.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> --gtest_filter=LiveSerialBox.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanUart.ConverterOnThePseudoTerminal CanUart.ProgrammingBoxHandshake PROPERTIES TIMEOUT 300)
+# A live test that skipped found no peer: in these runs that is a failure.
+set_tests_properties(CanBus.AdaptersOnTheBus CanBus.PythonCanInterop CanUart.ConverterOnThePseudoTerminal
+                     CanUart.ProgrammingBoxHandshake PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
