@@ -19,3 +19,10 @@ add_test(NAME FftCheck.Numpy
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/fft_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/fft_check)
 set_tests_properties(HolidayCheck.Dateutil FftCheck.Numpy PROPERTIES TIMEOUT 300)
+# The serial port against pseudo-terminals linked as COM ports of the prefix.
+add_test(NAME SerialPort.PseudoTerminals
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/serialline/serial_peer.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> --gtest_filter=LiveSerialPort.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
