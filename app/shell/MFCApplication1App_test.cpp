@@ -83,3 +83,90 @@ TEST(CommandLine, ExitCodeIsTheConsoleRunsWhenAboveZero)
     app.m_nExitCode = 0;
     EXPECT_EQ(0, app.ExitInstance());
 }
+
+namespace
+{
+// Runs Kelmio_Core.exe as a production tool would, with its output in a
+// pipe; returns the exit code and the lines.
+DWORD RunProgram(const CString& arguments, std::vector<std::string>& lines)
+{
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    HANDLE read = nullptr, write = nullptr;
+    EXPECT_TRUE(CreatePipe(&read, &write, &sa, 0));
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = write;
+    si.hStdError = write;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    CString command = L"Kelmio_Core.exe " + arguments;
+    BOOL ok = CreateProcessW(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    command.ReleaseBuffer();
+    CloseHandle(write);
+    EXPECT_TRUE(ok);
+    std::string text;
+    char buf[4096];
+    DWORD got = 0;
+    while (ok && ReadFile(read, buf, sizeof buf, &got, nullptr) && got > 0)
+        text.append(buf, got);
+    CloseHandle(read);
+    DWORD code = 999;
+    if (ok) {
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 60000));
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    lines.clear();
+    size_t start = 0;
+    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    EXPECT_EQ(text.size(), start) << "an unterminated line: " << text.substr(start);
+    return code;
+}
+} // namespace
+
+TEST(ConsoleProcess, RunsWithoutWindowAndEndsWithTheRunsExitCode)
+{
+    coretest::TempDir dir{L"kelmio_console"};
+    coretest::WriteAll(dir.File(L"notes.txt"), "x");
+    coretest::WriteAll(dir.File(L"logic.hex"), ":00000001FF\r\n");
+    std::vector<std::string> lines;
+    EXPECT_EQ(244u, RunProgram(L"-prog -open\"" + dir.File(L"none.hex") + L"\"", lines));
+    EXPECT_EQ(std::vector<std::string>({"Kelmio programmer V 1.0.0.0", "... missing or inaccessable hex-file!",
+                                        "EXIT-CODE: 244"}),
+              lines);
+    EXPECT_EQ(245u, RunProgram(L"-open\"" + dir.File(L"notes.txt") + L"\" -prog", lines));
+    EXPECT_EQ(std::vector<std::string>({"Kelmio programmer V 1.0.0.0", "... unsupported file type", "EXIT-CODE: 245"}),
+              lines);
+    // no unit can be reached here: the adapter step stops the run
+    EXPECT_EQ(241u, RunProgram(L"-prog -cep_set_progid 25 -open\"" + dir.File(L"logic.hex") + L"\"", lines));
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ("... open comunication interface and initialize tranceiver", lines[1]);
+    EXPECT_EQ("... reading ECU information", lines[2]);
+    EXPECT_EQ(0u, lines[3].find("Error: "));
+    EXPECT_EQ("EXIT-CODE: 241", lines[4]);
+    // "-?" and "-prog" together: the help, then the run without a file
+    EXPECT_EQ(244u, RunProgram(L"-? -prog", lines));
+    ASSERT_EQ(8u, lines.size());
+    EXPECT_EQ("Switches: -?                         Help", lines[3]);
+    EXPECT_EQ("... missing or inaccessable hex-file!", lines[6]);
+}
+
+TEST(DebugLog, TheApplicationObjectOpensItAtOnce)
+{
+    CString path;
+    {
+        CMFCApplication1App app;
+        path = app.m_strLogPath;
+        EXPECT_EQ(path.GetLength() - 17, path.Find(L"KM_DebugTrace.txt"));
+        EXPECT_TRUE(GetDebugTrace().IsOpen());
+    }
+    EXPECT_FALSE(GetDebugTrace().IsOpen());
+    std::string text = coretest::ReadAll(path);
+    EXPECT_NE(std::string::npos, text.find("]: Opened Logfile.")) << text;
+    EXPECT_NE(std::string::npos, text.find("]: Kelmio version: 0.0.0.0"));
+    EXPECT_NE(std::string::npos, text.find("]: Closed Logfile."));
+}
