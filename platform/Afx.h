@@ -9,4 +9,5 @@
 #include "AfxDateTime.h"
 #include "AfxMessageBox.h"
 #include "AfxFile.h"
+#include "AfxFileStatus.h"
 #include "AfxGdi.h"
