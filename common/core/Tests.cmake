@@ -8,3 +8,10 @@ add_test(NAME NoxSettings.DefaultProfileInRegistry
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
+
+# A program with the version record 1.2.3.4 (product 5.6.7.8), read by the
+# version helper's tests beside core_tests.
+add_executable(version_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/main.cpp
+                                   ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/version.rc)
+add_dependencies(core_tests version_probe)
+
