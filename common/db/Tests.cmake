@@ -21,7 +21,7 @@ set_tests_properties(QueryDiff.Sqlite PROPERTIES TIMEOUT 300)
 # Workbooks of the XLSX writer read by the tools of the Linux side: the test
 # program writes the sample, then unzip and xmllint check the package, and
 # openpyxl and LibreOffice read the cells back.
-find_program(KELMIO_SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
 set(_xlsx_dir ${CMAKE_BINARY_DIR}/xlsxcheck)
 file(MAKE_DIRECTORY ${_xlsx_dir})
 string(REPLACE "/" "\\" _xlsx_sample "Z:${_xlsx_dir}/sample.xlsx")
@@ -33,7 +33,7 @@ set_tests_properties(Xlsx.WriteSample PROPERTIES FIXTURES_SETUP XlsxSample TIMEO
                      FAIL_REGULAR_EXPRESSION "SKIPPED")
 foreach(mode package openpyxl libreoffice)
   add_test(NAME Xlsx.Check.${mode}
-           COMMAND ${KELMIO_SYSTEM_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xlsx_check.py ${mode}
+           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xlsx_check.py ${mode}
                    ${_xlsx_dir}/sample.xlsx ${_xlsx_dir}/${mode})
   set_tests_properties(Xlsx.Check.${mode} PROPERTIES FIXTURES_REQUIRED XlsxSample TIMEOUT 300)
 endforeach()
