@@ -10,6 +10,7 @@
 #include "AfxMessageBox.h"
 #include "AfxFile.h"
 #include "AfxGeometry.h"
+#include "AfxFileStatus.h"
 #include "AfxGdi.h"
 #include "AfxMsgMap.h"
 #include "AfxWin.h"

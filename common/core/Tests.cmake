@@ -26,3 +26,18 @@ add_test(NAME SerialPort.PseudoTerminals
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# A program with the version record 1.2.3.4 (product 5.6.7.8), read by the
+# version helper's tests beside core_tests.
+add_executable(version_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/main.cpp
+                                   ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/version.rc)
+add_dependencies(core_tests version_probe)
+
+# A symbolic link inside a tree: deleting the tree leaves what it points to.
+add_test(NAME NoxFileLinks.DeleteTreeWithLink
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/NoxFileLinks.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)
