@@ -57,15 +57,23 @@ kelmio_cleanup() {
 }
 
 kelmio_start_xvfb() {
-  local n=90
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself and writes its number to fd 3, so that
+  # several runs on one machine never share a screen (or a mouse pointer).
+  local numfile
+  numfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   KELMIO_XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && return 0
+  local n=""
+  for _ in $(seq 1 100); do
+    n=$(tr -dc '0-9' <"$numfile")
+    if [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ]; then
+      rm -f "$numfile"
+      export DISPLAY=":$n"
+      return 0
+    fi
     sleep 0.1
   done
+  rm -f "$numfile"
   kelmio_log "Xvfb did not start"
   return 1
 }

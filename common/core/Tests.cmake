@@ -27,3 +27,14 @@ find_program(KELMIO_XMLLINT xmllint REQUIRED)
 add_test(NAME XmlLint.ReaderFixtures
          COMMAND ${KELMIO_XMLLINT} --noout ${CMAKE_SOURCE_DIR}/testdata/core/xml_sheet.xml
                  ${CMAKE_SOURCE_DIR}/testdata/core/xml_shared_strings.xml)
+# Holidays, ISO weeks and work days of 1583 to 4099 against dateutil's Easter
+# and Python's calendar, and the FFT against numpy, on the Linux side. The
+# distribution's python3 carries the dateutil and numpy packages.
+find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+add_test(NAME HolidayCheck.Dateutil
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/holiday_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/holiday_check)
+add_test(NAME FftCheck.Numpy
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/fft_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/fft_check)
+set_tests_properties(HolidayCheck.Dateutil FftCheck.Numpy PROPERTIES TIMEOUT 300)

@@ -1,0 +1,66 @@
+#include "BusComTypes.h"
+#include <string.h>
+
+void DATAPAGE::Fill()
+{
+    if (pBuffer == nullptr)
+        return;
+    for (int i = 0; i + 3 < nSize; i += 4) {
+        pBuffer[i] = 0xFF;
+        pBuffer[i + 1] = 0xFF;
+        pBuffer[i + 2] = 0xFF;
+        pBuffer[i + 3] = 0x00;
+    }
+}
+
+void DATAPAGE::Allocate(int nBytes)
+{
+    Free();
+    if (nBytes <= 0)
+        return;
+    pBuffer = new BYTE[(size_t)nBytes];
+    nSize = nBytes;
+    Fill();
+}
+
+void DATAPAGE::Free()
+{
+    nSize = 0;
+    delete[] pBuffer;
+    pBuffer = nullptr;
+}
+
+void FreeDataPages(CDataPageArray& image)
+{
+    for (int i = 0; i < image.GetSize(); ++i)
+        image[i].Free();
+    image.RemoveAll();
+}
+
+void InitProcessorTypes(CProcessorTypeArray& types)
+{
+    static const struct
+    {
+        const wchar_t* pszName;
+        DWORD nValue[PROCESORTYPE::VALUE_COUNT];
+        BYTE nFlag;
+    } s_Types[] = {
+        {L"Microchip 44 pin",
+         {44, 2048, 0xABFF, 0x15800, 14, 8, 1024, 0, 1024, 3072, 0x5C00, 0x9800, 0xA000, 0xA400, 0xA800, 0x9400},
+         0},
+        {L"Microchip 100 pin",
+         {100, 2048, 0xABFF, 0x15800, 14, 8, 1024, 0, 1024, 3072, 0x5C00, 0x9800, 0xA000, 0xA400, 0xA800, 0x9400},
+         1},
+        {L"Microchip 144 pin",
+         {144, 2048, 0xABFF, 0x15800, 13, 8, 1024, 0, 2048, 4096, 0x6000, 0x9800, 0xA000, 0xA400, 0xA800, 0x9400},
+         0},
+    };
+    types.RemoveAll();
+    for (const auto& t : s_Types) {
+        PROCESORTYPE rec;
+        rec.strName = t.pszName;
+        memcpy(rec.nValue, t.nValue, sizeof(rec.nValue));
+        rec.nFlag = t.nFlag;
+        types.Add(rec);
+    }
+}

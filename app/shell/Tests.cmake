@@ -1,0 +1,16 @@
+# Intel HEX fixtures written by independent tools (srec_cat, objcopy) on the
+# Linux side, then read by the image reader under Wine.
+find_program(KELMIO_SREC_CAT srec_cat REQUIRED)
+find_program(KELMIO_OBJCOPY objcopy REQUIRED)
+set(_hex_fixture_dir ${CMAKE_BINARY_DIR}/hexfixtures)
+add_test(NAME HexFixtures.Make
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/make_hex_fixtures.py ${_hex_fixture_dir})
+set_tests_properties(HexFixtures.Make PROPERTIES FIXTURES_SETUP HexFixtures TIMEOUT 120)
+add_test(NAME HexFixtures.Read
+         COMMAND shell_tests --gtest_filter=HexFixtures.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(HexFixtures.Read PROPERTIES
+  ENVIRONMENT "KELMIO_HEX_FIXTURES=Z:${_hex_fixture_dir}"
+  FIXTURES_REQUIRED HexFixtures
+  FAIL_REGULAR_EXPRESSION "SKIPPED"
+  TIMEOUT 300)
