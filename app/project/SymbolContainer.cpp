@@ -33,12 +33,6 @@ CString& I_AlphabetStored()
 
 } // namespace
 
-CXFile* GetDebugTrace()
-{
-    static std::unique_ptr<CXFile> trace(new CXFile());
-    return trace.get();
-}
-
 bool CSymbolContainer::IsValidAlphabetPair(const CString& plain, const CString& stored)
 {
     if (plain.GetLength() != 90 || stored.GetLength() != 90)

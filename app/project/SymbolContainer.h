@@ -14,12 +14,10 @@
 #include "NoxFlags.h"
 #include "QorFileDB.h"
 #include "XFile.h"
+#include "DebugTrace.h"
 
 struct VECTORGRAPH_ITEM;
 
-// The application's one debug trace file; the application opens it at
-// start, the symbol and code-generation operations write their lines to it.
-CXFile* GetDebugTrace();
 
 class CSymbolContainer
 {

@@ -28,7 +28,9 @@ public:
     bool IsAnySet(ULONGLONG mask) const { return (m_nFlags & mask) != 0; }
     // Not all bits of the mask set.
     bool IsClear(ULONGLONG mask) const { return !IsSet(mask); }
+    // The whole set as one value.
     ULONGLONG GetFlags() const { return m_nFlags; }
+    void SetFlags(ULONGLONG flags) { m_nFlags = flags; }
 
 private:
     ULONGLONG m_nFlags;

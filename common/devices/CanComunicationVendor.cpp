@@ -56,7 +56,8 @@ std::atomic<CCanComunication*>& GinkoAdapter()
 template <class F>
 bool Bind(HMODULE library, const char* name, F& entry)
 {
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    // FARPROC to the entry's own type: one function pointer to another.
+    entry = reinterpret_cast<F>(GetProcAddress(library, name));
     return entry != nullptr;
 }
 
