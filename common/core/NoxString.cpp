@@ -103,15 +103,9 @@ CNoxString::CNoxString(const wchar_t* text, UINT codePage) : m_pBuffer(nullptr)
 {
     if (!text)
         return;
-    int needed = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (needed < 1)
-        return;
-    char* buffer = new char[(size_t)needed]();
-    int done = WideCharToMultiByte(codePage, 0, text, -1, buffer, needed, nullptr, nullptr);
-    buffer[needed - 1] = 0;
-    if (done != 0)
-        m_Data = buffer;
-    delete[] buffer;
+    // Up to the first zero, as the text is a C string.
+    std::string bytes = AfxWideToCodePage(text, -1, codePage);
+    m_Data.assign(bytes.c_str());
 }
 
 CNoxString::CNoxString(int value) : m_pBuffer(nullptr) { ToString(value); }

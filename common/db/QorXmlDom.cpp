@@ -1,5 +1,6 @@
 #include "QorXmlDom.h"
 #include "Encryption.h"
+#include "XFile.h"
 #include <mmsystem.h>
 #include <algorithm>
 #include <new>
@@ -388,34 +389,9 @@ bool CQorXmlDom::Save(CString path, CString key)
         return false;
 
     if (key.IsEmpty()) {
-        // Written beside the target and moved over it, so that a failed
-        // save leaves the previous file whole.
-        int cut = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
-        CString folder = cut < 0 ? CString(L".") : path.Left(cut + 1);
-        wchar_t temp[MAX_PATH + 1] = {0};
-        if (!GetTempFileNameW(folder, L"xml", 0, temp))
-            return false;
-        CFile file;
-        if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                                 CFile::typeBinary)) {
-            DeleteFileW(temp);
-            return false;
-        }
-        bool ok = true;
-        try {
-            Write(&file, m_pRoot);
-            file.Close();
-        } catch (CFileException* e) {
-            // The target stays as it was; the half-written copy goes.
-            e->Delete();
-            file.Abort();
-            ok = false;
-        }
-        if (ok)
-            ok = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-        if (!ok)
-            DeleteFileW(temp);
-        return ok;
+        Write(nullptr, m_pRoot);
+        std::string bytes = AfxWideToCodePage(m_strOutput.GetString(), m_strOutput.GetLength(), 1252);
+        return CXFile::SaveReplacing(path, (const BYTE*)bytes.data(), bytes.size());
     }
 
     Write(nullptr, m_pRoot);
