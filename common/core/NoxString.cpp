@@ -1,4 +1,5 @@
 #include "NoxString.h"
+#include "StringHelper.h"
 #include "NoxGeometry.h"
 #include "NoxTextLineInfo.h"
 #include "NoxTime.h"
@@ -1090,12 +1091,11 @@ CNoxString& CNoxString::FixUnicode()
 CNoxString CNoxString::DoubleToDivString(double value, CNoxString groupSeparator, int factor,
                                          CNoxString decimalSeparator)
 {
-    int whole = (int)value;
-    int fraction = (int)((value - (double)whole) * (double)factor);
-    CNoxString text = FormatDirect("%d", whole);
-    for (int pos = text.GetLength() - 3; pos >= 1; pos -= 3)
-        text.InsertAt(pos, groupSeparator);
-    return text + decimalSeparator + FormatDirect("%d", fraction);
+    // One implementation for both string classes.
+    CString group(AfxCodePageToWide(groupSeparator.c_str(), groupSeparator.GetLength(), 1252));
+    CString decimal(AfxCodePageToWide(decimalSeparator.c_str(), decimalSeparator.GetLength(), 1252));
+    CString text = CStringHelper::DoubleToDivString(value, group, factor, decimal);
+    return CNoxString(text.GetString(), 1252);
 }
 
 CNoxString& CNoxString::FromDate(const CNoxTime& time, CNoxString format)

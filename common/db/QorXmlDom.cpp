@@ -27,8 +27,27 @@ wchar_t _I_FromCodePage1252(BYTE b)
     return table[b];
 }
 
+// The characters of the basic plane that code page 1252 holds.
+bool _I_In1252(wchar_t c)
+{
+    static std::vector<bool> table = [] {
+        std::wstring all(0x10000, L'?');
+        for (int i = 1; i < 0x10000; ++i)
+            all[(size_t)i] = (i >= 0xD800 && i < 0xE000) ? L'?' : (wchar_t)i;
+        std::string bytes = AfxWideToCodePage(all.data(), (int)all.size(), 1252);
+        std::vector<bool> in(0x10000, false);
+        for (size_t i = 0; i < all.size() && i < bytes.size(); ++i)
+            in[i] = bytes[i] != '?' || all[i] == L'?';
+        in[0] = true;
+        return in;
+    }();
+    return table[c];
+}
+
 // Attribute values travel between double quotes: the characters that would
-// end the value or make the markup unreadable are written as entities.
+// end the value or make the markup unreadable are written as entities, and
+// those that code page 1252 lacks as character references, which the reader
+// turns back into the characters.
 CString _I_EscapeAttribute(const CString& value)
 {
     CString out;
@@ -40,7 +59,21 @@ CString _I_EscapeAttribute(const CString& value)
         case L'<': out += L"&lt;"; break;
         case L'>': out += L"&gt;"; break;
         case L'"': out += L"&quot;"; break;
-        default: out += c; break;
+        default:
+            if (_I_In1252(c)) {
+                out += c;
+            } else {
+                unsigned long code = c;
+                if (c >= 0xD800 && c < 0xDC00 && i + 1 < value.GetLength() && value.GetAt(i + 1) >= 0xDC00 &&
+                    value.GetAt(i + 1) < 0xE000) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (value.GetAt(i + 1) - 0xDC00);
+                    ++i;
+                }
+                CString ref;
+                ref.Format(L"&#%lu;", code);
+                out += ref;
+            }
+            break;
         }
     }
     return out;
@@ -58,7 +91,30 @@ CString _I_DecodeAttribute(const CString& value)
     int n = value.GetLength();
     for (int i = 0; i < n;) {
         bool replaced = false;
-        if (s[i] == L'&') {
+        if (s[i] == L'&' && i + 2 < n && s[i + 1] == L'#') {
+            // A character reference: "&#233;" or "&#x41;".
+            bool hex = s[i + 2] == L'x' || s[i + 2] == L'X';
+            int j = i + (hex ? 3 : 2);
+            unsigned long code = 0;
+            int digits = 0;
+            while (j < n && digits < 8 && (hex ? iswxdigit(s[j]) : iswdigit(s[j]))) {
+                code = code * (hex ? 16 : 10) + (unsigned long)(iswdigit(s[j]) ? s[j] - L'0' : (towlower(s[j]) - L'a' + 10));
+                ++j;
+                ++digits;
+            }
+            if (digits > 0 && j < n && s[j] == L';' && code > 0 && code <= 0x10FFFF) {
+                if (code >= 0x10000) {
+                    code -= 0x10000;
+                    out += (wchar_t)(0xD800 + (code >> 10));
+                    out += (wchar_t)(0xDC00 + (code & 0x3FF));
+                } else {
+                    out += (wchar_t)code;
+                }
+                i = j + 1;
+                replaced = true;
+            }
+        }
+        if (!replaced && s[i] == L'&') {
             for (const auto& e : entities) {
                 size_t len = wcslen(e.entity);
                 if (wcsncmp(s + i, e.entity, len) == 0) {
@@ -109,6 +165,7 @@ bool CQorXmlDom::Open(CString path)
     m_dwLongestSingleRead = 0;
     _I_DeleteTree();
     m_strInput.Empty();
+    m_InputBytes.clear();
     m_bValid = false;
     m_pRoot = new CQorXmlDomNode(nullptr);
 
@@ -149,6 +206,9 @@ CQorXmlDomNode* CQorXmlDom::ToXml(CQorXmlDomNode* parent, CString text, bool kee
     m_bKeepWhitespace = keepWhitespace;
     CQorXmlDomNode* node = new CQorXmlDomNode(parent);
     m_strInput = text;
+    // Through code page 1252 like a file: a character above 0xFF must not
+    // turn into markup by losing its high byte.
+    m_InputBytes = AfxWideToCodePage(text.GetString(), text.GetLength(), 1252);
     m_nReadPos = 0;
     m_bTooDeep = false;
     if (!IterateXml(nullptr, node, 0)) {
@@ -171,9 +231,9 @@ bool CQorXmlDom::_I_ReadChar(CFile* file, wchar_t& ch)
         ch = _I_FromCodePage1252(m_ReadAhead[m_nReadAheadNext++]);
         return true;
     }
-    if (m_nReadPos >= m_strInput.GetLength() - 2)
+    if (m_nReadPos >= (int)m_InputBytes.size() - 2)
         return false;
-    ch = _I_FromCodePage1252((BYTE)(m_strInput.GetAt(m_nReadPos++) & 0xFF));
+    ch = _I_FromCodePage1252((BYTE)m_InputBytes[(size_t)m_nReadPos++]);
     return true;
 }
 

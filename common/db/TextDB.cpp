@@ -163,8 +163,9 @@ bool CTextDB::Rollback()
 {
     if (m_bReadOnly)
         return SetError(52);
-    ScanTables();
-    return true;
+    // A file that cannot be read back is a failed rollback (error 53), not
+    // a success that leaves the changes to the next commit.
+    return ScanTables();
 }
 
 bool CTextDB::WriteTables()

@@ -167,7 +167,7 @@ TEST(TextDBImage, CutAtAnyByteIsRefused)
     }
 }
 
-TEST(TextDBImage, RollbackOfDamagedFileKeepsTables)
+TEST(TextDBImage, RollbackOfDamagedFileFailsAndKeepsTables)
 {
     TempDir dir;
     CString path;
@@ -175,7 +175,7 @@ TEST(TextDBImage, RollbackOfDamagedFileKeepsTables)
     OpenCopy(db, dir, L"one_row.db", path);
     ASSERT_TRUE(db.SQL(L"create table X rows a text"));
     ASSERT_TRUE(WriteAll(path, FixtureBytes(L"truncated.db")));
-    EXPECT_TRUE(db.SQL(L"rollback"));
+    EXPECT_FALSE(db.SQL(L"rollback"));
     EXPECT_EQ(53u, db.GetLastError(nullptr));
     EXPECT_EQ(CString(L"T:n;X:a"), Catalogue(db));
 }
