@@ -875,9 +875,18 @@ int CNoxString::ToList(CNoxArray<CNoxString, const CNoxString&>& list, const cha
             list.Add(rest.Trim());
         return list.GetSize();
     }
-    while (!rest.IsEmpty()) {
-        CNoxString token = GetToken(rest, separator, true, false, false);
+    // Walks the text once: no copy of the rest at every item. A separator at
+    // the very end gives no empty item after it.
+    const std::string sep = separator;
+    size_t pos = 0;
+    while (pos < m_Data.size()) {
+        size_t p = m_Data.find(sep, pos);
+        if (p == std::string::npos)
+            p = m_Data.size();
+        CNoxString token;
+        token.m_Data = m_Data.substr(pos, p - pos);
         list.Add(token.Trim());
+        pos = p + sep.size();
     }
     return list.GetSize();
 }

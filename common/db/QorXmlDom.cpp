@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 #include <vector>
+#include <unordered_map>
 
 namespace {
 
@@ -317,7 +318,9 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
         }
         node->SetName(tag.Mid(p + 1, sp - p - 1));
 
-        // 8: double-quoted attributes.
+        // 8: double-quoted attributes. A name seen before in this tag takes the
+        // new value, as SetAttribute does, found without a search per pair.
+        std::unordered_map<std::wstring, INT_PTR> seen;
         int scan = sp + 1;
         for (;;) {
             int eq = tag.Find(L"=\"", scan);
@@ -329,7 +332,18 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
                 break;
             CString name = tag.Mid(scan, eq - scan);
             name.Trim();
-            node->SetAttribute(name, _I_DecodeAttribute(tag.Mid(from, to - from)));
+            CString value = _I_DecodeAttribute(tag.Mid(from, to - from));
+            if (seen.empty())
+                for (INT_PTR i = 0; i < node->m_AttributeNames.GetSize(); ++i)
+                    seen.emplace(node->m_AttributeNames[i].Std(), i);
+            auto hit = seen.find(name.Std());
+            if (hit != seen.end()) {
+                node->m_AttributeValues[hit->second] = value;
+            } else {
+                seen.emplace(name.Std(), node->m_AttributeNames.GetSize());
+                node->m_AttributeNames.Add(name);
+                node->m_AttributeValues.Add(value);
+            }
             scan = to + 1;
         }
     }
@@ -414,9 +428,16 @@ void CQorXmlDom::Write(CFile* file, CQorXmlDomNode* node)
     if (node->m_bCommand)
         line += L"?";
     line += node->m_strName;
+    // Each name writes the value of the first name equal to it without
+    // regard to case (GetAttributeValue), looked up once per node.
+    std::unordered_map<std::wstring, INT_PTR> first;
     for (INT_PTR i = 0; i < node->m_AttributeNames.GetSize(); ++i) {
         CString name = node->m_AttributeNames[i];
-        line += L" " + name + L"=\"" + _I_EscapeAttribute(node->GetAttributeValue(name)) + L"\"";
+        CString upper = name;
+        upper.MakeUpper();
+        INT_PTR at = first.emplace(upper.Std(), i).first->second;
+        CString value = at < node->m_AttributeValues.GetSize() ? node->m_AttributeValues[at] : CString();
+        line += L" " + name + L"=\"" + _I_EscapeAttribute(value) + L"\"";
     }
     if (empty && !node->m_bComment) {
         line += L"/";
