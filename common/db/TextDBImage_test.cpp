@@ -179,3 +179,30 @@ TEST(TextDBImage, RollbackOfDamagedFileFailsAndKeepsTables)
     EXPECT_EQ(53u, db.GetLastError(nullptr));
     EXPECT_EQ(CString(L"T:n;X:a"), Catalogue(db));
 }
+
+TEST(TextDBImage, CommitRefusesNamesTheReaderWouldRefuse)
+{
+    // Written back with its "|FL=" suffix the name would pass the limit:
+    // the commit fails and the file and its backup stay readable.
+    TempDir dir;
+    CString path;
+    CTextDB db;
+    OpenCopy(db, dir, L"fixlength_long_name.db", path);
+    EXPECT_FALSE(db.SQL(L"commit"));
+    EXPECT_EQ(54u, db.GetLastError(nullptr));
+    EXPECT_EQ(FixtureBytes(L"fixlength_long_name.db"), ReadAll(path));
+    db.ClearError();
+    EXPECT_FALSE(db.SQL(L"commit"));
+    ASSERT_TRUE(db.CloseDB());
+    EXPECT_TRUE(db.OpenDB(path, false));
+}
+
+TEST(TextDBImage, StoredNameWithAZeroByteKeepsItsBytes)
+{
+    TempDir dir;
+    CString path;
+    CTextDB db;
+    OpenCopy(db, dir, L"zero_in_name.db", path);
+    ASSERT_TRUE(db.SQL(L"commit"));
+    EXPECT_EQ(FixtureBytes(L"zero_in_name.db"), ReadAll(path));
+}
