@@ -4,6 +4,7 @@
 #include "AfxDefs.h"
 #include "AfxObject.h"
 #include "AfxException.h"
+#include "AfxCodePage.h"
 #include "AfxString.h"
 #include "AfxCollections.h"
 #include "AfxDateTime.h"
