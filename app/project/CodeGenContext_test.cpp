@@ -347,3 +347,95 @@ TEST(CodeGenSample, Write)
         ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name + L".c", Narrow(source)));
     }
 }
+
+TEST(CodeGenContext, NamesDeclarationsAndWires)
+{
+    MODEL m;
+    // LocalID 7: a lone lower-case "a" is the port A; A2 and myA are other names.
+    m.Add(7, L"AND", {{L"A", 1, 1}, {L"B", 1, 1}, {L"Q", 1, 2}}, L"Q = a & B; A2 = myA;");
+    // An output name of 13 characters in its declaration gets 7 tabs, one of 40 none.
+    m.Add(8, L"Long", {{L"X", 1, 2}, {L"Output_with_a_rather_long_name", 2, 2}}, L"");
+    // The name PGN stays in a J1939 symbol; other names are rewritten.
+    m.Add(9, L"J", {{L"Speed", 2, 1}}, L"PGN = 1; Speed = 2;", L"", {{L"PGN", 2, 3, false, nullptr, nullptr}}, {},
+          L"sae-j1939 message");
+    m.Wire(8, L"X", 7, L"A");
+    m.Wire(8, L"X", 7, L"A");
+    m.MakeRecords();
+    CProjectFile::CODEGEN_CONTEXT context;
+    CString source;
+    ASSERT_TRUE(context.GenerateLogicCode(&m.config, &m.j1939, &m.records, &m.messages, &m.canOpen, &m.wires, source));
+    int and7 = -1, j9 = -1;
+    for (INT_PTR i = 0; i < context.m_Sequence.GetSize(); ++i) {
+        if (context.m_Sequence[i].LocalID == 7)
+            and7 = (int)i;
+        if (context.m_Sequence[i].LocalID == 9)
+            j9 = (int)i;
+    }
+    ASSERT_GE(and7, 0);
+    ASSERT_GE(j9, 0);
+    EXPECT_EQ(CString(L"Q_7 = A_7 & B_7; A2 = myA;"), context.m_Sequence[and7].body);
+    EXPECT_EQ(CString(L"PGN = 1; Speed_9 = 2;"), context.m_Sequence[j9].body);
+    // Wired twice: two assignments in wire-list order.
+    EXPECT_NE(-1, context.m_Sequence[and7].inputs.Find(L"A_7 \t= X_8;\r\nA_7 \t= X_8;\r\n// ---- CODE: ----\r\n"));
+    bool short13 = false, long40 = false;
+    for (INT_PTR i = 0; i < context.m_GlobalDeclarations.GetSize(); ++i) {
+        const CString& line = context.m_GlobalDeclarations[i];
+        if (line == L"char \t\t\t\tX_8\t\t\t\t\t\t\t __attribute__((section(\"user_logic_data\")));")
+            short13 = true;
+        if (line == L"unsigned int \t\tOutput_with_a_rather_long_name_8 __attribute__((section(\"user_logic_data\")));")
+            long40 = true;
+    }
+    EXPECT_TRUE(short13);
+    EXPECT_TRUE(long40);
+    // The sink comes last, after the symbol that feeds it.
+    EXPECT_GT(m.records[0].ExecutionPosition, m.records[1].ExecutionPosition);
+}
+
+TEST(CodeGenContext, PageReferencesAndBusMapping)
+{
+    MODEL m;
+    // Two page connectors paired by their PageRefId: the one without input
+    // takes the value of the one with input.
+    m.Add(1, L"Src", {{L"Out", 2, 2}}, L"Out = 4;");
+    m.Add(2, L"RefIn", {{L"In", 2, 1}}, L"");
+    m.Add(3, L"RefOut", {{L"Out", 2, 2}}, L"");
+    m.Add(4, L"Sink", {{L"In", 2, 1}}, L"");
+    m.placements[1].PageRefId = 9;
+    m.placements[2].PageRefId = 9;
+    m.Wire(1, L"Out", 2, L"In");
+    m.Wire(3, L"Out", 4, L"In");
+    // A receiving CAN variable of message 0x181 at bit 16, and a CAN
+    // control symbol for the transmitted message 0x201.
+    m.Add(5, L"Rx", {{L"Out", 2, 2}}, L"Out = os_iaRxVarValue[0]; T = os_cRxMsgReceived_os[0];", L"",
+          {{L"INTERN", 1, 1, true, nullptr, L"CAN_MSG"}, {L"ID", 0, 0, true, L"181", nullptr},
+           {L"Startbit", 2, 16, true, nullptr, nullptr}, {L"Direction", 0, 0, true, L"Rx", nullptr}});
+    m.Add(6, L"Ctrl", {{L"Block", 1, 1}}, L"_F_BLOCK_TX0_os = Block;", L"",
+          {{L"INTERN", 1, 1, true, nullptr, L"CAN_CTRL"}, {L"CAN Ctrl", 0, 0, true, L"0x201", nullptr}});
+    struct
+    {
+        const wchar_t* name;
+        int type, id, offset, flags;
+    } rows[] = {
+        {L"RxA", 0, 0x180, 0, 2}, {L"a0", 1, 0x180, 0, 2}, {L"RxB", 0, 0x181, 0, 2}, {L"b0", 1, 0x181, 0, 2},
+        {L"b1", 1, 0x181, 16, 2}, {L"TxA", 0, 0x200, 0, 4}, {L"TxB", 0, 0x201, 0, 4},
+    };
+    for (auto& r : rows) {
+        m.messages.Name.Add(r.name);
+        m.messages.Type.Add((BYTE)r.type);
+        m.messages.ID.Add(r.id);
+        m.messages.Length.Add(8);
+        m.messages.Offset.Add((WORD)r.offset);
+        m.messages.CycleTime.Add(0);
+        m.messages.Flags.Add((BYTE)r.flags);
+    }
+    CString source;
+    ASSERT_TRUE(m.Generate(source));
+    EXPECT_NE(-1, source.Find(L"Out_3 \t= In_2;"));
+    EXPECT_GT(m.records[2].ExecutionPosition, m.records[1].ExecutionPosition);
+    EXPECT_GT(m.records[3].ExecutionPosition, m.records[2].ExecutionPosition);
+    // Variable rows counted from 0 across received messages: b1 is the
+    // third. The message number, as the rules count it, is 2: the message
+    // row of 0x181 sets it to 1 and its first variable row raises it again.
+    EXPECT_EQ(CString(L"Out = os_iaRxVarValue[2]; T = os_cRxMsgReceived_os[2];"), m.symbols[4]->GetBodyCode());
+    EXPECT_EQ(CString(L"_F_BLOCK_TX2_os = Block;"), m.symbols[5]->GetBodyCode());
+}
