@@ -1,15 +1,8 @@
 #include "NoxFlags.h"
-#include "NoxString.h"
-#include <stdio.h>
 
 CNoxString CNoxFlags::ToString()
 {
-    char text[40];
-    snprintf(text, sizeof(text), "CNoxFlag: 0x%016llx", (unsigned long long)m_Flags);
-    return CNoxString(text);
+    return CNoxString::FormatDirect("CNoxFlag: 0x%016llx", (unsigned long long)m_nFlags);
 }
 
-CNoxString CNoxFlags::GetClass()
-{
-    return CNoxString("CNoxFlags");
-}
+CNoxString CNoxFlags::GetClass() { return CNoxString("CNoxFlags"); }
