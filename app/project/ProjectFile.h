@@ -259,6 +259,10 @@ public:
         SAEJ1939_PGN Spare;
     };
 
+    // ---- Code generation (CodeGenContext.h) ----------------------------------
+    struct SEQUENCEINFO;
+    struct CODEGEN_CONTEXT;
+
     // ---- The file -----------------------------------------------------------
     CProjectFile();
     ~CProjectFile() override;

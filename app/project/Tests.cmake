@@ -19,3 +19,22 @@ set(_fixture_dir ${CMAKE_BINARY_DIR}/projectfixtures)
 file(MAKE_DIRECTORY ${_fixture_dir})
 add_test(NAME ProjectFixtures.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_project_fixtures.py' '${_fixture_dir}' && for v in 1 3 6 7; do cmp '${_fixture_dir}/project_v'$v'.vdp' '${CMAKE_SOURCE_DIR}/testdata/project/project_v'$v'.vdp' || exit 1; done")
+
+# Generated C: the golden files are what their script writes, and the golden
+# files and the files the generator writes pass the host compiler's syntax
+# check against stand-ins of the runtime's headers.
+set(_codegen_dir ${CMAKE_BINARY_DIR}/codegencheck)
+file(MAKE_DIRECTORY ${_codegen_dir}/golden ${_codegen_dir}/generated)
+add_test(NAME CodeGenGolden.MatchTheirScript
+         COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_codegen_golden.py' '${_codegen_dir}/golden' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c; do cmp \"$f\" '${_codegen_dir}/golden/'\"$(basename \"$f\")\" || exit 1; done")
+add_test(NAME CodeGen.WriteSample
+         COMMAND project_tests --gtest_filter=CodeGenSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CodeGen.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_CODEGEN_SAMPLE=Z:${_codegen_dir}/generated"
+  FIXTURES_SETUP CodeGenSample
+  TIMEOUT 300)
+find_program(KELMIO_HOST_GCC gcc REQUIRED)
+add_test(NAME CodeGen.SyntaxCheck
+         COMMAND sh -c "n=0; for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c '${_codegen_dir}/generated/'*.c; do '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\" || exit 1; n=$((n+1)); done; test $n -ge 10")
+set_tests_properties(CodeGen.SyntaxCheck PROPERTIES FIXTURES_REQUIRED CodeGenSample)

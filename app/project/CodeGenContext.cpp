@@ -1,0 +1,541 @@
+// Code generation: preparation, execution order, symbol blocks,
+// declarations and the main source.
+#include "CodeGenContext.h"
+#include "StringHelper.h"
+#include "SymbolContainer.h"
+#include "VectorGraphItem.h"
+
+namespace {
+
+const int DEPTH_LIMIT = 100;
+const int SINK_BASE = 100000000;
+const int SINK_STEP = 5000;
+const int WIRE_STEP = 100;
+const wchar_t ATTRIBUTE[] = L" __attribute__((section(\"user_logic_data\")));";
+
+int PortCount(CSymbolContainer* s, int kind)
+{
+    return s ? s->GetPortCount(kind) : 0;
+}
+
+// The property of that name that counts: the first in the list.
+CSymbolContainer::PROPERTY* FindProperty(CSymbolContainer* s, LPCWSTR name)
+{
+    CSymbolContainer::PROPERTY* found = nullptr;
+    for (int i = s->m_Properties.GetSize() - 1; i >= 0; --i)
+        if (s->m_Properties[i].Name == name)
+            found = s->m_Properties.GetPtrAt(i);
+    return found;
+}
+
+// The flags entry of a port: the first of that direction and name.
+CProjectFile::PORTNEGATION* FindFlag(CProjectFile::PORTNEGATIONS* flags, bool input, const CString& name)
+{
+    for (INT_PTR i = 0; flags && i < flags->GetSize(); ++i) {
+        CProjectFile::PORTNEGATION* flag = flags->GetAt(i);
+        if (flag && flag->IsInput == input && flag->Name == name)
+            return flag;
+    }
+    return nullptr;
+}
+
+void CopyToClipboard(const CString& text)
+{
+    if (!OpenClipboard(nullptr))
+        return;
+    EmptyClipboard();
+    size_t bytes = ((size_t)text.GetLength() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (memory) {
+        memcpy(GlobalLock(memory), text.GetString(), bytes);
+        GlobalUnlock(memory);
+        if (!SetClipboardData(CF_UNICODETEXT, memory))
+            GlobalFree(memory);
+    }
+    CloseClipboard();
+}
+
+} // namespace
+
+CProjectFile::CODEGEN_CONTEXT::CODEGEN_CONTEXT()
+    : m_nNodeId(0), m_pConfig(nullptr), m_pJ1939(nullptr), m_pSymbols(nullptr), m_pCanMessages(nullptr),
+      m_pCanOpen(nullptr), m_pWires(nullptr)
+{
+}
+
+bool CProjectFile::CODEGEN_CONTEXT::I_Fail(const CString& reason)
+{
+    m_strFailure = reason;
+    if (m_Alert)
+        m_Alert(reason);
+    return false;
+}
+
+bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAEJ1939* j1939,
+                                                      SYMBOLINFOLIST* symbols, CANMESSAGES* canMessages,
+                                                      CANOPEN* canOpen, WIRELIST* wires, CString& source)
+{
+    source.Empty();
+    m_strFailure.Empty();
+    if (!config || !j1939 || !symbols || !canMessages || !canOpen || !wires)
+        return I_Fail(L"Code generation: the project model is incomplete");
+    m_pConfig = config;
+    m_pJ1939 = j1939;
+    m_pSymbols = symbols;
+    m_pCanMessages = canMessages;
+    m_pCanOpen = canOpen;
+    m_pWires = wires;
+    m_Sequence.RemoveAll();
+    m_LocalDeclarations.RemoveAll();
+    m_GlobalDeclarations.RemoveAll();
+    m_ZeroInit.RemoveAll();
+    m_strSuffix.Empty();
+
+    if (config->CanProtocol == 1) {
+        int counter = 0;
+        for (int e = 0; e < canOpen->Dictionary.GetSize(); ++e) {
+            CANOPEN::DICTIONARY_ENTRY* entry = canOpen->Dictionary[e];
+            if (!entry)
+                continue;
+            for (int k = 0; k < entry->Elements.GetSize(); ++k) {
+                CANOPEN::DICTIONARY_ENTRY::DICTIONARY_ELEMENT& element = entry->Elements[k];
+                if (element.Value.Find(L"$NODEID") >= 0) {
+                    int plus = element.Value.Find(L'+');
+                    element.NumValue = plus < 0 ? (ULONGLONG)m_nNodeId
+                                                : (ULONGLONG)m_nNodeId +
+                                                      CStringHelper::ToULONGLONG(element.Value.Mid(plus + 1));
+                }
+                if (entry->EntryID >= 0x2000)
+                    element.PointerNumber = counter++;
+            }
+        }
+    }
+
+    CollectCanVarIds(symbols);
+    for (int i = 0; i < symbols->GetSize(); ++i) {
+        SEQUENCEINFO record;
+        record.symbolIndex = i;
+        m_Sequence.Add(record);
+    }
+
+    int base = SINK_BASE;
+    for (int i = 0; i < (int)m_Sequence.GetSize(); ++i, base += SINK_STEP) {
+        CSymbolContainer* s = (*symbols)[i].symbol;
+        if (s && PortCount(s, CSymbolContainer::KIND_OUT) == 0 && s->GetBusKind().IsEmpty() &&
+            !GenerateSymbolCode(i, base, 1))
+            return false;
+    }
+    for (int i = 0; i < (int)m_Sequence.GetSize(); ++i, base += SINK_STEP)
+        if (!m_Sequence[i].visited && !GenerateSymbolCode(i, base, 1))
+            return false;
+    SortSequence();
+
+    CString initSection = L"// ==============================================\r\n// Initializing code\r\n"
+                          L"// ==============================================\r\n";
+    CString transformation = L"// ==============================================\r\n// Transformation code\r\n"
+                             L"// ==============================================\r\n";
+    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+        initSection += m_Sequence[i].init + L"\r\n";
+        transformation += m_Sequence[i].inputs + m_Sequence[i].body + L"\r\n\r\n";
+    }
+    CString result;
+    GenerateMainSource(&result, initSection, transformation, config);
+    result.Replace(L"/*br*/", L"\r\n");
+    result.Replace(L"/*tab*/", L"\t");
+    if (GetAsyncKeyState(VK_CONTROL) & 0x8000)
+        CopyToClipboard(result);
+    source = result;
+    return true;
+}
+
+void CProjectFile::CODEGEN_CONTEXT::CollectCanVarIds(SYMBOLINFOLIST* symbols)
+{
+    m_CanIds.RemoveAll();
+    if (!symbols)
+        return;
+    for (int i = 0; i < symbols->GetSize(); ++i) {
+        CSymbolContainer* s = (*symbols)[i].symbol;
+        if (!s)
+            continue;
+        CString kind = s->GetBusKind();
+        if (kind.IsEmpty())
+            continue;
+        for (int p = s->m_Properties.GetSize() - 1; p >= 0; --p) {
+            const CSymbolContainer::PROPERTY& property = s->m_Properties[p];
+            if (property.Name != L"ID")
+                continue;
+            int id = kind == L"CAN_Variable" ? property.Value : CStringHelper::ToInt(property.TextValue);
+            if (id >= 0 && m_CanIds.Find(id) < 0)
+                m_CanIds.Add(id);
+            break;
+        }
+    }
+}
+
+int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
+{
+    for (INT_PTR i = m_Sequence.GetSize() - 1; i >= 0; --i) {
+        int index = m_Sequence[i].symbolIndex;
+        if (index >= 0 && index < m_pSymbols->GetSize() && (*m_pSymbols)[index].LocalID == localId)
+            return (int)i;
+    }
+    return -1;
+}
+
+CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::I_FindSymbol(int localId)
+{
+    for (int i = m_pSymbols->GetSize() - 1; i >= 0; --i)
+        if ((*m_pSymbols)[i].LocalID == localId)
+            return m_pSymbols->GetPtrAt(i);
+    return nullptr;
+}
+
+bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int orderNumber, int depth)
+{
+    SYMBOLINFO& record = (*m_pSymbols)[m_Sequence[sequenceIndex].symbolIndex];
+    CSymbolContainer* s = record.symbol;
+    if (depth >= DEPTH_LIMIT)
+        return I_Fail(CStringHelper::Format(L"Code generation: symbol %s_%d lies %d steps deep (the limit)",
+                                            s ? s->GetName().GetString() : L"", record.LocalID, DEPTH_LIMIT));
+    if (m_Sequence[sequenceIndex].visited)
+        return true;
+    m_Sequence[sequenceIndex].order = orderNumber;
+    if (!s) {
+        m_Sequence[sequenceIndex].visited = true;
+        return true;
+    }
+
+    if (!s->GetBusKind().IsEmpty())
+        I_MapBusSymbol(record);
+    const int n = record.LocalID;
+    m_Sequence[sequenceIndex].LocalID = n;
+    GenerateDeclarations(&record);
+
+    CStringArray names;
+    for (int kind : {CSymbolContainer::KIND_LOCAL, CSymbolContainer::KIND_IN, CSymbolContainer::KIND_OUT})
+        for (int p = 0; p < s->m_Ports.GetSize(); ++p)
+            if (s->m_Ports[p].Kind == kind)
+                names.Add(s->m_Ports[p].Name);
+
+    CString init = s->GetInitCode();
+    CString body = s->GetBodyCode();
+    CString trimmedInit = init, trimmedBody = body;
+    trimmedInit.Trim();
+    trimmedBody.Trim();
+    if (trimmedInit.Left(1) == L"<" || trimmedBody.Left(1) == L"<")
+        return I_Fail(CStringHelper::Format(L"Code generation: the code of symbol %s_%d begins with \"<\"",
+                                            s->GetName().GetString(), n));
+
+    for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
+        const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
+        if (port.Kind != CSymbolContainer::KIND_OUT)
+            continue;
+        CProjectFile::PORTNEGATION* flag = FindFlag(record.portFlags, false, port.Name);
+        if (flag && flag->Negated)
+            body += CStringHelper::Format(L"\r\n%s = %s ? 0 : 1;", port.Name.GetString(), port.Name.GetString());
+    }
+
+    for (int p = 0; p < s->m_Properties.GetSize(); ++p) {
+        const CSymbolContainer::PROPERTY& property = s->m_Properties[p];
+        if (property.Static)
+            continue;
+        int value;
+        if (property.Type == CSymbolContainer::PROP_BOOL)
+            value = property.Value != 0 ? 1 : 0;
+        else if (property.Type == CSymbolContainer::PROP_INT)
+            value = property.Value;
+        else
+            continue;
+        m_GlobalDeclarations.InsertAt(0, CStringHelper::Format(L"#define %s_%d%s %d", property.Name.GetString(), n,
+                                                               m_strSuffix.GetString(), value));
+        names.Add(property.Name);
+    }
+
+    CString description = s->GetDescription();
+    description.MakeUpper();
+    bool j1939 = description.Find(L"SAE-J1939") >= 0;
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+        if (j1939 && names[i] == L"PGN")
+            continue;
+        CString unique = CStringHelper::Format(L"%s_%d%s", names[i].GetString(), n, m_strSuffix.GetString());
+        init = CStringHelper::ReplaceNoCase(init, names[i], unique, true);
+        body = CStringHelper::ReplaceNoCase(body, names[i], unique, true);
+    }
+    m_Sequence[sequenceIndex].init = init;
+    m_Sequence[sequenceIndex].body = body;
+
+    const CString rule = L"// ========================================\r\n";
+    CString inputs = L"\r\n" + rule +
+                     CStringHelper::Format(L"// Symbol : %s_%d%s\r\n", s->GetName().GetString(), n,
+                                           m_strSuffix.GetString()) +
+                     rule + L"// ---- Inputs: ----\r\n";
+    m_Sequence[sequenceIndex].inputs = inputs;
+
+    for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
+        CString portName = s->m_Ports[p].Name;
+        if (s->m_Ports[p].Kind != CSymbolContainer::KIND_IN)
+            continue;
+        int number = orderNumber - WIRE_STEP;
+        for (INT_PTR w = 0; w < m_pWires->GetSize(); ++w, number -= WIRE_STEP) {
+            const WIREDATA& wire = m_pWires->GetAt(w);
+            if (wire.InName.IsEmpty() || wire.OutName.IsEmpty() || wire.EndSymbolLID != n || wire.InName != portName)
+                continue;
+            SYMBOLINFO* feeder = I_FindSymbol(wire.StartSymbolLID);
+            if (!feeder)
+                continue;
+            CProjectFile::PORTNEGATION* flag = FindFlag(record.portFlags, true, wire.InName);
+            m_Sequence[sequenceIndex].inputs += CStringHelper::Format(
+                flag && flag->Negated ? L"%s_%d%s \t= %s_%d%s ? 0 : 1;\r\n" : L"%s_%d%s \t= %s_%d%s;\r\n",
+                wire.InName.GetString(), n, m_strSuffix.GetString(), wire.OutName.GetString(), feeder->LocalID,
+                m_strSuffix.GetString());
+            int feederSequence = I_FindSequence(wire.StartSymbolLID);
+            if (feederSequence >= 0) {
+                m_Sequence[sequenceIndex].visited = true;
+                if (!GenerateSymbolCode(feederSequence, number, depth + 1))
+                    return false;
+            }
+        }
+    }
+
+    if (PortCount(s, CSymbolContainer::KIND_IN) == 0 && PortCount(s, CSymbolContainer::KIND_OUT) > 0) {
+        SYMBOLINFO* partner = FindPageReferencePartner(&record);
+        if (partner && PortCount(partner->symbol, CSymbolContainer::KIND_IN) == 1) {
+            CSymbolContainer::PORTVAR* out = s->GetPort(CSymbolContainer::KIND_OUT, 0);
+            CSymbolContainer::PORTVAR* in = partner->symbol->GetPort(CSymbolContainer::KIND_IN, 0);
+            m_Sequence[sequenceIndex].inputs +=
+                CStringHelper::Format(L"%s_%d%s \t= %s_%d%s;\r\n", out->Name.GetString(), n, m_strSuffix.GetString(),
+                                      in->Name.GetString(), partner->LocalID, m_strSuffix.GetString());
+            int partnerSequence = I_FindSequence(partner->LocalID);
+            if (partnerSequence >= 0) {
+                m_Sequence[sequenceIndex].visited = true;
+                if (!GenerateSymbolCode(partnerSequence, orderNumber - WIRE_STEP, depth + 1))
+                    return false;
+            }
+        }
+    }
+
+    m_Sequence[sequenceIndex].inputs += L"// ---- CODE: ----\r\n";
+    m_Sequence[sequenceIndex].visited = true;
+    record.ExecutionPosition = m_Sequence[sequenceIndex].order;
+    return true;
+}
+
+void CProjectFile::CODEGEN_CONTEXT::I_MapBusSymbol(SYMBOLINFO& record)
+{
+    CSymbolContainer* s = record.symbol;
+    CString kind = s->GetBusKind();
+    if (kind == L"CAN_MSG") {
+        bool hasOutputs = s->GetPortCount(CSymbolContainer::KIND_OUT) > 0;
+        CSymbolContainer::PROPERTY* startBit = FindProperty(s, L"Startbit");
+        CSymbolContainer::PROPERTY* idProperty = FindProperty(s, L"ID");
+        CSymbolContainer::PROPERTY* direction = FindProperty(s, L"Direction");
+        int start = startBit ? startBit->Value : -1;
+        long long id = idProperty ? (long long)CStringHelper::FromHex(idProperty->TextValue) : -1;
+        if (!direction || (direction->TextValue == L"Rx") != hasOutputs)
+            return;
+        int message = -1, messageCount = 0, variable = 0, lastId = -1;
+        CANMESSAGES& rows = *m_pCanMessages;
+        for (int r = 0; r < rows.Name.GetSize(); ++r) {
+            bool received = (rows.Flags[r] & 2) != 0;
+            if (received != hasOutputs)
+                continue;
+            if (rows.Type[r] == 0) {
+                if (rows.ID[r] == id)
+                    message = messageCount;
+                else
+                    ++messageCount;
+                continue;
+            }
+            if (received && rows.ID[r] != lastId) {
+                ++message;
+                lastId = rows.ID[r];
+            }
+            if (rows.ID[r] == id && rows.Offset[r] == start) {
+                if (variable >= 0 && message >= 0)
+                    s->MapCanVariables(variable, message);
+                return;
+            }
+            ++variable;
+        }
+    } else if (kind == L"CAN_CTRL") {
+        CSymbolContainer::PROPERTY* ctrl = FindProperty(s, L"CAN Ctrl");
+        long long id = ctrl ? (long long)CStringHelper::FromHex(ctrl->TextValue) : -1;
+        int count = 0, block = -1;
+        CANMESSAGES& rows = *m_pCanMessages;
+        for (int r = 0; r < rows.Name.GetSize(); ++r) {
+            if ((rows.Flags[r] & 2) || rows.Type[r] != 0)
+                continue;
+            if (rows.ID[r] == id)
+                block = count;
+            else
+                ++count;
+        }
+        if (block >= 0)
+            s->MapTxBlocks(block);
+    } else if (kind == L"CANOPEN") {
+        CSymbolContainer::PROPERTY* index = FindProperty(s, L"ID");
+        CSymbolContainer::PROPERTY* sub = FindProperty(s, L"SubID");
+        int objectIndex = index ? index->Value : -1;
+        int subIndex = sub ? sub->Value : 0;
+        if (objectIndex == -1)
+            return;
+        for (int e = 0; e < m_pCanOpen->Dictionary.GetSize(); ++e) {
+            CANOPEN::DICTIONARY_ENTRY* entry = m_pCanOpen->Dictionary[e];
+            if (!entry || entry->EntryID < 0x2000 || entry->EntryID != objectIndex)
+                continue;
+            for (int k = 0; k < entry->Elements.GetSize(); ++k)
+                if (entry->Elements[k].SubID == subIndex) {
+                    s->MapCanOpenPointers(entry->Elements[k].PointerNumber);
+                    return;
+                }
+            return;
+        }
+    }
+}
+
+void CProjectFile::CODEGEN_CONTEXT::GenerateDeclarations(SYMBOLINFO* record)
+{
+    CSymbolContainer* s = record ? record->symbol : nullptr;
+    if (!s)
+        return;
+    const int n = record->LocalID;
+    auto declaration = [&](const CSymbolContainer::PORTVAR& port) {
+        return CString(port.Type == CSymbolContainer::PORT_BOOL ? L"char \t\t\t\t" : L"unsigned int \t\t") +
+               CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString());
+    };
+    for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
+        const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
+        if (port.Kind != CSymbolContainer::KIND_IN)
+            continue;
+        m_GlobalDeclarations.InsertAt(0, declaration(port) + ATTRIBUTE);
+        m_ZeroInit.Add(CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
+    }
+    for (int kind : {CSymbolContainer::KIND_OUT, CSymbolContainer::KIND_LOCAL})
+        for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
+            const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
+            if (port.Kind != kind)
+                continue;
+            CString line = declaration(port);
+            for (int tabs = 10 - line.GetLength() / 4; tabs > 0; --tabs)
+                line += L'\t';
+            m_GlobalDeclarations.Add(line + ATTRIBUTE);
+            m_ZeroInit.Add(CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
+        }
+}
+
+CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::FindPageReferencePartner(SYMBOLINFO* record)
+{
+    CSymbolContainer* s = record ? record->symbol : nullptr;
+    if (!s)
+        return nullptr;
+    CString description = s->GetDescription();
+    if (description.Left(13) == L"Reference ID:") {
+        int id = CStringHelper::ToInt(description.Mid(description.ReverseFind(L':') + 1));
+        if (id >= 0)
+            if (SYMBOLINFO* partner = I_FindSymbol(id))
+                return partner;
+    }
+    int pageRefId = record->placement ? record->placement->PageRefId : 0;
+    if (pageRefId <= 0)
+        return nullptr;
+    for (int i = m_pSymbols->GetSize() - 1; i >= 0; --i) {
+        SYMBOLINFO* other = m_pSymbols->GetPtrAt(i);
+        if (other == record || !other->placement || other->placement->PageRefId <= 0 || !other->symbol ||
+            other->symbol->GetPortCount(CSymbolContainer::KIND_IN) != 1)
+            continue;
+        if (other->symbol->GetName() == s->GetName() || other->placement->PageRefId == pageRefId)
+            return other;
+    }
+    return nullptr;
+}
+
+void CProjectFile::CODEGEN_CONTEXT::SortSequence()
+{
+    CArray<SEQUENCEINFO, SEQUENCEINFO> copy;
+    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i)
+        copy.Add(m_Sequence[i]);
+    m_Sequence.RemoveAll();
+    for (INT_PTR i = 0; i < copy.GetSize(); ++i) {
+        INT_PTR at = 0;
+        for (INT_PTR k = m_Sequence.GetSize() - 1; k >= 0; --k)
+            if (m_Sequence[k].order < copy[i].order) {
+                at = k + 1;
+                break;
+            }
+        m_Sequence.InsertAt(at, copy[i]);
+    }
+    for (INT_PTR p = 0; p < m_Sequence.GetSize(); ++p) {
+        int index = m_Sequence[p].symbolIndex;
+        if (index >= 0 && index < m_pSymbols->GetSize())
+            (*m_pSymbols)[index].ExecutionPosition = (int)p;
+    }
+}
+
+void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString init, CString main,
+                                                       PROJECTCONFIG* config)
+{
+    int protocol = config ? config->CanProtocol : 0;
+    CString includes;
+    if (protocol == 1)
+        includes = L"#include \"PJT_CAN_defines.h\"\r\n#include \"PJT_globals_CANOPEN.h\"\r\n#include \"PJT_main_CANOPEN.h\"\r\n";
+    else if (protocol == 2)
+        includes =
+            L"#include \"PJT_CAN_defines.h\"\r\n#include \"PJT_globals_SAEJ1939.h\"\r\n#include \"PJT_main_SAEJ1939.h\"\r\n";
+    else
+        includes = L"#include \"PJT_CAN_defines.h\"\r\n#include \"PJT_globals.h\"\r\n#include \"PJT_main.h\"\r\n";
+    const bool standard = protocol == 0;
+    COleDateTime now = m_Now ? m_Now() : COleDateTime::GetCurrentTime();
+
+    CString text = L"// CodeTimestamp: " + CStringHelper::FormDate(now, L"DD.MM.YYYY HH:mm:ss") + L"\r\n\r\n";
+    text += includes;
+    text += L"\r\n";
+    text += L"// =====================\r\n// Globale Deklarationen\r\n// =====================\r\n";
+    text += L"[GLOBAL]\r\n";
+    text += L"// =====================\r\n// Hauptcode\r\n// =====================\r\n";
+    text += L"int __attribute__((optimize(\"O0\"))) main()\r\n{\r\n    // --- Local inputs\r\n";
+    if (standard)
+        text += L"    int \t\t\ti = 0;    // for-loop-counter\r\n";
+    text += L"[LOCAL]\r\n";
+    text += L"    // =====================\r\n    // ==   Init-once     ==\r\n    // =====================\r\n";
+    text += L"    if (os_lGlobalTimer == 0)\r\n    {\r\n    // [XTEND_I]\r\n    \r\n";
+    if (standard) {
+        for (int i = 1; i <= 10; ++i)
+            text += CStringHelper::Format(L"        _F_BLOCK_TX%d_os\t\t\t= 0;\r\n", i);
+        text += L"        _F_BLOCK_PROG_ID_os\t\t= 0;\r\n        _F_BLOCK_ALL_CAN_TX_os\t= 0;\r\n";
+    }
+    text += L"\r\n[INIT]\r\n        return 0;\r\n    }\r\n";
+    text += L"    // =====================\r\n    // ==  userlogic 10ms ==\r\n    // =====================\r\n"
+            L"    else\r\n    {\r\n";
+    text += L"[MAIN]\r\n";
+    if (standard)
+        text += L"        // --- CAN-Msg reinit ---\r\n        for (i = 0; i < 20; i++)\r\n"
+                L"            os_cRxMsgReceived_os[i] = 0;\r\n";
+    text += L"\r\n        return 0;\r\n    }\r\n\r\n    return 0;\r\n}\r\n";
+
+    for (CString* section : {&init, &main}) {
+        section->Replace(L"// insert init code here", L"");
+        section->Replace(L"\n", L"\r\n");
+        section->Replace(L"\r\r", L"\r");
+    }
+    text.Replace(L"    ", L"\t");
+    for (CString* section : {&init, &main}) {
+        section->Replace(L"\r\n", L"\r\n\t\t");
+        *section = L"\t\t" + *section;
+    }
+    CString globals, locals;
+    for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
+        globals += m_GlobalDeclarations[i] + L"\r\n";
+    for (INT_PTR i = 0; i < m_LocalDeclarations.GetSize(); ++i)
+        locals += L"\t" + m_LocalDeclarations[i] + L"\r\n";
+    if (m_ZeroInit.GetSize() > 0) {
+        CString zero = L"\t\t// ---- Initialize outputs\r\n";
+        for (INT_PTR i = m_ZeroInit.GetSize() - 1; i >= 0; --i)
+            zero += L"\t\t" + m_ZeroInit[i] + L" \t= 0;\r\n";
+        init = zero + L"\r\n" + init;
+    }
+    text.Replace(L"[GLOBAL]", globals);
+    text.Replace(L"[LOCAL]", locals);
+    text.Replace(L"[INIT]", init);
+    text.Replace(L"[MAIN]", main);
+    *result = text;
+}

@@ -1,0 +1,2 @@
+/* Stand-in of the runtime: CAN definitions. */
+#define PJT_CAN_DEFINES 1

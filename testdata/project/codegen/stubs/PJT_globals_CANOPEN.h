@@ -1,0 +1,3 @@
+/* Stand-in of the runtime: globals of CANopen. */
+extern long os_lGlobalTimer;
+extern unsigned int os_CanOpenPointer[128];

@@ -1,0 +1,2 @@
+/* Stand-in of the runtime: globals of SAE J1939. */
+extern long os_lGlobalTimer;

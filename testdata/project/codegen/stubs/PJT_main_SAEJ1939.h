@@ -1,0 +1,1 @@
+/* Stand-in of the runtime: main of SAE J1939. */
