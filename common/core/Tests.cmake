@@ -8,6 +8,25 @@ add_test(NAME NoxSettings.DefaultProfileInRegistry
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
+# The two JSON writers' texts read by python's json module: the test program
+# writes them, the script reads them back and compares the values.
+set(_json_sample_dir ${CMAKE_BINARY_DIR}/jsoncheck)
+file(MAKE_DIRECTORY ${_json_sample_dir})
+add_test(NAME JsonPython.WriteSamples
+         COMMAND core_tests --gtest_filter=JsonPythonCheck.WriteSamples
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(JsonPython.WriteSamples PROPERTIES
+  ENVIRONMENT "KELMIO_JSON_SAMPLES=Z:${_json_sample_dir}"
+  FIXTURES_SETUP JsonPythonSamples
+  TIMEOUT 300)
+add_test(NAME JsonPython.ReadBack
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/check_json_samples.py ${_json_sample_dir})
+set_tests_properties(JsonPython.ReadBack PROPERTIES FIXTURES_REQUIRED JsonPythonSamples)
+# The small XML reader's fixtures are well-formed XML.
+find_program(KELMIO_XMLLINT xmllint REQUIRED)
+add_test(NAME XmlLint.ReaderFixtures
+         COMMAND ${KELMIO_XMLLINT} --noout ${CMAKE_SOURCE_DIR}/testdata/core/xml_sheet.xml
+                 ${CMAKE_SOURCE_DIR}/testdata/core/xml_shared_strings.xml)
 # Holidays, ISO weeks and work days of 1583 to 4099 against dateutil's Easter
 # and Python's calendar, and the FFT against numpy, on the Linux side. The
 # distribution's python3 carries the dateutil and numpy packages.
@@ -26,3 +45,18 @@ add_test(NAME SerialPort.PseudoTerminals
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# A program with the version record 1.2.3.4 (product 5.6.7.8), read by the
+# version helper's tests beside core_tests.
+add_executable(version_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/main.cpp
+                                   ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/version.rc)
+add_dependencies(core_tests version_probe)
+
+# A symbolic link inside a tree: deleting the tree leaves what it points to.
+add_test(NAME NoxFileLinks.DeleteTreeWithLink
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/NoxFileLinks.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)

@@ -1,0 +1,74 @@
+// CNoxXML: small reader of plain, machine-written XML into a flat list of
+// records and an item tree that mirrors the nesting. Nothing is decoded:
+// entities and character references stay as written.
+#pragma once
+#include "NoxTree.h"
+
+class CMN_API CNoxXML : public CNoxObject
+{
+public:
+    struct CMN_API XML_PROPERTY
+    {
+        CNoxString m_strName;
+        CNoxString m_strValue;
+    };
+
+    enum ItemKind
+    {
+        XML_DECLARATION = 1, // <? ... ?>
+        XML_ELEMENT = 2,
+        XML_COMMENT = 4,     // <!-- ... -->
+    };
+
+    struct CMN_API XML_ITEM
+    {
+        CNoxString m_strName;                        // tag name; for a comment its text
+        CNoxArray<XML_PROPERTY, const XML_PROPERTY&> m_Properties;
+        DWORD m_nFlags;                               // ItemKind
+        CNoxString m_strContent;                      // the element's own text
+
+        XML_ITEM() : m_nFlags(0) {}
+    };
+
+    enum EnError
+    {
+        XML_ERR_NONE = 0,
+        XML_ERR_EMPTY = 1,          // empty text given
+        XML_ERR_NO_TAG = 2,         // a tag should begin here but there is no "<"
+        XML_ERR_TAG_OPEN = 3,       // a "<" without any ">" after it
+        XML_ERR_NO_CLOSING_TAG = 4, // the element's closing tag is missing
+        XML_ERR_CONTENT = 5,        // content begins with "<" but holds no ">"
+        XML_ERR_TOO_DEEP = 6,       // elements nested deeper than XML_MAX_DEPTH
+    };
+
+    // Deeper nesting is refused rather than followed (outside input).
+    static const int XML_MAX_DEPTH = 256;
+
+    CNoxXML();
+    CNoxXML(const CNoxXML& other);
+    CNoxXML& operator=(const CNoxXML& other);
+    virtual ~CNoxXML();
+
+    // Records of earlier texts stay; the new ones continue their indexes.
+    bool CreateFromString(CNoxString text);
+    // Clears hierarchy and error; the record list stays.
+    void Reset();
+    CNoxTree* GetHierarchy();
+    XML_ITEM* GetItemByRefID(int index);
+    EnError GetLastError();
+    // Path lookup below the tree item startId (or from the root when no item
+    // has that id); an empty path with a start id names that item's record.
+    XML_ITEM* Find(CNoxString path, DWORD startId);
+
+    bool I_ParseXml(DWORD parentId, CNoxString& text);
+    CNoxString I_GetSequence(CNoxString& text, char stop, bool takeAll);
+    void I_ReadTagProperties(XML_ITEM& item, CNoxString& properties);
+    bool I_ReadContent(CNoxString& text, CNoxString name, CNoxString& content);
+
+protected:
+    bool I_Parse(DWORD parentId, CNoxString& text, int depth);
+
+    CNoxTree m_Hierarchy;
+    CNoxArray<XML_ITEM, const XML_ITEM&> m_Items;
+    EnError m_eLastError;
+};

@@ -1,0 +1,200 @@
+#include "NoxXML.h"
+#include "CoreTestUtil.h"
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
+
+// "name=value" for each attribute, joined by "|".
+std::string Props(CNoxXML::XML_ITEM* item)
+{
+    std::string out;
+    for (int i = 0; i < item->m_Properties.GetSize(); ++i) {
+        if (i)
+            out += "|";
+        out += S(item->m_Properties[i].m_strName) + "=" + S(item->m_Properties[i].m_strValue);
+    }
+    return out;
+}
+
+// "name:flags:content" for each record, joined by "|".
+std::string Records(CNoxXML& x)
+{
+    std::string out;
+    for (int i = 0; CNoxXML::XML_ITEM* item = x.GetItemByRefID(i); ++i) {
+        if (i)
+            out += "|";
+        out += S(item->m_strName) + ":" + std::to_string(item->m_nFlags) + ":" + S(item->m_strContent);
+    }
+    return out;
+}
+
+std::string Nested(int depth)
+{
+    std::string s;
+    for (int i = 0; i < depth; ++i)
+        s += "<e>";
+    s += "x";
+    for (int i = 0; i < depth; ++i)
+        s += "</e>";
+    return s;
+}
+} // namespace
+
+TEST(NoxXML, ParseResultsAndErrors)
+{
+    const struct
+    {
+        const char* text;
+        bool ok;
+        int error;
+        const char* records;
+    } cases[] = {
+        {"", false, 1, ""},
+        {"<a>text<b/></a>", true, 0, "a:2:text|b:2:"},
+        {"<a>text<b/>more</a>", false, 2, "a:2:text|b:2:"},
+        {"<a><a>x</a></a>", true, 0, "a:2:|a:2:x"},
+        {"<a><a x=\"1\"/></a>", false, 4, ""},
+        {"<a>5\" long</a>", false, 4, ""},
+        {"<a>", false, 4, ""},
+        {"a", false, 2, ""},
+        {"<a", false, 3, ""},
+        {"</a>", false, 4, ""},
+        {"<!-- note -->", true, 0, "note:4:"},
+        {"<t> a </t>", true, 0, "t:2:a"},
+        {"<p> x <b/></p>", true, 0, "p:2:x |b:2:"},
+        {"<a><</a>", false, 5, ""},
+        {"<a>&lt;&amp;</a>", true, 0, "a:2:&lt;&amp;"},
+        {"<x:r r:id=\"rId1\"/>", true, 0, "x:r:2:"},
+        {"<![CDATA[x]]>", false, 4, ""},
+        {"<a></a><b>1</b>  <c/>", true, 0, "a:2:|b:2:1|c:2:"},
+        {"<>", true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        CNoxXML x;
+        EXPECT_EQ(c.ok, x.CreateFromString(c.text)) << c.text;
+        EXPECT_EQ(c.error, (int)x.GetLastError()) << c.text;
+        EXPECT_EQ(c.records, Records(x)) << c.text;
+    }
+}
+
+TEST(NoxXML, DeclarationAttributesAndHierarchy)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<?xml version=\"1.0\" encoding=\"UTF-8\"?><a x=\"1\" y='2'><b/>tail</a>"));
+    EXPECT_EQ("xml:1:|a:2:tail|b:2:", Records(x));
+    EXPECT_EQ("version=1.0|encoding=UTF-8", Props(x.GetItemByRefID(0)));
+    EXPECT_EQ("x=1|y='2'", Props(x.GetItemByRefID(1)));
+    CNoxTree* t = x.GetHierarchy();
+    EXPECT_EQ(2, t->GetChildCount(NOX_TREE_ROOT_ID));
+    CNoxTree::NOX_TREE_ITEM* a = t->GetFirstPathItem("a");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(1, a->m_nIntValue);
+    EXPECT_EQ((void*)1, a->m_pData);
+    ASSERT_EQ(1, a->m_Children.GetSize());
+    EXPECT_EQ("b", S(a->m_Children[0]->m_strName));
+    EXPECT_EQ(2, a->m_Children[0]->m_nIntValue);
+    EXPECT_EQ(nullptr, x.GetItemByRefID(3));
+    EXPECT_EQ(nullptr, x.GetItemByRefID(-1));
+}
+
+TEST(NoxXML, AttributesKeepQuotedBlanksAndBareWords)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<c r=\"A 1\"  t = \"s\" flag/>"));
+    EXPECT_EQ("r=A 1|=t|=|=s|=flag", Props(x.GetItemByRefID(0)));
+    // A comment's words become attributes without names.
+    ASSERT_TRUE(x.CreateFromString("<!-- two words -->"));
+    EXPECT_EQ("=!--|=two|=words|=--", Props(x.GetItemByRefID(1)));
+}
+
+TEST(NoxXML, FindByPathAndStartId)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<workbook><sheets><sheet name=\"A\"/><sheet name=\"B\"/></sheets></workbook>"));
+    EXPECT_EQ("sheets", S(x.Find("workbook/sheets", 0)->m_strName));
+    EXPECT_EQ("sheets", S(x.Find("Root\\workbook\\sheets", 0)->m_strName));
+    EXPECT_EQ("workbook", S(x.Find("", 0)->m_strName));
+    // Among equal names the last counts.
+    EXPECT_EQ("name=B", Props(x.Find("workbook/sheets/sheet", 0)));
+    EXPECT_EQ(nullptr, x.Find("workbook/nothing", 0));
+    CNoxTree::NOX_TREE_ITEM* sheets = x.GetHierarchy()->GetFirstPathItem("workbook/sheets");
+    ASSERT_NE(nullptr, sheets);
+    EXPECT_EQ("sheets", S(x.Find("", sheets->m_nID)->m_strName));
+    EXPECT_EQ("name=B", Props(x.Find("sheet", sheets->m_nID)));
+    EXPECT_EQ("name=B", Props(x.Find("sheets/sheet", sheets->m_nID)));
+    // An id that names no item starts from the root.
+    EXPECT_EQ("sheets", S(x.Find("workbook/sheets", 9999)->m_strName));
+    EXPECT_EQ(nullptr, x.Find("", 9999));
+}
+
+TEST(NoxXML, LaterTextsContinueTheRecordIndexes)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<a><b/></a>"));
+    ASSERT_TRUE(x.CreateFromString("<c/>"));
+    EXPECT_EQ("c", S(x.Find("c", 0)->m_strName));
+    EXPECT_EQ(2, x.GetHierarchy()->GetFirstPathItem("c")->m_nIntValue);
+    EXPECT_EQ(nullptr, x.Find("a", 0));
+    EXPECT_EQ(1, x.GetHierarchy()->GetTotalCount());
+    CNoxXML copy(x);
+    EXPECT_EQ("c", S(copy.Find("c", 0)->m_strName));
+    EXPECT_EQ("a:2:|b:2:|c:2:", Records(copy));
+}
+
+TEST(NoxXML, HelpersOnTheirOwn)
+{
+    CNoxXML x;
+    CNoxString text = "a=\"x>y\">rest";
+    EXPECT_EQ("a=\"x>y\"", S(x.I_GetSequence(text, '>', false)));
+    EXPECT_EQ("rest", S(text));
+    EXPECT_EQ("", S(x.I_GetSequence(text, '>', false)));
+    EXPECT_EQ("rest", S(text));
+    EXPECT_EQ("rest", S(x.I_GetSequence(text, '>', true)));
+    EXPECT_EQ("", S(text));
+
+    CNoxString body = "x<b>1</b></b> after";
+    CNoxString content;
+    EXPECT_TRUE(x.I_ReadContent(body, "b", content));
+    EXPECT_EQ("x<b>1</b>", S(content));
+    EXPECT_EQ(" after", S(body));
+}
+
+TEST(NoxXML, NestingIsCappedAt256Levels)
+{
+    CNoxXML x;
+    EXPECT_TRUE(x.CreateFromString(Nested(256).c_str()));
+    EXPECT_EQ(256, x.GetHierarchy()->GetTotalCount());
+    CNoxXML deep;
+    EXPECT_FALSE(deep.CreateFromString(Nested(257).c_str()));
+    EXPECT_EQ(CNoxXML::XML_ERR_TOO_DEEP, deep.GetLastError());
+    CNoxXML attack;
+    EXPECT_FALSE(attack.CreateFromString(Nested(100000).c_str()));
+    EXPECT_EQ(CNoxXML::XML_ERR_TOO_DEEP, attack.GetLastError());
+}
+
+TEST(NoxXML, WorkbookPartsFromFixtures)
+{
+    std::string sheet = coretest::ReadAll(coretest::Fixture(L"xml_sheet.xml"));
+    ASSERT_FALSE(sheet.empty());
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString(sheet.c_str())) << (int)x.GetLastError();
+    EXPECT_EQ("ref=A1:B2", Props(x.Find("worksheet/dimension", 0)));
+    CNoxTree::NOX_TREE_ITEM* data = x.GetHierarchy()->GetFirstPathItem("worksheet/sheetData");
+    ASSERT_NE(nullptr, data);
+    ASSERT_EQ(2, data->m_Children.GetSize());
+    CNoxTree::NOX_TREE_ITEM* row2 = data->m_Children[1];
+    ASSERT_EQ(2, row2->m_Children.GetSize());
+    CNoxXML::XML_ITEM* cell = x.GetItemByRefID(row2->m_Children[0]->m_nIntValue);
+    EXPECT_EQ("r=A2|t=s", Props(cell));
+    EXPECT_EQ("1", S(x.Find("v", row2->m_Children[0]->m_nID)->m_strContent));
+
+    std::string strings = coretest::ReadAll(coretest::Fixture(L"xml_shared_strings.xml"));
+    CNoxXML s;
+    ASSERT_TRUE(s.CreateFromString(strings.c_str())) << (int)s.GetLastError();
+    CNoxTree::NOX_TREE_ITEM* sst = s.GetHierarchy()->GetFirstPathItem("sst");
+    ASSERT_NE(nullptr, sst);
+    ASSERT_EQ(2, sst->m_Children.GetSize());
+    EXPECT_EQ("Gr\xC3\xB6\xC3\x9F" "e &amp; Menge", S(s.Find("t", sst->m_Children[1]->m_nID)->m_strContent));
+}
