@@ -29,6 +29,7 @@ public:
     // Not all bits of the mask set.
     bool IsClear(ULONGLONG mask) const { return !IsSet(mask); }
     ULONGLONG GetFlags() const { return m_nFlags; }
+    void SetFlags(ULONGLONG flags) { m_nFlags = flags; }
 
 private:
     ULONGLONG m_nFlags;
