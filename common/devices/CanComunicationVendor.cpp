@@ -56,7 +56,7 @@ std::atomic<CCanComunication*>& GinkoAdapter()
 template <class F>
 bool Bind(HMODULE library, const char* name, F& entry)
 {
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    entry = reinterpret_cast<F>(GetProcAddress(library, name)); // function pointer to function pointer
     return entry != nullptr;
 }
 
