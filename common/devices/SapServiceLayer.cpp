@@ -352,7 +352,8 @@ static CString QueryOptions(CString fields, CString filter, CString order, int t
     return query;
 }
 
-bool CSapServiceLayer::GetRechnungen(CQorJSON& result, CString fields, CString filter, CString order, int top)
+bool CSapServiceLayer::I_QueryList(CQorJSON& result, LPCWSTR entitySet, CString fields, CString filter,
+                                   CString order, int top)
 {
     m_strLastError.Empty();
     result.Reset();
@@ -360,18 +361,17 @@ bool CSapServiceLayer::GetRechnungen(CQorJSON& result, CString fields, CString f
         return I_Error(ERR_NOT_CONNECTED);
     if (I_HasLineBreak(fields) || I_HasLineBreak(filter) || I_HasLineBreak(order))
         return I_Error(ERR_INVALID_ARGUMENT);
-    return I_Query(result, L"/Invoices?$select=" + QueryOptions(fields, filter, order, top));
+    return I_Query(result, CString(L"/") + entitySet + L"?$select=" + QueryOptions(fields, filter, order, top));
+}
+
+bool CSapServiceLayer::GetRechnungen(CQorJSON& result, CString fields, CString filter, CString order, int top)
+{
+    return I_QueryList(result, L"Invoices", fields, filter, order, top);
 }
 
 bool CSapServiceLayer::GetGPs(CQorJSON& result, CString fields, CString filter, CString order, int top)
 {
-    m_strLastError.Empty();
-    result.Reset();
-    if (!GetConnected())
-        return I_Error(ERR_NOT_CONNECTED);
-    if (I_HasLineBreak(fields) || I_HasLineBreak(filter) || I_HasLineBreak(order))
-        return I_Error(ERR_INVALID_ARGUMENT);
-    return I_Query(result, L"/BusinessPartners?$select=" + QueryOptions(fields, filter, order, top));
+    return I_QueryList(result, L"BusinessPartners", fields, filter, order, top);
 }
 
 bool CSapServiceLayer::SetTranslationOITM(CString itemCode, CString fieldAlias, int languageCode, CString translation)

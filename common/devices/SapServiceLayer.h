@@ -58,6 +58,7 @@ protected:
     bool I_GetSessionCookie(CString answer);
     bool I_Error(ERRORS error);
     bool I_Query(CQorJSON& result, CString pathAndQuery);
+    bool I_QueryList(CQorJSON& result, LPCWSTR entitySet, CString fields, CString filter, CString order, int top);
     CString I_Mask(CString text);
     static CString I_ODataString(CString text);
     static CString I_SelectList(CString fields);
