@@ -14,7 +14,7 @@ t1=$(date +%s)
 kelmio_wine_start
 
 set +e
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KELMIO_JOBS:-$(nproc)}" --timeout 600 --repeat until-pass:2 "$@" </dev/null
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KELMIO_JOBS:-$(nproc)}" --timeout 600 "$@" </dev/null
 rc=$?
 set -e
 t2=$(date +%s)

@@ -16,6 +16,8 @@
 #endif
 
 #include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
 #include <stdarg.h>
 #include <stddef.h>
 #include <wchar.h>
@@ -29,3 +31,13 @@
 #ifndef AFXAPI
 #define AFXAPI
 #endif
+
+#ifndef AFX_CDECL
+#define AFX_CDECL __cdecl
+#endif
+#ifndef PASCAL
+#define PASCAL __stdcall
+#endif
+
+// Worker-thread function of AfxBeginThread.
+typedef UINT(AFX_CDECL* AFX_THREADPROC)(LPVOID);

@@ -7,6 +7,8 @@
 #include "AfxException.h"
 #include "AfxString.h"
 
+struct CFileStatus;
+
 class PLATFORM_API CFileException : public CException
 {
 public:
@@ -66,6 +68,16 @@ public:
         osRandomAccess = 0x40000,
         osSequentialScan = 0x80000
     };
+    enum Attribute
+    {
+        normal = 0x00,
+        readOnly = 0x01,
+        hidden = 0x02,
+        system = 0x04,
+        volume = 0x08,
+        directory = 0x10,
+        archive = 0x20
+    };
     enum SeekPosition
     {
         begin = 0,
@@ -100,6 +112,11 @@ public:
 
     static void PASCAL Rename(LPCWSTR oldName, LPCWSTR newName);
     static void PASCAL Remove(LPCWSTR fileName);
+    // FALSE when the file or folder cannot be asked (AfxFileStatus.cpp).
+    static BOOL PASCAL GetStatus(LPCWSTR fileName, CFileStatus& status);
+    // Writes the attributes and the non-zero time stamps; raises
+    // CFileException on failure.
+    static void PASCAL SetStatus(LPCWSTR fileName, const CFileStatus& status);
 
     HANDLE m_hFile;
 

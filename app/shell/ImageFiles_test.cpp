@@ -104,8 +104,9 @@ TEST(ReadHexByte, DigitsOfBothCasesLineEndsBetweenAndStrictEnd)
         int pos = 0;
         BYTE v = 0x55;
         EXPECT_EQ(c.ok, ReadHexByte(c.text, (int)strlen(c.text), pos, v)) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.value, v) << c.text;
+        }
         EXPECT_EQ(c.end, pos) << c.text;
     }
 }
@@ -336,8 +337,9 @@ TEST_F(ImageFilesTest, PageTextBlocksMustHoldExactlyOnePage)
     for (const auto& c : cases) {
         Image img;
         EXPECT_EQ(c.result, LoadPageTextFile(Write(L"t.qhx", c.text), img.pages)) << c.text.substr(0, 20);
-        if (c.result < 0)
+        if (c.result < 0) {
             EXPECT_EQ(0, img.pages.GetSize());
+        }
     }
     Image img;
     LoadPageTextFile(Write(L"t.qhx", "PAGE: 0xabcdef\r\n" + lines + dataLine), img.pages);

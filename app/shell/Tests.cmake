@@ -14,3 +14,13 @@ set_tests_properties(HexFixtures.Read PROPERTIES
   FIXTURES_REQUIRED HexFixtures
   FAIL_REGULAR_EXPRESSION "SKIPPED"
   TIMEOUT 300)
+
+# The program as a caller's script runs it: the switch help, and a quoted
+# path holding a switch's text, which starts no console run.
+add_test(NAME KelmioCore.SwitchHelp
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh help $<TARGET_FILE:Kelmio_Core>
+                 ${CMAKE_SOURCE_DIR}/testdata/shell/help_expected.txt)
+add_test(NAME KelmioCore.QuotedPathIsNoSwitch
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
+                 ${CMAKE_BINARY_DIR}/consolerun)
+set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPERTIES TIMEOUT 300)

@@ -5,7 +5,8 @@ void CNoxProcessContainer::SetDPIAwareness(bool aware)
     // Looked up at run time: older systems lack the call.
     typedef BOOL(WINAPI * SetContextFn)(HANDLE);
     HMODULE user = GetModuleHandleW(L"user32.dll");
-    SetContextFn fn = user ? (SetContextFn)(void*)GetProcAddress(user, "SetProcessDpiAwarenessContext") : nullptr;
+    FARPROC proc = user ? GetProcAddress(user, "SetProcessDpiAwarenessContext") : nullptr;
+    SetContextFn fn = reinterpret_cast<SetContextFn>(reinterpret_cast<void (*)()>(proc));
     if (fn)
         fn(aware ? (HANDLE)(INT_PTR)-2 : (HANDLE)(INT_PTR)-1);
 }

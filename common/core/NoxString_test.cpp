@@ -2,6 +2,7 @@
 #include "NoxGeometry.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <climits>
 
 namespace {
 std::string S(CNoxString s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
@@ -51,12 +52,23 @@ TEST(NoxString, ObjectTexts)
 
 TEST(NoxString, IndexOutsideGivesZero)
 {
-    CNoxString s("abc");
+    CNoxString s("abcdefghijklmnopqrstuvwxyz");
+    s = "abc"; // the buffer keeps the old letters behind the end
     EXPECT_EQ('a', s[0]);
     EXPECT_EQ('c', s[2]);
     EXPECT_EQ(0, s[-1]);
     EXPECT_EQ(0, s[3]);
+    EXPECT_EQ(0, s[5]);
+    EXPECT_EQ(0, s[25]);
+    EXPECT_EQ(0, s[0x40000000]);
+    EXPECT_EQ(0, s[INT_MIN]);
     EXPECT_EQ(0, CNoxString()[0]);
+}
+
+TEST(NoxString, PrintedAsTextInFailures)
+{
+    EXPECT_EQ("\"Gr\xc3\xb6\xc3\x9f" "e \\\"1\\\"\\x0A\xe2\x82\xac\"",
+              ::testing::PrintToString(CNoxString("Gr\xf6\xdf" "e \"1\"\n\x80")));
 }
 
 TEST(NoxString, AppendAndConcatenate)

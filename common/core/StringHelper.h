@@ -224,6 +224,8 @@ public:
     // A new zero-terminated 8-bit copy in the code page (0: the ANSI code
     // page); the caller frees it with delete[].
     static char* MakeAnsi(CString& text, bool copy = true, unsigned int codePage = 1252);
+    // The way back: 8-bit bytes in the code page as wide text.
+    static CString FromAnsi(const char* bytes, int length, unsigned int codePage = 1252);
     static void ToBuffer(CString text, char* buffer, int size, bool clear);
     static CString ConvertUtf8ToUniCode(CString text);
     // Repairs letters whose UTF-8 bytes were read as two code-page-1252 characters.

@@ -70,6 +70,20 @@ char* CStringHelper::MakeAnsi(CString& text, bool /*copy*/, unsigned int codePag
     return buffer;
 }
 
+CString CStringHelper::FromAnsi(const char* bytes, int length, unsigned int codePage)
+{
+    if (!bytes || length <= 0)
+        return CString();
+    int n = MultiByteToWideChar(codePage, 0, bytes, length, nullptr, 0);
+    if (n <= 0)
+        return CString();
+    CString out;
+    LPWSTR p = out.GetBufferSetLength(n);
+    MultiByteToWideChar(codePage, 0, bytes, length, p, n);
+    out.ReleaseBufferSetLength(n);
+    return out;
+}
+
 void CStringHelper::ToBuffer(CString text, char* buffer, int size, bool clear)
 {
     if (!buffer || size < 1)

@@ -18,6 +18,8 @@ add_test(NAME JsonPython.WriteSamples
 set_tests_properties(JsonPython.WriteSamples PROPERTIES
   ENVIRONMENT "KELMIO_JSON_SAMPLES=Z:${_json_sample_dir}"
   FIXTURES_SETUP JsonPythonSamples
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
 add_test(NAME JsonPython.ReadBack
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/check_json_samples.py ${_json_sample_dir})
@@ -38,3 +40,25 @@ add_test(NAME FftCheck.Numpy
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/fft_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/fft_check)
 set_tests_properties(HolidayCheck.Dateutil FftCheck.Numpy PROPERTIES TIMEOUT 300)
+# The serial port against pseudo-terminals linked as COM ports of the prefix.
+add_test(NAME SerialPort.PseudoTerminals
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/serialline/serial_peer.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> --gtest_filter=LiveSerialPort.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+
+# A program with the version record 1.2.3.4 (product 5.6.7.8), read by the
+# version helper's tests beside core_tests.
+add_executable(version_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/main.cpp
+                                   ${CMAKE_SOURCE_DIR}/testdata/core/version_probe/version.rc)
+add_dependencies(core_tests version_probe)
+
+# A symbolic link inside a tree: deleting the tree leaves what it points to.
+add_test(NAME NoxFileLinks.DeleteTreeWithLink
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/NoxFileLinks.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)

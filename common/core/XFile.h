@@ -80,6 +80,32 @@ public:
     static bool Delete(CString path);
     static unsigned long long GetFileLength(CString path);
 
+    // Path parts (text only; XFileSystem.cpp).
+    static CString GetFilePath(CString path);
+    static CString GetFileName(CString path);
+    static CString GetFileExt(CString path);
+    static CString GetFileTitle(CString path);
+    CString CreatePathName(CString folder, CString name, CString extension);
+    static void CorrectFileName(CString& name);
+
+    // Files in use, attributes, times, icons and version records.
+    static bool IsOpen(CString path);
+    static void SetHidden(CString path, bool hidden);
+    static bool GetHidden(CString path);
+    static void SetReadOnly(CString path, bool readOnly);
+    static bool GetReadOnly(CString path);
+    // which: 1 creation, 2 last write, anything else last access.
+    static COleDateTime GetFileTime(CString path, int which);
+    static HICON GetFileIcon(CString path);
+    // The file version w.x.y.z comes out reversed: a = z, b = y, c = x, d = w.
+    static void GetVersionInfo(CString path, WORD* a, WORD* b, WORD* c, WORD* d, HINSTANCE module = nullptr);
+    static bool LocateFile(CString pattern, CString& found);
+
+    // Folder trees.
+    static int CollectFiles(CString pattern, CStringArray& list, bool recursive, bool clear);
+    static int CopyFolder(CString source, CString target, CString pattern, bool recursive, bool* ok = nullptr,
+                          CStringArray* copied = nullptr);
+
 protected:
     bool Error(CString text, int code);
 
@@ -89,6 +115,10 @@ private:
     bool _I_Write(const void* buffer, int count);
     static std::string _I_ToAnsi(const CString& text);
     static bool _I_IsFolder(const CString& path);
+    static void _I_SetAttribute(const CString& path, BYTE bit, bool on);
+    static bool _I_GetAttribute(const CString& path, BYTE bit);
+    static bool _I_CopyFolder(CString source, CString target, const CString& pattern, bool recursive,
+                              CStringArray* copied);
 
     CFile* m_pFile;
     CString m_strLastError;

@@ -31,6 +31,8 @@ public:
     LONGLONG GetSequence(CString name, bool advance) { return m_DB.GetSequence(name, advance); }
     void CreateSequence(CString name) { m_DB.CreateSequence(name); }
     int ExportToDataStream(BYTE** image) { return m_DB.ExportToDataStream(image); }
+    // Bytes behind GetDataPointer of the column in the current row.
+    int I_GetFieldSize(CString column) { return m_DB.I_GetFieldSize(column); }
 
     bool GetDBOpen() { return m_DB.GetDBOpen(); }
     bool HasData() { return m_DB.HasData(); }

@@ -8,6 +8,8 @@ add_test(NAME XmlLint.WriteSample
 set_tests_properties(XmlLint.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_XML_SAMPLE=Z:${_xml_sample_dir}/sample.xml"
   FIXTURES_SETUP XmlLintSample
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
   TIMEOUT 300)
 add_test(NAME XmlLint.WellFormed
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/XmlWellFormed.sh ${_xml_sample_dir}/sample.xml)
@@ -18,3 +20,22 @@ add_test(NAME QueryDiff.Sqlite
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/query_diff.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/query_diff)
 set_tests_properties(QueryDiff.Sqlite PROPERTIES TIMEOUT 300)
+# Workbooks of the XLSX writer read by the tools of the Linux side: the test
+# program writes the sample, then unzip and xmllint check the package, and
+# openpyxl and LibreOffice read the cells back.
+find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(_xlsx_dir ${CMAKE_BINARY_DIR}/xlsxcheck)
+file(MAKE_DIRECTORY ${_xlsx_dir})
+string(REPLACE "/" "\\" _xlsx_sample "Z:${_xlsx_dir}/sample.xlsx")
+add_test(NAME Xlsx.WriteSample
+         COMMAND ${CMAKE_COMMAND} -E env KELMIO_XLSX_SAMPLE=${_xlsx_sample}
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> --gtest_filter=XlsxSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(Xlsx.WriteSample PROPERTIES FIXTURES_SETUP XlsxSample TIMEOUT 300
+                     FAIL_REGULAR_EXPRESSION "SKIPPED")
+foreach(mode package openpyxl libreoffice)
+  add_test(NAME Xlsx.Check.${mode}
+           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xlsx_check.py ${mode}
+                   ${_xlsx_dir}/sample.xlsx ${_xlsx_dir}/${mode})
+  set_tests_properties(Xlsx.Check.${mode} PROPERTIES FIXTURES_REQUIRED XlsxSample TIMEOUT 300)
+endforeach()

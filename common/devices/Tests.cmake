@@ -1,7 +1,35 @@
+# The adapter class on a running bus: the bus (sim/canbus) runs beside the
+# test program, and python-can joins it as a peer.
+find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+set(_canbus_dir ${CMAKE_SOURCE_DIR}/sim/canbus)
+add_test(NAME CanBus.AdaptersOnTheBus
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${_canbus_dir}/with_bus.py --timeout 280 --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> --gtest_filter=LiveCanBus.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+add_test(NAME CanBus.PythonCanInterop
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${_canbus_dir}/can_interop.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests>
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanBus.AdaptersOnTheBus CanBus.PythonCanInterop PROPERTIES TIMEOUT 300)
+add_test(NAME CanUart.ConverterOnThePseudoTerminal
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/canuart/canuart.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> --gtest_filter=LiveConverter.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+add_test(NAME CanUart.ProgrammingBoxHandshake
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/serialline/serial_peer.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> --gtest_filter=LiveSerialBox.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanUart.ConverterOnThePseudoTerminal CanUart.ProgrammingBoxHandshake PROPERTIES TIMEOUT 300)
+# A live test that skipped found no peer: in these runs that is a failure.
+set_tests_properties(CanBus.AdaptersOnTheBus CanBus.PythonCanInterop CanUart.ConverterOnThePseudoTerminal
+                     CanUart.ProgrammingBoxHandshake PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 # The web clients against a local HTTP server on 127.0.0.1 and a free port:
 # the script starts it, runs the WebClient cases of devices_tests under Wine
 # and logs every raw request for them to check.
 add_test(NAME WebClients.LocalServer
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/web_server.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> ${CMAKE_CURRENT_BINARY_DIR}/webclients)
-set_tests_properties(WebClients.LocalServer PROPERTIES TIMEOUT 300)
+# Here a skipped case found no server: a failure.
+set_tests_properties(WebClients.LocalServer PROPERTIES TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")

@@ -1,0 +1,45 @@
+#include "DBStatement.h"
+#include "ProjectTestUtil.h"
+
+using E = CDBStatement;
+
+TEST(DBStatement, FillsTypedPlaceholders)
+{
+    struct CASE
+    {
+        CString got;
+        const wchar_t* want;
+    } cases[] = {
+        {E::Build(E::ESCAPE_SYMBOL, L"values (%d, '%s', %f)", {-7, L"a", 1.5}), L"values (-7, 'a', 1.500000)"},
+        {E::Build(E::ESCAPE_PROJECT, L"'PRO_PAGE_%.2d'", {3}), L"'PRO_PAGE_03'"},
+        {E::Build(E::ESCAPE_PROJECT, L"'%I64u'", {0xFFFFFFFFFFFFFFFFull}), L"'18446744073709551615'"},
+        {E::Build(E::ESCAPE_NONE, L"100%% %d", {5}), L"100% 5"},
+        {E::Build(E::ESCAPE_SYMBOL, L"%d %d", {1}), L""},          // too few arguments
+        {E::Build(E::ESCAPE_SYMBOL, L"%d", {1, 2}), L""},          // too many
+        {E::Build(E::ESCAPE_SYMBOL, L"%d", {L"text"}), L""},       // a text for a number
+        {E::Build(E::ESCAPE_SYMBOL, L"'%s'", {12}), L""},          // a number for a text
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(CString(c.want), c.got);
+}
+
+TEST(DBStatement, EveryTextIsEscapedByItsFamily)
+{
+    const CString text = L"O'Neil's";
+    EXPECT_EQ(CString(L"'O{\u00B4}Neil{\u00B4}s'"), E::Build(E::ESCAPE_SYMBOL, L"'%s'", {text}));
+    EXPECT_EQ(CString(L"'O~\u00B4Neil~\u00B4s'"), E::Build(E::ESCAPE_PROJECT, L"'%s'", {text}));
+    EXPECT_EQ(CString(L"'O\u00B4Neil\u00B4s'"), E::Build(E::ESCAPE_ACUTE, L"'%s'", {text}));
+    EXPECT_EQ(CString(L"'O\u00B4Neil\u00B4s'"), E::Build(E::ESCAPE_NONE, L"'%s'", {text}));
+    EXPECT_EQ(CString(L"'O{\u00B4}Neil{\u00B4}s', 'O\u00B4\u00B4Neil\u00B4\u00B4s'"),
+              E::Build(E::ESCAPE_SYMBOL, L"'%s', '%s'", {text, E::Text(text, E::ESCAPE_COMMENT)}));
+    EXPECT_EQ(CString(L"'O''Neil''s'"), E::Build(E::ESCAPE_DOUBLED, L"'%s'", {text}));
+    for (E::ESCAPE family : {E::ESCAPE_SYMBOL, E::ESCAPE_COMMENT, E::ESCAPE_PROJECT, E::ESCAPE_DOUBLED}) {
+        CString escaped = E::Escape(text, family);
+        if (family != E::ESCAPE_DOUBLED) {
+            EXPECT_EQ(-1, escaped.Find(L'\'')) << (int)family;
+        }
+        EXPECT_EQ(text, E::Unescape(escaped, family)) << (int)family;
+    }
+    // Texts from before the escapes hold none of them and read unchanged.
+    EXPECT_EQ(CString(L"Motor\u00B4s ~ {x}"), E::Unescape(L"Motor\u00B4s ~ {x}", E::ESCAPE_SYMBOL));
+}

@@ -1,0 +1,269 @@
+// The console programmer: flashes an image file, or builds a project and
+// flashes the result, printing progress lines and ending with an exit code.
+#include "ImageFiles.h"
+#include "MFCApplication1App.h"
+#include "MFCApplication1Dlg.h"
+#include "NoxRegistry.h"
+#include "StringHelper.h"
+
+namespace
+{
+// The build's lines reach the console of the run.
+class CConsoleSink : public IOutputSink
+{
+public:
+    explicit CConsoleSink(CMFCApplication1App& app) : m_App(app) {}
+    void AddLine(const CString& line) override { m_App.ConsoleWriteLine(line); }
+
+private:
+    CMFCApplication1App& m_App;
+};
+
+bool IsDirectType(const CString& type)
+{
+    for (const wchar_t* t : {L"KMW", L"OSW", L"SXW", L"HEX", L"CEP", L"QHX"})
+        if (type == t)
+            return true;
+    return false;
+}
+} // namespace
+
+int CMFCApplication1App::I_Stop(int exitCode)
+{
+    m_nExitCode = exitCode;
+    ConsoleWriteLine(CStringHelper::Format(L"EXIT-CODE: %d", exitCode));
+    return exitCode;
+}
+
+void CMFCApplication1App::I_FreeCanPages()
+{
+    for (DATAPAGE& page : m_CanPages)
+        page.Free();
+}
+
+// The shared folder with a trailing backslash; empty when not set.
+CString CMFCApplication1App::I_SharedPath()
+{
+    CNoxRegistry registry;
+    CString shared;
+    if (registry.SetMasterKey(CMFCApplication1Dlg::s_strRegistryKey, false))
+        shared = registry.ReadTextKey(L"SharedPath", CString());
+    shared.TrimRight(L' ');
+    if (!shared.IsEmpty() && shared.Right(1) != L"\\")
+        shared += L"\\";
+    return shared;
+}
+
+void CMFCApplication1App::RunConsoleProgrammer()
+{
+    AttachParentConsole();
+    ConsoleWriteLine(L"Kelmio programmer V " + GetAppVersionText());
+    if (m_strOpenFile.IsEmpty() || !CXFile::Exists(m_strOpenFile)) {
+        ConsoleWriteLine(L"... missing or inaccessable hex-file!");
+        I_Stop(EXIT_MISSING_FILE);
+    } else {
+        CString type = CStringHelper::GetFileExt(m_strOpenFile);
+        type.MakeUpper();
+        if (IsDirectType(type)) {
+            m_ConsoleConfig.nProgInterface = 2;
+            m_ConsoleConfig.nMemoryLayout = IsSet(APPFLAG_OLDLOGIC) ? 0 : 1;
+            m_ConsoleConfig.nProgId = m_nSetProgId >= 0 ? m_nSetProgId : 254;
+            ConsoleFlash(type);
+        } else if (type == L"VDP") {
+            ConsoleBuildAndFlash();
+        } else {
+            ConsoleWriteLine(L"... unsupported file type");
+            I_Stop(EXIT_UNSUPPORTED_TYPE);
+        }
+    }
+    DetachConsole();
+}
+
+void CMFCApplication1App::ConsoleBuildAndFlash()
+{
+    CXFile temp;
+    CString tempPath = temp.CreateTempFile(1, L"kmhfp", L"hex");
+    temp.Close();
+    I_FreeCanPages();
+    if (tempPath.IsEmpty()) {
+        ConsoleWriteLine(L"... FAILED");
+        I_Stop(EXIT_BUILD_FAILED);
+        return;
+    }
+    if (ConsoleOpenProject(m_strOpenFile, tempPath)) {
+        m_strOpenFile = tempPath;
+        ConsoleFlash(CString());
+    }
+    CXFile::Delete(tempPath);
+    I_FreeCanPages();
+}
+
+bool CMFCApplication1App::ConsoleOpenProject(CString projectPath, CString imageTarget)
+{
+    ConsoleWriteLine(L"... open project: " + projectPath);
+    if (m_pConsoleProject == nullptr || !m_pConsoleProject->Open(projectPath)) {
+        ConsoleWriteLine(L"... FAILED");
+        I_Stop(EXIT_PROJECT_FAILED);
+        return false;
+    }
+    ConsoleWriteLine(L"... import project data");
+    CString code = ConsoleGenerateCode();
+    bool ok = !code.IsEmpty() && ConsoleCompile(code, imageTarget);
+    m_pConsoleProject->Close();
+    return ok;
+}
+
+CString CMFCApplication1App::ConsoleGenerateCode()
+{
+    // The compiler must be found through the search path, as the build
+    // starts it.
+    wchar_t found[MAX_PATH];
+    if (SearchPathW(nullptr, L"xc16-gcc.exe", nullptr, MAX_PATH, found, nullptr) == 0) {
+        ConsoleWriteLine(L"...No compiler installed/found");
+        I_Stop(EXIT_NO_COMPILER);
+        return CString();
+    }
+    CONSOLE_ECUINFO ecu;
+    if (m_pConsoleLink) {
+        m_pConsoleLink->SetLibraryPath(I_SharedPath() + L"CADLL\\");
+        m_pConsoleLink->SetConfig(m_ConsoleConfig);
+        ecu = m_pConsoleLink->ReadEcuInfo();
+    }
+    CString failedLine;
+    CString code = m_pConsoleProject->GenerateCode(ecu, m_ConsoleConfig, m_CanPages, failedLine);
+    if (code.IsEmpty()) {
+        ConsoleWriteLine(failedLine.IsEmpty() ? CString(L"... FAILED") : failedLine);
+        I_Stop(EXIT_PROJECT_FAILED);
+    }
+    return code;
+}
+
+bool CMFCApplication1App::ConsoleCompile(CString code, CString imageTarget)
+{
+    CMFCApplication1Dlg window;
+    CConsoleSink sink(*this);
+    window.SetOutputSink(&sink);
+    ConsoleWriteLine(L"... compiling code");
+    if (m_pConsoleLink)
+        m_pConsoleLink->SetLibraryPath(I_SharedPath() + L"CADLL\\");
+    CString image;
+    // The configuration carries the project's CAN protocol, so the link
+    // step takes the protocol's files as the window's build does.
+    if (!window.StartCompile(code, &image, nullptr, &m_ConsoleConfig)) {
+        ConsoleWriteLine(L"... FAILED");
+        I_Stop(EXIT_BUILD_FAILED);
+        return false;
+    }
+    while (!window.m_bCompileDone)
+        Sleep(1);
+    if (window.m_strCompiledImage.IsEmpty()) {
+        ConsoleWriteLine(L"... FAILED");
+        I_Stop(EXIT_BUILD_FAILED);
+        return false;
+    }
+    CXFile::Delete(imageTarget);
+    bool copied = CXFile::Copy(window.m_strCompiledImage, imageTarget);
+    CXFile::Delete(window.m_strCompiledImage);
+    if (!copied) {
+        ConsoleWriteLine(L"... FAILED");
+        I_Stop(EXIT_BUILD_FAILED);
+    }
+    return copied;
+}
+
+int CMFCApplication1App::ConsoleFlash(CString type)
+{
+    ConsoleWriteLine(L"... open comunication interface and initialize tranceiver");
+    CString shared = I_SharedPath();
+    IConsoleLink* link = m_pConsoleLink;
+    if (link) {
+        link->SetLibraryPath(shared + L"CADLL\\");
+        link->SetConfig(m_ConsoleConfig);
+    }
+    ConsoleWriteLine(L"... reading ECU information");
+    if (shared.IsEmpty()) {
+        ConsoleWriteLine(L"Error: Kelmio shared path not set");
+        return I_Stop(241);
+    }
+    if (link == nullptr || !link->OpenAdapter()) {
+        ConsoleWriteLine(L"Error: Failed to open programming interface (HW)");
+        return I_Stop(241);
+    }
+    // Read once the adapter is open, so that the unit's ranges count.
+    CONSOLE_ECUINFO ecu = link->ReadEcuInfo();
+
+    ConsoleWriteLine(L"... read HEX-FILE");
+    CDataPageArray image;
+    LoadHexFile(image, link->GetProcessorType(PROCESORTYPE_DEFAULT), m_ConsoleConfig.nCanProtocol, m_strOpenFile, 0,
+                0xAFFF, true);
+    if (type != L"OSW") {
+        for (int i = image.GetSize() - 1; i >= 0; --i)
+            if (image[i].nPageAddress < 0x4C00) {
+                image[i].Free();
+                image.RemoveAt(i);
+            }
+    }
+    int result = 0;
+    if (image.GetSize() == 0) {
+        if (!GetHexFileError().IsEmpty())
+            ConsoleWriteLine(L"Error: " + GetHexFileError());
+        ConsoleWriteLine(L"... no pages to flash");
+        result = I_Stop(EXIT_NO_PAGES);
+    } else {
+        m_bFlashResult = true;
+        ConsoleWriteLine(L"Preparing ECU, clearing logik OK flags.");
+        const PROCESORTYPE& first = link->GetProcessorType(0);
+        DATAPAGE erased;
+        erased.Allocate(first.GetPageByteSize() > 0 ? first.GetPageByteSize() : DATAPAGE_BYTES);
+        int flagPage = ecu.bValid ? (int)(ecu.nLogicRangeEnd & ~0x3FFul) : (int)first.nValue[15];
+        bool prepared = link->WritePages(flagPage, erased.pBuffer, true, 0, 1, 2, true, 0, true);
+        erased.Free();
+        int n = image.GetSize();
+        if (!prepared) {
+            m_nExitCode = 111;
+            ConsoleWriteLine(CStringHelper::Format(L"FAIL: Errorcode %d: %s", link->GetErrorCode(),
+                                                   (LPCTSTR)link->GetErrorText()));
+        } else {
+            for (int i = 0; i < n; ++i) {
+                ConsoleWriteLine(CStringHelper::Format(L"flash page %d/%d", i + 1, n));
+                if (link->WritePages(image[i].nPageAddress, image[i].pBuffer, true, 'z', i + 1, n, true, 0, true)) {
+                    ConsoleWriteLine(L"OK");
+                    continue;
+                }
+                ConsoleWriteLine(CStringHelper::Format(L"FAIL: Errorcode %d: %s", link->GetErrorCode(),
+                                                       (LPCTSTR)link->GetErrorText()));
+                I_FreeCanPages();
+                m_bFlashResult = false;
+                result = I_Stop(243);
+                break;
+            }
+        }
+        if (result == 0 && m_CanPages[0].pBuffer) {
+            ConsoleWriteLine(L"Flash CAN-Eprom");
+            Sleep(200);
+            bool ok = true;
+            int start = (int)ecu.nCanRangeStart;
+            int count = ecu.bValid ? ((int)(ecu.nCanRangeEnd & ~0x3FFul) - start) / 1024 + 1 : 1;
+            if (ecu.bValid && count > 1) {
+                // Only the two held pages exist to be written.
+                if (count > 2)
+                    count = 2;
+                for (int k = 1; k <= count && ok; ++k) {
+                    ConsoleWriteLine(CStringHelper::Format(L"Flash CAN-Eprom %d/%d", k, count));
+                    BYTE* data = m_CanPages[k - 1].pBuffer;
+                    ok = link->WritePages(start + (k - 1) * 0x400, data, true, 'y', k, count, k == 1, 0, true);
+                }
+            } else {
+                int address = ecu.bValid ? start : m_CanPages[0].nPageAddress;
+                ok = link->WritePages(address, m_CanPages[0].pBuffer, true, 'y', 1, 1, true, 0, true);
+            }
+            ConsoleWriteLine(ok ? L"OK" : L"FAIL");
+            m_bFlashResult = ok;
+            if (!ok)
+                result = I_Stop(242);
+        }
+    }
+    link->CloseAdapter();
+    FreeDataPages(image);
+    return result;
+}

@@ -1,0 +1,276 @@
+#include "ImageFiles.h"
+#include "MFCApplication1App.h"
+#include "ShellTestUtil.h"
+#include <gtest/gtest.h>
+
+using shelltest::BuildSetup;
+using shelltest::LineRecorder;
+
+namespace
+{
+struct WRITE
+{
+    int address;
+    std::vector<BYTE> data;
+    bool finish;
+    BYTE command;
+    int number, count;
+    bool leaveOs;
+};
+
+// The ECU link as the console programmer sees it; failWrite names the call
+// (from 1) that fails.
+class FakeLink : public IConsoleLink
+{
+public:
+    bool openOk = true;
+    int failWrite = 0;
+    CONSOLE_ECUINFO ecu;
+    std::vector<WRITE> writes;
+    CString libraryPath;
+    CONSOLECONFIG config;
+    bool closed = false;
+    CProcessorTypeArray types;
+    FakeLink() { InitProcessorTypes(types); }
+
+    void SetLibraryPath(CString path) override { libraryPath = path; }
+    bool OpenAdapter() override { return openOk; }
+    void CloseAdapter() override { closed = true; }
+    void SetConfig(const CONSOLECONFIG& c) override { config = c; }
+    CONSOLE_ECUINFO ReadEcuInfo() override { return ecu; }
+    const PROCESORTYPE& GetProcessorType(int index) override { return types[index]; }
+    bool WritePages(int address, BYTE* data, bool finish, BYTE command, int number, int count, bool leaveOs, int bank,
+                    bool protect) override
+    {
+        EXPECT_EQ(0, bank);
+        EXPECT_TRUE(protect);
+        writes.push_back({address, data ? std::vector<BYTE>(data, data + 2048) : std::vector<BYTE>(), finish, command,
+                          number, count, leaveOs});
+        return (int)writes.size() != failWrite && data != nullptr;
+    }
+    int GetErrorCode() override { return 5; }
+    CString GetErrorText() override { return L"RECEIVED timeout"; }
+};
+
+class FakeProject : public IConsoleProject
+{
+public:
+    bool openOk = true;
+    std::string code = "int main(void)\r\n{\r\n    return 1;\r\n}\r\n";
+    int protocol = 0;
+    bool canPage = true;
+    bool closed = false;
+    bool Open(CString) override { return openOk; }
+    CString GenerateCode(const CONSOLE_ECUINFO&, CONSOLECONFIG& config, DATAPAGE pages[2], CString&) override
+    {
+        config.nProgInterface = 2;
+        config.nCanProtocol = protocol;
+        if (canPage) {
+            pages[0].nPageAddress = 0xA000;
+            pages[0].Allocate(2048);
+            pages[0].pBuffer[0] = 0x42;
+        }
+        return CString(code.c_str());
+    }
+    void Close() override { closed = true; }
+};
+
+struct ConsoleRun
+{
+    BuildSetup setup;
+    LineRecorder lines;
+    FakeLink link;
+    FakeProject project;
+    CMFCApplication1App app;
+    ConsoleRun()
+    {
+        app.m_pConsoleCapture = &lines;
+        app.m_pConsoleLink = &link;
+        app.m_pConsoleProject = &project;
+    }
+    int Go(const CString& file)
+    {
+        app.m_strOpenFile = file;
+        app.m_Flags |= APPFLAG_PROG;
+        app.RunConsoleProgrammer();
+        return app.ExitInstance();
+    }
+    // An Intel HEX image with the given pages, each page's first byte its index.
+    CString Image(LPCWSTR name, const std::vector<int>& pages)
+    {
+        std::string hex;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            int byte = pages[i] * 2;
+            char rec[64];
+            int sum = 2 + 4 + ((byte >> 24) & 0xFF) + ((byte >> 16) & 0xFF);
+            snprintf(rec, sizeof rec, ":02000004%04X%02X\r\n", (byte >> 16) & 0xFFFF, (-sum) & 0xFF);
+            hex += rec;
+            sum = 1 + ((byte >> 8) & 0xFF) + (byte & 0xFF) + (int)(i + 1);
+            snprintf(rec, sizeof rec, ":01%04X00%02X%02X\r\n", byte & 0xFFFF, (int)(i + 1), (-sum) & 0xFF);
+            hex += rec;
+        }
+        hex += ":00000001FF\r\n";
+        CString path = setup.work.File(name);
+        coretest::WriteAll(path, hex);
+        return path;
+    }
+};
+
+const std::wstring kBanner = L"Kelmio programmer V 0.0.0.0";
+} // namespace
+
+TEST(ConsoleProgrammer, StoppingFailuresHaveTheirOwnExitCodes)
+{
+    {
+        ConsoleRun r;
+        EXPECT_EQ(EXIT_MISSING_FILE, r.Go(r.setup.work.File(L"none.hex")));
+        EXPECT_EQ(std::vector<std::wstring>({kBanner, L"... missing or inaccessable hex-file!", L"EXIT-CODE: 244"}),
+                  r.lines.Lines());
+    }
+    {
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"notes.txt"), "x");
+        EXPECT_EQ(EXIT_UNSUPPORTED_TYPE, r.Go(r.setup.work.File(L"notes.txt")));
+        EXPECT_EQ(std::vector<std::wstring>({kBanner, L"... unsupported file type", L"EXIT-CODE: 245"}), r.lines.Lines());
+    }
+    {
+        ConsoleRun r;
+        r.link.openOk = false;
+        EXPECT_EQ(241, r.Go(r.Image(L"a.hex", {0x5C00})));
+        EXPECT_EQ(std::vector<std::wstring>({kBanner, L"... open comunication interface and initialize tranceiver",
+                                             L"... reading ECU information",
+                                             L"Error: Failed to open programming interface (HW)", L"EXIT-CODE: 241"}),
+                  r.lines.Lines());
+    }
+    {
+        ConsoleRun r;
+        CMFCApplication1Dlg().WriteRegistryValue(L"SharedPath", L"");
+        EXPECT_EQ(241, r.Go(r.Image(L"a.hex", {0x5C00})));
+        EXPECT_TRUE(r.lines.Has(L"Error: Kelmio shared path not set"));
+        EXPECT_TRUE(r.link.writes.empty());
+    }
+    {
+        // a CEP file yields no pages
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"can.cep"), "x");
+        EXPECT_EQ(EXIT_NO_PAGES, r.Go(r.setup.work.File(L"can.cep")));
+        EXPECT_TRUE(r.lines.Has(L"... read HEX-FILE"));
+        EXPECT_TRUE(r.link.closed);
+    }
+}
+
+TEST(ConsoleProgrammer, ImagePagesAreWrittenOneTransferEach)
+{
+    ConsoleRun r;
+    r.app.m_nSetProgId = 25;
+    // the bootloader page and one below 0x4C00 are not written from a HEX image
+    EXPECT_EQ(0, r.Go(r.Image(L"logic.HEX", {0x400, 0x4800, 0x5C00, 0x6000, 0x9400})));
+    EXPECT_EQ(std::vector<std::wstring>({kBanner, L"... open comunication interface and initialize tranceiver",
+                                         L"... reading ECU information", L"... read HEX-FILE",
+                                         L"Preparing ECU, clearing logik OK flags.", L"flash page 1/3", L"OK",
+                                         L"flash page 2/3", L"OK", L"flash page 3/3", L"OK"}),
+              r.lines.Lines());
+    ASSERT_EQ(4u, r.link.writes.size());
+    // preparation: an erased page at the default logic-flag page
+    EXPECT_EQ(0x9400, r.link.writes[0].address);
+    EXPECT_EQ(0, r.link.writes[0].command);
+    EXPECT_EQ(1, r.link.writes[0].number);
+    EXPECT_EQ(2, r.link.writes[0].count);
+    EXPECT_EQ(0x00, r.link.writes[0].data[3]);
+    EXPECT_EQ(0xFF, r.link.writes[0].data[4]);
+    const int pages[] = {0x5C00, 0x6000, 0x9400};
+    for (int i = 0; i < 3; ++i) {
+        const WRITE& w = r.link.writes[(size_t)i + 1];
+        EXPECT_EQ(pages[i], w.address);
+        EXPECT_EQ('z', w.command);
+        EXPECT_EQ(i + 1, w.number);
+        EXPECT_EQ(3, w.count);
+        EXPECT_TRUE(w.finish && w.leaveOs);
+        EXPECT_EQ(i + 3, w.data[0]); // the image's own byte
+    }
+    EXPECT_EQ(2, r.link.config.nProgInterface);
+    EXPECT_EQ(1, r.link.config.nMemoryLayout);
+    EXPECT_EQ(25, r.link.config.nProgId);
+    EXPECT_STREQ((LPCTSTR)(r.setup.shared.Path() + L"\\CADLL\\"), (LPCTSTR)r.link.libraryPath);
+}
+
+TEST(ConsoleProgrammer, FailedWritesEndWith243Or111)
+{
+    {
+        ConsoleRun r;
+        r.link.failWrite = 3; // the second image page
+        EXPECT_EQ(243, r.Go(r.Image(L"logic.hex", {0x5C00, 0x6000, 0x6400})));
+        std::vector<std::wstring> l = r.lines.Lines();
+        EXPECT_EQ(std::vector<std::wstring>({L"flash page 1/3", L"OK", L"flash page 2/3",
+                                             L"FAIL: Errorcode 5: RECEIVED timeout", L"EXIT-CODE: 243"}),
+                  std::vector<std::wstring>(l.end() - 5, l.end()));
+        EXPECT_EQ(3u, r.link.writes.size());
+    }
+    {
+        // OSW keeps the pages below 0x4C00; the unit's range places the flag page
+        ConsoleRun r;
+        r.link.failWrite = 1;
+        r.link.ecu.bValid = true;
+        r.link.ecu.nLogicRangeEnd = 0x97FF;
+        EXPECT_EQ(111, r.Go(r.Image(L"os.osw", {0x1800, 0x5C00})));
+        EXPECT_EQ(L"FAIL: Errorcode 5: RECEIVED timeout", r.lines.Lines().back());
+        ASSERT_EQ(1u, r.link.writes.size());
+        EXPECT_EQ(0x9400, r.link.writes[0].address);
+    }
+}
+
+TEST(ConsoleProgrammer, AProjectIsBuiltWithTheStandInsAndFlashed)
+{
+    ConsoleRun r;
+    coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+    r.project.protocol = 0;
+    EXPECT_EQ(0, r.Go(r.setup.work.File(L"Demo.vdp"))) << r.lines.Dump();
+    std::vector<std::wstring> l = r.lines.Lines();
+    EXPECT_EQ(kBanner, l[0]);
+    EXPECT_EQ(L"... open project: " + std::wstring((LPCTSTR)r.setup.work.File(L"Demo.vdp")), l[1]);
+    EXPECT_EQ(L"... import project data", l[2]);
+    EXPECT_EQ(L"... compiling code", l[3]);
+    EXPECT_TRUE(r.lines.Has(L"Linking against standard definition...")) << r.lines.Dump();
+    for (const wchar_t* line : {L"*** SUCCESS. ***", L"Preparing ECU, clearing logik OK flags.", L"flash page 1/1",
+                                L"Flash CAN-Eprom"})
+        EXPECT_TRUE(r.lines.Has(line)) << line << "\n" << r.lines.Dump();
+    EXPECT_EQ(L"OK", l.back());
+    // preparation, the one image page, the CAN page
+    ASSERT_EQ(3u, r.link.writes.size()) << r.lines.Dump();
+    EXPECT_EQ(0x5C00, r.link.writes[1].address);
+    std::vector<BYTE> want = shelltest::PackedCode(r.project.code);
+    EXPECT_EQ(want, std::vector<BYTE>(r.link.writes[1].data.begin(), r.link.writes[1].data.begin() + want.size()));
+    EXPECT_EQ(0xA000, r.link.writes[2].address);
+    EXPECT_EQ('y', r.link.writes[2].command);
+    EXPECT_EQ(0x42, r.link.writes[2].data[0]);
+    EXPECT_TRUE(r.project.closed);
+    EXPECT_FALSE(CXFile::Exists(r.setup.work.File(L"CompiledLogic.kmw")));
+    EXPECT_TRUE(r.app.m_bFlashResult);
+}
+
+TEST(ConsoleProgrammer, ProjectFailuresStopBeforeFlashing)
+{
+    {
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+        coretest::WriteAll(r.setup.work.File(L"CompiledLogic.kmw"), "older image");
+        r.project.code = "#error broken\r\n";
+        EXPECT_EQ(EXIT_BUILD_FAILED, r.Go(r.setup.work.File(L"Demo.vdp")));
+        EXPECT_EQ(L"... FAILED", r.lines.Lines()[r.lines.Lines().size() - 2]) << r.lines.Dump();
+        EXPECT_TRUE(r.link.writes.empty());
+    }
+    {
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+        r.project.openOk = false;
+        EXPECT_EQ(EXIT_PROJECT_FAILED, r.Go(r.setup.work.File(L"Demo.vdp")));
+        EXPECT_TRUE(r.lines.Has(L"... FAILED"));
+    }
+    {
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+        r.setup.HideCompiler();
+        EXPECT_EQ(EXIT_NO_COMPILER, r.Go(r.setup.work.File(L"Demo.vdp")));
+        EXPECT_TRUE(r.lines.Has(L"...No compiler installed/found"));
+    }
+}
