@@ -10,3 +10,5 @@
 #include "AfxMessageBox.h"
 #include "AfxFile.h"
 #include "AfxGdi.h"
+#include "AfxDB.h"
+#include "AfxImage.h"
