@@ -18,3 +18,9 @@ add_test(NAME QueryDiff.Sqlite
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/query_diff.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/query_diff)
 set_tests_properties(QueryDiff.Sqlite PROPERTIES TIMEOUT 300)
+# The ODBC front end's binary export decoded on the Linux side and compared
+# with Python's own reading of the same SQLite database.
+add_test(NAME OdbcExport.Python
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/odbc_export_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/odbc_export)
+set_tests_properties(OdbcExport.Python PROPERTIES TIMEOUT 300)
