@@ -317,6 +317,45 @@ TEST(QorDB, QueryLogKeepsTheLastEntries)
     CQorDB::GetLog()->RemoveAll();
 }
 
+TEST(QorDB, LockHoldsStatementsAndIdleness)
+{
+    OdbcFile file("lock");
+    REQUIRE_DSN(file);
+    CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
+    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    Exec(db, L"create table T (id integer)");
+    Exec(db, L"insert into T values (1)");
+    Exec(db, L"insert into T values (2)");
+    db.Lock(true);
+    EXPECT_TRUE(db.GetLocked());
+    EXPECT_TRUE(db.SQL(L"select id from T", true)); // forced past the lock
+    HANDLE unlocker = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Sleep(150);
+            ((CQorDB*)p)->Lock(false);
+            return 0;
+        },
+        &db, 0, nullptr);
+    ASSERT_NE(nullptr, unlocker);
+    DWORD before = GetTickCount();
+    EXPECT_TRUE(db.SQL(L"select id from T order by id"));
+    EXPECT_GE(GetTickCount() - before, 100u); // waited for the unlock
+    WaitForSingleObject(unlocker, 5000);
+    CloseHandle(unlocker);
+    EXPECT_FALSE(db.GetLocked());
+
+    db.SetIdleDetectionTimeMS(50);
+    EXPECT_TRUE(db.HasData());
+    EXPECT_FALSE(db.IsIdle());
+    Sleep(120);
+    EXPECT_TRUE(db.IsIdle());
+    EXPECT_TRUE(db.NextDataset()); // a fetch counts as activity
+    EXPECT_FALSE(db.IsIdle());
+    EXPECT_FALSE(db.NextDataset());
+    EXPECT_TRUE(db.IsIdle()); // at the end
+}
+
 TEST(QorDB, CopiesConnectOnTheirOwn)
 {
     OdbcFile file("copy");
