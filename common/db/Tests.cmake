@@ -31,3 +31,8 @@ add_test(NAME Assimp3ds.Counts
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/assimp_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/assimp_check)
 set_tests_properties(Assimp3ds.Counts PROPERTIES TIMEOUT 300)
+# The compound-file reader's listing against python3-olefile's.
+add_test(NAME Olefile.Streams
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/olefile_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/olefile_check)
+set_tests_properties(Olefile.Streams PROPERTIES TIMEOUT 300)
