@@ -19,3 +19,5 @@
 #include "AfxControls.h"
 #include "AfxDialog.h"
 #include "AfxApp.h"
+#include "AfxDB.h"
+#include "AfxImage.h"
