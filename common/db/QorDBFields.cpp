@@ -1,7 +1,7 @@
 // The ODBC front end's fields of the current row, binary values, images,
 // table descriptions, exports and the table search.
 #include "QorDB.h"
-#include "TextDBStore.h"
+#include "XFile.h"
 #include <shlobj.h>
 #include <string>
 
@@ -22,7 +22,7 @@ void PutWord(std::string& out, WORD v)
 
 bool WriteWhole(const CString& path, const std::string& bytes)
 {
-    return CTextDBStore::ReplaceFile(path, (const BYTE*)bytes.data(), (int)bytes.size());
+    return CXFile::SaveReplacing(path, (const BYTE*)bytes.data(), bytes.size());
 }
 
 // Copies the value of a binary variant; the variant's memory block is

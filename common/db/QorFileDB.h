@@ -50,7 +50,6 @@ public:
     FDB_TABLEITEMDESC* GetRefRow(CString& text, FDB_TABLEINFO* table) { return m_DB.GetRefRow(text, table); }
     FDB_TABLEITEMDESC* GetRefRow(const CString& column, FDB_TABLEINFO* table) { return m_DB.GetRefRow(column, table); }
     COleDateTime GetOleDateTimeField(CString column) { return m_DB.GetOleDateTimeField(column); }
-    int I_GetFieldSize(CString column) { return m_DB.I_GetFieldSize(column); }
 
     void SetPromptErrors(bool on) { m_bPromptErrors = on; }
     bool SQL(CString statement);

@@ -19,13 +19,6 @@ public:
     static bool WriteNewFile(const CString& path, const BYTE* data, int length);
 
     static CString GetBackupPath(const CString& path) { return path + L".bkp"; }
-    // Writes data to a new file beside target and moves it over target, so
-    // that target is either the old or the complete new file. Other writers
-    // of whole files (the ODBC exports) use it too.
-    static bool ReplaceFile(const CString& target, const BYTE* data, int length)
-    {
-        return I_Replace(target, data, length);
-    }
 
 private:
     // The writer in force.

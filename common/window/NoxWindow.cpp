@@ -597,7 +597,8 @@ void CNoxWindow::SetScaleParameter(CNoxPoint point, CNoxSize size)
 
 void CNoxWindow::SetNotificationCallback(void* function, void* value)
 {
-    m_pfnNotify = (NoxNotificationCallback)function;
+    // Through an integer: a function pointer kept as void* by the interface.
+    m_pfnNotify = reinterpret_cast<NoxNotificationCallback>(reinterpret_cast<INT_PTR>(function));
     m_pNotifyValue = value;
 }
 

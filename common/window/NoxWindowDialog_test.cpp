@@ -264,7 +264,7 @@ TEST(NoxButton, ClicksAndTheMessagesTheOwnerReceives)
     // A callback that sets the record's flag keeps the command back.
     ::Sleep(20);
     g_owner.Clear();
-    button.SetNotificationCallback((void*)&SuppressCommand, nullptr);
+    button.SetNotificationCallback(reinterpret_cast<void*>(reinterpret_cast<INT_PTR>(&SuppressCommand)), nullptr);
     Click(b);
     pump();
     EXPECT_TRUE(g_owner.Matches({"NoxEvent 48907 from CNoxButton"}));

@@ -9,7 +9,7 @@ struct ResourceModule
     ResourceModule()
     {
         ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             (LPCWSTR)&Anchor, &module);
+                             reinterpret_cast<LPCWSTR>(reinterpret_cast<INT_PTR>(&Anchor)), &module);
         if (module)
             AfxRegisterResourceModule(module);
     }

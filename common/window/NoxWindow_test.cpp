@@ -236,7 +236,7 @@ TEST(NoxWindow, NotificationsSentBubbleWithTheirMarker)
     leaf.Notify(NOXN_LIST_SELCHANGE, true, 1);
     EXPECT_TRUE(g_seq.Matches({"middle:NoxEvent BF00 from Probe_leaf value 1"}));
     // The callback sees it first; consuming, it keeps it from the parent.
-    leaf.SetNotificationCallback((void*)&Callback, (void*)"cb");
+    leaf.SetNotificationCallback(reinterpret_cast<void*>(reinterpret_cast<INT_PTR>(&Callback)), (void*)"cb");
     g_callbackConsumes = true;
     g_seq.Clear();
     EXPECT_EQ(5, leaf.Notify(NOXN_CHECKBOX_CLICKED, true, 0));
