@@ -1,5 +1,5 @@
-// Test-only helpers of project_tests: scratch folders, readable failure
-// texts for CString, and a sample symbol with every kind of content.
+// Test-only helpers of project_tests: scratch folders and a sample symbol
+// with every kind of content.
 #pragma once
 #include "CoreTestUtil.h"
 #include "SymbolContainer.h"
@@ -7,11 +7,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-inline void PrintTo(const CString& text, std::ostream* out)
-{
-    *out << '"' << text.ToNarrow(CP_UTF8) << '"';
-}
 
 namespace projtest {
 

@@ -17,10 +17,6 @@
 
 struct VECTORGRAPH_ITEM;
 
-// The application's one debug trace file; the application opens it at
-// start, the symbol and code-generation operations write their lines to it.
-CXFile* GetDebugTrace();
-
 class CSymbolContainer
 {
 public:

@@ -29,6 +29,8 @@ public:
     // Not all bits of the mask set.
     bool IsClear(ULONGLONG mask) const { return !IsSet(mask); }
     ULONGLONG GetFlags() const { return m_nFlags; }
+    // The whole set at once (a stored configuration's switches).
+    void SetFlags(ULONGLONG flags) { m_nFlags = flags; }
 
 private:
     ULONGLONG m_nFlags;

@@ -56,7 +56,8 @@ std::atomic<CCanComunication*>& GinkoAdapter()
 template <class F>
 bool Bind(HMODULE library, const char* name, F& entry)
 {
-    entry = reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    // From one function pointer type to another: no object pointer between.
+    entry = reinterpret_cast<F>(GetProcAddress(library, name));
     return entry != nullptr;
 }
 
