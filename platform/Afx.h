@@ -4,6 +4,7 @@
 #include "AfxDefs.h"
 #include "AfxObject.h"
 #include "AfxException.h"
+#include "AfxCodePage.h"
 #include "AfxString.h"
 #include "AfxCollections.h"
 #include "AfxDateTime.h"
@@ -18,3 +19,5 @@
 #include "AfxControls.h"
 #include "AfxDialog.h"
 #include "AfxApp.h"
+#include "AfxDB.h"
+#include "AfxImage.h"

@@ -1,4 +1,5 @@
 #include "AfxString.h"
+#include "AfxCodePage.h"
 #include "AfxException.h"
 #include <algorithm>
 #include <stdio.h>
@@ -56,19 +57,7 @@ int AfxFormatIntoA(LPSTR buffer, size_t bufferChars, LPCSTR format, va_list args
 
 static std::wstring Widen(LPCSTR text, int length, UINT codePage)
 {
-    std::wstring out;
-    if (!text || length == 0)
-        return out;
-    if (length < 0)
-        length = (int)strlen(text);
-    if (length == 0)
-        return out;
-    int n = MultiByteToWideChar(codePage, 0, text, length, nullptr, 0);
-    if (n <= 0)
-        return out;
-    out.resize((size_t)n);
-    MultiByteToWideChar(codePage, 0, text, length, &out[0], n);
-    return out;
+    return AfxCodePageToWide(text, length, codePage);
 }
 
 static bool InSet(wchar_t c, LPCWSTR set)
@@ -556,13 +545,5 @@ BOOL CString::LoadString(UINT id) { return LoadString(GetModuleHandleW(nullptr),
 
 std::string CString::ToNarrow(UINT codePage) const
 {
-    std::string out;
-    if (m_s.empty())
-        return out;
-    int n = WideCharToMultiByte(codePage, 0, m_s.c_str(), (int)m_s.size(), nullptr, 0, nullptr, nullptr);
-    if (n <= 0)
-        return out;
-    out.resize((size_t)n);
-    WideCharToMultiByte(codePage, 0, m_s.c_str(), (int)m_s.size(), &out[0], n, nullptr, nullptr);
-    return out;
+    return AfxWideToCodePage(m_s.c_str(), (int)m_s.size(), codePage);
 }

@@ -86,11 +86,25 @@ kelmio_wine_env() {
   # Code page 1252, German month and day names.
   export LANG=de_DE.UTF-8
   unset LC_ALL
+  # The ODBC data source of the tests (unixODBC behind Wine's odbc32): a
+  # SQLite file in this build folder, registered in this build's own ini, so
+  # that several build folders never share one.
+  export KELMIO_ODBC_DIR="$BUILD_DIR/odbc"
+  export ODBCINI="$KELMIO_ODBC_DIR/odbc.ini"
+}
+
+kelmio_odbc_dsn() {
+  mkdir -p "$KELMIO_ODBC_DIR"
+  local driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
+  [ -f "$driver" ] || driver=SQLite3
+  printf '[KelmioTest]\nDescription=Kelmio test database\nDriver=%s\nDatabase=%s/default.db\nTimeout=5000\n' \
+    "$driver" "$KELMIO_ODBC_DIR" >"$ODBCINI"
 }
 
 kelmio_wine_start() {
   kelmio_wine_env
   mkdir -p "$BUILD_DIR"
+  kelmio_odbc_dsn
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     kelmio_log "creating the Wine prefix"
     wineboot -i >/dev/null 2>&1 </dev/null || true

@@ -1,5 +1,4 @@
-// Test-only helpers of project_tests: scratch folders and a sample symbol
-// with every kind of content.
+// Test-only helpers of project_tests: scratch folders and a sample symbol with every kind of content.
 #pragma once
 #include "CoreTestUtil.h"
 #include "SymbolContainer.h"

@@ -14,8 +14,10 @@
 #include "NoxFlags.h"
 #include "QorFileDB.h"
 #include "XFile.h"
+#include "DebugTrace.h"
 
 struct VECTORGRAPH_ITEM;
+
 
 class CSymbolContainer
 {

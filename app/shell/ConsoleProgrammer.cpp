@@ -194,8 +194,12 @@ int CMFCApplication1App::ConsoleFlash(CString type)
 
     ConsoleWriteLine(L"... read HEX-FILE");
     CDataPageArray image;
-    LoadHexFile(image, link->GetProcessorType(PROCESORTYPE_DEFAULT), m_ConsoleConfig.nCanProtocol, m_strOpenFile, 0,
-                0xAFFF, true);
+    // A project built for CANopen or SAE J1939 links its logic into bank 1;
+    // its image keeps that range, as a compiled-logic file of such a
+    // project does.
+    bool bank1 = type.IsEmpty() && (m_ConsoleConfig.nCanProtocol == 1 || m_ConsoleConfig.nCanProtocol == 2);
+    LoadHexFile(image, link->GetProcessorType(PROCESORTYPE_DEFAULT), m_ConsoleConfig.nCanProtocol, m_strOpenFile,
+                bank1 ? 0x10400 : 0, bank1 ? 0x14000 : 0xAFFF, true);
     if (type != L"OSW") {
         for (int i = image.GetSize() - 1; i >= 0; --i)
             if (image[i].nPageAddress < 0x4C00) {

@@ -248,6 +248,20 @@ TEST(ConsoleProgrammer, AProjectIsBuiltWithTheStandInsAndFlashed)
     EXPECT_TRUE(r.app.m_bFlashResult);
 }
 
+TEST(ConsoleProgrammer, ACanOpenProjectLinksAndFlashesItsOwnRange)
+{
+    ConsoleRun r;
+    coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+    r.project.protocol = 1;
+    r.project.canPage = false;
+    EXPECT_EQ(0, r.Go(r.setup.work.File(L"Demo.vdp"))) << r.lines.Dump();
+    EXPECT_TRUE(r.lines.Has(L"Linking against CanOpen definition...")) << r.lines.Dump();
+    ASSERT_EQ(2u, r.link.writes.size()) << r.lines.Dump();
+    EXPECT_EQ(0x10400, r.link.writes[1].address);
+    EXPECT_EQ(1, r.link.config.nCanProtocol);
+    EXPECT_FALSE(r.lines.Has(L"Flash CAN-Eprom"));
+}
+
 TEST(ConsoleProgrammer, ProjectFailuresStopBeforeFlashing)
 {
     {

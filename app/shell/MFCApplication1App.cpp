@@ -75,12 +75,6 @@ CString CommonDocumentsFolder()
 }
 } // namespace
 
-CXFile& GetDebugTrace()
-{
-    static CXFile s_Trace;
-    return s_Trace;
-}
-
 CString GetAppVersionText()
 {
     wchar_t path[MAX_PATH] = {};
@@ -108,7 +102,7 @@ CMFCApplication1App::CMFCApplication1App()
     for (DATAPAGE& page : m_CanPages)
         page.nPageAddress = DATAPAGE_UNUSED;
     m_strLogPath = CommonDocumentsFolder() + L"KM_DebugTrace.txt";
-    CXFile& trace = GetDebugTrace();
+    CXFile& trace = *GetDebugTrace();
     if (!trace.IsOpen()) {
         CXFile::Delete(m_strLogPath);
         if (trace.Open(m_strLogPath, CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone | CFile::typeBinary)) {
@@ -122,7 +116,7 @@ CMFCApplication1App::CMFCApplication1App()
 CMFCApplication1App::~CMFCApplication1App()
 {
     I_FreeCanPages();
-    CXFile& trace = GetDebugTrace();
+    CXFile& trace = *GetDebugTrace();
     if (trace.IsOpen()) {
         trace.WriteLogFile(CString(L'-', 90), 0, true);
         trace.WriteLogFile(L"Closed Logfile.", 0, true);

@@ -5,6 +5,7 @@
 #pragma once
 #include "ConsoleServices.h"
 #include "XFile.h"
+#include "DebugTrace.h"
 
 // Flag constants of m_Flags: the high half marks the switch flags, the low
 // half holds the flag's own bit; a flag is set only when all bits are.
@@ -25,8 +26,6 @@
 #define EXIT_BUILD_FAILED 248
 #define EXIT_NO_PAGES 249
 
-// The process's debug trace file ("KM_DebugTrace.txt").
-CXFile& GetDebugTrace();
 // The program file's version as "%d.%d.%d.%d" (0.0.0.0 without a record).
 CString GetAppVersionText();
 

@@ -162,9 +162,9 @@ TEST(DebugLog, TheApplicationObjectOpensItAtOnce)
         CMFCApplication1App app;
         path = app.m_strLogPath;
         EXPECT_EQ(path.GetLength() - 17, path.Find(L"KM_DebugTrace.txt"));
-        EXPECT_TRUE(GetDebugTrace().IsOpen());
+        EXPECT_TRUE(GetDebugTrace()->IsOpen());
     }
-    EXPECT_FALSE(GetDebugTrace().IsOpen());
+    EXPECT_FALSE(GetDebugTrace()->IsOpen());
     std::string text = coretest::ReadAll(path);
     EXPECT_NE(std::string::npos, text.find("]: Opened Logfile.")) << text;
     EXPECT_NE(std::string::npos, text.find("]: Kelmio version: 0.0.0.0"));

@@ -96,8 +96,15 @@ bool CMFCApplication1Dlg::StartCompile(CString code, CString* pImagePath, CCanCo
     m_strCompileWorkPath = I_Folder(ReadRegistryValue(L"WorkPath"));
     m_strCompileSource = CStringHelper::MakePath(m_strCompileWorkPath, COMPILE_SOURCE);
 
+    // A double quote in a folder setting would end the quoted path early
+    // and hand the rest to the tool as further options.
+    if (shared.Find(L'"') >= 0) {
+        I_AddLine(L"ERROR: SharedPath holds a double quote, compilation cancelled!");
+        SetCompilerRunning(false);
+        return false;
+    }
     CXFile file;
-    if (m_strCompileWorkPath.IsEmpty() ||
+    if (m_strCompileWorkPath.IsEmpty() || m_strCompileWorkPath.Find(L'"') >= 0 ||
         !file.Open(m_strCompileSource, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
         I_AddLine(L"ERROR: Outputfile (.c) could not be generated");
         SetCompilerRunning(false);

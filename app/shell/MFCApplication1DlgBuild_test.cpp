@@ -171,6 +171,14 @@ TEST(BuildPipeline, NoCodeNoWorkFolderAndNoCompiler)
         CMFCApplication1Dlg().WriteRegistryValue(L"WorkPath", setup.work.Path());
     }
     {
+        CMFCApplication1Dlg().WriteRegistryValue(L"SharedPath", setup.shared.Path() + L"\" -o evil.o");
+        Build b;
+        EXPECT_FALSE(b.Run(kCode));
+        EXPECT_TRUE(b.lines.Has(L"ERROR: SharedPath holds a double quote, compilation cancelled!")) << b.lines.Dump();
+        EXPECT_FALSE(CXFile::Exists(setup.work.File(L"CompileLogic.c")));
+        CMFCApplication1Dlg().WriteRegistryValue(L"SharedPath", setup.shared.Path());
+    }
+    {
         setup.HideCompiler();
         Build b;
         ASSERT_TRUE(b.Run(kCode));

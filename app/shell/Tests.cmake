@@ -24,3 +24,10 @@ add_test(NAME KelmioCore.QuotedPathIsNoSwitch
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
                  ${CMAKE_BINARY_DIR}/consolerun)
 set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPERTIES TIMEOUT 300)
+# The ECU link against the simulated unit, on the bus and on a serial line.
+add_test(NAME EcuLink.SimulatedUnit
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLink.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(EcuLink.SimulatedUnit PROPERTIES TIMEOUT 600
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")

@@ -28,8 +28,8 @@ public:
     bool IsAnySet(ULONGLONG mask) const { return (m_nFlags & mask) != 0; }
     // Not all bits of the mask set.
     bool IsClear(ULONGLONG mask) const { return !IsSet(mask); }
+    // The whole set as one value.
     ULONGLONG GetFlags() const { return m_nFlags; }
-    // The whole set at once (a stored configuration's switches).
     void SetFlags(ULONGLONG flags) { m_nFlags = flags; }
 
 private:

@@ -1,4 +1,5 @@
 #include "NoxString.h"
+#include "StringHelper.h"
 #include "NoxGeometry.h"
 #include "NoxTextLineInfo.h"
 #include "NoxTime.h"
@@ -103,15 +104,9 @@ CNoxString::CNoxString(const wchar_t* text, UINT codePage) : m_pBuffer(nullptr)
 {
     if (!text)
         return;
-    int needed = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (needed < 1)
-        return;
-    char* buffer = new char[(size_t)needed]();
-    int done = WideCharToMultiByte(codePage, 0, text, -1, buffer, needed, nullptr, nullptr);
-    buffer[needed - 1] = 0;
-    if (done != 0)
-        m_Data = buffer;
-    delete[] buffer;
+    // Up to the first zero, as the text is a C string.
+    std::string bytes = AfxWideToCodePage(text, -1, codePage);
+    m_Data.assign(bytes.c_str());
 }
 
 CNoxString::CNoxString(int value) : m_pBuffer(nullptr) { ToString(value); }
@@ -880,9 +875,18 @@ int CNoxString::ToList(CNoxArray<CNoxString, const CNoxString&>& list, const cha
             list.Add(rest.Trim());
         return list.GetSize();
     }
-    while (!rest.IsEmpty()) {
-        CNoxString token = GetToken(rest, separator, true, false, false);
+    // Walks the text once: no copy of the rest at every item. A separator at
+    // the very end gives no empty item after it.
+    const std::string sep = separator;
+    size_t pos = 0;
+    while (pos < m_Data.size()) {
+        size_t p = m_Data.find(sep, pos);
+        if (p == std::string::npos)
+            p = m_Data.size();
+        CNoxString token;
+        token.m_Data = m_Data.substr(pos, p - pos);
         list.Add(token.Trim());
+        pos = p + sep.size();
     }
     return list.GetSize();
 }
@@ -1096,12 +1100,11 @@ CNoxString& CNoxString::FixUnicode()
 CNoxString CNoxString::DoubleToDivString(double value, CNoxString groupSeparator, int factor,
                                          CNoxString decimalSeparator)
 {
-    int whole = (int)value;
-    int fraction = (int)((value - (double)whole) * (double)factor);
-    CNoxString text = FormatDirect("%d", whole);
-    for (int pos = text.GetLength() - 3; pos >= 1; pos -= 3)
-        text.InsertAt(pos, groupSeparator);
-    return text + decimalSeparator + FormatDirect("%d", fraction);
+    // One implementation for both string classes.
+    CString group(AfxCodePageToWide(groupSeparator.c_str(), groupSeparator.GetLength(), 1252));
+    CString decimal(AfxCodePageToWide(decimalSeparator.c_str(), decimalSeparator.GetLength(), 1252));
+    CString text = CStringHelper::DoubleToDivString(value, group, factor, decimal);
+    return CNoxString(text.GetString(), 1252);
 }
 
 CNoxString& CNoxString::FromDate(const CNoxTime& time, CNoxString format)

@@ -341,7 +341,13 @@ TEST(NoxStringText, Conversions)
     EXPECT_STREQ("1.234.567,25", CNoxString::DoubleToDivString(1234567.25, ".", 100, ",").c_str());
     EXPECT_STREQ("12,50", CNoxString::DoubleToDivString(12.5, ".", 100, ",").c_str());
     EXPECT_STREQ("123'456.0", CNoxString::DoubleToDivString(123456.0, "'", 10, ".").c_str());
-    EXPECT_STREQ("1,5", CNoxString::DoubleToDivString(1.05, ".", 100, ",").c_str());
+    const struct { double value; int factor; const char* text; } cases[] = {
+        {1.05, 100, "1,05"},   {-1234.5, 100, "-1.234,50"}, {-0.5, 100, "-0,50"},
+        {2.3, 100, "2,30"},    {3e9, 100, "3.000.000.000,00"}, {0.999, 100, "1,00"},
+        {-0.001, 100, "0,00"}, {7.25, 1, "7,0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(c.text, CNoxString::DoubleToDivString(c.value, ".", c.factor, ",").c_str()) << c.value;
 }
 
 namespace {

@@ -34,7 +34,6 @@ bool ContainedIn(const CString& text, bool caseSensitive, const std::vector<CStr
 }
 
 const wchar_t kFormatError[] = L"[ERROR CStringhelper::Format]: ";
-const wchar_t kReplaceMarker[] = L"\x07\x0B\x07";
 const wchar_t kWordChars[] =
     L"_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
     L"\x00FC\x00F6\x00E4\x00DC\x00D6\x00C4\x00DF";
@@ -53,7 +52,6 @@ bool IsWordChar(wchar_t c)
 template <class ADD>
 int SplitList(CString text, const CString& separator, bool trim, ADD add)
 {
-    int count = 0;
     if (text.IsEmpty())
         return 0;
     if (separator.IsEmpty()) {
@@ -62,21 +60,22 @@ int SplitList(CString text, const CString& separator, bool trim, ADD add)
         add(text);
         return 1;
     }
+    // Walks the text once: no copy of the rest at every item.
+    const std::wstring& all = text.Std();
+    const std::wstring& sep = separator.Std();
+    int count = 0;
+    size_t pos = 0;
     for (;;) {
-        int p = text.Find(separator);
-        if (p < 0) {
-            if (trim)
-                text.Trim();
-            add(text);
-            return count + 1;
-        }
-        CString item = text.Left(p);
+        size_t p = all.find(sep, pos);
+        CString item(all.substr(pos, p == std::wstring::npos ? std::wstring::npos : p - pos));
         if (trim)
             item.Trim();
         add(item);
         ++count;
-        text = text.Mid(p + separator.GetLength());
-        if (text.IsEmpty())
+        if (p == std::wstring::npos)
+            return count;
+        pos = p + sep.size();
+        if (pos >= all.size())
             return count;
     }
 }
@@ -404,39 +403,35 @@ CString CStringHelper::ReplaceNoCase(CString text, CString search, CString repla
         return text;
     CString work = Lower(text);
     search.MakeLower();
-    const int n = search.GetLength();
-    const int markerLength = 3;
+    const std::wstring& lower = work.Std();
+    const std::wstring& what = search.Std();
+    const std::wstring& source = text.Std();
+    const size_t n = what.size();
+    if (lower.size() != source.size())
+        return text;
 
-    if (!wholeWord) {
-        work.Replace(search, kReplaceMarker);
-    } else {
-        int from = 0;
-        for (;;) {
-            int p = work.Find(search, from);
-            if (p < 0)
-                break;
-            wchar_t before = p > 0 ? work.GetAt(p - 1) : 0;
-            wchar_t after = p + n < work.GetLength() ? work.GetAt(p + n) : 0;
+    // One pass, left to right, without overlaps; the untouched parts keep
+    // their case. A match right after a replaced one sees a non-word
+    // character in front of it, as the replacement stands there.
+    std::wstring out;
+    out.reserve(source.size());
+    size_t last = 0, from = 0, replacedEnd = std::wstring::npos;
+    for (;;) {
+        size_t p = lower.find(what, from);
+        if (p == std::wstring::npos)
+            break;
+        if (wholeWord) {
+            wchar_t before = p > 0 && p != replacedEnd ? lower[p - 1] : 0;
+            wchar_t after = p + n < lower.size() ? lower[p + n] : 0;
             if (IsWordChar(before) || IsWordChar(after)) {
                 from = p + 1;
                 continue;
             }
-            work = work.Left(p) + kReplaceMarker + work.Mid(p + n);
-            from = p + markerLength;
         }
+        out.append(source, last, p - last);
+        out += replacement.Std();
+        last = from = replacedEnd = p + n;
     }
-
-    // Rebuild from the input so that the untouched parts keep their case.
-    CString out, rest = text;
-    for (;;) {
-        int m = work.Find(kReplaceMarker);
-        if (m < 0)
-            break;
-        out += rest.Left(m);
-        out += replacement;
-        rest = rest.Mid(m + n);
-        work = work.Mid(m + markerLength);
-    }
-    out += rest;
-    return out;
+    out.append(source, last, std::wstring::npos);
+    return CString(out);
 }

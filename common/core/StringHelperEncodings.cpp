@@ -54,19 +54,16 @@ CString ReadCurrentBuild()
 
 char* CStringHelper::MakeAnsi(CString& text, bool /*copy*/, unsigned int codePage)
 {
-    int n = text.IsEmpty() ? 0
-                           : WideCharToMultiByte(codePage, 0, text.GetString(), text.GetLength(), nullptr, 0,
-                                                 nullptr, nullptr);
-    if (n <= 0) {
+    std::string bytes = AfxWideToCodePage(text.GetString(), text.GetLength(), codePage);
+    if (bytes.empty()) {
         int size = text.GetLength() + 1;
         char* empty = new char[(size_t)size];
         memset(empty, 0, (size_t)size);
         return empty;
     }
-    char* buffer = new char[(size_t)n + 1];
-    memset(buffer, 0, (size_t)n + 1);
-    if (WideCharToMultiByte(codePage, 0, text.GetString(), text.GetLength(), buffer, n, nullptr, nullptr) <= 0)
-        memset(buffer, 0, (size_t)n + 1);
+    char* buffer = new char[bytes.size() + 1];
+    memcpy(buffer, bytes.data(), bytes.size());
+    buffer[bytes.size()] = 0;
     return buffer;
 }
 

@@ -406,20 +406,28 @@ CString CStringHelper::MakeCurrency(int value, CString currency, CString decimal
 CString CStringHelper::DoubleToDivString(double value, CString groupSeparator, int factor,
                                          CString decimalSeparator)
 {
+    // One sign, the whole number in 64 bits, the fraction rounded to the
+    // factor and padded to its digits (2.3 with factor 100 is "2,30").
+    LONGLONG scale = factor > 1 ? (LONGLONG)factor : 1;
     bool negative = value < 0;
-    double magnitude = std::fabs(value);
-    double whole = std::trunc(magnitude);
-    CString text = Format(L"%I64d", (LONGLONG)whole);
+    double magnitude = std::isfinite(value) ? std::fabs(value) : 0.0;
+    LONGLONG whole, fraction;
+    double scaled = std::round(magnitude * (double)scale);
+    if (scaled < 9.0e18) {
+        LONGLONG total = (LONGLONG)scaled;
+        whole = total / scale;
+        fraction = total % scale;
+    } else {
+        whole = magnitude < 9.2e18 ? (LONGLONG)magnitude : 9200000000000000000LL;
+        fraction = 0;
+    }
+    if (whole == 0 && fraction == 0)
+        negative = false;
+    CString text = Format(L"%I64d", whole);
     for (int p = text.GetLength() - 3; p > 0; p -= 3)
         text.Insert(p, groupSeparator);
-
-    // As many fraction digits as the largest scaled fraction (factor - 1) has.
     int width = 1;
-    for (LONGLONG largest = (LONGLONG)factor - 1; largest >= 10; largest /= 10)
+    for (LONGLONG largest = scale - 1; largest >= 10; largest /= 10)
         ++width;
-    LONGLONG fraction = (LONGLONG)((magnitude - whole) * factor);
-    if (fraction < 0)
-        fraction = -fraction;
-    CString out = Format(L"%0*I64d", width, fraction);
-    return (negative ? L"-" : L"") + text + decimalSeparator + out;
+    return (negative ? L"-" : L"") + text + decimalSeparator + Format(L"%0*I64d", width, fraction);
 }

@@ -218,4 +218,8 @@ TEST(StringHelperNumbers, DoubleToDivStringTable)
     EXPECT_EQ(L"-0,250", SH::DoubleToDivString(-0.25, L".", 1000, L",").Std());
     EXPECT_EQ(L"1'234'567.5", SH::DoubleToDivString(1234567.5, L"'", 10, L".").Std());
     EXPECT_EQ(L"12,00", SH::DoubleToDivString(12.0, L".", 100, L",").Std());
+    EXPECT_EQ(L"2,30", SH::DoubleToDivString(2.3, L".", 100, L",").Std());
+    EXPECT_EQ(L"1,05", SH::DoubleToDivString(1.05, L".", 100, L",").Std());
+    EXPECT_EQ(L"3.000.000.000,00", SH::DoubleToDivString(3e9, L".", 100, L",").Std());
+    EXPECT_EQ(L"-0,50", SH::DoubleToDivString(-0.5, L".", 100, L",").Std());
 }

@@ -18,6 +18,8 @@ add_test(NAME JsonPython.WriteSamples
 set_tests_properties(JsonPython.WriteSamples PROPERTIES
   ENVIRONMENT "KELMIO_JSON_SAMPLES=Z:${_json_sample_dir}"
   FIXTURES_SETUP JsonPythonSamples
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
 add_test(NAME JsonPython.ReadBack
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/check_json_samples.py ${_json_sample_dir})

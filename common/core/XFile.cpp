@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <sys/stat.h>
 #include <wchar.h>
+#include <algorithm>
 
 namespace {
 
@@ -395,8 +396,11 @@ bool CXFile::CopyFrom(CString source)
     SeekToBegin();
     BYTE block[kCopyBlock];
     int got;
-    while ((got = other._I_Read(block, kCopyBlock)) > 0)
-        _I_Write(block, got);
+    while ((got = other._I_Read(block, kCopyBlock)) > 0) {
+        // A write that fails (a full disk) must not pass for a copy.
+        if (!_I_Write(block, got))
+            return Error(L"File not open", 11);
+    }
     other.Close();
     return true;
 }
@@ -411,8 +415,10 @@ bool CXFile::CopyTo(CString target)
     SeekToBegin();
     BYTE block[kCopyBlock];
     int got;
-    while ((got = _I_Read(block, kCopyBlock)) > 0)
-        other._I_Write(block, got);
+    while ((got = _I_Read(block, kCopyBlock)) > 0) {
+        if (!other._I_Write(block, got))
+            return Error(L"Targetfile not accasseable", 20);
+    }
     other.Close();
     return true;
 }
@@ -452,6 +458,9 @@ bool CXFile::CreateFileIfNotExists(CString path, bool keepOpen)
     CreatePath(path.Left(slash));
     if (IsFileAccessable(path) && keepOpen)
         return Open(path, kOpenReadWriteShared);
+    // An existing file is left as it is: only a missing one is created.
+    if (!keepOpen && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && !_I_IsFolder(path))
+        return true;
     bool ok = Open(path, kOpenCreateShared);
     if (ok && !keepOpen)
         Close();
@@ -473,33 +482,94 @@ CString CXFile::CreateTempFile(int number, CString prefix, CString extension)
     if (folder.IsEmpty() || folder[folder.GetLength() - 1] != L'\\')
         folder += L'\\';
 
-    // An existing file of that name is never emptied: the next free number
-    // is taken instead. Creating with CREATE_NEW reserves the name, so that
-    // no other writer can slip in between the test and the open.
-    const int kTries = 10000;
-    for (int i = 0; i < kTries; ++i) {
-        CString name;
-        if (number >= 0)
-            name.Format(L"%s%s%d.%s", (LPCWSTR)folder, (LPCWSTR)prefix, number + i, (LPCWSTR)extension);
-        else if (i == 0)
-            name.Format(L"%s%s.%s", (LPCWSTR)folder, (LPCWSTR)prefix, (LPCWSTR)extension);
-        else
-            name.Format(L"%s%s%d.%s", (LPCWSTR)folder, (LPCWSTR)prefix, i, (LPCWSTR)extension);
-        HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) {
-            DWORD err = ::GetLastError();
-            if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
-                continue;
-            Error(L"File not accessable", 200);
-            return CString();
-        }
-        CloseHandle(h);
-        if (!Open(name, kOpenCreateWrite))
-            return CString();
-        return name;
+    // The prefix is a name, never a path: nothing outside the documents
+    // folder can be reached through it.
+    int cut = std::max(std::max(prefix.ReverseFind(L'\\'), prefix.ReverseFind(L'/')), prefix.ReverseFind(L':'));
+    if (cut >= 0)
+        prefix = prefix.Mid(cut + 1);
+
+    // The number is the caller's: the same arguments name (and empty) the
+    // same file again, so that a trace file does not pile up copies.
+    CString name;
+    if (number >= 0)
+        name.Format(L"%s%s%d.%s", (LPCWSTR)folder, (LPCWSTR)prefix, number, (LPCWSTR)extension);
+    else
+        name.Format(L"%s%s.%s", (LPCWSTR)folder, (LPCWSTR)prefix, (LPCWSTR)extension);
+    if (!Open(name, kOpenCreateWrite))
+        return CString();
+    return name;
+}
+
+// ---- saving by replacement -------------------------------------------------
+
+bool CXFile::WriteNewFile(const CString& path, const BYTE* data, size_t length)
+{
+    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < length) {
+        DWORD chunk = (DWORD)std::min<size_t>(length - done, 1u << 30);
+        DWORD written = 0;
+        ok = WriteFile(h, data + done, chunk, &written, nullptr) && written > 0;
+        done += written;
     }
-    Error(L"File not accessable", 200);
+    ok = ok && FlushFileBuffers(h);
+    ok = CloseHandle(h) && ok;
+    return ok;
+}
+
+namespace {
+
+// A name beside the target that no other file has.
+CString _I_SiblingName(const CString& path, LPCWSTR tag)
+{
+    for (int i = 0; i < 1000; ++i) {
+        CString name;
+        name.Format(L"%s.~%s%lu_%d", (LPCWSTR)path, tag, GetCurrentProcessId(), i);
+        if (GetFileAttributesW(name) == INVALID_FILE_ATTRIBUTES)
+            return name;
+    }
     return CString();
+}
+
+// Makes backup the previous content of path while path stays in place: a
+// second name for the same file where the file system has links, a copy
+// elsewhere. The backup is replaced in one step too.
+void _I_KeepBackup(const CString& path, const CString& backup)
+{
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES)
+        return;
+    CString link = _I_SiblingName(backup, L"b");
+    if (link.IsEmpty())
+        return;
+    bool made = CreateHardLinkW(link, path, nullptr) != FALSE;
+    if (!made)
+        made = CopyFileW(path, link, FALSE) != FALSE;
+    if (!made || !MoveFileExW(link, backup, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        DeleteFileW(link);
+}
+
+} // namespace
+
+bool CXFile::SaveReplacing(const CString& path, const BYTE* data, size_t length, const CString& backupPath,
+                           PFN_WRITENEWFILE writer)
+{
+    CString temp = _I_SiblingName(path, L"n");
+    if (temp.IsEmpty())
+        return false;
+    if (!(writer ? writer : &WriteNewFile)(temp, data, length)) {
+        DeleteFileW(temp);
+        return false;
+    }
+    if (!backupPath.IsEmpty())
+        _I_KeepBackup(path, backupPath);
+    if (!MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp);
+        return false;
+    }
+    return true;
 }
 
 // ---- file-system helpers --------------------------------------------------

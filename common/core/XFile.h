@@ -106,6 +106,20 @@ public:
     static int CopyFolder(CString source, CString target, CString pattern, bool recursive, bool* ok = nullptr,
                           CStringArray* copied = nullptr);
 
+    // Writes one complete new file (created or emptied), flushed to disk
+    // before it is closed; false when any byte could not be written.
+    typedef bool (*PFN_WRITENEWFILE)(const CString& path, const BYTE* data, size_t length);
+    static bool WriteNewFile(const CString& path, const BYTE* data, size_t length);
+    // The one "write beside, flush, move over" save: the bytes go to a new
+    // file beside path (through writer, null: WriteNewFile), which then takes
+    // path's place in one step, so that a failure or a power cut leaves the
+    // old or the new file whole. With a backup path, the previous file (when
+    // there is one) becomes the backup, without being copied where the file
+    // system allows. False, path unchanged and nothing left behind, on any
+    // failure of the new file; a failed backup does not stop the save.
+    static bool SaveReplacing(const CString& path, const BYTE* data, size_t length,
+                              const CString& backupPath = CString(), PFN_WRITENEWFILE writer = nullptr);
+
 protected:
     bool Error(CString text, int code);
 

@@ -367,7 +367,8 @@ TEST_F(XFileTest, CreateFileIfNotExists)
     EXPECT_EQ(4u, f.GetLength()); // opened, not emptied
     f.Close();
     EXPECT_TRUE(f.CreateFileIfNotExists(path, false));
-    EXPECT_EQ(0u, CXFile::GetFileLength(path)); // without keepOpen: created anew
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ("keep", ReadAll(path)); // an existing file stays as it is
 }
 
 TEST_F(XFileTest, CreateTempFileNamesAndNeverTruncates)
@@ -392,21 +393,63 @@ TEST_F(XFileTest, CreateTempFileNamesAndNeverTruncates)
     EXPECT_STREQ((folder + prefix + L"3.dat").GetString(), numbered.GetString());
     g.Close();
 
-    // Asking again for a name that exists gives a new name; the file that
-    // is there keeps its content.
+    // The same arguments name the same file again, created anew: no free
+    // name is searched.
     CXFile h;
     CString again = h.CreateTempFile(-1, prefix, L"TXT");
     h.Close();
-    EXPECT_FALSE(again.IsEmpty());
-    EXPECT_STRNE(name.GetString(), again.GetString());
-    EXPECT_EQ("content\r\n", ReadAll(name));
+    EXPECT_STREQ(name.GetString(), again.GetString());
+    EXPECT_EQ("", ReadAll(name));
     CXFile k;
     CString again3 = k.CreateTempFile(3, prefix, L"dat");
     k.Close();
-    EXPECT_STREQ((folder + prefix + L"4.dat").GetString(), again3.GetString());
+    EXPECT_STREQ(numbered.GetString(), again3.GetString());
 
-    for (const CString& n : {name, numbered, again, again3})
+    // A prefix that is a path keeps only its last name component.
+    CXFile m;
+    CString outside = m.CreateTempFile(-1, L"..\\sub/..\\" + prefix + L"up", L"txt");
+    m.Close();
+    EXPECT_STREQ((folder + prefix + L"up.txt").GetString(), outside.GetString());
+
+    for (const CString& n : {name, numbered, outside})
         DeleteFileW(n);
+}
+
+TEST_F(XFileTest, SaveReplacingKeepsTheOldOrTheNewFileAndABackup)
+{
+    CString path = dir.File(L"saved.bin");
+    CString backup = path + L".bkp";
+    const BYTE first[] = {1, 2, 3};
+    const BYTE second[] = {4, 5};
+    ASSERT_TRUE(CXFile::SaveReplacing(path, first, 3, backup));
+    EXPECT_EQ(std::string("\x01\x02\x03", 3), ReadAll(path));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(backup)); // nothing to back up yet
+    ASSERT_TRUE(CXFile::SaveReplacing(path, second, 2, backup));
+    EXPECT_EQ(std::string("\x04\x05", 2), ReadAll(path));
+    EXPECT_EQ(std::string("\x01\x02\x03", 3), ReadAll(backup));
+    ASSERT_TRUE(CXFile::SaveReplacing(path, first, 3, backup));
+    EXPECT_EQ(std::string("\x04\x05", 2), ReadAll(backup));
+    EXPECT_EQ(std::string("\x01\x02\x03", 3), ReadAll(path));
+
+    // A writer that fails leaves the file, the backup and the folder as they were.
+    auto failing = [](const CString& p, const BYTE* d, size_t n) {
+        return CXFile::WriteNewFile(p, d, n / 2) && false;
+    };
+    EXPECT_FALSE(CXFile::SaveReplacing(path, second, 2, backup, failing));
+    EXPECT_EQ(std::string("\x01\x02\x03", 3), ReadAll(path));
+    EXPECT_EQ(std::string("\x04\x05", 2), ReadAll(backup));
+    int files = 0;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(dir.File(L"*"), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ++files;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    EXPECT_EQ(2, files);
+
+    EXPECT_FALSE(CXFile::SaveReplacing(dir.File(L"no\\such\\folder.bin"), first, 3));
 }
 
 TEST_F(XFileTest, CopiesNeverShareTheFile)

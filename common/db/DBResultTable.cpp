@@ -189,3 +189,17 @@ DWORD CDBResultTable::GetDataLength()
                ? m_DataLengths.GetAt(m_nCursor)
                : 0;
 }
+
+void CDBResultTable::SetRowState(int row, WORD state)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    while ((int)m_RowStates.GetSize() <= row)
+        m_RowStates.Add(0);
+    m_RowStates.SetAt(row, state);
+}
+
+WORD CDBResultTable::GetRowState(int row) const
+{
+    return row >= 0 && row < (int)m_RowStates.GetSize() ? m_RowStates.GetAt(row) : 0;
+}

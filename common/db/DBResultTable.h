@@ -59,6 +59,10 @@ public:
 
     BYTE* GetDataField();
     DWORD GetDataLength();
+    // Row states for WriteSQL: 0 unchanged, 1 changed (the row before holds
+    // the old values), 2 new, 3 deleted. Rows without a state are unchanged.
+    void SetRowState(int row, WORD state);
+    WORD GetRowState(int row) const;
 
     bool GetQueryOK() const { return m_bQueryOK; }
     CString GetError() const { return m_strError; }

@@ -1,8 +1,10 @@
 #include "Encryption.h"
 #include "MD5.h"
+#include "XFile.h"
 #include <string.h>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -85,19 +87,6 @@ public:
         return ok;
     }
 
-    bool Write(const BYTE* data, int length)
-    {
-        while (length > 0)
-        {
-            DWORD written = 0;
-            if (!WriteFile(m_Handle, data, (DWORD)length, &written, NULL) || written == 0)
-                return false;
-            data += written;
-            length -= (int)written;
-        }
-        return true;
-    }
-
     // Reads up to length bytes; returns how many came.
     int Read(BYTE* data, int length)
     {
@@ -116,21 +105,6 @@ private:
     HANDLE m_Handle;
 };
 
-// A new, unique file in the folder of path, for writing beside it.
-CString I_SiblingTempName(const CString& path)
-{
-    int slash = path.ReverseFind(L'\\');
-    int other = path.ReverseFind(L'/');
-    if (other > slash)
-        slash = other;
-    if (slash < 0)
-        slash = path.ReverseFind(L':');
-    CString folder = slash >= 0 ? path.Left(slash + 1) : CString(L".");
-    wchar_t name[MAX_PATH + 16];
-    if (!GetTempFileNameW(folder, L"kcf", 0, name))
-        return CString();
-    return CString(name);
-}
 }
 
 CEncryption::CEncryption(CString key)
@@ -273,31 +247,16 @@ bool CEncryption::SaveFile(CString path, bool withMd5)
 {
     if (!m_Data)
         return false;
-
-    CString temp = I_SiblingTempName(path);
-    if (temp.IsEmpty())
-        return false;
-
-    bool ok;
+    std::vector<BYTE> image(m_Data, m_Data + m_DataLength);
+    if (withMd5)
     {
-        I_File file(CreateFileW(temp, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, NULL));
-        ok = file.IsOpen() && file.Write(m_Data, m_DataLength);
-        if (ok && withMd5)
-        {
-            CString trailer = CString(I_TRAILER_MARK) +
-                              GetMd5Checksum(m_Data, m_DataLength) +
-                              CString(I_TRAILER_MARK);
-            std::string bytes = trailer.ToNarrow(1252);
-            ok = file.Write((const BYTE*)bytes.data(), (int)bytes.size());
-        }
-        ok = ok && FlushFileBuffers(file.Get()) != FALSE;
-        ok = file.Close() && ok;
+        CString trailer = CString(I_TRAILER_MARK) +
+                          GetMd5Checksum(m_Data, m_DataLength) +
+                          CString(I_TRAILER_MARK);
+        std::string bytes = trailer.ToNarrow(1252);
+        image.insert(image.end(), bytes.begin(), bytes.end());
     }
-    ok = ok && MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    if (!ok)
-        DeleteFileW(temp);
-    return ok;
+    return CXFile::SaveReplacing(path, image.data(), image.size());
 }
 
 bool CEncryption::LoadCryptFile(CString path, CString* storedMd5, bool* md5Matches,

@@ -40,6 +40,17 @@ public:
     DWORD GetLastError(CString* text) { return m_DB.GetLastError(text); }
     void ClearError() { m_DB.ClearError(); }
     void GetResultFieldNames(CStringArray* names) { m_DB.GetResultFieldNames(names); }
+    void SetThreadCommit(bool on) { m_DB.SetThreadCommit(on); }
+    bool GetThreadCommit() { return m_DB.GetThreadCommit(); }
+    bool GetCommitThreadEnded() { return m_DB.GetCommitThreadEnded(); }
+    DWORD GetPerformanceTime() { return m_DB.GetPerformanceTime(); }
+    CString GetDBVersion() { return m_DB.GetDBVersion(); }
+    FDB_TABLEINFO* GetRefTable(CString& text) { return m_DB.GetRefTable(text); }
+    FDB_TABLEINFO* GetRefTable(const CString& table) { return m_DB.GetRefTable(table); }
+    FDB_TABLEITEMDESC* GetRefRow(CString& text, FDB_TABLEINFO* table) { return m_DB.GetRefRow(text, table); }
+    FDB_TABLEITEMDESC* GetRefRow(const CString& column, FDB_TABLEINFO* table) { return m_DB.GetRefRow(column, table); }
+    COleDateTime GetOleDateTimeField(CString column) { return m_DB.GetOleDateTimeField(column); }
+    int I_GetFieldSize(CString column) { return m_DB.I_GetFieldSize(column); }
 
     void SetPromptErrors(bool on) { m_bPromptErrors = on; }
     bool SQL(CString statement);

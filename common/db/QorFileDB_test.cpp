@@ -107,6 +107,39 @@ TEST(QorFileDB, CatalogueThroughTheOwnedDatabase)
     EXPECT_FALSE(db.GetDBOpen());
 }
 
+TEST(QorFileDB, EveryEngineMemberActsOnTheOwnedDatabase)
+{
+    TempDir dir;
+    CString path = dir.File(L"f.db");
+    CQorFileDB db;
+    ASSERT_TRUE(db.CreateDB(path));
+    ASSERT_TRUE(db.OpenDB(path));
+    db.SetThreadCommit(true);
+    EXPECT_TRUE(db.GetThreadCommit());
+    ASSERT_TRUE(db.SQL(L"create table T rows n number, d date, s text"));
+    ASSERT_TRUE(db.SQL(L"insert into T (n, d, s) values (7, '2023-12-24 18:30:00', 'abcd')"));
+    ASSERT_TRUE(db.SQL(L"commit"));
+    ASSERT_TRUE(db.SQL(L"select * from T"));
+    EXPECT_TRUE(db.GetCommitThreadEnded());
+    db.SetThreadCommit(false);
+    EXPECT_FALSE(db.GetThreadCommit());
+
+    CTextDB::FDB_TABLEINFO* table = db.GetRefTable(CString(L"T"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_NE(db.GetRefRow(CString(L"s"), table), nullptr);
+    EXPECT_EQ(db.GetRefTable(CString(L"Nope")), nullptr);
+    ASSERT_TRUE(db.HasData());
+    COleDateTime when = db.GetOleDateTimeField(L"d");
+    EXPECT_EQ(2023, when.GetYear());
+    EXPECT_EQ(18, when.GetHour());
+    EXPECT_EQ(5, db.I_GetFieldSize(L"s")); // the text and its zero byte
+
+    CTextDB plain;
+    ASSERT_TRUE(plain.OpenDB(path, true));
+    EXPECT_EQ(plain.GetDBVersion(), db.GetDBVersion());
+    EXPECT_LT(db.GetPerformanceTime(), 60000u);
+}
+
 TEST(QorFileDB, QuoteMasksRoundTrip)
 {
     const wchar_t* texts[] = {L"", L"plain", L"it's", L"''", L"a'b'c {x}"};

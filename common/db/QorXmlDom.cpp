@@ -1,10 +1,12 @@
 #include "QorXmlDom.h"
 #include "Encryption.h"
+#include "XFile.h"
 #include <mmsystem.h>
 #include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
+#include <unordered_map>
 
 namespace {
 
@@ -26,8 +28,27 @@ wchar_t _I_FromCodePage1252(BYTE b)
     return table[b];
 }
 
+// The characters of the basic plane that code page 1252 holds.
+bool _I_In1252(wchar_t c)
+{
+    static std::vector<bool> table = [] {
+        std::wstring all(0x10000, L'?');
+        for (int i = 1; i < 0x10000; ++i)
+            all[(size_t)i] = (i >= 0xD800 && i < 0xE000) ? L'?' : (wchar_t)i;
+        std::string bytes = AfxWideToCodePage(all.data(), (int)all.size(), 1252);
+        std::vector<bool> in(0x10000, false);
+        for (size_t i = 0; i < all.size() && i < bytes.size(); ++i)
+            in[i] = bytes[i] != '?' || all[i] == L'?';
+        in[0] = true;
+        return in;
+    }();
+    return table[c];
+}
+
 // Attribute values travel between double quotes: the characters that would
-// end the value or make the markup unreadable are written as entities.
+// end the value or make the markup unreadable are written as entities, and
+// those that code page 1252 lacks as character references, which the reader
+// turns back into the characters.
 CString _I_EscapeAttribute(const CString& value)
 {
     CString out;
@@ -39,7 +60,21 @@ CString _I_EscapeAttribute(const CString& value)
         case L'<': out += L"&lt;"; break;
         case L'>': out += L"&gt;"; break;
         case L'"': out += L"&quot;"; break;
-        default: out += c; break;
+        default:
+            if (_I_In1252(c)) {
+                out += c;
+            } else {
+                unsigned long code = c;
+                if (c >= 0xD800 && c < 0xDC00 && i + 1 < value.GetLength() && value.GetAt(i + 1) >= 0xDC00 &&
+                    value.GetAt(i + 1) < 0xE000) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (value.GetAt(i + 1) - 0xDC00);
+                    ++i;
+                }
+                CString ref;
+                ref.Format(L"&#%lu;", code);
+                out += ref;
+            }
+            break;
         }
     }
     return out;
@@ -57,7 +92,30 @@ CString _I_DecodeAttribute(const CString& value)
     int n = value.GetLength();
     for (int i = 0; i < n;) {
         bool replaced = false;
-        if (s[i] == L'&') {
+        if (s[i] == L'&' && i + 2 < n && s[i + 1] == L'#') {
+            // A character reference: "&#233;" or "&#x41;".
+            bool hex = s[i + 2] == L'x' || s[i + 2] == L'X';
+            int j = i + (hex ? 3 : 2);
+            unsigned long code = 0;
+            int digits = 0;
+            while (j < n && digits < 8 && (hex ? iswxdigit(s[j]) : iswdigit(s[j]))) {
+                code = code * (hex ? 16 : 10) + (unsigned long)(iswdigit(s[j]) ? s[j] - L'0' : (towlower(s[j]) - L'a' + 10));
+                ++j;
+                ++digits;
+            }
+            if (digits > 0 && j < n && s[j] == L';' && code > 0 && code <= 0x10FFFF) {
+                if (code >= 0x10000) {
+                    code -= 0x10000;
+                    out += (wchar_t)(0xD800 + (code >> 10));
+                    out += (wchar_t)(0xDC00 + (code & 0x3FF));
+                } else {
+                    out += (wchar_t)code;
+                }
+                i = j + 1;
+                replaced = true;
+            }
+        }
+        if (!replaced && s[i] == L'&') {
             for (const auto& e : entities) {
                 size_t len = wcslen(e.entity);
                 if (wcsncmp(s + i, e.entity, len) == 0) {
@@ -108,6 +166,7 @@ bool CQorXmlDom::Open(CString path)
     m_dwLongestSingleRead = 0;
     _I_DeleteTree();
     m_strInput.Empty();
+    m_InputBytes.clear();
     m_bValid = false;
     m_pRoot = new CQorXmlDomNode(nullptr);
 
@@ -148,6 +207,9 @@ CQorXmlDomNode* CQorXmlDom::ToXml(CQorXmlDomNode* parent, CString text, bool kee
     m_bKeepWhitespace = keepWhitespace;
     CQorXmlDomNode* node = new CQorXmlDomNode(parent);
     m_strInput = text;
+    // Through code page 1252 like a file: a character above 0xFF must not
+    // turn into markup by losing its high byte.
+    m_InputBytes = AfxWideToCodePage(text.GetString(), text.GetLength(), 1252);
     m_nReadPos = 0;
     m_bTooDeep = false;
     if (!IterateXml(nullptr, node, 0)) {
@@ -170,9 +232,9 @@ bool CQorXmlDom::_I_ReadChar(CFile* file, wchar_t& ch)
         ch = _I_FromCodePage1252(m_ReadAhead[m_nReadAheadNext++]);
         return true;
     }
-    if (m_nReadPos >= m_strInput.GetLength() - 2)
+    if (m_nReadPos >= (int)m_InputBytes.size() - 2)
         return false;
-    ch = _I_FromCodePage1252((BYTE)(m_strInput.GetAt(m_nReadPos++) & 0xFF));
+    ch = _I_FromCodePage1252((BYTE)m_InputBytes[(size_t)m_nReadPos++]);
     return true;
 }
 
@@ -256,7 +318,9 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
         }
         node->SetName(tag.Mid(p + 1, sp - p - 1));
 
-        // 8: double-quoted attributes.
+        // 8: double-quoted attributes. A name seen before in this tag takes the
+        // new value, as SetAttribute does, found without a search per pair.
+        std::unordered_map<std::wstring, INT_PTR> seen;
         int scan = sp + 1;
         for (;;) {
             int eq = tag.Find(L"=\"", scan);
@@ -268,7 +332,18 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
                 break;
             CString name = tag.Mid(scan, eq - scan);
             name.Trim();
-            node->SetAttribute(name, _I_DecodeAttribute(tag.Mid(from, to - from)));
+            CString value = _I_DecodeAttribute(tag.Mid(from, to - from));
+            if (seen.empty())
+                for (INT_PTR i = 0; i < node->m_AttributeNames.GetSize(); ++i)
+                    seen.emplace(node->m_AttributeNames[i].Std(), i);
+            auto hit = seen.find(name.Std());
+            if (hit != seen.end()) {
+                node->m_AttributeValues[hit->second] = value;
+            } else {
+                seen.emplace(name.Std(), node->m_AttributeNames.GetSize());
+                node->m_AttributeNames.Add(name);
+                node->m_AttributeValues.Add(value);
+            }
             scan = to + 1;
         }
     }
@@ -353,9 +428,16 @@ void CQorXmlDom::Write(CFile* file, CQorXmlDomNode* node)
     if (node->m_bCommand)
         line += L"?";
     line += node->m_strName;
+    // Each name writes the value of the first name equal to it without
+    // regard to case (GetAttributeValue), looked up once per node.
+    std::unordered_map<std::wstring, INT_PTR> first;
     for (INT_PTR i = 0; i < node->m_AttributeNames.GetSize(); ++i) {
         CString name = node->m_AttributeNames[i];
-        line += L" " + name + L"=\"" + _I_EscapeAttribute(node->GetAttributeValue(name)) + L"\"";
+        CString upper = name;
+        upper.MakeUpper();
+        INT_PTR at = first.emplace(upper.Std(), i).first->second;
+        CString value = at < node->m_AttributeValues.GetSize() ? node->m_AttributeValues[at] : CString();
+        line += L" " + name + L"=\"" + _I_EscapeAttribute(value) + L"\"";
     }
     if (empty && !node->m_bComment) {
         line += L"/";
@@ -388,34 +470,9 @@ bool CQorXmlDom::Save(CString path, CString key)
         return false;
 
     if (key.IsEmpty()) {
-        // Written beside the target and moved over it, so that a failed
-        // save leaves the previous file whole.
-        int cut = std::max(path.ReverseFind(L'\\'), path.ReverseFind(L'/'));
-        CString folder = cut < 0 ? CString(L".") : path.Left(cut + 1);
-        wchar_t temp[MAX_PATH + 1] = {0};
-        if (!GetTempFileNameW(folder, L"xml", 0, temp))
-            return false;
-        CFile file;
-        if (!file.Open(temp, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive |
-                                 CFile::typeBinary)) {
-            DeleteFileW(temp);
-            return false;
-        }
-        bool ok = true;
-        try {
-            Write(&file, m_pRoot);
-            file.Close();
-        } catch (CFileException* e) {
-            // The target stays as it was; the half-written copy goes.
-            e->Delete();
-            file.Abort();
-            ok = false;
-        }
-        if (ok)
-            ok = MoveFileExW(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-        if (!ok)
-            DeleteFileW(temp);
-        return ok;
+        Write(nullptr, m_pRoot);
+        std::string bytes = AfxWideToCodePage(m_strOutput.GetString(), m_strOutput.GetLength(), 1252);
+        return CXFile::SaveReplacing(path, (const BYTE*)bytes.data(), bytes.size());
     }
 
     Write(nullptr, m_pRoot);

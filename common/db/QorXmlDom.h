@@ -2,6 +2,7 @@
 // text, written back as indented 8-bit text, plain or enciphered.
 #pragma once
 #include "CmnDefs.h"
+#include <string>
 #include "QorXmlDomNode.h"
 
 class CMN_API CQorXmlDom
@@ -52,6 +53,8 @@ private:
     void _I_DeleteTree();
 
     bool m_bTooDeep;
+    // The input text in code page 1252, as the parser reads it.
+    std::string m_InputBytes;
     // Bytes of the open file read ahead of the parser.
     BYTE m_ReadAhead[4096];
     UINT m_nReadAheadFilled;

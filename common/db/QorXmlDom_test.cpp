@@ -230,6 +230,52 @@ TEST(XmlDom, AttributeEntitiesDecodeOnReadAndComeBackOnWrite)
     delete n;
 }
 
+TEST(XmlDom, CharacterReferencesInAttributesDecodeOnRead)
+{
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a v=\"&#233;&#x41;&#X42; &#;&#xZ; &amp;#233;\"/>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetAttributeValue(L"v"), CString(L"\u00e9AB &#;&#xZ; &#233;"));
+    // Written back, the letters are bytes of code page 1252 and the "&" of
+    // the texts that only look like references is escaped again.
+    EXPECT_EQ(doc.CreateXML(n), CString(L"<a v=\"\u00e9AB &amp;#;&amp;#xZ; &amp;#233;\"/>\r\n"));
+    delete n;
+}
+
+TEST(XmlDom, CharactersOutsideTheCodePageNeverBecomeMarkup)
+{
+    // U+013C and U+0122 end in the bytes of "<" and """; the fullwidth
+    // forms would become "<", ">" and """ by best fit.
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a x=\"1\u0122\">\u013cb\uff1e\u20ac</a>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetChild(0), nullptr);
+    EXPECT_EQ(n->GetValue(), CString(L"?b?\u20ac"));
+    EXPECT_EQ(n->GetAttributeValue(L"x"), CString(L"1?"));
+    delete n;
+
+    // Saved: attribute values keep such characters as references, texts
+    // hold "?"; the file reads back with the same single attribute.
+    TempDir dir;
+    CString path = dir.File(L"lookalike.xml");
+    CQorXmlDom out;
+    out.Init();
+    CQorXmlDomNode* a = out.GetRoot()->InsertChildNode(L"a", -1);
+    ASSERT_NE(a, nullptr);
+    a->SetAttribute(L"t", L"\uff02 onload=\uff02x\u03a9");
+    a->SetValue(L"\uff1cb/\uff1e\u03a9");
+    ASSERT_TRUE(out.Save(path, L""));
+    std::string bytes = ReadAll(path);
+    EXPECT_NE(bytes.find("t=\"&#65282; onload=&#65282;x&#937;\">?b/??"), std::string::npos) << bytes;
+    CQorXmlDom back;
+    ASSERT_TRUE(back.Open(path));
+    CQorXmlDomNode* b = back.GetRoot()->GetChild(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetAttributes()->GetSize(), 1);
+    EXPECT_EQ(b->GetAttributeValue(L"t"), CString(L"\uff02 onload=\uff02x\u03a9"));
+    EXPECT_EQ(b->GetChild(0), nullptr);
+}
+
 TEST(XmlDom, DeclarationInATextIsACommand)
 {
     CQorXmlDom doc;

@@ -39,3 +39,21 @@ foreach(mode package openpyxl libreoffice)
                    ${_xlsx_dir}/sample.xlsx ${_xlsx_dir}/${mode})
   set_tests_properties(Xlsx.Check.${mode} PROPERTIES FIXTURES_REQUIRED XlsxSample TIMEOUT 300)
 endforeach()
+# The ODBC front end's binary export decoded on the Linux side and compared
+# with Python's own reading of the same SQLite database.
+add_test(NAME OdbcExport.Python
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/odbc_export_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/odbc_export)
+set_tests_properties(OdbcExport.Python PROPERTIES TIMEOUT 300)
+# The 3D Studio reader against assimp's own reading of files assimp wrote.
+# The distribution's python3 runs it, beside the distribution's assimp.
+find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+add_test(NAME Assimp3ds.Counts
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/assimp_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/assimp_check)
+set_tests_properties(Assimp3ds.Counts PROPERTIES TIMEOUT 300)
+# The compound-file reader's listing against python3-olefile's.
+add_test(NAME Olefile.Streams
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/olefile_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/olefile_check)
+set_tests_properties(Olefile.Streams PROPERTIES TIMEOUT 300)

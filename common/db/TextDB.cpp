@@ -163,8 +163,9 @@ bool CTextDB::Rollback()
 {
     if (m_bReadOnly)
         return SetError(52);
-    ScanTables();
-    return true;
+    // A file that cannot be read back is a failed rollback (error 53), not
+    // a success that leaves the changes to the next commit.
+    return ScanTables();
 }
 
 bool CTextDB::WriteTables()
@@ -221,23 +222,12 @@ void CTextDB::EncodeDBString(CString& text)
 
 std::string CTextDB::I_ToDBText(const CString& text)
 {
-    std::string bytes;
-    int n = text.GetLength();
-    if (n == 0)
-        return bytes;
-    int size = WideCharToMultiByte(1252, 0, text.GetString(), n, nullptr, 0, nullptr, nullptr);
-    bytes.resize((size_t)(size > 0 ? size : 0));
-    if (size > 0)
-        WideCharToMultiByte(1252, 0, text.GetString(), n, &bytes[0], size, nullptr, nullptr);
-    return bytes;
+    return AfxWideToCodePage(text.GetString(), text.GetLength(), 1252);
 }
 
 CString CTextDB::I_FromDBText(const BYTE* bytes, int length)
 {
     if (!bytes || length <= 0)
         return CString();
-    std::wstring wide((size_t)length, L'\0');
-    int n = MultiByteToWideChar(1252, 0, (LPCSTR)bytes, length, &wide[0], length);
-    wide.resize((size_t)(n > 0 ? n : 0));
-    return CString(wide);
+    return CString(AfxCodePageToWide((LPCSTR)bytes, length, 1252));
 }

@@ -177,6 +177,16 @@ DWORD CTextDB::I_WriteImageFile()
         return 0;
     if (I_GetImageSize() > FDB_MAX_FILE_SIZE)
         return FDB_ERROR_TOO_LARGE;
+    // Nothing is written that the reader would refuse: a name over its limit
+    // (from a foreign or damaged file) fails the commit and the file stays.
+    for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
+        FDB_TABLEINFO* table = m_Tables.GetAt(t);
+        if (I_ToDBText(table->strName).size() > MAX_STORED_NAME)
+            return FDB_ERROR_WRITE;
+        for (int c = 0; c < table->GetColumnCount(); ++c)
+            if (I_ToDBText(table->GetColumn(c)->GetStoredName()).size() > MAX_STORED_NAME)
+                return FDB_ERROR_WRITE;
+    }
     CNoxDataStream stream;
     I_WriteImage(stream);
     int length = 0;

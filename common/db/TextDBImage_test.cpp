@@ -167,7 +167,7 @@ TEST(TextDBImage, CutAtAnyByteIsRefused)
     }
 }
 
-TEST(TextDBImage, RollbackOfDamagedFileKeepsTables)
+TEST(TextDBImage, RollbackOfDamagedFileFailsAndKeepsTables)
 {
     TempDir dir;
     CString path;
@@ -175,7 +175,34 @@ TEST(TextDBImage, RollbackOfDamagedFileKeepsTables)
     OpenCopy(db, dir, L"one_row.db", path);
     ASSERT_TRUE(db.SQL(L"create table X rows a text"));
     ASSERT_TRUE(WriteAll(path, FixtureBytes(L"truncated.db")));
-    EXPECT_TRUE(db.SQL(L"rollback"));
+    EXPECT_FALSE(db.SQL(L"rollback"));
     EXPECT_EQ(53u, db.GetLastError(nullptr));
     EXPECT_EQ(CString(L"T:n;X:a"), Catalogue(db));
+}
+
+TEST(TextDBImage, CommitRefusesNamesTheReaderWouldRefuse)
+{
+    // Written back with its "|FL=" suffix the name would pass the limit:
+    // the commit fails and the file and its backup stay readable.
+    TempDir dir;
+    CString path;
+    CTextDB db;
+    OpenCopy(db, dir, L"fixlength_long_name.db", path);
+    EXPECT_FALSE(db.SQL(L"commit"));
+    EXPECT_EQ(54u, db.GetLastError(nullptr));
+    EXPECT_EQ(FixtureBytes(L"fixlength_long_name.db"), ReadAll(path));
+    db.ClearError();
+    EXPECT_FALSE(db.SQL(L"commit"));
+    ASSERT_TRUE(db.CloseDB());
+    EXPECT_TRUE(db.OpenDB(path, false));
+}
+
+TEST(TextDBImage, StoredNameWithAZeroByteKeepsItsBytes)
+{
+    TempDir dir;
+    CString path;
+    CTextDB db;
+    OpenCopy(db, dir, L"zero_in_name.db", path);
+    ASSERT_TRUE(db.SQL(L"commit"));
+    EXPECT_EQ(FixtureBytes(L"zero_in_name.db"), ReadAll(path));
 }

@@ -1,7 +1,6 @@
 // CTextDBStore: replaces a database file by a new image without ever leaving
-// a partial file behind: the image goes to a new file beside the target,
-// which then takes the target's place in one step. The previous file is kept
-// as a whole copy with ".bkp" appended.
+// a partial file behind (CXFile::SaveReplacing). The previous file is kept
+// whole with ".bkp" appended.
 #pragma once
 #include "CmnDefs.h"
 
@@ -16,12 +15,19 @@ public:
     // Replaces the file writer (null: the default one); returns the one
     // used before. Tests interrupt writes through it.
     static PFN_WRITEFILE SetWriter(PFN_WRITEFILE writer);
-    // The default writer, through the file wrapper, written through to disk.
+    // The default writer: the whole image, flushed to disk.
     static bool WriteNewFile(const CString& path, const BYTE* data, int length);
 
     static CString GetBackupPath(const CString& path) { return path + L".bkp"; }
+    // Writes data to a new file beside target and moves it over target, so
+    // that target is either the old or the complete new file. Other writers
+    // of whole files (the ODBC exports) use it too.
+    static bool ReplaceFile(const CString& target, const BYTE* data, int length)
+    {
+        return I_Replace(target, data, length);
+    }
 
 private:
-    // Writes data to a file beside target and moves it over target.
-    static bool I_Replace(const CString& target, const BYTE* data, int length);
+    // The writer in force.
+    static bool I_Write(const CString& path, const BYTE* data, size_t length);
 };

@@ -104,9 +104,10 @@ CString CTextDB::FDB_TABLEITEMDESC::GetStoredName() const
 {
     if (!(nFlags & FDB_FLAG_FIXLENGTH))
         return strName;
-    CString stored;
-    stored.Format(L"%s|FL=%d", strName.GetString(), (int)nFixLength);
-    return stored;
+    // Appended, not formatted: a name from a file may hold a zero byte.
+    CString suffix;
+    suffix.Format(L"|FL=%d", (int)nFixLength);
+    return strName + suffix;
 }
 
 CTextDB::FDB_TABLEINFO::~FDB_TABLEINFO()

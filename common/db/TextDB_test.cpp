@@ -365,3 +365,29 @@ TEST(TextDB, CommitRefusesImageAboveLoadLimit)
     ASSERT_TRUE(db.OpenDB(path, true));
     EXPECT_EQ(1598, db.GetLineCount(L"Big"));
 }
+
+TEST(TextDB, CharactersOutsideTheCodePageAreStoredAsQuestionMarks)
+{
+    // Look-alikes must not become real letters or quotes in the file: a
+    // fullwidth apostrophe would end a text literal when the value is put
+    // into a statement again.
+    TempDir dir;
+    CString path = dir.File(L"cp.db");
+    {
+        CTextDB db;
+        ASSERT_TRUE(db.CreateDB(path));
+        ASSERT_TRUE(db.OpenDB(path));
+        ASSERT_TRUE(db.SQL(L"create table \u0141x rows s text"));
+        ASSERT_TRUE(db.SQL(L"insert into \u0141x (s) values ('a\uff07b \u03a9 \u00e4\u20ac')"));
+        ASSERT_TRUE(db.SQL(L"commit"));
+    }
+    CTextDB db;
+    ASSERT_TRUE(db.OpenDB(path, true));
+    CStringArray tables;
+    db.GetAvailableTables(&tables);
+    ASSERT_EQ(1, tables.GetSize());
+    EXPECT_EQ(CString(L"?x"), tables[0]);
+    ASSERT_TRUE(db.SQL(L"select * from ?x"));
+    ASSERT_TRUE(db.HasData());
+    EXPECT_EQ(CString(L"a?b ? \u00e4\u20ac"), db.GetField(L"s"));
+}

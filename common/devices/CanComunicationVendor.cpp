@@ -56,7 +56,7 @@ std::atomic<CCanComunication*>& GinkoAdapter()
 template <class F>
 bool Bind(HMODULE library, const char* name, F& entry)
 {
-    // From one function pointer type to another: no object pointer between.
+    // FARPROC to the entry's own type: one function pointer to another.
     entry = reinterpret_cast<F>(GetProcAddress(library, name));
     return entry != nullptr;
 }

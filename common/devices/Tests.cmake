@@ -23,3 +23,13 @@ set_tests_properties(CanUart.ConverterOnThePseudoTerminal CanUart.ProgrammingBox
 # A live test that skipped found no peer: in these runs that is a failure.
 set_tests_properties(CanBus.AdaptersOnTheBus CanBus.PythonCanInterop CanUart.ConverterOnThePseudoTerminal
                      CanUart.ProgrammingBoxHandshake PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+# The web clients against a local HTTP server on 127.0.0.1 and a free port:
+# the script starts it, runs the WebClient cases of devices_tests under Wine
+# and logs every raw request for them to check.
+add_test(NAME WebClients.LocalServer
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/web_server.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> ${CMAKE_CURRENT_BINARY_DIR}/webclients)
+# Here a skipped case found no server: a failure.
+set_tests_properties(WebClients.LocalServer PROPERTIES TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")

@@ -215,6 +215,48 @@ class CanBusServer:
         return True
 
 
+class RawBusClient:
+    """A socketcand raw-mode client (frames as (ext, id, data))."""
+
+    def __init__(self, port, bus="can0"):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
+        self.buf = b""
+        assert self._msg() == "hi"
+        self.sock.sendall(("< open %s >" % bus).encode())
+        assert self._msg() == "ok"
+        self.sock.sendall(b"< rawmode >")
+        assert self._msg() == "ok"
+        self.sock.settimeout(None)
+
+    def _msg(self):
+        while b">" not in self.buf:
+            chunk = self.sock.recv(4096)
+            if not chunk:
+                raise EOFError
+            self.buf += chunk
+        a, b = self.buf.index(b"<"), self.buf.index(b">")
+        msg, self.buf = self.buf[a + 1:b].decode().strip(), self.buf[b + 1:]
+        return msg
+
+    def recv(self):
+        while True:
+            parts = self._msg().split()
+            if parts and parts[0] == "frame":
+                ext = len(parts[1]) == 8 or int(parts[1], 16) > 0x7FF
+                data = bytes.fromhex(parts[3]) if len(parts) > 3 else b""
+                return ext, int(parts[1], 16), data
+
+    def send(self, ext, can_id, data):
+        idt = ("%08X" if ext else "%03X") % can_id
+        self.sock.sendall(("< send %s %d %s >" % (idt, len(data), " ".join("%02X" % b for b in data))).encode())
+
+    def close(self):
+        try:
+            self.sock.close()
+        except OSError:
+            pass
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--port", type=int, default=0, help="port to listen on (0: a free one)")

@@ -47,3 +47,8 @@ save('trailing.db', one_row + b'\x00')
 save('foreign.db', b'Just a text file, no database.\r\n')
 # A stored name longer than any statement can make.
 save('long_name.db', image([table('T' * 1024, [])]))
+# A fixed-length column whose stored name lacks the "|FL=" suffix and is so
+# long that writing it back with the suffix would pass the 1,023-byte limit.
+save('fixlength_long_name.db', image([table('T', [column('c' * 1019, 6, 0x08, [b'ab\x00'])])]))
+# A stored name with a zero byte inside, on a fixed-length column.
+save('zero_in_name.db', image([table('T', [column('a\x00b|FL=2', 6, 0x08, [b'x\x00\x00'])])]))

@@ -55,3 +55,9 @@ with open("zip_liar.zip", "wb") as f:
 # A damaged archive: the central directory cut off.
 with open("zip_truncated.zip", "wb") as f:
     f.write(bytes(data[:cd]))
+
+# A workbook whose only worksheet member climbs out of the folder.
+SHEET = (b'<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+         b'<sheetData><row r="1"><c r="A1" t="n"><v>1</v></c></row></sheetData></worksheet>')
+with zipfile.ZipFile("xlsx_traversal.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("../xl/worksheets/sheet1.xml", SHEET)

@@ -1,0 +1,8 @@
+#include "DebugTrace.h"
+#include <memory>
+
+CXFile* GetDebugTrace()
+{
+    static std::unique_ptr<CXFile> trace(new CXFile());
+    return trace.get();
+}

@@ -1,0 +1,899 @@
+#include "BusCom.h"
+#include <string.h>
+
+namespace {
+
+const LPCWSTR kErrorTexts[] = {
+    L"",
+    L"Config or COM error",
+    L"No CAN tranceiver found",
+    L"Unsupported logic address",
+    L"SEND failed",
+    L"RECEIVED timeout",
+    L"RECEIVED nonexpected answer",
+    L"    => Set Mode: Set Address",
+    L"    => Set Adress hi/lo",
+    L"Timeout during readpage",
+    L"Timeout during checksum request",
+    L"Checksum error. Read failed.",
+    L"PageRead: Requested invalid page address",
+    L"PageWrite: Requested memory is protected",
+    L"Request ECU read access",
+    L"Request ECU write access",
+    L"Timeout while waiting for ACK",
+    L"Response error: No ACK",
+    L"Leave OS to FLB for writeaccess",
+    L"UART: Unable to establish communication",
+    L"UART: Unable to send correct number of bytes",
+    L"",
+    L"OS/BL version lower than K or false ProgID",
+};
+
+const int kRingSize = 10240;
+const BYTE kAck = 0x55;
+const BYTE kLeave = 0x7F;
+
+bool IsFinishingCommand(BYTE c) { return c == 'r' || c == 's' || c == 'x' || c == 'y' || c == 'z'; }
+
+} // namespace
+
+// ------------------------------------------------------------------ ECU_INFO
+
+ECU_INFO::ECU_INFO() { Reset(); }
+
+void ECU_INFO::Reset()
+{
+    memset(this, 0, sizeof(*this));
+    nWord0 = nWord1 = nWord2 = 0xFFFF;
+}
+
+CString GetHardwareTypeName(bool alternativeName, BYTE code)
+{
+    if (code == 0)
+        return L"no OS";
+    if (code == 1)
+        return L"OS Bootloader";
+    static const BYTE known[] = {3, 4, 5, 6, 7, 8, 19, 35, 36, 72, 80, 85, 96, 97, 100, 117};
+    for (BYTE k : known) {
+        if (k != code)
+            continue;
+        // The maker's own module names are not part of this program; the
+        // type number names the module under both names.
+        CString name;
+        if (code == 97 || !alternativeName)
+            name.Format(L"Module type %d", code);
+        else
+            name.Format(L"Modultyp %d", code);
+        return name;
+    }
+    return L"Unknown";
+}
+
+// ------------------------------------------------------------------- CBusCom
+
+CBusCom::CBusCom()
+    : m_pCallerCan(nullptr), m_pCallerConfig(nullptr), m_nTargetProgId(-1), m_nTargetProgId2(-1),
+      m_pScanList(nullptr), m_pAppCan(nullptr), m_pAppSettings(nullptr), m_pActiveConfig(nullptr),
+      m_pLogSink(nullptr), m_pLogUser(nullptr), m_bWindowShown(true), m_nUartPort(1), m_pCan(nullptr),
+      m_pPageBuffer(nullptr), m_nPageBufferSize(0), m_nNode(0), m_nLastCommand(0), m_nCommandMode(0),
+      m_nLastByte(0), m_nAnswerTimeout(2000), m_nParamCounter(0), m_nProcessorType(PROCESORTYPE_DEFAULT),
+      m_nTarget(0), m_nErrorCode(0), m_nMemoryProcessor(0), m_pSettings(nullptr), m_pConfig(nullptr),
+      m_Ring(kRingSize), m_nSetAddress(0), m_nAnswerId(0), m_bUartMode(false), m_bLogging(false)
+{
+    InitProcessorTypes(m_ProcessorTypes);
+    memset(m_Frame, 0, sizeof(m_Frame));
+}
+
+CBusCom::~CBusCom()
+{
+    m_Serial.Close();
+    delete[] m_pPageBuffer;
+}
+
+CString CBusCom::GetErrorTextOf(int code)
+{
+    if (code < 0 || code >= (int)(sizeof(kErrorTexts) / sizeof(kErrorTexts[0])))
+        return CString();
+    return kErrorTexts[code];
+}
+
+bool CBusCom::Open()
+{
+    m_pCan = m_pCallerCan ? m_pCallerCan : m_pAppCan;
+    m_pSettings = m_pCallerCan ? nullptr : m_pAppSettings;
+    m_bLogging = m_pCallerCan == nullptr;
+    m_pConfig = m_pCallerConfig ? m_pCallerConfig : m_pActiveConfig;
+    if (!m_pConfig)
+        return SetError(ERR_CONFIG, false); // nothing tells the node, interface and layout
+    m_bUartMode = m_pConfig->ProgInterface == 0;
+    m_nAnswerTimeout = 2000;
+    if (m_pSettings) {
+        int t = m_pSettings->Get(L"UART_Timing").GetInt();
+        if (t > 0)
+            m_nAnswerTimeout = (DWORD)t;
+    }
+    m_nCommandMode = 0;
+    m_nParamCounter = 0;
+    m_Ring.Reset();
+    m_nNode = (BYTE)(m_pConfig->ProgId & 0xFF);
+    m_nMemoryProcessor = m_pConfig->MemoryLayout == 1 ? 0 : m_pConfig->MemoryLayout == 0 ? 1 : 2;
+    int n = m_nTargetProgId2 >= 0 ? m_nTargetProgId2 : m_nNode;
+    m_nAnswerId = 0x580 + (DWORD)n;
+    m_TxMessage = CCanComunication::CanMessage();
+    m_TxMessage.Id = 0x600 + (DWORD)n;
+    m_TxMessage.Extended = 0;
+    m_TxMessage.Length = 8;
+    if (m_pCan) {
+        // From now on only the link takes frames from the adapter.
+        m_pCan->EnableCallback(false);
+        Sleep(2);
+    }
+    if (m_bUartMode)
+        OpenUart();
+    return true;
+}
+
+void CBusCom::Close()
+{
+    CloseUart();
+    if (m_pCan)
+        m_pCan->EnableCallback(true);
+    m_nAnswerId = 0;
+    m_nNode = 0;
+    m_pConfig = nullptr;
+    m_pCan = nullptr;
+    m_pSettings = nullptr;
+    // The output stays, so that the error a caller reports after a failure
+    // that closed the link is logged as well; Open chooses it again.
+    m_bUartMode = false;
+}
+
+void CBusCom::LogOutput(const CString& text)
+{
+    if (m_bLogging && m_pLogSink)
+        m_pLogSink(m_pLogUser, text);
+}
+
+bool CBusCom::SetError(int code, bool close)
+{
+    m_nErrorCode = code;
+    if (code == ERR_OK) {
+        m_strErrorText.Empty();
+        return true;
+    }
+    m_strErrorText = GetErrorTextOf(code);
+    if (!m_strErrorText.IsEmpty()) {
+        CString line;
+        line.Format(L"ERROR: (%d) %s", code, m_strErrorText.GetString());
+        LogOutput(line);
+    }
+    if (close && m_pCan) {
+        // The unit leaves a half-done operation. The command goes out as a
+        // command even when a data or parameter mode was under way, and a
+        // failure of it does not replace the error being reported.
+        CString text = m_strErrorText;
+        m_nCommandMode = 0;
+        SendCommand(kLeave);
+        m_nErrorCode = code;
+        m_strErrorText = text;
+    }
+    Close();
+    return false;
+}
+
+void CBusCom::BuildFrame(BYTE* frame, BYTE command, BYTE p1, BYTE p2)
+{
+    frame[0] = 0xFF;
+    frame[1] = command;
+    if (command != '|') {
+        frame[2] = p1;
+        frame[3] = p2;
+        memcpy(frame + 4, m_Protocol.Guard, 4);
+    }
+}
+
+void CBusCom::I_SendFrame(BYTE command, BYTE p1, BYTE p2, bool& sent)
+{
+    memset(m_Frame, 0, sizeof(m_Frame));
+    BuildFrame(m_Frame, command, p1, p2);
+    m_TxMessage.SetData(m_Frame);
+    m_TxMessage.Length = 8;
+    sent = m_pCan->Send(m_TxMessage);
+}
+
+void CBusCom::PushByte(BYTE value) { m_Ring.AddValue(value); }
+
+BYTE CBusCom::PopByte()
+{
+    if (m_Ring.GetCount() <= 0)
+        return 0;
+    m_nLastByte = m_Ring.ReadValue();
+    return m_nLastByte;
+}
+
+bool CBusCom::SendCommand(BYTE command)
+{
+    if (m_bUartMode)
+        return SendUart(command);
+    if (!m_pCan)
+        return false;
+    if (m_nCommandMode) {
+        switch (m_nCommandMode) {
+        case 'n':
+            if (m_nParamCounter == 0)
+                m_nSetAddress = (WORD)((m_nSetAddress & 0xFF00) | command);
+            else
+                m_nSetAddress = (WORD)((m_nSetAddress & 0x00FF) | (command << 8));
+            PushByte(command);
+            if (++m_nParamCounter >= 2)
+                m_nCommandMode = 0;
+            return true;
+        case 'o':
+            PushByte(command);
+            m_nCommandMode = 0;
+            return true;
+        case '|': {
+            m_Frame[4 + (m_nParamCounter % 4)] = command;
+            ++m_nParamCounter;
+            if (m_nParamCounter >= m_ProcessorTypes[m_nProcessorType].GetPageByteSize())
+                m_nCommandMode = 0;
+            if (m_nParamCounter % 4 == 0) {
+                m_Frame[0] = 0xFF;
+                m_Frame[1] = '|';
+                m_Frame[2] = (BYTE)(m_nSetAddress & 0xFF);
+                m_Frame[3] = (BYTE)(m_nSetAddress >> 8);
+                m_TxMessage.SetData(m_Frame);
+                m_TxMessage.Length = 8;
+                return m_pCan->Send(m_TxMessage);
+            }
+            return true;
+        }
+        default: // 'k', 'm': parameters are dropped
+            return true;
+        }
+    }
+    memset(m_Frame, 0, sizeof(m_Frame));
+    m_nParamCounter = 0;
+    bool sent = true;
+    switch (command) {
+    case '1':
+        m_Ring.Reset();
+        PushByte('1');
+        I_SendFrame('1', (BYTE)(m_nSetAddress & 0xFF), (BYTE)(m_nSetAddress >> 8), sent);
+        return sent;
+    case 'n':
+    case 'o':
+    case 'k':
+    case 'm':
+        m_nCommandMode = command;
+        PushByte(command);
+        return true;
+    case '|':
+        m_Ring.Reset();
+        I_SendFrame('|', 0, 0, sent);
+        m_nCommandMode = '|';
+        return sent;
+    case '9':
+        I_SendFrame('9', m_nTarget, 0, sent);
+        return sent;
+    case 't':
+        return ScanDevices();
+    case kLeave:
+        I_SendFrame(kLeave, 0, 0, sent);
+        m_nSetAddress = 0;
+        m_nTarget = 0;
+        return sent;
+    case 0xFE:
+    case 0xFF:
+        PushByte(command);
+        return true;
+    default:
+        if (IsFinishingCommand(command)) {
+            m_Ring.Reset();
+            I_SendFrame(command, 0, 0, sent);
+            PushByte(command);
+            return sent;
+        }
+        return true;
+    }
+}
+
+bool CBusCom::SendUart(BYTE value)
+{
+    if (!m_Serial.GetOpen()) {
+        SetError(ERR_UART_OPEN, false);
+        return false;
+    }
+    bool ok = true;
+    if (!m_nCommandMode) {
+        switch (value) {
+        case '1':
+        case '|':
+        case 0xFB: // the programming box's handshake
+        case 0xFC:
+        case 0x7D:
+            m_Ring.Reset();
+            ok = WriteUart(value);
+            if (value == '|') {
+                m_nCommandMode = '|';
+                m_nParamCounter = 0;
+            }
+            break;
+        case 'n':
+            ok = WriteUart(value);
+            m_nCommandMode = 'n';
+            m_nParamCounter = 0;
+            break;
+        case kLeave:
+            ok = WriteUart(value);
+            break;
+        default:
+            // The finishing commands travel on the line too: the serial
+            // boot loader answers them as the CAN one does.
+            if (IsFinishingCommand(value)) {
+                m_Ring.Reset();
+                ok = WriteUart(value);
+            }
+            break;
+        }
+        return ok;
+    }
+    switch (m_nCommandMode) {
+    case 'n':
+        ok = WriteUart(value);
+        if (m_nParamCounter == 0)
+            m_nSetAddress = (WORD)((m_nSetAddress & 0xFF00) | value);
+        else
+            m_nSetAddress = (WORD)((m_nSetAddress & 0x00FF) | (value << 8));
+        if (++m_nParamCounter >= 2)
+            m_nCommandMode = 0;
+        break;
+    case '|':
+        ok = WriteUart(value);
+        if (++m_nParamCounter >= m_ProcessorTypes[m_nProcessorType].GetPageByteSize())
+            m_nCommandMode = 0;
+        break;
+    case 'o':
+        PushByte(value);
+        m_nCommandMode = 0;
+        break;
+    default:
+        break;
+    }
+    return ok;
+}
+
+bool CBusCom::SendProgId()
+{
+    m_nLastCommand = '9';
+    m_Ring.Reset();
+    if (!SendCommand('9'))
+        return SetError(ERR_SEND, true);
+    return true;
+}
+
+bool CBusCom::SendCommandAck(BYTE command)
+{
+    m_nLastCommand = command;
+    m_Ring.Reset();
+    if (!SendCommand(command))
+        return SetError(ERR_SEND, true);
+    DWORD timeout = m_nAnswerTimeout + (command == '|' ? 5000 : 0);
+    if (Receive(timeout, 3))
+        return SetError(ERR_RECEIVE_TIMEOUT, true);
+    if (PopByte() != command)
+        return SetError(ERR_UNEXPECTED_ANSWER, true);
+    return true;
+}
+
+bool CBusCom::Receive(DWORD timeoutMs, int dropCount)
+{
+    if (m_Ring.GetCount() > 0)
+        return false;
+    DWORD start = GetTickCount();
+    if (m_bUartMode) {
+        if (!m_Serial.GetOpen())
+            return true;
+        for (;;) {
+            BYTE buffer[512];
+            int n = m_Serial.Read(buffer, sizeof(buffer));
+            if (n > 0) {
+                for (int i = 0; i < n; ++i)
+                    PushByte(buffer[i]);
+                return false;
+            }
+            if (GetTickCount() - start >= timeoutMs)
+                return true;
+            Sleep(1);
+        }
+    }
+    if (!m_pCan)
+        return true;
+    for (;;) {
+        bool answer = false;
+        m_pCan->PollReceivedMessages();
+        while (m_pCan->GetReceivedCount() > 0) {
+            CCanComunication::CanMessage m = m_pCan->GetReceivedMessage();
+            m_LastAnswer = m;
+            if (m.Id != m_nAnswerId || m.Extended)
+                continue;
+            const BYTE* s = m_Protocol.ScanAnswer;
+            if (m.Length == 8 && m.Data[0] == s[0] && m.Data[1] == s[1] && m.Data[6] == s[0] && m.Data[7] == s[1])
+                continue; // a unit's announcement, no answer
+            if (m.Length == 2)
+                PushByte(m.Data[1]);
+            else
+                for (int i = dropCount + 1; i < m.Length && i < 8; ++i)
+                    PushByte(m.Data[i]);
+            answer = true;
+        }
+        if (answer)
+            return false;
+        if (GetTickCount() - start >= timeoutMs)
+            return true;
+        Sleep(1);
+    }
+}
+
+bool CBusCom::I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount)
+{
+    // An answer of several bytes may come in parts over the serial line;
+    // over CAN one frame carries it whole. A partly received answer counts
+    // as answered (the missing bytes read as 0).
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (m_Ring.GetCount() >= count || (m_Ring.GetCount() > 0 && !m_bUartMode))
+            return false;
+        DWORD spent = GetTickCount() - start;
+        if (spent >= timeoutMs)
+            return m_Ring.GetCount() == 0;
+        if (!m_bUartMode) {
+            if (Receive(timeoutMs - spent, dropCount))
+                return true;
+            continue;
+        }
+        BYTE buffer[16];
+        int n = m_Serial.Read(buffer, sizeof(buffer));
+        for (int i = 0; i < n; ++i)
+            PushByte(buffer[i]);
+        if (n == 0)
+            Sleep(1);
+    }
+}
+
+bool CBusCom::WaitForAck()
+{
+    if (Receive(5000, 3))
+        return SetError(ERR_ACK_TIMEOUT, true);
+    if (PopByte() != kAck)
+        return SetError(ERR_NO_ACK, true);
+    return true;
+}
+
+bool CBusCom::WaitForChecksum(BYTE expected, DWORD timeoutMs)
+{
+    if (Receive(timeoutMs, 3))
+        return SetError(ERR_CHECKSUM_TIMEOUT, true);
+    if (PopByte() != expected)
+        return SetError(ERR_CHECKSUM, true);
+    return true;
+}
+
+bool CBusCom::CheckLogicAddress()
+{
+    if (m_bUartMode) {
+        if (!m_Serial.GetOpen())
+            return SetError(ERR_UART_OPEN, false);
+        if (m_nMemoryProcessor != 0 && m_nMemoryProcessor != 1)
+            return SetError(ERR_LOGIC_ADDRESS, true);
+    }
+    return SetError(ERR_OK, false);
+}
+
+bool CBusCom::ScanDevices()
+{
+    if (!m_pScanList || !m_pCan)
+        return false;
+    HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    const BYTE* s = m_Protocol.ScanAnswer;
+    DWORD start = GetTickCount();
+    while (GetTickCount() - start < 4000) {
+        m_pCan->PollReceivedMessages();
+        while (m_pCan->GetReceivedCount() > 0) {
+            CCanComunication::CanMessage m = m_pCan->GetReceivedMessage();
+            if (m.Id < 0x580 || m.Id > 0x67E || m.Extended)
+                continue;
+            if (m.Data[0] == s[0] && m.Data[1] == s[1] && m.Data[2] == s[2] && m.Data[6] == s[0] &&
+                m.Data[7] == s[1] && m_pScanList->Find(m.Data[3]) < 0)
+                m_pScanList->Add(m.Data[3]);
+        }
+        Sleep(1);
+    }
+    m_Ring.Reset();
+    SetCursor(old);
+    return true;
+}
+
+BYTE* CBusCom::GetPageBuffer()
+{
+    if (!m_pPageBuffer || m_nPageBufferSize < DATAPAGE_BYTES) {
+        delete[] m_pPageBuffer;
+        m_pPageBuffer = new BYTE[DATAPAGE_BYTES];
+        m_nPageBufferSize = DATAPAGE_BYTES;
+    }
+    memset(m_pPageBuffer, 0, (size_t)m_nPageBufferSize);
+    return m_pPageBuffer;
+}
+
+bool CBusCom::ReadPage(int pageAddress, BYTE* buffer, int memoryBank)
+{
+    if (((pageAddress >> 16) & 0xFF) && memoryBank == 0)
+        memoryBank = (pageAddress >> 16) & 0xFF;
+    pageAddress &= 0xFFFF;
+    // Refused before any command: nothing to tell the unit.
+    if (pageAddress & 0x3FF)
+        return SetError(ERR_INVALID_PAGE, false);
+    if (!m_pCan || !m_pCan->GetOpen() || !buffer)
+        return SetError(ERR_NO_TRANSCEIVER, false);
+    int pageSize = m_ProcessorTypes[m_nProcessorType].GetPageByteSize();
+    m_nTarget = (BYTE)memoryBank;
+    if (!CheckLogicAddress())
+        return false;
+    Sleep(10);
+    for (int i = 0; i < 5; ++i) {
+        if (!SendProgId())
+            return SetError(ERR_TARGET, true);
+        Sleep(10);
+    }
+    if (!SendCommandAck('n'))
+        return SetError(ERR_SET_MODE, true);
+    Sleep(10);
+    if (!SendCommandAck((BYTE)(pageAddress & 0xFF)))
+        return SetError(ERR_SET_ADDRESS, true);
+    Sleep(10);
+    if (!SendCommandAck((BYTE)(pageAddress >> 8)))
+        return SetError(ERR_SET_ADDRESS, true);
+    Sleep(10);
+    if (!SendCommandAck('1'))
+        return SetError(ERR_READ_ACCESS, true);
+    Sleep(10);
+    BYTE sum = 0;
+    for (int i = 0; i < pageSize; ++i) {
+        if (Receive(i == 0 ? m_nAnswerTimeout : 200, 3)) {
+            SetError(ERR_READPAGE_TIMEOUT, true);
+            Sleep(200);
+            return false;
+        }
+        buffer[i] = PopByte();
+        sum = (BYTE)(sum + buffer[i]);
+    }
+    if (!WaitForChecksum(sum, 2000))
+        return false;
+    return SetError(ERR_OK, false);
+}
+
+bool CBusCom::ReadMemory(int pageAddress, BYTE* buffer, int memoryBank)
+{
+    Open();
+    if (!m_pCan)
+        return SetError(ERR_CONFIG, false);
+    if (!ReadPage(pageAddress, buffer, memoryBank))
+        return false;
+    Close();
+    return SetError(ERR_OK, false);
+}
+
+BYTE CBusCom::I_FinishingCommand(int fullAddress, int pageAddress)
+{
+    if (m_pConfig && m_pConfig->CanProtocol == 1) {
+        if (fullAddress < 0x10400)
+            return 'r';
+        if (fullAddress < 0x14000)
+            return 'z';
+        if (fullAddress < 0x14800)
+            return 'y';
+        if (fullAddress < 0x15000)
+            return 'x';
+        if (fullAddress < 0x15800)
+            return 's';
+        return kLeave;
+    }
+    if (pageAddress < 0x5C00)
+        return 'r';
+    if (pageAddress < 0x9800)
+        return 'z';
+    if (pageAddress < 0xA400)
+        return 'y';
+    if (pageAddress < 0xA800)
+        return 'x';
+    return 's';
+}
+
+bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishCommand, int pageNumber, int pageCount,
+                         bool leaveOs, int memoryBank, bool protectBootloader)
+{
+    if ((address >> 16) & 0xFF) {
+        memoryBank = (address >> 16) & 0xFF;
+        address &= 0xFFFF;
+    }
+    int fullAddress = (memoryBank << 16) | address;
+    if (!data)
+        return false;
+    if (pageNumber <= 1)
+        Open();
+    // Refused before any command: nothing to tell the unit.
+    if (address & 0x3FF)
+        return SetError(ERR_INVALID_PAGE, false);
+    if (!m_pCan)
+        return SetError(ERR_CONFIG, false);
+    if (protectBootloader && memoryBank == 0 && address >= 0x400 && address <= 0x13FF)
+        return SetError(ERR_PROTECTED, false);
+    int pageSize = m_ProcessorTypes[m_nProcessorType].GetPageByteSize();
+    m_nTarget = (BYTE)memoryBank;
+    BYTE checksum = 0;
+    for (int i = 0; i < pageSize; ++i)
+        checksum = (BYTE)(checksum + data[i]);
+    if (pageNumber <= 1 && !CheckLogicAddress())
+        return false;
+    if (leaveOs && !SendCommand(kLeave))
+        return SetError(ERR_LEAVE_OS, true);
+    Sleep(50);
+    if (!SendProgId())
+        return SetError(ERR_TARGET, true);
+    Sleep(10);
+    if (!SendCommandAck('n'))
+        return SetError(ERR_SET_MODE, true);
+    Sleep(10);
+    if (!SendCommandAck((BYTE)(address & 0xFF)))
+        return SetError(ERR_SET_ADDRESS, true);
+    Sleep(10);
+    if (!SendCommandAck((BYTE)(address >> 8)))
+        return SetError(ERR_SET_ADDRESS, true);
+    Sleep(50);
+    if (!SendCommandAck('|'))
+        return SetError(ERR_WRITE_ACCESS, true);
+    if (m_bWindowShown && m_bLogging) {
+        CString line;
+        line.Format(L"Write: 0x%.2x%04x", memoryBank, address);
+        LogOutput(line);
+    }
+    for (int i = 0; i < pageSize; ++i)
+        SendCommand(data[i]);
+    bool ok = WaitForChecksum(checksum, 5000) && WaitForAck();
+    if (pageNumber < pageCount) {
+        if (ok)
+            return true;
+        Close();
+        return false;
+    }
+    BYTE command = finishCommand ? finishCommand : finish ? I_FinishingCommand(fullAddress, address) : 0;
+    if (command) {
+        if (ok) {
+            if (command == kLeave) {
+                // The unit leaves for its boot loader and answers nothing.
+                SendCommand(kLeave);
+            } else {
+                SendCommandAck(command);
+                ok = WaitForAck();
+            }
+        }
+        if (ok || finish) {
+            Sleep(50);
+            SendCommand(kLeave);
+            Sleep(50);
+            SendCommand(kLeave);
+            Sleep(50);
+        }
+    }
+    Close();
+    if (ok)
+        return SetError(ERR_OK, false);
+    return false;
+}
+
+bool CBusCom::WriteSerialNumber(DWORD value)
+{
+    Open();
+    if (!m_pCan)
+        return SetError(ERR_CONFIG, false);
+    struct Half
+    {
+        BYTE code;
+        WORD value;
+    } halves[] = {{6, (WORD)(value & 0xFFFF)}, {5, (WORD)(value >> 16)}};
+    bool ok = true;
+    for (const Half& h : halves) {
+        m_Ring.Reset();
+        BYTE frame[8] = {0xFF, '8', h.code, (BYTE)(h.value >> 8), (BYTE)(h.value & 0xFF),
+                         m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
+        bool sent;
+        if (m_bUartMode) {
+            sent = true;
+            for (int i = 1; i <= 4 && sent; ++i)
+                sent = m_Serial.GetOpen() && WriteUart(frame[i]);
+        } else {
+            m_TxMessage.SetData(frame);
+            m_TxMessage.Length = 8;
+            sent = m_pCan->Send(m_TxMessage);
+        }
+        if (!sent || I_ReceiveBytes(2, 200, 2)) {
+            SetError(ERR_READPAGE_TIMEOUT, true);
+            Close();
+            return false;
+        }
+        WORD answer = (WORD)(PopByte() << 8);
+        answer = (WORD)(answer | PopByte());
+        ok = ok && answer == h.value;
+    }
+    Close();
+    return ok;
+}
+
+bool CBusCom::I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        BYTE frame[8] = {0xFF, '8', code, subIndex, 0, m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
+        m_Ring.Reset();
+        bool sent;
+        if (m_bUartMode) {
+            // Over the serial line the request goes on the line, not to the adapter.
+            sent = m_Serial.GetOpen();
+            for (int i = 1; i <= 4 && sent; ++i)
+                sent = m_Serial.Send(&frame[i], 1);
+        } else {
+            m_TxMessage.SetData(frame);
+            m_TxMessage.Length = 8;
+            sent = m_pCan->Send(m_TxMessage);
+        }
+        if (!sent)
+            return false;
+        if (I_ReceiveBytes(2, 50, 2))
+            continue;
+        value = (DWORD)PopByte() << 8;
+        value |= PopByte();
+        return true;
+    }
+    return false;
+}
+
+DWORD CBusCom::ReadInfoWord(int index)
+{
+    if (index < 0 || index > 21 || !m_pCan)
+        return (DWORD)-1;
+    BYTE first, second = 0, sub = 0;
+    switch (index) {
+    case 0: first = 0; break;
+    case 1: first = 1; break;
+    case 2: first = 2; break;
+    case 3: first = 3; second = 4; break;
+    case 4: first = 7; break;
+    case 5: first = 8; break;
+    case 18: first = 9; break;
+    case 19: first = 11; second = 12; break;
+    case 20: first = 13; second = 14; break;
+    case 21: first = 15; second = 16; break;
+    default: first = 10; sub = (BYTE)(index - 6); break;
+    }
+    DWORD high = 0;
+    if (!I_ReadInfoValue(first, sub, high))
+        return (DWORD)-1;
+    if (!second)
+        return high;
+    DWORD low = 0;
+    if (!I_ReadInfoValue(second, sub, low))
+        return (DWORD)-1;
+    return (high << 16) | low;
+}
+
+ECU_INFO CBusCom::ReadEcuInfo(ECU_INFO& info)
+{
+    info.Reset();
+    Open();
+    DWORD w0 = ReadInfoWord(0);
+    if (w0 != (DWORD)-1) {
+        info.nWord0 = w0;
+        info.nWord1 = ReadInfoWord(1);
+        info.nWord2 = ReadInfoWord(2);
+        info.bHighMemory = ReadInfoWord(18) != 0 ? 1 : 0;
+        info.nBootloaderVersion = ReadInfoWord(4);
+        info.nSerialNumber = ReadInfoWord(3);
+        info.nMemoryBanks = (ReadInfoWord(5) >> 8) & 0xFF;
+        DWORD* ranges[12] = {&info.nOsFirst,      &info.nOsLast,      &info.nLogicFirst,      &info.nLogicLast,
+                             &info.nCanFirst,     &info.nCanLast,     &info.nCEepromFirst,    &info.nCEepromLast,
+                             &info.nUEepromFirst, &info.nUEepromLast, &info.nBootloaderFirst, &info.nBootloaderLast};
+        for (int i = 0; i < 12; ++i) {
+            DWORD w = ReadInfoWord(6 + i);
+            *ranges[i] = (i % 2 == 0) ? w * 256 : w * 256 + 0x3FF;
+        }
+        info.nOperatingMinutes = ReadInfoWord(19);
+        info.nStarts = ReadInfoWord(20);
+        info.nLogicVersion = ReadInfoWord(21);
+        info.bValid = 1;
+        info.bReadInfoWords = 1;
+    }
+    Close();
+    if (!info.bValid) {
+        BYTE* page = GetPageBuffer();
+        Open();
+        if (!m_pCan) {
+            SetError(ERR_CONFIG, false);
+        } else if (ReadPage(0xA800, page, 0)) {
+            Close();
+            SetError(ERR_OK, false);
+            info.nWord0 = (DWORD)(page[0x7F8] | (page[0x7F9] << 8));
+            info.nWord2 = (DWORD)(page[0x7F0] | (page[0x7F1] << 8));
+            if (ReadMemory(0x5800, page, 0)) {
+                info.nWord1 = (DWORD)(page[0x7F8] | (page[0x7F9] << 8));
+                info.bValid = 1;
+            }
+        }
+    }
+    m_LastEcuInfo = info;
+    return info;
+}
+
+bool CBusCom::OpenUart()
+{
+    CloseUart();
+    int port = m_nUartPort;
+    if (m_pSettings) {
+        int p = m_pSettings->Get(L"UART_Port").GetInt();
+        if (p > 0)
+            port = p;
+    }
+    if (port <= 0 || port > 255 || !m_Serial.Open((BYTE)port, 38400, 8, 1))
+        return false; // the first command reports that the line is not there
+    LogOutput(L"UART: Channel open");
+    m_Serial.ClearRxBuffer();
+    m_Serial.ClearTxBuffer();
+    // Wake the programming box; each acknowledged step is echoed by it.
+    bool ok = WriteUart(0xFF);
+    if (ok) {
+        Sleep(50);
+        ok = WriteUart(0xFE);
+    }
+    auto ack = [this](BYTE b) {
+        m_Ring.Reset();
+        if (!m_Serial.Send(&b, 1))
+            return false;
+        if (I_ReceiveBytes(1, m_nAnswerTimeout, 0))
+            return false;
+        return PopByte() == b;
+    };
+    ok = ok && ack(0xFB);
+    if (ok) {
+        Sleep(1000);
+        ok = ack(0xFC);
+    }
+    if (ok) {
+        ok = WriteUart(0x7E);
+        Sleep(200);
+        for (int i = 0; i < 4 && ok; ++i)
+            ok = m_Serial.Send(&m_Protocol.BoxRelease[i], 1);
+        Sleep(200);
+    }
+    ok = ok && ack(0x7D);
+    if (!ok) {
+        CloseUart();
+        return false;
+    }
+    LogOutput(L"UART: (Linkpod) Ready");
+    return true;
+}
+
+void CBusCom::CloseUart()
+{
+    if (!m_Serial.GetOpen())
+        return;
+    m_Serial.Close();
+    LogOutput(L"UART: Channel closed");
+}
+
+bool CBusCom::WriteUart(BYTE value)
+{
+    if (!m_Serial.GetOpen() || !m_Serial.Send(&value, 1)) {
+        SetError(ERR_UART_SEND, false);
+        return false;
+    }
+    return true;
+}

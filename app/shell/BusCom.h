@@ -1,0 +1,190 @@
+// The link to a control unit's boot loader and operating system: a small
+// byte-command protocol in CAN frames through the shared adapter, or byte by
+// byte over the serial line, and on it page reads and writes with
+// checksums, the serial number and the unit's information words.
+#pragma once
+#include "BusComTypes.h"
+#include "CanComunication.h"
+#include "NoxRingBuffer.h"
+#include "NoxSerialPort.h"
+#include "QorAppSettings.h"
+
+// What a control unit says about itself (information words, or the two
+// fixed pages when it does not answer them).
+struct ECU_INFO
+{
+    BYTE bValid;
+    BYTE bReadInfoWords;
+    BYTE bHighMemory;
+    DWORD nWord0;
+    DWORD nWord1;
+    DWORD nWord2;
+    DWORD nBootloaderVersion;
+    DWORD nSerialNumber;
+    DWORD nMemoryBanks;
+    DWORD nOsFirst, nOsLast;
+    DWORD nLogicFirst, nLogicLast;
+    DWORD nCanFirst, nCanLast;
+    DWORD nCEepromFirst, nCEepromLast;
+    DWORD nUEepromFirst, nUEepromLast;
+    DWORD nBootloaderFirst, nBootloaderLast;
+    DWORD nOperatingMinutes;
+    DWORD nStarts;
+    DWORD nLogicVersion;
+
+    ECU_INFO();
+    void Reset();
+};
+
+// The module name of a hardware-type code; the alternative names serve the
+// program under its alternative name.
+CString GetHardwareTypeName(bool alternativeName, BYTE code);
+
+class CBusCom
+{
+public:
+    typedef ::PROCESORTYPE PROCESORTYPE;
+
+    enum ERRORCODE
+    {
+        ERR_OK = 0,
+        ERR_CONFIG = 1,
+        ERR_NO_TRANSCEIVER = 2,
+        ERR_LOGIC_ADDRESS = 3,
+        ERR_SEND = 4,
+        ERR_RECEIVE_TIMEOUT = 5,
+        ERR_UNEXPECTED_ANSWER = 6,
+        ERR_SET_MODE = 7,
+        ERR_SET_ADDRESS = 8,
+        ERR_READPAGE_TIMEOUT = 9,
+        ERR_CHECKSUM_TIMEOUT = 10,
+        ERR_CHECKSUM = 11,
+        ERR_INVALID_PAGE = 12,
+        ERR_PROTECTED = 13,
+        ERR_READ_ACCESS = 14,
+        ERR_WRITE_ACCESS = 15,
+        ERR_ACK_TIMEOUT = 16,
+        ERR_NO_ACK = 17,
+        ERR_LEAVE_OS = 18,
+        ERR_UART_OPEN = 19,
+        ERR_UART_SEND = 20,
+        ERR_TARGET = 21,
+        ERR_VERSION = 22,
+    };
+
+    // The project configuration as far as the link reads it.
+    struct CONFIG
+    {
+        int ProgInterface = 2; // 0 serial line (through the programming box), 1 programming box, 2 CAN
+        int ProgId = 0;        // its low byte addresses the unit
+        int CanProtocol = 0;   // 0 standard CAN, 1 CANopen, 2 SAE J1939
+        int MemoryLayout = 0;
+    };
+
+    // Constants of the protocol shared by the link and the units; the
+    // defaults are the ones the units are built with.
+    struct PROTOCOL
+    {
+        BYTE Guard[4] = {0x5A, 0xA5, 0x3C, 0xC3};       // bytes 4 to 7 of every command frame
+        BYTE ScanAnswer[3] = {0x4B, 0x4D, 0x53};        // a unit's announcement: bytes 0, 1, 2 (and 0, 1 again in 6, 7)
+        BYTE BoxRelease[4] = {0x52, 0x4C, 0x53, 0x45};  // wakes the programming box's pass-through
+    };
+
+    typedef void (*LogSink)(void* user, const CString& line);
+
+    CBusCom();
+    ~CBusCom();
+    CBusCom(const CBusCom&) = delete;
+    CBusCom& operator=(const CBusCom&) = delete;
+
+    static void InitProcessorTypes(CProcessorTypeArray& types) { ::InitProcessorTypes(types); }
+
+    bool Open();
+    void Close();
+    bool SetError(int code, bool close);
+    void LogOutput(const CString& text);
+
+    bool SendCommand(BYTE command);
+    bool SendUart(BYTE value);
+    bool SendProgId();
+    bool SendCommandAck(BYTE command);
+    void BuildFrame(BYTE* frame, BYTE command, BYTE p1, BYTE p2);
+    bool Receive(DWORD timeoutMs, int dropCount);
+    BYTE PopByte();
+    void PushByte(BYTE value);
+    bool WaitForAck();
+    bool WaitForChecksum(BYTE expected, DWORD timeoutMs);
+    bool CheckLogicAddress();
+    bool ScanDevices();
+
+    BYTE* GetPageBuffer();
+    bool ReadPage(int pageAddress, BYTE* buffer, int memoryBank);
+    bool ReadMemory(int pageAddress, BYTE* buffer, int memoryBank);
+    bool WritePages(int address, BYTE* data, bool finish, BYTE finishCommand, int pageNumber, int pageCount,
+                    bool leaveOs, int memoryBank, bool protectBootloader);
+    bool WriteSerialNumber(DWORD value);
+    DWORD ReadInfoWord(int index);
+    ECU_INFO ReadEcuInfo(ECU_INFO& info);
+
+    bool OpenUart();
+    void CloseUart();
+    bool WriteUart(BYTE value);
+
+    int GetErrorCode() const { return m_nErrorCode; }
+    CString GetErrorText() const { return m_strErrorText; }
+    const ECU_INFO& GetLastEcuInfo() const { return m_LastEcuInfo; }
+    static CString GetErrorTextOf(int code);
+
+    // Set by callers before they use the link (see the members below).
+    CCanComunication* m_pCallerCan;      // when set, used instead of the application's adapter
+    const CONFIG* m_pCallerConfig;       // when set, used instead of the active project's
+    int m_nTargetProgId;                 // -1: none; otherwise replaces the node in the identifiers
+    int m_nTargetProgId2;                // the copy Open reads; callers set both
+    CNoxArray<BYTE, BYTE>* m_pScanList;  // receives the nodes the scan finds
+    PROTOCOL m_Protocol;
+
+    // The application's side: its adapter, settings store ("UART_Timing",
+    // "UART_Port"), project configuration and output; used when no
+    // caller's adapter is set.
+    CCanComunication* m_pAppCan;
+    CQorAppSettings* m_pAppSettings;
+    const CONFIG* m_pActiveConfig;
+    LogSink m_pLogSink;
+    void* m_pLogUser;
+    bool m_bWindowShown;
+    int m_nUartPort; // serial port without a settings store
+
+protected:
+    void I_SendFrame(BYTE command, BYTE p1, BYTE p2, bool& sent);
+    bool I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount);
+    BYTE I_FinishingCommand(int fullAddress, int pageAddress);
+    bool I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value);
+
+    CCanComunication* m_pCan;
+    CProcessorTypeArray m_ProcessorTypes;
+    BYTE* m_pPageBuffer;
+    int m_nPageBufferSize;
+    BYTE m_nNode;
+    BYTE m_nLastCommand;
+    BYTE m_nCommandMode;
+    BYTE m_Frame[8];
+    BYTE m_nLastByte;
+    DWORD m_nAnswerTimeout;
+    int m_nParamCounter;
+    int m_nProcessorType;
+    BYTE m_nTarget;
+    int m_nErrorCode;
+    int m_nMemoryProcessor;
+    CQorAppSettings* m_pSettings;
+    const CONFIG* m_pConfig;
+    CCanComunication::CanMessage m_LastAnswer;
+    CCanComunication::CanMessage m_TxMessage;
+    CNoxRingBuffer<BYTE> m_Ring;
+    WORD m_nSetAddress;
+    DWORD m_nAnswerId;
+    bool m_bUartMode;
+    bool m_bLogging;
+    CString m_strErrorText;
+    CNoxSerialPort m_Serial;
+    ECU_INFO m_LastEcuInfo;
+};

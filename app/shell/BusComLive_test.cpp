@@ -1,0 +1,450 @@
+// The ECU link against the simulated unit (sim/ecusim/ecusim.py), over CAN
+// through the stand-in PCAN library and over the serial line through the
+// simulated programming box. Run by the simulator's driver; without it the
+// suites skip.
+#include "BusCom.h"
+#include "DevicesTestUtil.h"
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using devtest::BinDir;
+using devtest::RecordLines;
+using devtest::ScopedEnv;
+
+namespace {
+
+CString Env(LPCWSTR name)
+{
+    wchar_t buf[1024];
+    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
+    return n > 0 && n < 1024 ? CString(buf) : CString();
+}
+
+struct Lines
+{
+    std::vector<std::wstring> lines;
+    static void Sink(void* user, const CString& line) { static_cast<Lines*>(user)->lines.push_back(line.Std()); }
+    bool Has(const std::wstring& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+    std::string Text() const
+    {
+        std::string s;
+        for (const std::wstring& l : lines)
+            s += CString(l.c_str()).ToNarrow() + "\n";
+        return s;
+    }
+};
+
+std::vector<BYTE> Pattern(int seed)
+{
+    // Page bytes that include 0x55 and 0xAA and vary from page to page.
+    std::vector<BYTE> page(2048);
+    for (int i = 0; i < 2048; ++i)
+        page[(size_t)i] = (i % 4 == 3) ? 0x00 : (BYTE)((i * 7 + seed * 13) ^ (i >> 3));
+    page[5] = 0x55;
+    page[6] = 0xAA;
+    return page;
+}
+
+class EcuLink : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (Env(L"KELMIO_ECU_NODE").IsEmpty())
+            GTEST_SKIP() << "run by ecusim.py";
+        m_nNode = _wtoi(Env(L"KELMIO_ECU_NODE"));
+        m_Can.SetLibraryPath(BinDir() + L"\\CADLL");
+        ASSERT_TRUE(m_Can.Open(CCanComunication::PCAN_USB)) << m_Can.GetLastErrorText(false).ToNarrow();
+        m_Config.ProgInterface = 2;
+        m_Config.ProgId = m_nNode;
+        m_Config.MemoryLayout = 0;
+        m_Settings.Set(L"UART_Timing", RyVariant().Set(2000));
+        m_Link.m_pAppCan = &m_Can;
+        m_Link.m_pAppSettings = &m_Settings;
+        m_Link.m_pActiveConfig = &m_Config;
+        m_Link.m_pLogSink = Lines::Sink;
+        m_Link.m_pLogUser = &m_Log;
+        m_Link.m_nUartPort = _wtoi(Env(L"KELMIO_ECU_PORT"));
+        Switches("");
+        ClearUnitLog();
+    }
+    void TearDown() override
+    {
+        if (!Env(L"KELMIO_ECU_NODE").IsEmpty())
+            Switches("");
+    }
+
+    void UseSerialLine(int memoryLayout = 0)
+    {
+        m_Config.ProgInterface = 0;
+        m_Config.MemoryLayout = memoryLayout;
+    }
+    void AnswerTimeout(int ms) { m_Settings.Set(L"UART_Timing", RyVariant().Set(ms)); }
+
+    // The simulator reads its switch file again whenever it changes.
+    void Switches(const std::string& text)
+    {
+        static int generation = 0;
+        ASSERT_TRUE(coretest::WriteAll(Env(L"KELMIO_ECU_CTRL"), text + "\n#" + std::to_string(++generation) + "\n"));
+        Sleep(30);
+    }
+    void ClearUnitLog() { coretest::WriteAll(Env(L"KELMIO_ECU_LOG"), ""); }
+    std::vector<std::string> UnitLog()
+    {
+        std::vector<std::string> lines = RecordLines(Env(L"KELMIO_ECU_LOG"));
+        lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("INFO", 0) == 0; }),
+                    lines.end());
+        return lines;
+    }
+    bool Write(int address, const std::vector<BYTE>& page, int number, int count, BYTE finishCommand = 0,
+               bool leave = false)
+    {
+        std::vector<BYTE> copy = page;
+        return m_Link.WritePages(address, copy.data(), true, finishCommand, number, count, leave, 0, true);
+    }
+
+    int m_nNode = 0;
+    CCanComunication m_Can;
+    CQorAppSettings m_Settings;
+    CBusCom::CONFIG m_Config;
+    CBusCom m_Link;
+    Lines m_Log;
+};
+
+void ExpectRead(CBusCom& link, int address, const std::vector<BYTE>& expected, int bank = 0)
+{
+    std::vector<BYTE> got(2048, 0xEE);
+    link.Open();
+    ASSERT_TRUE(link.ReadPage(address, got.data(), bank)) << link.GetErrorCode();
+    link.Close();
+    EXPECT_EQ(0, link.GetErrorCode());
+    EXPECT_TRUE(expected == got) << "page 0x" << std::hex << address;
+}
+
+std::vector<BYTE> Erased()
+{
+    std::vector<BYTE> page(2048);
+    for (int i = 0; i < 2048; ++i)
+        page[(size_t)i] = (i % 4 == 3) ? 0x00 : 0xFF;
+    return page;
+}
+
+} // namespace
+
+TEST_F(EcuLink, ReadsTheInformationWords)
+{
+    for (bool serial : {false, true}) {
+        if (serial)
+            UseSerialLine();
+        ECU_INFO info;
+        m_Link.ReadEcuInfo(info);
+        EXPECT_EQ(1, info.bValid) << serial;
+        EXPECT_EQ(1, info.bReadInfoWords) << serial;
+        EXPECT_EQ(0x05C0u, info.nWord0);
+        EXPECT_EQ(0x4B05u, info.nWord1);
+        EXPECT_EQ(3u, info.nWord2);
+        EXPECT_EQ(0x00012345u, info.nSerialNumber);
+        EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
+        EXPECT_EQ(2u, info.nMemoryBanks);
+        EXPECT_EQ(0x0000u, info.nOsFirst);
+        EXPECT_EQ(0x57FFu, info.nOsLast);
+        EXPECT_EQ(0x5C00u, info.nLogicFirst);
+        EXPECT_EQ(0x97FFu, info.nLogicLast);
+        EXPECT_EQ(0xA000u, info.nCanFirst);
+        EXPECT_EQ(0xA3FFu, info.nCanLast);
+        EXPECT_EQ(0x0000u, info.nBootloaderFirst);
+        EXPECT_EQ(0x03FFu, info.nBootloaderLast);
+        EXPECT_EQ(1234u, info.nOperatingMinutes);
+        EXPECT_EQ(56u, info.nStarts);
+        EXPECT_EQ(7u, info.nLogicVersion);
+        EXPECT_EQ(0, info.bHighMemory);
+        EXPECT_EQ(1, m_Link.GetLastEcuInfo().bValid);
+    }
+}
+
+TEST_F(EcuLink, MissingWordAndFallbackPages)
+{
+    Switches("lose=info21\nword.18=1");
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    EXPECT_EQ(1, info.bReadInfoWords);
+    EXPECT_EQ(0xFFFFFFFFu, info.nLogicVersion);
+    EXPECT_EQ(1, info.bHighMemory);
+
+    // A unit in its boot loader answers no information request: the words
+    // come from the pages 0xA800 and 0x5800.
+    Switches("bootloader=1");
+    ClearUnitLog();
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    EXPECT_EQ(0, info.bReadInfoWords);
+    EXPECT_EQ(0x05C0u, info.nWord0);
+    EXPECT_EQ(3u, info.nWord2);
+    EXPECT_EQ(0x4B05u, info.nWord1);
+    EXPECT_EQ(0u, info.nLogicFirst);
+    EXPECT_EQ(0u, info.nSerialNumber);
+    std::vector<std::string> log = UnitLog();
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "READ 0 A800"));
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "READ 0 5800"));
+    EXPECT_EQ(0, m_Link.GetErrorCode());
+}
+
+TEST_F(EcuLink, NoUnitLeavesTheRecordInvalid)
+{
+    m_Config.ProgId = m_nNode + 1; // nobody answers there
+    AnswerTimeout(200);
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(0, info.bValid);
+    EXPECT_EQ(9, m_Link.GetErrorCode()); // the failed page read
+}
+
+TEST_F(EcuLink, WritesPagesInOrderAndFinishes)
+{
+    for (bool serial : {false, true}) {
+        if (serial)
+            UseSerialLine();
+        ClearUnitLog();
+        std::vector<BYTE> pages[3] = {Pattern(1), Pattern(2), Pattern(3)};
+        ASSERT_TRUE(Write(0x5C00, pages[0], 1, 3, 0, true)) << m_Log.Text();
+        ASSERT_TRUE(Write(0x6000, pages[1], 2, 3)) << m_Log.Text();
+        ASSERT_TRUE(Write(0x6400, pages[2], 3, 3)) << m_Log.Text();
+        EXPECT_EQ(0, m_Link.GetErrorCode());
+        std::vector<std::string> expected;
+        char sums[3][32];
+        for (int i = 0; i < 3; ++i) {
+            BYTE s = 0;
+            for (BYTE b : pages[i])
+                s = (BYTE)(s + b);
+            sprintf(sums[i], "WRITE 0 %04X %02X", 0x5C00 + 0x400 * i, s);
+        }
+        if (serial) // the target selection does not travel on the line
+            expected = {"LEAVE", sums[0], sums[1], sums[2], "FINISH z", "LEAVE", "LEAVE"};
+        else
+            expected = {"LEAVE",          "TARGET 0", sums[0],    "TARGET 0", sums[1],
+                        "TARGET 0",       sums[2],    "FINISH z", "LEAVE",    "LEAVE"};
+        EXPECT_EQ(expected, UnitLog()) << serial;
+        EXPECT_TRUE(m_Log.Has(L"Write: 0x005c00")) << m_Log.Text();
+        ExpectRead(m_Link, 0x6000, pages[1]);
+        ExpectRead(m_Link, 0x8C00, Erased());
+    }
+    EXPECT_TRUE(m_Log.Has(L"UART: (Linkpod) Ready")) << m_Log.Text();
+}
+
+TEST_F(EcuLink, FinishingCommandByRegion)
+{
+    struct Case
+    {
+        int protocol;
+        int address;
+        std::vector<std::string> tail;
+    } cases[] = {
+        {0, 0x5800, {"FINISH r", "LEAVE", "LEAVE"}},  {0, 0x9C00, {"FINISH y", "LEAVE", "LEAVE"}},
+        {0, 0xA400, {"FINISH x", "LEAVE", "LEAVE"}},  {0, 0xA800, {"FINISH s", "LEAVE", "LEAVE"}},
+        {1, 0x10800, {"FINISH z", "LEAVE", "LEAVE"}}, {1, 0x10000, {"FINISH r", "LEAVE", "LEAVE"}},
+        {1, 0x14C00, {"FINISH x", "LEAVE", "LEAVE"}},
+        // The last region leaves for the boot loader, which answers nothing.
+        {1, 0x15800, {"LEAVE", "LEAVE", "LEAVE"}},
+    };
+    for (const Case& c : cases) {
+        m_Config.CanProtocol = c.protocol;
+        ClearUnitLog();
+        DWORD t0 = GetTickCount();
+        EXPECT_TRUE(Write(c.address, Pattern(c.address), 1, 1)) << std::hex << c.address << "\n" << m_Log.Text();
+        EXPECT_LT(GetTickCount() - t0, 3000u) << std::hex << c.address;
+        std::vector<std::string> log = UnitLog();
+        ASSERT_GE(log.size(), 3u);
+        EXPECT_EQ(c.tail, std::vector<std::string>(log.end() - 3, log.end())) << std::hex << c.address;
+    }
+    ExpectRead(m_Link, 0x10800, Pattern(0x10800));
+}
+
+TEST_F(EcuLink, ProtectionAndBanks)
+{
+    std::vector<BYTE> page = Pattern(9);
+    EXPECT_FALSE(Write(0x1000, page, 1, 1));
+    EXPECT_EQ(13, m_Link.GetErrorCode());
+    ClearUnitLog();
+    EXPECT_TRUE(Write(0x11000, page, 1, 1));
+    std::vector<std::string> log = UnitLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ("TARGET 1", log[0]);
+    EXPECT_EQ(0u, log[1].rfind("WRITE 1 1000 ", 0)) << log[1];
+    ExpectRead(m_Link, 0x1000, page, 1);
+    ExpectRead(m_Link, 0x11000, page);
+}
+
+TEST_F(EcuLink, TargetOverride)
+{
+    m_Config.ProgId = m_nNode + 2;
+    m_Link.m_nTargetProgId = m_Link.m_nTargetProgId2 = m_nNode;
+    ExpectRead(m_Link, 0x8C00, Erased());
+    m_Link.m_nTargetProgId = m_Link.m_nTargetProgId2 = -1;
+    AnswerTimeout(200);
+    std::vector<BYTE> got(2048);
+    m_Link.Open();
+    EXPECT_FALSE(m_Link.ReadPage(0x6000, got.data(), 0));
+    EXPECT_EQ(9, m_Link.GetErrorCode());
+}
+
+TEST_F(EcuLink, SerialNumber)
+{
+    EXPECT_TRUE(m_Link.WriteSerialNumber(0xCAFE1234));
+    std::vector<std::string> log = UnitLog();
+    EXPECT_EQ((std::vector<std::string>{"SERIAL 6 1234", "SERIAL 5 CAFE"}), log);
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(0xCAFE1234u, info.nSerialNumber);
+    Switches("corrupt=serial");
+    EXPECT_FALSE(m_Link.WriteSerialNumber(1));
+    Switches("lose=serial");
+    EXPECT_FALSE(m_Link.WriteSerialNumber(1));
+    EXPECT_EQ(9, m_Link.GetErrorCode());
+}
+
+TEST_F(EcuLink, ScanFindsTheUnitOnce)
+{
+    Switches("announce=1");
+    CNoxArray<BYTE, BYTE> found;
+    m_Link.m_pScanList = &found;
+    m_Link.Open();
+    EXPECT_TRUE(m_Link.SendCommand('t'));
+    m_Link.Close();
+    ASSERT_EQ(1, found.GetSize());
+    EXPECT_EQ(m_nNode, found[0]);
+    // Announcements are no answers: a page read goes through beside them.
+    ExpectRead(m_Link, 0x8C00, Erased());
+}
+
+// Each fault of the unit shows as its error code, with the texts logged.
+TEST_F(EcuLink, FaultsBecomeTheirErrors)
+{
+    struct Case
+    {
+        const char* switches;
+        bool write;
+        bool serial;
+        int code;
+        std::vector<int> logged;
+    } cases[] = {
+        {"lose=pipe", true, false, 15, {5, 15}},
+        {"corrupt=pipe", true, false, 15, {6, 15}},
+        {"lose=writechecksum,ack", true, false, 10, {10}},
+        {"corrupt=writechecksum", true, false, 11, {11}},
+        {"lose=ack", true, false, 16, {16}},
+        {"refuse=1", true, false, 17, {17}},
+        {"lose=finishack", true, false, 16, {16}},
+        {"lose=page", false, false, 9, {9}},
+        {"lose=checksum", false, false, 10, {10}},
+        {"corrupt=checksum", false, false, 11, {11}},
+        {"late=1500", false, false, 9, {9}},
+        {"lose=echo-n", false, true, 7, {5, 7}},
+        {"lose=echo-addr", false, true, 8, {5, 8}},
+        {"lose=echo-1", false, true, 14, {6, 14}}, // page data come instead of the echo
+        {"corrupt=checksum", false, true, 11, {11}},
+        {"refuse=1", true, true, 17, {17}},
+    };
+    for (const Case& c : cases) {
+        m_Config.ProgInterface = c.serial ? 0 : 2;
+        AnswerTimeout(300);
+        Switches(c.switches);
+        m_Log.lines.clear();
+        std::vector<BYTE> page = Pattern(4);
+        DWORD t0 = GetTickCount();
+        bool ok;
+        if (c.write) {
+            ok = Write(0x6000, page, 1, 1);
+        } else {
+            m_Link.Open();
+            ok = m_Link.ReadPage(0x6000, page.data(), 0);
+        }
+        EXPECT_FALSE(ok) << c.switches;
+        EXPECT_EQ(c.code, m_Link.GetErrorCode()) << c.switches << (c.serial ? " (serial)" : "");
+        EXPECT_EQ(CBusCom::GetErrorTextOf(c.code).Std(), m_Link.GetErrorText().Std());
+        EXPECT_LT(GetTickCount() - t0, 12000u) << c.switches;
+        for (int code : c.logged) {
+            std::wstring line = L"ERROR: (" + std::to_wstring(code) + L") " + CBusCom::GetErrorTextOf(code).Std();
+            EXPECT_TRUE(m_Log.Has(line)) << c.switches << ": " << code << "\n" << m_Log.Text();
+        }
+        // The link is closed after the failure, and the unit serves the next one.
+        Switches("");
+        Sleep(c.write ? 100 : 2200); // a cut-off page read is still on its way
+        m_Can.PollReceivedMessages();
+        while (m_Can.GetReceivedCount() > 0)
+            m_Can.GetReceivedMessage();
+    }
+    // Late answers within the time-out are fine.
+    AnswerTimeout(2000);
+    m_Config.ProgInterface = 2;
+    Switches("late=300");
+    ExpectRead(m_Link, 0x8C00, Erased());
+}
+
+TEST_F(EcuLink, AdapterAndLineFaults)
+{
+    BYTE page[2048] = {};
+    {
+        // The adapter refuses to send: the target selection fails.
+        ScopedEnv fail(L"KELMIO_GINKGO_FAILTX", L"1");
+        CCanComunication ginkgo(BinDir() + L"\\CADLL");
+        ASSERT_TRUE(ginkgo.Open(CCanComunication::GINKGO_VTG203B));
+        m_Link.m_pAppCan = &ginkgo;
+        m_Link.Open();
+        EXPECT_FALSE(m_Link.ReadPage(0x6000, page, 0));
+        EXPECT_EQ(21, m_Link.GetErrorCode());
+        EXPECT_TRUE(m_Log.Has(L"ERROR: (4) SEND failed")) << m_Log.Text();
+        EXPECT_FALSE(m_Link.WritePages(0x6000, page, true, 0, 1, 1, true, 0, true));
+        EXPECT_EQ(18, m_Link.GetErrorCode());
+        EXPECT_TRUE(m_Log.Has(L"ERROR: (18) Leave OS to FLB for writeaccess")) << m_Log.Text();
+        m_Link.m_pAppCan = &m_Can;
+    }
+    {
+        UseSerialLine(2); // a memory layout the serial line does not serve
+        m_Link.Open();
+        EXPECT_FALSE(m_Link.ReadPage(0x6000, page, 0));
+        EXPECT_EQ(3, m_Link.GetErrorCode());
+    }
+    {
+        UseSerialLine();
+        m_Link.m_nUartPort = 251; // no such port
+        m_Link.Open();
+        EXPECT_FALSE(m_Link.ReadPage(0x6000, page, 0));
+        EXPECT_EQ(19, m_Link.GetErrorCode());
+        EXPECT_TRUE(m_Log.Has(L"ERROR: (19) UART: Unable to establish communication")) << m_Log.Text();
+    }
+}
+
+TEST_F(EcuLink, SixtyFourPagesThroughput)
+{
+    // Memory bank 1 in full, as the wipe writes it: every page opens and
+    // closes the link and ends with its region's finishing command.
+    for (int kbit : {250, 1000}) {
+        m_Can.Close();
+        m_Can.SetBaud(kbit);
+        ASSERT_TRUE(m_Can.Open(CCanComunication::PCAN_USB));
+        std::vector<BYTE> page = Pattern(kbit);
+        DWORD t0 = GetTickCount();
+        int written = 0;
+        for (int i = 0; i < 64; ++i) {
+            int address = 0x10000 + 0x400 * i;
+            if (!Write(address, page, i + 1, 64))
+                break;
+            ++written;
+        }
+        double seconds = (GetTickCount() - t0) / 1000.0;
+        EXPECT_EQ(64, written) << m_Log.Text();
+        // A standard frame with 8 data bytes is at least 111 bits (more with
+        // stuff bits) and carries 4 page bytes here.
+        double limit = kbit * 1000.0 / 111.0 * 4.0;
+        printf("64 pages (%d bytes) in %.2f s: %.0f bytes/s; a %d kbit/s bus carries at most %.0f page bytes/s "
+               "in the link's data frames\n",
+               64 * 2048, seconds, 64 * 2048 / seconds, kbit, limit);
+        fflush(stdout);
+    }
+    ExpectRead(m_Link, 0x10000 + 0x400 * 63, Pattern(1000));
+}

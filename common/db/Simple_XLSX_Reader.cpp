@@ -1,0 +1,377 @@
+#include "Simple_XLSX_Reader.h"
+#include "QorZipArchive.h"
+#include "XFile.h"
+#include <mmsystem.h>
+
+namespace {
+
+std::string Lowered(const CString& text)
+{
+    CString copy = text;
+    copy.MakeLower();
+    copy.Replace(L'\\', L'/');
+    return copy.ToNarrow(CP_UTF8);
+}
+
+bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+void AppendCodePoint(CString& out, unsigned long cp)
+{
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        out += L'\xFFFD';
+    } else if (cp >= 0x10000) {
+        cp -= 0x10000;
+        out += (wchar_t)(0xD800 + (cp >> 10));
+        out += (wchar_t)(0xDC00 + (cp & 0x3FF));
+    } else {
+        out += (wchar_t)cp;
+    }
+}
+
+} // namespace
+
+CSimple_XLSX_Reader::CSimple_XLSX_Reader() : importDurationMs(0) {}
+
+CSimple_XLSX_Reader::CSimple_XLSX_Reader(const CSimple_XLSX_Reader& other)
+    : sheets(other.sheets), importDurationMs(other.importDurationMs)
+{
+}
+
+CSimple_XLSX_Reader& CSimple_XLSX_Reader::operator=(const CSimple_XLSX_Reader& other)
+{
+    if (this != &other) {
+        sheets = other.sheets;
+        importDurationMs = other.importDurationMs;
+    }
+    return *this;
+}
+
+CSimple_XLSX_Reader::~CSimple_XLSX_Reader() {}
+
+// ---- texts ------------------------------------------------------------------------
+
+CString CSimple_XLSX_Reader::I_DecodeText(const CNoxString& raw)
+{
+    CString wide;
+    if (raw.IsEmpty())
+        return wide;
+    int n = MultiByteToWideChar(CP_UTF8, 0, raw.c_str(), raw.GetLength(), nullptr, 0);
+    if (n > 0) {
+        MultiByteToWideChar(CP_UTF8, 0, raw.c_str(), raw.GetLength(), wide.GetBufferSetLength(n), n);
+        wide.ReleaseBufferSetLength(n);
+    }
+    if (wide.Find(L'&') < 0)
+        return wide;
+
+    static const struct
+    {
+        LPCWSTR name;
+        wchar_t ch;
+    } kEntities[] = {{L"amp", L'&'}, {L"lt", L'<'}, {L"gt", L'>'}, {L"quot", L'"'}, {L"apos", L'\''}};
+    CString out;
+    int i = 0, length = wide.GetLength();
+    while (i < length) {
+        wchar_t c = wide[i];
+        int semi = c == L'&' ? wide.Find(L';', i + 1) : -1;
+        if (semi < 0 || semi - i > 12) {
+            out += c;
+            ++i;
+            continue;
+        }
+        CString name = wide.Mid(i + 1, semi - i - 1);
+        bool done = false;
+        if (name.GetLength() > 1 && name[0] == L'#') {
+            bool hex = name[1] == L'x' || name[1] == L'X';
+            CString digits = name.Mid(hex ? 2 : 1);
+            bool valid = !digits.IsEmpty();
+            unsigned long cp = 0;
+            for (int k = 0; k < digits.GetLength() && valid; ++k) {
+                wchar_t d = digits[k];
+                int v = (d >= L'0' && d <= L'9') ? d - L'0'
+                        : hex && (d >= L'a' && d <= L'f') ? d - L'a' + 10
+                        : hex && (d >= L'A' && d <= L'F') ? d - L'A' + 10
+                                                           : -1;
+                valid = v >= 0 && cp <= 0x10FFFF;
+                cp = cp * (hex ? 16 : 10) + (unsigned long)(v < 0 ? 0 : v);
+            }
+            if (valid) {
+                AppendCodePoint(out, cp);
+                done = true;
+            }
+        } else {
+            for (const auto& e : kEntities)
+                if (name == e.name) {
+                    out += e.ch;
+                    done = true;
+                    break;
+                }
+        }
+        if (done) {
+            i = semi + 1;
+        } else {
+            out += c; // not a reference: kept as written
+            ++i;
+        }
+    }
+    return out;
+}
+
+CNoxString CSimple_XLSX_Reader::I_ToTable(const CNoxString& raw)
+{
+    CString wide = I_DecodeText(raw);
+    return CNoxString(wide.GetString(), 1252);
+}
+
+CNoxString CSimple_XLSX_Reader::I_GetAttribute(CNoxXML::XML_ITEM* item, CNoxString name)
+{
+    if (!item)
+        return CNoxString();
+    for (int i = item->m_Properties.GetSize() - 1; i >= 0; --i)
+        if (item->m_Properties[i].m_strName == name)
+            return item->m_Properties[i].m_strValue;
+    return CNoxString();
+}
+
+CNoxSize CSimple_XLSX_Reader::I_ResolveCell(CNoxString reference)
+{
+    CNoxString letters = reference.GetAlphaSequence();
+    letters.Trim();
+    letters.ToLower();
+    long long v = 0;
+    for (int i = 0; i < letters.GetLength() && v < 0x7FFFFFFF / 26; ++i)
+        v = v * 26 + (letters[i] - 'a' + 1);
+    CNoxString digits = reference.GetNumberSequence(false);
+    long long row = digits.IsEmpty() ? 0 : digits.ToInt64();
+    return CNoxSize((int)(v - 1), (row <= 0 || row > 0x7FFFFFFF) ? -1 : (int)(row - 1));
+}
+
+CNoxString CSimple_XLSX_Reader::I_CollectText(CNoxXML& xml, CNoxTree::NOX_TREE_ITEM* item)
+{
+    CNoxString text;
+    if (!item)
+        return text;
+    for (int i = 0; i < item->m_Children.GetSize(); ++i) {
+        CNoxTree::NOX_TREE_ITEM* child = item->m_Children[i];
+        CNoxXML::XML_ITEM* record = xml.GetItemByRefID(child->m_nIntValue);
+        if (!record)
+            continue;
+        if (record->m_strName == "t")
+            text += record->m_strContent;
+        else if (record->m_strName == "r")
+            text += I_CollectText(xml, child); // a rich-text run
+    }
+    return text;
+}
+
+// ---- parts --------------------------------------------------------------------------
+
+void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxString& member)
+{
+    CNoxXML xml;
+    if (!xml.CreateFromString(part))
+        return;
+    SHEET sheet;
+    bool dimension = false;
+    if (CNoxXML::XML_ITEM* dim = xml.Find("worksheet/dimension", 0)) {
+        CNoxString ref = I_GetAttribute(dim, "ref");
+        CNoxString::GetToken(ref, ":", true, false, false);
+        CNoxSize last = I_ResolveCell(ref);
+        // A damaged range must not make a giant table.
+        if (last.cx < 16384 && last.cy < 1048576)
+            sheet.values.CreateTable(last.cx + 1, last.cy + 1);
+        dimension = true;
+    }
+    CNoxTree::NOX_TREE_ITEM* data = xml.GetHierarchy()->GetFirstPathItem("worksheet/sheetData");
+    if (data && xml.Find("worksheet/sheetData", 0)) {
+        for (int r = 0; r < data->m_Children.GetSize(); ++r) {
+            CNoxTree::NOX_TREE_ITEM* row = data->m_Children[r];
+            int count = row->m_Children.GetSize();
+            for (int k = 0; k < count; ++k) {
+                CNoxTree::NOX_TREE_ITEM* cellItem = row->m_Children[dimension ? k : count - 1 - k];
+                CNoxXML::XML_ITEM* cell = xml.GetItemByRefID(cellItem->m_nIntValue);
+                if (!cell)
+                    continue;
+                CNoxSize at = I_ResolveCell(I_GetAttribute(cell, "r"));
+                if (at.cx < 0 || at.cy < 0 || at.cx >= 16384 || at.cy >= 1048576)
+                    continue;
+                CNoxString type = I_GetAttribute(cell, "t");
+                bool found = false;
+                CNoxString value;
+                for (int c = 0; c < cellItem->m_Children.GetSize(); ++c) {
+                    CNoxTree::NOX_TREE_ITEM* child = cellItem->m_Children[c];
+                    CNoxXML::XML_ITEM* record = xml.GetItemByRefID(child->m_nIntValue);
+                    if (!record)
+                        continue;
+                    if (record->m_strName == "v") {
+                        value = record->m_strContent;
+                        found = true;
+                    } else if (record->m_strName == "is" && type == "inlineStr") {
+                        // Inline strings, as some writers give every text.
+                        value = I_CollectText(xml, child);
+                        found = true;
+                    }
+                }
+                if (!found)
+                    continue;
+                sheet.values.SetValue(at.cx, at.cy, I_ToTable(value), true);
+                sheet.types.SetValue(at.cx, at.cy, type, true);
+            }
+        }
+    }
+    sheets.Add(sheet);
+    m_SheetMembers.Add(member);
+}
+
+void CSimple_XLSX_Reader::I_ProcessXLSX_XML_STRINGTABLE(CNoxString& part,
+                                                       CNoxArray<CNoxString, const CNoxString&>& strings)
+{
+    strings.RemoveAll();
+    CNoxXML xml;
+    if (!xml.CreateFromString(part))
+        return;
+    CNoxTree::NOX_TREE_ITEM* sst = xml.GetHierarchy()->GetFirstPathItem("sst");
+    if (!sst || !xml.Find("sst", 0))
+        return;
+    // The n-th entry is the text of the n-th string item, runs included.
+    for (int i = 0; i < sst->m_Children.GetSize(); ++i)
+        strings.Add(I_ToTable(I_CollectText(xml, sst->m_Children[i])));
+}
+
+void CSimple_XLSX_Reader::I_ProcessXLSX_XML_WORKBOOK(CNoxString& part,
+                                                    CNoxArray<SHEETENTRY, const SHEETENTRY&>& entries)
+{
+    entries.RemoveAll();
+    CNoxXML xml;
+    if (!xml.CreateFromString(part))
+        return;
+    CNoxTree::NOX_TREE_ITEM* list = xml.GetHierarchy()->GetFirstPathItem("workbook/sheets");
+    if (!list || !xml.Find("workbook/sheets", 0))
+        return;
+    for (int i = 0; i < list->m_Children.GetSize(); ++i) {
+        CNoxXML::XML_ITEM* entry = xml.GetItemByRefID(list->m_Children[i]->m_nIntValue);
+        SHEETENTRY e;
+        e.name = I_GetAttribute(entry, "name");
+        e.number = (int)I_GetAttribute(entry, "sheetId").ToInt64();
+        e.relationId = I_GetAttribute(entry, "r:id");
+        entries.Add(e);
+    }
+}
+
+void CSimple_XLSX_Reader::I_ProcessRelationships(CNoxString& part)
+{
+    m_RelationIds.RemoveAll();
+    m_RelationTargets.RemoveAll();
+    CNoxXML xml;
+    if (!xml.CreateFromString(part))
+        return;
+    CNoxTree::NOX_TREE_ITEM* list = xml.GetHierarchy()->GetFirstPathItem("Relationships");
+    if (!list)
+        return;
+    for (int i = 0; i < list->m_Children.GetSize(); ++i) {
+        CNoxXML::XML_ITEM* rel = xml.GetItemByRefID(list->m_Children[i]->m_nIntValue);
+        m_RelationIds.Add(I_GetAttribute(rel, "Id"));
+        m_RelationTargets.Add(I_GetAttribute(rel, "Target"));
+    }
+}
+
+void CSimple_XLSX_Reader::I_MapStringTableToTable(CNoxArray<CNoxString, const CNoxString&>& strings)
+{
+    for (int s = 0; s < sheets.GetSize(); ++s) {
+        SHEET& sheet = sheets[s];
+        for (int row = sheet.values.GetRowCount() - 1; row >= 0; --row)
+            for (int col = 0; col < sheet.values.GetColCount(); ++col) {
+                if (sheet.types.GetValue(col, row) != "s")
+                    continue;
+                CNoxString value = sheet.values.GetValue(col, row);
+                if (value.IsEmpty())
+                    continue;
+                long long index = value.ToInt64();
+                sheet.values.SetValue(col, row,
+                                      (index >= 0 && index < strings.GetSize()) ? strings[(int)index] : CNoxString());
+            }
+    }
+}
+
+// ---- the workbook -------------------------------------------------------------------
+
+bool CSimple_XLSX_Reader::Read(CString path)
+{
+    importDurationMs = 0;
+    DWORD start = timeGetTime();
+    sheets.RemoveAll();
+    m_SheetMembers.RemoveAll();
+    m_RelationIds.RemoveAll();
+    m_RelationTargets.RemoveAll();
+
+    if (!CXFile::IsFileAccessable(path))
+        return false;
+    CQorZipArchive zip;
+    if (!zip.Open(path))
+        return false;
+    zip.SetMaxMemberSize(kMaxPartSize);
+
+    CNoxArray<CNoxString, const CNoxString&> strings;
+    CNoxArray<SHEETENTRY, const SHEETENTRY&> entries;
+    for (int i = 0; i < zip.GetMemberCount(); ++i) {
+        CString name = zip.GetMemberName(i);
+        if (!CQorZipArchive::IsSafeMemberName(name))
+            continue;
+        std::string lower = Lowered(name);
+        int kind = Contains(lower, "worksheets/sheet")        ? 1
+                   : Contains(lower, "sharedstrings")         ? 2
+                   : Contains(lower, "xl/workbook")           ? (Contains(lower, "_rels/") ? 4 : 3)
+                   : Contains(lower, "xl/_rels/workbook.xml") ? 4
+                                                              : 0;
+        if (kind == 0)
+            continue;
+        std::string bytes;
+        if (!zip.ReadMember(i, bytes) || bytes.empty())
+            continue;
+        // The part's UTF-8 bytes as they are: the markup is ASCII, the texts
+        // are decoded when they are taken out.
+        CNoxString text(bytes.c_str());
+        if ((size_t)text.GetLength() != bytes.size())
+            continue; // a zero byte: no text part
+        switch (kind) {
+        case 1: I_ProcessXLSX_XML_SHEET(text, CNoxString(lower.c_str())); break;
+        case 2: I_ProcessXLSX_XML_STRINGTABLE(text, strings); break;
+        case 3: I_ProcessXLSX_XML_WORKBOOK(text, entries); break;
+        case 4: I_ProcessRelationships(text); break;
+        }
+    }
+    zip.Close();
+    I_MapStringTableToTable(strings);
+
+    // The workbook names its sheets through relationships; the number is the
+    // sheetId of the entry whose target is the record's member, or else the
+    // number in the member's name.
+    for (int s = 0; s < sheets.GetSize(); ++s) {
+        CNoxString member = m_SheetMembers[s];
+        SHEET& sheet = sheets[s];
+        for (int e = 0; e < entries.GetSize() && sheet.id < 0; ++e) {
+            int rel = m_RelationIds.Find(entries[e].relationId);
+            if (entries[e].relationId.IsEmpty() || rel < 0)
+                continue;
+            CNoxString target = m_RelationTargets[rel];
+            target.Replace("\\", "/");
+            target.ToLower();
+            target = target.GetLength() > 0 && target[0] == '/' ? target.RightOf(1) : CNoxString("xl/") + target;
+            if (target == member)
+                sheet.id = entries[e].number;
+        }
+        if (sheet.id < 0) {
+            CNoxString file = member.RightOf(member.ReverseFind('/') + 1);
+            CNoxString digits = file.GetNumberSequence(false);
+            if (!digits.IsEmpty())
+                sheet.id = (int)digits.ToInt64();
+        }
+        for (int e = 0; e < entries.GetSize(); ++e)
+            if (entries[e].number == sheet.id) {
+                sheet.name = I_DecodeText(entries[e].name);
+                break;
+            }
+    }
+    m_SheetMembers.RemoveAll();
+    importDurationMs = timeGetTime() - start;
+    return true;
+}

@@ -1,0 +1,72 @@
+// CSimple_XLSX_Reader: the cell texts of every worksheet of a spreadsheet
+// workbook (".xlsx") into string tables, one record per worksheet, with the
+// sheet names of the workbook and the shared strings put in place of their
+// indexes. Values only: no formulas, styles or number formats (a date is its
+// serial number, a boolean 0 or 1). Parts are unpacked into memory, read as
+// UTF-8 with their entity and character references decoded; the tables hold
+// the texts in code page 1252.
+#pragma once
+#include "NoxGeometry.h"
+#include "NoxStringTable.h"
+#include "NoxXML.h"
+
+class CMN_API CSimple_XLSX_Reader
+{
+public:
+    struct SHEET
+    {
+        SHEET() : id(-1) {}
+        int id;
+        CString name;
+        CNoxStringTable values; // by (column, row), zero-based
+        CNoxStringTable types;  // the cells' t attributes as written
+    };
+
+    CSimple_XLSX_Reader();
+    CSimple_XLSX_Reader(const CSimple_XLSX_Reader& other);
+    CSimple_XLSX_Reader& operator=(const CSimple_XLSX_Reader& other);
+    virtual ~CSimple_XLSX_Reader();
+
+    // True when the file opened as a zip archive, whatever it held.
+    bool Read(CString path);
+    int GetSheetCount() { return sheets.GetSize(); }
+    SHEET* GetSheet(int index) { return sheets.GetPtrAt(index); }
+    DWORD GetImportDurationMs() { return importDurationMs; }
+
+    // A part that unpacks to more is skipped (a zip bomb).
+    static const unsigned long long kMaxPartSize = 32ULL * 1024 * 1024;
+
+    // The UTF-8 bytes of a part text as wide text, with the five predefined
+    // entities and numeric character references decoded.
+    static CString I_DecodeText(const CNoxString& raw);
+    static CNoxSize I_ResolveCell(CNoxString reference);
+
+private:
+    struct SHEETENTRY
+    {
+        CNoxString name;
+        int number = -1;
+        CNoxString relationId;
+    };
+
+    void I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxString& member);
+    void I_ProcessXLSX_XML_STRINGTABLE(CNoxString& part, CNoxArray<CNoxString, const CNoxString&>& strings);
+    void I_ProcessXLSX_XML_WORKBOOK(CNoxString& part, CNoxArray<SHEETENTRY, const SHEETENTRY&>& entries);
+    void I_ProcessRelationships(CNoxString& part);
+    void I_MapStringTableToTable(CNoxArray<CNoxString, const CNoxString&>& strings);
+    static CNoxString I_GetAttribute(CNoxXML::XML_ITEM* item, CNoxString name);
+    // The 8-bit table text of a decoded part text.
+    static CNoxString I_ToTable(const CNoxString& raw);
+    // The texts of the t elements below a tree item (a string item or an
+    // inline string): direct ones and those of rich-text runs, in order.
+    static CNoxString I_CollectText(CNoxXML& xml, CNoxTree::NOX_TREE_ITEM* item);
+
+    CNoxArray<SHEET, const SHEET&> sheets;
+    DWORD importDurationMs;
+
+    // While reading: the member of each sheet record and the workbook's
+    // relationships (id and target).
+    CNoxArray<CNoxString, const CNoxString&> m_SheetMembers;
+    CNoxArray<CNoxString, const CNoxString&> m_RelationIds;
+    CNoxArray<CNoxString, const CNoxString&> m_RelationTargets;
+};

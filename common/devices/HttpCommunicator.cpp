@@ -1,0 +1,350 @@
+#include "HttpCommunicator.h"
+#include "AfxInet.h"
+#include "NoxString.h"
+#include "StringHelper.h"
+#include <urlmon.h>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+CString g_strImageSearchHost;
+
+// UTF-8 bytes of a wide text and back.
+std::string ToUtf8(const CString& text) { return std::string(CNoxString((LPCWSTR)text, CP_UTF8).c_str()); }
+
+CString FromUtf8(const std::string& bytes)
+{
+    return CStringHelper::ConvertUtf8ToUniCode(CString(bytes.c_str(), (int)bytes.size()));
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// Percent-encodes what may not stand in a query; escapes already written
+// ("%27") and the characters that structure a query stay.
+std::string EncodeQuery(const std::string& query)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    static const char keep[] = "-._~!$&'()*+,;=:@/?";
+    std::string out;
+    for (size_t i = 0; i < query.size(); ++i) {
+        unsigned char c = (unsigned char)query[i];
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                     (c != 0 && strchr(keep, c));
+        if (c == '%' && i + 2 < query.size() + 0 && IsHex(query[i + 1]) && IsHex(query[i + 2]))
+            plain = true;
+        if (plain) {
+            out += (char)c;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+std::string Trimmed(const std::string& s)
+{
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z')
+            c = (char)(c - 'a' + 'A');
+    return s;
+}
+
+struct CloseAndDelete
+{
+    void operator()(CHttpFile* f) const
+    {
+        f->Close();
+        delete f;
+    }
+    void operator()(CHttpConnection* c) const
+    {
+        c->Close();
+        delete c;
+    }
+};
+
+} // namespace
+
+int CHttpCommunicator::Request(CString& script, CString server, int port, bool secure, CString version, CString user,
+                               CString password, BYTE** data, int* dataLength)
+{
+    if (dataLength)
+        *dataLength = 0;
+    int result = -1;
+    server.Trim();
+
+    CString host = server, basePath;
+    if (CStringHelper::CompareNoCase(server.Left(4), L"HTTP")) {
+        secure = server.GetLength() >= 5 && towupper(server[4]) == L'S';
+        CString rest = server;
+        int scheme = rest.Find(L"://");
+        if (scheme >= 0)
+            rest = rest.Mid(scheme + 3);
+        int slash = rest.Find(L'/');
+        host = slash >= 0 ? rest.Left(slash) : rest;
+        CString after = slash >= 0 ? rest.Mid(slash + 1) : CString();
+        if (!after.IsEmpty())
+            basePath = CString(L"/") + after;
+    }
+    if (secure && port == 80)
+        port = 443;
+
+    std::vector<std::string> blocks;
+    try {
+        CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+        std::unique_ptr<CHttpConnection, CloseAndDelete> connection(
+            session.GetHttpConnection(host, (INTERNET_PORT)port, user, password));
+        if (!connection)
+            return -1;
+
+        // The script as 8-bit text: UTF-8, which the bodies declare.
+        std::string text = ToUtf8(script);
+        script.Empty();
+        std::vector<std::string> lines;
+        size_t from = 0;
+        while (from < text.size()) {
+            size_t lf = text.find('\n', from);
+            std::string line = text.substr(from, lf == std::string::npos ? std::string::npos : lf - from);
+            line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+            if (!(lines.empty() && line.empty()))
+                lines.push_back(line);
+            if (lf == std::string::npos)
+                break;
+            from = lf + 1;
+        }
+        if (lines.empty()) {
+            script = L"Empty request";
+            return -1;
+        }
+
+        std::string requestLine = lines.front();
+        requestLine.erase(0, requestLine.find_first_not_of(' ') == std::string::npos
+                                 ? requestLine.size()
+                                 : requestLine.find_first_not_of(' '));
+        size_t blank = requestLine.find(' ');
+        std::string verb = Upper(Trimmed(requestLine.substr(0, blank)));
+        std::string target = blank == std::string::npos ? std::string() : requestLine.substr(blank + 1);
+        target.erase(0, std::min(target.size(), target.find_first_not_of(' ')));
+        lines.erase(lines.begin());
+
+        std::string object = ToUtf8(basePath);
+        bool pathLike = !target.empty() &&
+                        (target[0] == '/' || target[0] == ':' || Upper(target.substr(0, 4)) == "HTTP");
+        if (pathLike)
+            object += verb == "GET" ? target : target.substr(0, target.find(' '));
+        else if (!target.empty())
+            lines.push_back(target); // a bare query becomes the body, then the query string
+
+        std::string headers;
+        while (!lines.empty() && lines.front().find(':') != std::string::npos) {
+            if (!headers.empty())
+                headers += "\r\n";
+            headers += lines.front();
+            lines.erase(lines.begin());
+        }
+        std::string body;
+        for (const std::string& line : lines) {
+            if (Trimmed(line).empty())
+                continue;
+            if (!body.empty())
+                body += "\r\n";
+            body += line;
+        }
+        const bool withBody = verb == "POST" || verb == "PATCH";
+        if (!withBody && !body.empty()) {
+            object += "?" + body;
+            body.clear();
+        }
+
+        // A line break would end the request line early: such targets are
+        // refused. The query part is percent-encoded.
+        if (object.find_first_of("\r\n") != std::string::npos) {
+            script = L"Request refused: line break in the request target";
+            return -1;
+        }
+        size_t question = object.find('?');
+        if (question != std::string::npos)
+            object = object.substr(0, question + 1) + EncodeQuery(object.substr(question + 1));
+
+        DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_CACHE_WRITE;
+        if (secure)
+            flags |= INTERNET_FLAG_SECURE;
+        std::unique_ptr<CHttpFile, CloseAndDelete> file(connection->OpenRequest(
+            FromUtf8(verb), FromUtf8(object), nullptr, 1, nullptr, version, flags));
+        if (!file)
+            return -1;
+        if (!headers.empty())
+            file->AddRequestHeaders(FromUtf8(headers), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+
+        if (withBody && !body.empty()) {
+            file->SendRequestEx((DWORD)body.size(), HSR_INITIATE, 1);
+            file->Write(body.data(), (UINT)body.size());
+            file->EndRequest(0, nullptr, 1);
+        } else {
+            file->SendRequest();
+        }
+
+        DWORD status = 0;
+        if (!file->QueryInfoStatusCode(status))
+            return 0;
+        result = (int)status;
+
+        std::string answer;
+        char buffer[1024];
+        for (;;) {
+            UINT got = file->Read(buffer, sizeof(buffer));
+            if (got == 0)
+                break;
+            if (dataLength) {
+                *dataLength += (int)got;
+                blocks.emplace_back(buffer, got);
+            }
+            const char* zero = (const char*)memchr(buffer, 0, got);
+            answer.append(buffer, zero ? (size_t)(zero - buffer) : got);
+        }
+        script = FromUtf8(answer);
+        if (data && dataLength) {
+            BYTE* block = new BYTE[(size_t)*dataLength + 1];
+            size_t at = 0;
+            for (const std::string& b : blocks) {
+                memcpy(block + at, b.data(), b.size());
+                at += b.size();
+            }
+            *data = block;
+        }
+    } catch (CInternetException* e) {
+        wchar_t message[1024] = L"";
+        e->GetErrorMessage(message, 1024);
+        script = message;
+        e->Delete();
+    }
+    return result;
+}
+
+int CHttpCommunicator::GetWireLength(const CString& text) { return (int)ToUtf8(text).size(); }
+
+int CHttpCommunicator::RequestSoap(CString server, CString& body, CString soapAction, int port, CString uri)
+{
+    soapAction.Trim();
+    CString actionLine;
+    if (!soapAction.IsEmpty())
+        actionLine = L"SOAPAction: " + soapAction + L"\r\n";
+    CString script = L"POST [$URI$]\r\n"
+                     L"Media-type:application/soap+xml\r\n"
+                     L"Content-Type: text/xml; charset=\"utf-8\"\r\n"
+                     L"[$SACT$]"
+                     L"Content-Length: [$LEN$]\r\n"
+                     L"\r\n";
+    script.Replace(L"[$URI$]", uri);
+    script.Replace(L"[$SACT$]", actionLine);
+    // The length counts the body's bytes as they go out.
+    script.Replace(L"[$LEN$]", CStringHelper::Format(L"%d", GetWireLength(body)));
+    script += body;
+    body.Empty();
+    int result = Request(script, server, port, false, L"HTTP/1.1", CString(), CString(), nullptr, nullptr);
+    body = script;
+    return result;
+}
+
+bool CHttpCommunicator::RequestHtmlResult(CString, CString&) { return true; }
+
+void CHttpCommunicator::SetImageSearchHost(CString host) { g_strImageSearchHost = host; }
+
+CString CHttpCommunicator::GetImageSearchHost() { return g_strImageSearchHost; }
+
+bool CHttpCommunicator::GetInternetImage(CString searchText, CString fileName)
+{
+    if (g_strImageSearchHost.IsEmpty())
+        return false;
+    searchText.Trim();
+    searchText.Replace(L" - ", L"");
+    while (searchText.Find(L"  ") >= 0)
+        searchText.Replace(L"  ", L" ");
+    searchText.Replace(L"'", L"%27");
+    searchText.Replace(L" ", L"%20");
+
+    CString page = L"GET q=cover+" + searchText + L"+jpg&f=images";
+    Request(page, g_strImageSearchHost + L"/de/search", 443, true, L"HTTP/1.1", CString(), CString(), nullptr,
+            nullptr);
+    CString bodyText = CStringHelper::GetTagToken(page, L"body");
+    if (bodyText.IsEmpty())
+        return false;
+
+    const CString entryMark = L"<a class=\"search-result-image";
+    const CString imageMark = L"<img src=\"";
+    bool written = false;
+    int at = 0;
+    for (;;) {
+        int entry = bodyText.Find(entryMark, at);
+        if (entry <= 0)
+            break;
+        int end = bodyText.Find(L"</a>", entry);
+        if (end < 0)
+            break;
+        CString item = bodyText.Mid(entry, end - entry);
+        at = end + 4;
+        int src = item.Find(imageMark);
+        if (src < 0)
+            continue;
+        src += imageMark.GetLength();
+        int stop = item.Find(L"\">", src);
+        if (stop < 0)
+            continue;
+        CString address = item.Mid(src, stop - src);
+        int question = address.Find(L'?');
+        CString pictureServer = question >= 0 ? address.Left(question) : CString();
+        CString script = L"GET " + (question >= 0 ? address.Mid(question + 1) : CString());
+        BYTE* data = nullptr;
+        int length = 0;
+        int status = Request(script, pictureServer, 443, true, L"HTTP/1.1", CString(), CString(), &data, &length);
+        if (data) {
+            HANDLE h = CreateFileW(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                DWORD put = 0;
+                if (WriteFile(h, data, (DWORD)length, &put, nullptr) && put == (DWORD)length)
+                    written = true;
+                CloseHandle(h);
+            }
+            delete[] data;
+            if (status == 200)
+                break;
+        }
+    }
+    return written;
+}
+
+bool CHttpCommunicator::HTTP_Download(CString server, CString path, CString targetFile)
+{
+    if (targetFile.IsEmpty())
+        return false;
+    CString url = server + L"/" + path;
+    return SUCCEEDED(URLDownloadToFileW(nullptr, url, targetFile, 0, nullptr));
+}
+
+bool CHttpCommunicator::IsError(int status) { return status < 200 || status > 206; }
+
+CString CHttpCommunicator::I_EnCodeStr(CString text)
+{
+    CString out;
+    for (int i = 0; i < text.GetLength(); ++i) {
+        wchar_t c = (wchar_t)(text[i] & 0xFF);
+        out += c == L' ' ? L'+' : c;
+    }
+    return out;
+}
+
+CString CHttpCommunicator::I_DeCodeStr(CString) { return CString(); }

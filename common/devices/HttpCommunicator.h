@@ -1,0 +1,39 @@
+// CHttpCommunicator: the library's HTTP and HTTPS client. A request is
+// written as a small script in the form of an HTTP message: the request line
+// (verb and target), header lines, a blank line, the body. Every call has
+// its own internet session; nothing survives a call.
+#pragma once
+#include "CmnDefs.h"
+
+class CMN_API CHttpCommunicator
+{
+public:
+    // Sends the script to the server (a host name or a URL whose scheme and
+    // path are taken over) and returns the HTTP status, 0 when it could not
+    // be read or -1 for transport failures and refused requests. The script
+    // receives the answer text (UTF-8 decoded) or the error message. With
+    // data and dataLength the raw answer body comes back as a new block that
+    // the caller frees with delete[].
+    static int Request(CString& script, CString server, int port, bool secure, CString version, CString user,
+                       CString password, BYTE** data = nullptr, int* dataLength = nullptr);
+    // A SOAP post of the envelope in body; body receives the answer.
+    static int RequestSoap(CString server, CString& body, CString soapAction, int port, CString uri);
+    static bool RequestHtmlResult(CString url, CString& result);
+    // Searches the image-search site (host: SetImageSearchHost) for a cover
+    // picture of the title and writes the first one found into fileName.
+    static bool GetInternetImage(CString searchText, CString fileName);
+    static bool HTTP_Download(CString server, CString path, CString targetFile);
+    // Success is 200 to 206.
+    static bool IsError(int status);
+
+    // The image-search site as a URL of scheme and host (a setting).
+    static void SetImageSearchHost(CString host);
+    static CString GetImageSearchHost();
+
+    // Number of bytes of the text in UTF-8, as it goes on the wire.
+    static int GetWireLength(const CString& text);
+
+private:
+    static CString I_EnCodeStr(CString text);
+    static CString I_DeCodeStr(CString text);
+};

@@ -1,0 +1,437 @@
+// Web clients against the local server of web_server.py (the ctest case
+// WebClients.LocalServer starts it and hands over port and work folder).
+#include "HttpCommunicator.h"
+#include "DeepL_Translator.h"
+#include "SapServiceLayer.h"
+#include "NoxString.h"
+#include "StringHelper.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string U8(const CString& s) { return std::string(CNoxString((LPCWSTR)s, CP_UTF8).c_str()); }
+
+class WebClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const wchar_t* port = _wgetenv(L"KELMIO_WEB_PORT");
+        const wchar_t* dir = _wgetenv(L"KELMIO_WEB_DIR");
+        if (!port || !dir)
+            GTEST_SKIP() << "runs under web_server.py (ctest WebClients.LocalServer)";
+        m_nPort = _wtoi(port);
+        m_strDir = dir;
+        m_nSeen = (int)Requests().size();
+    }
+
+    // The next answer of the server.
+    void Queue(int status, const std::string& body, const std::string& headers = "Content-Type: application/json\r\n")
+    {
+        static int counter = 0;
+        CString name;
+        name.Format(L"%s\\queue\\%06d.txt", (LPCTSTR)m_strDir, ++counter);
+        std::string data = "STATUS " + std::to_string(status) + "\r\n" + headers + "\r\n" + body;
+        HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        DWORD put = 0;
+        WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
+        CloseHandle(h);
+    }
+
+    std::vector<std::string> Requests()
+    {
+        std::string log;
+        HANDLE h = CreateFileW(m_strDir + L"\\requests.log", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            char buf[4096];
+            DWORD got;
+            while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got)
+                log.append(buf, got);
+            CloseHandle(h);
+        }
+        std::vector<std::string> out;
+        const std::string mark = "=====REQUEST=====\r\n";
+        size_t at = log.find(mark);
+        while (at != std::string::npos) {
+            size_t next = log.find(mark, at + mark.size());
+            std::string one = log.substr(at + mark.size(), next == std::string::npos ? std::string::npos
+                                                                                   : next - at - mark.size());
+            if (one.size() >= 2)
+                one.erase(one.size() - 2); // the log's own line end
+            out.push_back(one);
+            at = next;
+        }
+        return out;
+    }
+
+    // The requests since the test began (or since the last call).
+    std::vector<std::string> NewRequests()
+    {
+        std::vector<std::string> all = Requests();
+        std::vector<std::string> fresh(all.begin() + std::min((size_t)m_nSeen, all.size()), all.end());
+        m_nSeen = (int)all.size();
+        return fresh;
+    }
+
+    static std::string Line(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+    static std::string Body(const std::string& request)
+    {
+        size_t p = request.find("\r\n\r\n");
+        return p == std::string::npos ? std::string() : request.substr(p + 4);
+    }
+    // The value of a header (names compared without case), or "<none>".
+    static std::string Header(const std::string& request, const std::string& name)
+    {
+        std::string head = request.substr(0, request.find("\r\n\r\n"));
+        size_t at = head.find("\r\n");
+        while (at != std::string::npos) {
+            size_t end = head.find("\r\n", at + 2);
+            std::string line = head.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+            size_t colon = line.find(':');
+            if (colon != std::string::npos && _stricmp(line.substr(0, colon).c_str(), name.c_str()) == 0)
+                return line.substr(line.find_first_not_of(' ', colon + 1));
+            at = end;
+        }
+        return "<none>";
+    }
+
+    CString Host() { return L"http://127.0.0.1"; }
+
+    int m_nPort = 0;
+    CString m_strDir;
+    int m_nSeen = 0;
+};
+
+} // namespace
+
+TEST_F(WebClient, RequestScriptsBecomeRequests)
+{
+    const struct
+    {
+        const char* script;
+        const wchar_t* server;
+        const char* line;
+        const char* body;
+    } cases[] = {
+        {"GET /a?x=1 y\r\nX-Test: one\r\n\r\n", L"127.0.0.1", "GET /a?x=1%20y HTTP/1.1", ""},
+        {"GET x=1", L"http://127.0.0.1/q", "GET /q?x=1 HTTP/1.1", ""},
+        {"\r\n\r\nGET /items\r\n", L"http://127.0.0.1/base", "GET /base/items HTTP/1.1", ""},
+        {"DELETE /a b\r\n", L"127.0.0.1", "DELETE /a HTTP/1.1", ""},
+        {"POST /p\r\nX-Test: one\r\n\r\nl1\r\n\r\n  \r\nl2\r\n", L"127.0.0.1", "POST /p HTTP/1.1", "l1\r\nl2"},
+        {"patch /p\nX-Test: one\n\nbody: x\n", L"127.0.0.1", "PATCH /p HTTP/1.1", "body: x"},
+        {"GET /s?q=%27x%27&a=\xC3\xA4", L"127.0.0.1", "GET /s?q=%27x%27&a=%C3%A4 HTTP/1.1", ""},
+    };
+    for (const auto& c : cases) {
+        Queue(200, "h\xC3\xA4llo");
+        CString script = CString(CNoxString(c.script).GetUnicode());
+        if (strchr(c.script, '\xC3'))
+            script = L"GET /s?q=%27x%27&a=\x00E4";
+        int status = CHttpCommunicator::Request(script, c.server, m_nPort, false, L"HTTP/1.1", CString(), CString());
+        EXPECT_EQ(200, status) << c.script;
+        EXPECT_EQ(CString(L"h\x00E4llo"), script) << c.script;
+        std::vector<std::string> sent = NewRequests();
+        ASSERT_EQ(1u, sent.size()) << c.script;
+        EXPECT_EQ(c.line, Line(sent[0])) << c.script;
+        EXPECT_EQ(c.body, Body(sent[0])) << c.script;
+        if (strstr(c.script, "X-Test")) {
+            EXPECT_EQ("one", Header(sent[0], "X-Test")) << c.script;
+        }
+    }
+}
+
+TEST_F(WebClient, LineBreaksNeverReachTheRequestTarget)
+{
+    CString script = L"GET /a\r\nX-Test: one\r\n\r\nfirst\r\nsecond\r\n";
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_FALSE(script.IsEmpty());
+    EXPECT_TRUE(NewRequests().empty());
+}
+
+TEST_F(WebClient, AnswerBodiesStatusesAndTransportFailures)
+{
+    Queue(204, "");
+    CString script = L"GET /empty";
+    EXPECT_EQ(204, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_FALSE(CHttpCommunicator::IsError(204));
+
+    Queue(200, std::string("ab\0cd", 5), "Content-Type: application/octet-stream\r\n");
+    script = L"GET /bin";
+    BYTE* data = nullptr;
+    int length = -1;
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                              &data, &length));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(5, length);
+    EXPECT_EQ(std::string("ab\0cd", 5), std::string((char*)data, 5));
+    EXPECT_EQ(CString(L"ab"), script);
+    delete[] data;
+
+    Queue(200, "12345");
+    script = L"GET /len";
+    length = -1;
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                              nullptr, &length));
+    EXPECT_EQ(5, length);
+    NewRequests();
+
+    // Nobody listens on port 1.
+    script = L"GET /x";
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", 1, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_FALSE(script.IsEmpty());
+
+    const struct
+    {
+        int status;
+        bool error;
+    } table[] = {{-1, true}, {0, true}, {199, true}, {200, false}, {204, false}, {206, false}, {207, true}, {404, true}};
+    for (const auto& t : table)
+        EXPECT_EQ(t.error, CHttpCommunicator::IsError(t.status)) << t.status;
+}
+
+TEST_F(WebClient, SoapPostAndDownload)
+{
+    Queue(200, "<answer/>", "Content-Type: text/xml\r\n");
+    CString body = L"<Envelope>\x00E4</Envelope>";
+    EXPECT_EQ(200, CHttpCommunicator::RequestSoap(L"127.0.0.1", body, L" urn:Do ", m_nPort, L"/svc"));
+    EXPECT_EQ(CString(L"<answer/>"), body);
+    Queue(200, "<answer/>", "Content-Type: text/xml\r\n");
+    body = L"<E/>";
+    CHttpCommunicator::RequestSoap(L"127.0.0.1", body, L"", m_nPort, L"/svc");
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("POST /svc HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("urn:Do", Header(sent[0], "SOAPAction"));
+    EXPECT_EQ("text/xml; charset=\"utf-8\"", Header(sent[0], "Content-Type"));
+    EXPECT_EQ("<Envelope>\xC3\xA4</Envelope>", Body(sent[0]));
+    EXPECT_EQ(std::to_string(Body(sent[0]).size()), Header(sent[0], "Content-Length"));
+    EXPECT_EQ("<none>", Header(sent[1], "SOAPAction"));
+
+    Queue(200, std::string("\x01\x02\x00\xFF", 4), "Content-Type: application/octet-stream\r\n");
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    CString target = CString(temp) + L"kelmio_download.bin";
+    EXPECT_TRUE(CHttpCommunicator::HTTP_Download(CStringHelper::Format(L"http://127.0.0.1:%d", m_nPort), L"file.bin", target));
+    HANDLE h = CreateFileW(target, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    char buf[16];
+    DWORD got = 0;
+    ReadFile(h, buf, sizeof(buf), &got, nullptr);
+    CloseHandle(h);
+    DeleteFileW(target);
+    EXPECT_EQ(std::string("\x01\x02\x00\xFF", 4), std::string(buf, got));
+    EXPECT_FALSE(CHttpCommunicator::HTTP_Download(L"http://127.0.0.1", L"x", CString()));
+}
+
+TEST_F(WebClient, TranslationRequestsAndAnswers)
+{
+    CDeepL_Translator::SetHosts(Host(), Host(), m_nPort);
+    CDeepL_Translator t(L"key-1", true, CDeepL_Translator::LANG_GERMAN, CDeepL_Translator::LANG_ENGLISH);
+    Queue(200, "{\"translations\":[{\"detected_source_language\":\"DE\","
+               "\"text\":\"Line one<br>\\\"Quote\\\" \xC3\xA4 \\\\ end\"}]}");
+    CString result = t.TranslateText(L"Zeile eins\r\n\"Zitat\" \x00E4 \\ ende", CDeepL_Translator::LANG_ENGLISH);
+    EXPECT_EQ(CString(L"Line one\r\n\"Quote\" \x00E4 \\ end"), result);
+    EXPECT_FALSE(t.HasError());
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /v2/translate HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("DeepL-Auth-Key key-1", Header(sent[0], "Authorization"));
+    EXPECT_EQ("application/json", Header(sent[0], "Content-Type"));
+    EXPECT_EQ("CRy/1.0.0", Header(sent[0], "User-Agent"));
+    const std::string body =
+        "{\"text\":[\"Zeile eins<br>\\\"Zitat\\\" \xC3\xA4 \\\\ ende\"],\"target_lang\":\"EN\",\"source_lang\":\"DE\"}";
+    EXPECT_EQ(body, Body(sent[0]));
+    EXPECT_EQ(std::to_string(body.size()), Header(sent[0], "Content-Length"));
+
+    // The source code stays; a missing "text" is no success.
+    Queue(200, "{\"translations\":[{\"other\":1}]}");
+    t.TranslateText(L"x", CDeepL_Translator::LANG_FRENCH);
+    EXPECT_TRUE(t.HasError());
+    sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("{\"text\":[\"x\"],\"target_lang\":\"FR\",\"source_lang\":\"DE\"}", Body(sent[0]));
+
+    Queue(456, "{\"message\":\"Quota exceeded\"}");
+    EXPECT_EQ(CString(L"Fehlermeldung von DeepL: Quota exceeded"), t.TranslateText(L"x", CDeepL_Translator::LANG_NONE));
+    EXPECT_TRUE(t.HasError());
+    EXPECT_EQ(CString(L"Request replied with error: Quota exceeded"), t.GetLastError());
+    EXPECT_EQ(CString(), t.GetLastError());
+    Queue(429, "{\"message\":\"slow down\"}");
+    t.TranslateText(L"x", CDeepL_Translator::LANG_NONE);
+    EXPECT_EQ(CString(L"Request replied with error: Too many requests"), t.GetLastError());
+    Queue(500, "broken");
+    EXPECT_EQ(CString(L"broken"), t.TranslateText(L"x", CDeepL_Translator::LANG_NONE));
+    EXPECT_EQ(CString(L"Request replied with error: "), t.GetLastError());
+    NewRequests();
+
+    CDeepL_Translator detect(L"k", true, CDeepL_Translator::LANG_NONE, CDeepL_Translator::LANG_ENGLISH);
+    Queue(200, "{\"translations\":[{\"text\":\"ok\"}]}");
+    EXPECT_EQ(CString(L"ok"), detect.TranslateText(L"a", CDeepL_Translator::LANG_ENGLISH));
+    sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("{\"text\":[\"a\"],\"target_lang\":\"EN\"}", Body(sent[0]));
+
+    // Refused without a request.
+    CString longest;
+    LPWSTR p = longest.GetBufferSetLength(500001);
+    for (int i = 0; i < 500001; ++i)
+        p[i] = L'a';
+    longest.ReleaseBufferSetLength(500001);
+    EXPECT_EQ(CString(), detect.TranslateText(longest, CDeepL_Translator::LANG_ENGLISH));
+    EXPECT_EQ(CString(L"Error: Requested text is too long."), detect.GetLastError());
+    CDeepL_Translator keyless;
+    EXPECT_EQ(CString(), keyless.TranslateText(L"a", CDeepL_Translator::LANG_ENGLISH));
+    EXPECT_EQ(CString(L"No API key set."), keyless.GetLastError());
+    EXPECT_EQ(0, keyless.GetUsage().nCharacterLimit);
+    EXPECT_TRUE(NewRequests().empty());
+}
+
+TEST_F(WebClient, TranslationUsage)
+{
+    CDeepL_Translator::SetHosts(Host(), Host(), m_nPort);
+    CDeepL_Translator t(L"key-2", false);
+    Queue(200, "{\"character_count\":4294967297,\"character_limit\":500000}");
+    CDeepL_Translator::USAGEDATA usage = t.GetUsage();
+    EXPECT_EQ(1, usage.nCharacterCount);
+    EXPECT_EQ(500000, usage.nCharacterLimit);
+    Queue(403, "{\"character_count\":5,\"character_limit\":6}");
+    usage = t.GetUsage();
+    EXPECT_EQ(0, usage.nCharacterCount);
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("GET /v2/usage HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("DeepL-Auth-Key key-2", Header(sent[0], "Authorization"));
+}
+
+namespace {
+const char* kLogin = "{\r\n   \"odata.metadata\" : \"$metadata#B1Sessions/@Element\",\r\n"
+                     "   \"SessionId\" : \"abc-123\",\r\n   \"Version\" : \"930\"\r\n}";
+}
+
+TEST_F(WebClient, ServiceLayerSession)
+{
+    CSapServiceLayer plain;
+    EXPECT_FALSE(plain.Connect(Host(), m_nPort, L"DB", L"u", L"p"));
+    EXPECT_EQ((int)CSapServiceLayer::ERR_PLAIN_HTTP, plain.GetLastErrorNr());
+    EXPECT_TRUE(NewRequests().empty());
+
+    CSapServiceLayer sl;
+    sl.SetAllowPlainHttpForLocalServer(true);
+    // The first line of the answer is never read for the session.
+    Queue(200, "{\"SessionId\" : \"first-line\"}");
+    EXPECT_FALSE(sl.Connect(Host(), m_nPort, L"DB", L"u", L"p"));
+    NewRequests();
+
+    Queue(200, kLogin);
+    ASSERT_TRUE(sl.Connect(Host() + L"/b1s/v1", m_nPort, L"SBO'X", L"m\x00FCller", L"p\"w"));
+    EXPECT_FALSE(sl.Connect(Host(), m_nPort, L"DB", L"u", L"p"));
+    EXPECT_EQ(CString(L"Connection already established. First close pending connection before reconnecting."),
+              sl.GetLastErrorText());
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /b1s/v1/Login HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("application/json;charset=utf-8", Header(sent[0], "Content-Type"));
+    EXPECT_EQ("<none>", Header(sent[0], "Cookie"));
+    EXPECT_EQ("{\"CompanyDB\":\"SBO\\u0027X\",\"UserName\":\"m\\u00fcller\",\"Password\":\"p\\\"w\"}", Body(sent[0]));
+    EXPECT_EQ(std::string::npos, U8(sl.GetLastRequest()).find("p\\\"w"));
+    EXPECT_NE(std::string::npos, U8(sl.GetLastRequest()).find("\"Password\":\"********\""));
+    EXPECT_EQ(std::string::npos, U8(sl.GetLastResponse()).find("abc-123"));
+
+    // Create, look up, change.
+    CQorJSON data, result;
+    data.I_AddChild(L"ItemCode", L"STRING", L"A\"1");
+    data.I_AddChild(L"Price", L"DECIMAL", L"1.5");
+    Queue(201, "{\"ItemCode\":\"A\\\"1\",\"DocEntry\":7}");
+    EXPECT_TRUE(sl.CreateEntity(L"Items", data, result, false));
+    EXPECT_EQ(CString(L"A\"1"), result.GetPath(L"ItemCode")->m_strValue);
+    Queue(200, "{\"ItemCode\":\"A'1\",\"ItemName\":\"Schraube\"}");
+    EXPECT_TRUE(sl.GetArtikel(result, L"A'1", L" ItemCode , ItemName "));
+    EXPECT_EQ(CString(L"Schraube"), result.GetPath(L"ItemName")->m_strValue);
+    Queue(204, "");
+    EXPECT_TRUE(sl.UpdateEntity(L"Items", L"'A1'", data, true));
+    Queue(200, "{\"value\":[]}");
+    EXPECT_TRUE(sl.GetRechnungen(result, L"DocEntry,DocTotal", L"DocTotal gt 100", L"DocDate desc", 5));
+    Queue(200, "{\"value\":[]}");
+    EXPECT_TRUE(sl.GetGPs(result, L"CardCode", L"", L"", 0));
+    sent = NewRequests();
+    ASSERT_EQ(5u, sent.size());
+    EXPECT_EQ("POST /b1s/v1/Items HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("B1SESSION=abc-123", Header(sent[0], "Cookie"));
+    EXPECT_EQ(U8(data.ToString()), Body(sent[0]));
+    EXPECT_EQ("GET /b1s/v1/Items('A''1')?$select=ItemCode,ItemName HTTP/1.1", Line(sent[1]));
+    EXPECT_EQ("PATCH /b1s/v1/Items('A1') HTTP/1.1", Line(sent[2]));
+    EXPECT_EQ("return-no-content", Header(sent[2], "Prefer"));
+    EXPECT_EQ("GET /b1s/v1/Invoices?$select=DocEntry,DocTotal&$filter=DocTotal%20gt%20100%20&$orderby=DocDate%20desc"
+              "&$top=5 HTTP/1.1",
+              Line(sent[3]));
+    EXPECT_EQ("GET /b1s/v1/BusinessPartners?$select=CardCode HTTP/1.1", Line(sent[4]));
+    // Nothing shown keeps the session.
+    EXPECT_EQ(std::string::npos, U8(sl.GetLastRequest()).find("abc-123"));
+    EXPECT_NE(std::string::npos, U8(sl.GetLastRequest()).find("B1SESSION=********"));
+
+    // Keys that would change the request are refused without a request.
+    EXPECT_FALSE(sl.GetRechnung(result, L"1 or 1", L""));
+    EXPECT_EQ((int)CSapServiceLayer::ERR_INVALID_ARGUMENT, sl.GetLastErrorNr());
+    EXPECT_FALSE(sl.DeleteEntity(L"Items", L"'A'\r\nX-Evil: 1", false));
+    EXPECT_TRUE(NewRequests().empty());
+
+    // Error answers.
+    Queue(400, "{\"error\":{\"code\":-10,\"message\":{\"lang\":\"en-us\",\"value\":\"Bad thing\"}}}");
+    EXPECT_FALSE(sl.GetRechnung(result, L"12", L"DocEntry"));
+    EXPECT_EQ(CString(L"HTML-Code: 400\r\nSAP-Code:-10\r\n\r\nBad thing"), sl.GetLastErrorText());
+    EXPECT_EQ(400, sl.GetLastResult());
+    Queue(500, "plain failure");
+    EXPECT_FALSE(sl.GetGP(result, L"C1", L""));
+    EXPECT_EQ(CString(L"Code: 500\r\n\r\nplain failure"), sl.GetLastErrorText());
+    sent = NewRequests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("GET /b1s/v1/Invoices(12)?$select=DocEntry HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("GET /b1s/v1/BusinessPartners('C1') HTTP/1.1", Line(sent[1]));
+
+    // A translation that exists already: create, look up, update.
+    Queue(400, "{\"error\":{\"code\":-2035,\"message\":{\"value\":\"exists\"}}}");
+    Queue(200, "{\r\n\"value\":[{\"Numerator\":12}]\r\n}");
+    Queue(204, "");
+    EXPECT_TRUE(sl.SetTranslationOITM(L"A'1", L"ItemName", 3, L"Schraube \x00E4"));
+    sent = NewRequests();
+    ASSERT_EQ(3u, sent.size());
+    EXPECT_EQ("POST /b1s/v1/MultiLanguageTranslations HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("{\"FieldAlias\":\"ItemName\",\"PrimaryKeyofobject\":\"A\\u00271\",\"TableName\":\"OITM\","
+              "\"TranslationsInUserLanguages\":[{\"LanguageCodeOfUserLanguage\":\"3\",\"Translationscontent\":"
+              "\"Schraube \\u00e4\"}]}",
+              Body(sent[0]));
+    EXPECT_EQ("GET /b1s/v1/MultiLanguageTranslations?$select=Numerator&$filter=TableName%20eq%20'OITM'%20and%20"
+              "FieldAlias%20eq%20'ItemName'%20and%20PrimaryKeyofobject%20eq%20'A''1' HTTP/1.1",
+              Line(sent[1]));
+    EXPECT_EQ("PATCH /b1s/v1/MultiLanguageTranslations(12) HTTP/1.1", Line(sent[2]));
+    EXPECT_EQ("{\"TranslationsInUserLanguages\":[{\"LanguageCodeOfUserLanguage\":\"3\",\"Translationscontent\":"
+              "\"Schraube \\u00e4\"}]}",
+              Body(sent[2]));
+
+    // A copy shares the session but does not end it.
+    {
+        CSapServiceLayer copy(sl);
+        EXPECT_TRUE(copy.GetConnected());
+    }
+    EXPECT_TRUE(NewRequests().empty());
+    Queue(204, "");
+    sl.Disconnect();
+    EXPECT_FALSE(sl.GetConnected());
+    sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /b1s/v1/Logout HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("B1SESSION=abc-123", Header(sent[0], "Cookie"));
+    EXPECT_FALSE(sl.GetArtikel(result, L"A", L""));
+    EXPECT_EQ(CString(L"Not connected"), sl.GetLastErrorText());
+}
+
+TEST(ServiceLayer, EscapeStringGivesPureAscii)
+{
+    CSapServiceLayer sl;
+    CString text = L"\x00E4\"\\'\n";
+    EXPECT_EQ(CString(L"\\u00e4\\\"\\\\\\u0027\\u000a"), sl.EscapeString(text));
+    EXPECT_EQ(CString(L"\\u00e4\\\"\\\\\\u0027\\u000a"), text);
+}

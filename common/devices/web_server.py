@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Local HTTP server for the web-client tests, on 127.0.0.1 and a free port.
+
+run: web_server.py <emulator> <devices_tests.exe> <work folder>
+Starts the server, runs the test program's WebClient* cases under Wine with
+KELMIO_WEB_PORT (the port) and KELMIO_WEB_DIR (the work folder as a Windows
+path), and ends with the program's exit code.
+
+Every request is appended raw (request line, headers, body) to
+<work>/requests.log, each after a line "=====REQUEST=====". The answer is
+taken from the oldest file in <work>/queue/ (first line "STATUS <code>",
+header lines, a blank line, the body); without one it is 200 with an empty
+JSON object."""
+import http.server
+import os
+import socketserver
+import subprocess
+import sys
+import threading
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    work = "."
+
+    def log_message(self, *args):
+        pass
+
+    def _serve(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length) if length else b""
+        raw = self.requestline.encode("latin-1") + b"\r\n"
+        for name, value in self.headers.items():
+            raw += ("%s: %s\r\n" % (name, value)).encode("latin-1")
+        raw += b"\r\n" + body
+        with open(os.path.join(self.work, "requests.log"), "ab") as f:
+            f.write(b"=====REQUEST=====\r\n" + raw + b"\r\n")
+        status, headers, answer = 200, [("Content-Type", "application/json")], b"{}"
+        queue = os.path.join(self.work, "queue")
+        names = sorted(os.listdir(queue)) if os.path.isdir(queue) else []
+        if names:
+            path = os.path.join(queue, names[0])
+            with open(path, "rb") as f:
+                data = f.read()
+            os.remove(path)
+            head, _, answer = data.partition(b"\r\n\r\n")
+            lines = head.decode("latin-1").split("\r\n")
+            status = int(lines[0].split()[1])
+            headers = [tuple(x.split(": ", 1)) for x in lines[1:] if x]
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(answer)))
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(answer)
+
+    do_GET = do_POST = do_PATCH = do_DELETE = do_PUT = _serve
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+
+
+def main():
+    emulator, program, work = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    os.makedirs(os.path.join(work, "queue"), exist_ok=True)
+    for name in os.listdir(os.path.join(work, "queue")):
+        os.remove(os.path.join(work, "queue", name))
+    open(os.path.join(work, "requests.log"), "wb").close()
+    Handler.work = work
+    server = Server(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    env = dict(os.environ)
+    env["KELMIO_WEB_PORT"] = str(server.server_address[1])
+    env["KELMIO_WEB_DIR"] = "Z:" + work.replace("/", "\\")
+    for key in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
+        env.pop(key, None)
+    try:
+        rc = subprocess.call([emulator, program, "--gtest_filter=WebClient*"], env=env, timeout=280)
+    except subprocess.TimeoutExpired:
+        print("the test program did not end in time")
+        rc = 1
+    server.shutdown()
+    return rc
+
+
+if __name__ == "__main__":
+    sys.exit(main())

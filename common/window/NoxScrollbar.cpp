@@ -1,0 +1,4 @@
+#include "NoxScrollbar.h"
+
+CNoxScrollbar::CNoxScrollbar() {}
+CNoxString CNoxScrollbar::GetClass() { return CNoxString("CNoxScrollbar"); }
