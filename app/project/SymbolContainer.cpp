@@ -1,7 +1,6 @@
 // The symbol model: construction, Reset, Copy, ports, properties, graphic
 // items, attachments, the code scrambler's alphabets and the debug trace.
 #include "SymbolContainer.h"
-#include "MFCApplication1App.h"
 #include "QorXmlDom.h"
 #include "VectorGraphItem.h"
 #include <memory>
@@ -203,7 +202,7 @@ void CSymbolContainer::Copy(const CSymbolContainer& sourceRef)
 
 void CSymbolContainer::I_Trace(const CString& line, int level)
 {
-    GetDebugTrace().WriteLogFile(line, level, true);
+    GetDebugTrace()->WriteLogFile(line, level, true);
 }
 
 void CSymbolContainer::AddPort(CString name, int type, int kind)
