@@ -205,3 +205,21 @@ TEST(NoxMessageBox, ScreenshotOfAYesNoCancelBox)
     EXPECT_TRUE(saved);
     EXPECT_EQ(RGB(0xFF, 0xFF, 0xF2), background); // the box's look value 0
 }
+
+TEST(NoxMessageBox, CheckBoxStateComesBack)
+{
+    CNoxMessageBoxExtraInfo extra;
+    extra.bCheckBox = true;
+    extra.CheckBoxText = "Nicht mehr fragen";
+    g_act = [](HWND box) {
+        // OK/Cancel: icon none, text 3150, Abbrechen 3151, OK 3152, check box 3153.
+        HWND check = Item(box, 3153);
+        ::SendMessageW(check, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        Click(Item(box, 3152));
+    };
+    ::SetTimer(nullptr, 0, 30, &ActTimer);
+    UINT r = MsgBox(nullptr, CNoxString("Weiter?"), CNoxString("Kelmio"), 1, &extra);
+    g_act = nullptr;
+    EXPECT_EQ(1u, r);
+    EXPECT_TRUE(extra.bChecked);
+}
