@@ -1,4 +1,5 @@
 #include "NoxCheckbox.h"
+#include "NoxControlDraw.h"
 #include <stdarg.h>
 
 CNoxCheckbox::CNoxCheckbox()
@@ -50,17 +51,7 @@ bool CNoxCheckbox::Create(CNoxWindow* owner, CNoxRect rect, unsigned long long s
     return true;
 }
 
-void CNoxCheckbox::_I_Redraw()
-{
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
-    if (!memory.CreateCompatible(&window, GetClientRect(false).Size(), true, true))
-        return;
-    Eventhandler_DrawItem(memory);
-    memory.Draw(&window, 0, 0);
-}
+void CNoxCheckbox::_I_Redraw() { NoxRedrawControl(this); }
 
 void CNoxCheckbox::SetSelectionState(SelectionState state)
 {

@@ -2,6 +2,7 @@
 #include "NoxMessageBox.h"
 #include "NoxStatic.h"
 #include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
 #include <fstream>
 #include <functional>
 #include <map>
@@ -112,41 +113,8 @@ UINT ShowWith(const char* text, unsigned long long flags, std::function<void(HWN
     return r;
 }
 HWND Item(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id)->GetHWnd(); }
-void Click(HWND button)
-{
-    ::SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
 void Key(HWND box, WPARAM key) { ::PostMessageW(::GetFocus() ? ::GetFocus() : box, WM_KEYDOWN, key, 1); }
 
-// The screen rectangle of a window as a 24-bit BMP file.
-bool SaveWindow(HWND hwnd, const char* path)
-{
-    RECT r;
-    ::GetWindowRect(hwnd, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(mem, old);
-    BITMAPINFOHEADER info = {sizeof(info), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    int stride = ((w * 3 + 3) / 4) * 4;
-    std::string bits((size_t)(stride * h), '\0');
-    ::GetDIBits(mem, bmp, 0, (UINT)h, &bits[0], (BITMAPINFO*)&info, DIB_RGB_COLORS);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file = {0x4D42, (DWORD)(sizeof(file) + sizeof(info) + bits.size()), 0, 0,
-                             (DWORD)(sizeof(file) + sizeof(info))};
-    std::ofstream out(path, std::ios::binary);
-    out.write((const char*)&file, sizeof(file));
-    out.write((const char*)&info, sizeof(info));
-    out.write(bits.data(), (std::streamsize)bits.size());
-    return (bool)out;
-}
 } // namespace
 
 TEST(NoxMessageBox, ButtonsAnswerClicks)
@@ -193,7 +161,9 @@ TEST(NoxMessageBox, ScreenshotOfAYesNoCancelBox)
     UINT r = ShowWith("\xc4nderungen an \"Projekt 1\" speichern?", 0x23, [&](HWND box) {
         ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         PumpUntil([] { return false; }, 200);
-        saved = SaveWindow(box, "..\\messagebox_yesnocancel.bmp");
+        RECT r;
+        ::GetWindowRect(box, &r);
+        saved = SaveScreenBmp("..\\messagebox_yesnocancel.bmp", r);
         POINT p = {2, 2};
         ::ClientToScreen(box, &p);
         HDC screen = ::GetDC(nullptr);
