@@ -1,14 +1,17 @@
 // The file database facade: prompts, typed getters, lists and masks.
 #include "QorFileDB.h"
 #include "FieldList.h"
+#include "NoxMessageBox.h"
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
 
+// The library's own message box, captioned like the platform's box with the
+// application's name.
 int DefaultPrompt(LPCWSTR text)
 {
-    return AfxMessageBox(text, MB_OK, 0);
+    return (int)MsgBox(nullptr, CNoxString(text, 0), CNoxString(AfxGetAppName(), 0), MB_OK);
 }
 
 CQorFileDB::PROMPTPROC g_pPrompt = DefaultPrompt;

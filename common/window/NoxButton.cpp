@@ -1,4 +1,5 @@
 #include "NoxButton.h"
+#include "NoxControlDraw.h"
 
 CNoxButton::CNoxButton()
     : m_Style(0), m_pOwner(nullptr), m_nDrawState(0), m_bHover(false), m_bPressed(false), m_bInside(false),
@@ -54,17 +55,7 @@ bool CNoxButton::Create(CNoxWindow* owner, CNoxRect rect, unsigned long long sty
     return true;
 }
 
-void CNoxButton::_I_Redraw()
-{
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
-    if (!memory.CreateCompatible(&window, GetClientRect(false).Size(), true, true))
-        return;
-    Eventhandler_DrawItem(memory);
-    memory.Draw(&window, 0, 0);
-}
+void CNoxButton::_I_Redraw() { NoxRedrawControl(this); }
 
 void CNoxButton::SetText(CNoxString text)
 {

@@ -1,4 +1,5 @@
 #include "NoxStatic.h"
+#include "NoxControlDraw.h"
 
 CNoxStatic::CNoxStatic()
     : m_Style(0), m_pOwner(nullptr), m_pBitmap(nullptr), m_crFill(0xFFFFFF), m_crBlend(0x00FF00), m_hIcon(nullptr)
@@ -52,18 +53,7 @@ bool CNoxStatic::Create(HWND parent, CNoxRect rect, unsigned long long style, UI
     return _I_CreateStatic(parent, rect, style, id, text);
 }
 
-void CNoxStatic::_I_Redraw()
-{
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
-    CNoxRect r = GetClientRect(false);
-    if (!memory.CreateCompatible(&window, r.Size(), true, true))
-        return;
-    Eventhandler_DrawItem(memory);
-    memory.Draw(&window, 0, 0);
-}
+void CNoxStatic::_I_Redraw() { NoxRedrawControl(this); }
 
 void CNoxStatic::SetText(CNoxString text)
 {

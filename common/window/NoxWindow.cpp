@@ -1,5 +1,6 @@
 #include "NoxWindow.h"
 #include "NoxScrollbar.h"
+#include "NoxCheckbox.h"
 #include <mutex>
 #include <unordered_map>
 
@@ -209,7 +210,11 @@ void CNoxWindow::_I_ReleaseOwned(bool checkBoxes)
     m_pHScroll = m_pVScroll = nullptr;
 }
 
-void CNoxWindow::_I_NoteCheckbox(CNoxWindow*) {}
+void CNoxWindow::_I_NoteCheckbox(CNoxWindow* child)
+{
+    if (child->GetClass() == "CNoxCheckbox" && static_cast<CNoxCheckbox*>(child)->GetSelected())
+        m_dwDialogFlags |= DLGF_CHECKBOXSELECTED;
+}
 
 bool CNoxWindow::Destroy()
 {

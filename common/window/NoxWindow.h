@@ -10,6 +10,7 @@
 #include "NoxNotification.h"
 
 class CNoxScrollbar;
+class CNoxMessageBoxExtraInfo;
 
 // Notification callback: true consumes the notification (nothing is sent).
 typedef bool (*NoxNotificationCallback)(NoxNotification* record, void* value);
@@ -248,6 +249,11 @@ public:
     CNoxWindow* GetDlgitem(DWORD id);
     HWND GetPopupParent() const;
     void _I_ToggleButtons(HWND current, bool forward);
+    // The framework message box (the library-wide MsgBox ends here).
+    static UINT NoxMessageBox(HWND owner, CNoxString text, CNoxString caption, unsigned long long flags,
+                              CNoxMessageBoxExtraInfo* extra, bool topMost);
+    UINT NoxMessageBox(CNoxString text, CNoxString caption, unsigned long long flags, CNoxMessageBoxExtraInfo* extra,
+                       bool topMost);
     // Whether the window's modal loop runs now.
     bool IsModalRunning() const { return m_bModalLoop; }
 
@@ -284,6 +290,8 @@ protected:
     void _I_CloseWindow();
     // Dialog buttons of a running dialog (the modal loop's part of a click).
     bool _I_HandleDialogButtons(int id);
+    UINT _I_MessageBox(HWND owner, CNoxString text, CNoxString caption, unsigned long long flags,
+                       CNoxMessageBoxExtraInfo* extra, bool topMost);
     DynParam _I_GetDynParamFromString(CNoxString& rest);
     // The layout of the template children after a size change.
     void _I_DynamicLayout();

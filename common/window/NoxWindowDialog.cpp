@@ -1,6 +1,7 @@
 // The dialog-template language and the framework's modal loop.
 #include "NoxWindow.h"
 #include "NoxButton.h"
+#include "NoxCheckbox.h"
 #include "NoxStatic.h"
 
 namespace {
@@ -265,10 +266,23 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
             button->EnableWindow(enabled);
             button->SetDialogReturnValue(ret);
             finish(button, true);
+        } else if (keyword == "CHECKBOX") {
+            CNoxString text = CutText(rest);
+            CNoxRect r = CutRect(rest);
+            bool checked = Boolean(CutValue(rest));
+            unsigned long long st = (DWORD)Unsigned(CutValue(rest));
+            bool enabled = Boolean(CutValue(rest));
+            UINT id = (UINT)Unsigned(CutValue(rest));
+            CNoxCheckbox* box = new CNoxCheckbox;
+            m_TemplateChildren.Add(box);
+            box->Create(this, r, st, id, text);
+            box->SetSelected(checked);
+            box->EnableWindow(enabled);
+            finish(box, true);
         } else if (keyword == "SETFOCUS") {
             focusId = (int)Signed(rest);
         }
-        // EDIT, CHECKBOX, LIST, COMBO and PROGRESS create controls this
+        // EDIT, LIST, COMBO and PROGRESS create controls this
         // build does not have yet; they and unknown keywords are skipped.
     }
 
@@ -447,7 +461,7 @@ UINT CNoxWindow::RunModal(HWND parent, CNoxString title, CNoxRect rect, DWORD st
 UINT CNoxWindow::RunDialog(HWND parent, CNoxPoint position, CNoxString script, UINT style, CNoxFont* font, bool topMost)
 {
     m_TemplateScript = script;
-    m_dwDialogFlags |= DLGF_DIALOGMODE;
+    m_dwDialogFlags = (m_dwDialogFlags | DLGF_DIALOGMODE) & ~DLGF_CHECKBOXSELECTED;
     UINT result = RunModal(parent, CNoxString(), CNoxRect(position.x, position.y, position.x, position.y), style, font,
                            CNoxString("Nox Dialog"), nullptr, nullptr, topMost);
     m_dwDialogFlags &= ~DLGF_DIALOGMODE;

@@ -2,6 +2,7 @@
 #include "NoxButton.h"
 #include "NoxStatic.h"
 #include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
 #include <functional>
 #include <string>
 
@@ -46,12 +47,6 @@ UINT RunWith(CNoxWindow& dialog, const char* script, std::function<void()> step)
 
 HWND ButtonWindow(UINT id) { return g_dialog->GetDlgitem(id)->GetHWnd(); }
 
-void Click(HWND button)
-{
-    ::SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
-    ::SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
 
 const char* kTwoButtons = "POS (0, 0, 300, 120), TRUE;"
                           "TITLE [\"Frage\"];"

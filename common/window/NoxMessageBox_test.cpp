@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include "NoxMessageBox.h"
+#include "NoxStatic.h"
+#include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::map<std::string, std::string> Golden()
+{
+    std::ifstream in(KELMIO_TESTDATA "/window/messagebox_scripts.txt", std::ios::binary);
+    std::map<std::string, std::string> cases;
+    std::string line, name, body;
+    while (std::getline(in, line)) {
+        if (line.rfind("== ", 0) == 0) {
+            if (!name.empty())
+                cases[name] = body.substr(0, body.size() - 1);
+            name = line.substr(3);
+            body.clear();
+        } else
+            body += line + "\n";
+    }
+    if (!name.empty())
+        cases[name] = body.substr(0, body.size() - 1);
+    return cases;
+}
+
+std::string Build(unsigned long long flags, CNoxMessageBoxExtraInfo* extra = nullptr, const char* caption = "Titel")
+{
+    return CNoxMessageBox::BuildScript(nullptr, CNoxString("\n"), CNoxString(caption), flags, extra, nullptr, nullptr,
+                                       nullptr)
+        .c_str();
+}
+
+} // namespace
+
+TEST(NoxMessageBox, ScriptsForTheFlagSets)
+{
+    std::map<std::string, std::string> golden = Golden();
+    ASSERT_EQ(16u, golden.size());
+    struct Case
+    {
+        const char* name;
+        unsigned long long flags;
+    };
+    const Case plain[] = {{"ok", 0},
+                          {"okcancel_hand", 0x11},
+                          {"abort_retry_ignore_exclamation", 0x32},
+                          {"yesnocancel_question", 0x23},
+                          {"yesnocancel_second_default", 0x103},
+                          {"yesnocancel_fourth_default", 0x303},
+                          {"yesno_question", 0x24},
+                          {"retrycancel_asterisk", 0x45},
+                          {"shield", 0x10000000},
+                          {"icon_combination_is_none", 0x10000010}};
+    for (const Case& c : plain)
+        EXPECT_EQ(golden[c.name], Build(c.flags)) << c.name;
+
+    CNoxMessageBoxExtraInfo custom;
+    custom.ButtonTexts.Add(CNoxString("Speichern"));
+    custom.ButtonTexts.Add(CNoxString("Verwerfen"));
+    custom.ButtonTexts.Add(CNoxString("Zur\xfc" "ck"));
+    custom.ButtonValues.Add(10);
+    custom.ButtonValues.Add(11);
+    custom.ButtonValues.Add(12);
+    EXPECT_EQ(golden["custom_buttons"], Build(0, &custom));
+    custom.ButtonValues.RemoveAt(2); // counts differ: the flag buttons
+    EXPECT_EQ(golden["custom_buttons_mismatch"], Build(4, &custom));
+
+    CNoxMessageBoxExtraInfo colours;
+    colours.bOwnColors = true;
+    colours.crBackground = RGB(255, 255, 255);
+    colours.crText = RGB(0, 0, 128);
+    colours.nTextAlign = 2;
+    EXPECT_EQ(golden["colours_right_aligned"], Build(0, &colours));
+
+    CNoxMessageBoxExtraInfo check;
+    check.bCheckBox = true;
+    check.bChecked = true;
+    check.CheckBoxText = "Nicht mehr fragen";
+    EXPECT_EQ(golden["check_box"], Build(1, &check));
+
+    CNoxString::SetCommonText(0, CNoxString("Okay"));
+    std::string replaced = Build(1);
+    CNoxString::SetCommonText(0, CNoxString("OK"));
+    EXPECT_EQ(golden["common_text_replaced"], replaced);
+
+    EXPECT_EQ(golden["caption_with_semicolon_and_quotes"], Build(0, nullptr, "Datei \"a;b\".txt"));
+}
+
+namespace {
+// Acts on the box from a thread timer once it is open.
+std::function<void(HWND)> g_act;
+void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = ::FindWindowA("Nox Dialog", nullptr);
+    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box))
+        return; // not open yet: the timer comes again
+    ::KillTimer(nullptr, id);
+    if (g_act)
+        g_act(box);
+}
+UINT ShowWith(const char* text, unsigned long long flags, std::function<void(HWND)> act)
+{
+    g_act = act;
+    ::SetTimer(nullptr, 0, 30, &ActTimer);
+    UINT r = MsgBox(nullptr, CNoxString(text), CNoxString("Kelmio"), flags);
+    g_act = nullptr;
+    return r;
+}
+HWND Item(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id)->GetHWnd(); }
+void Key(HWND box, WPARAM key) { ::PostMessageW(::GetFocus() ? ::GetFocus() : box, WM_KEYDOWN, key, 1); }
+
+} // namespace
+
+TEST(NoxMessageBox, ButtonsAnswerClicks)
+{
+    // Yes/No/Cancel with a question icon: icon 3150, text 3151, then the
+    // buttons from the right: Abbrechen 3152, Nein 3153, Ja 3154.
+    EXPECT_EQ(7u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(Item(box, 3153)); }));
+    EXPECT_EQ(6u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(Item(box, 3154)); }));
+    EXPECT_EQ(2u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(Item(box, 3152)); }));
+}
+
+TEST(NoxMessageBox, EnterGivesTheDefaultButtonAndEscapeTheCancelButton)
+{
+    // Second button default: Enter answers "Nein".
+    EXPECT_EQ(7u, ShowWith("Speichern?", 0x123, [](HWND box) { Key(box, VK_RETURN); }));
+    EXPECT_EQ(2u, ShowWith("Speichern?", 0x23, [](HWND box) { Key(box, VK_ESCAPE); }));
+    // Yes/No has no cancel-like button: Escape does nothing, a click answers.
+    EXPECT_EQ(6u, ShowWith("Weiter?", 0x24, [](HWND box) {
+        Key(box, VK_ESCAPE);
+        ::PostMessageW(Item(box, 3153), WM_CHAR, 13, 1); // Enter typed on "Ja"
+    }));
+    EXPECT_EQ(1u, ShowWith("Fertig.", 0, [](HWND box) { Key(box, VK_RETURN); }));
+}
+
+TEST(NoxMessageBox, TextWithSemicolonAndQuotesShowsAsItIs)
+{
+    std::string shown, title;
+    const char* text = "Datei \"C:\\a;b\\c\".txt fehlt; [\"x\"] bleibt";
+    UINT r = ShowWith(text, 0, [&](HWND box) {
+        CNoxWindow* w = CNoxWindow::FromHandle(box);
+        shown = static_cast<CNoxStatic*>(w->GetDlgitem(3150))->GetText().c_str();
+        title = w->GetWindowTextW().c_str();
+        Click(Item(box, 3151));
+    });
+    EXPECT_EQ(1u, r);
+    EXPECT_EQ(std::string(text) + "\n", shown);
+    EXPECT_EQ("Kelmio", title);
+}
+
+TEST(NoxMessageBox, ScreenshotOfAYesNoCancelBox)
+{
+    bool saved = false;
+    COLORREF background = 0;
+    UINT r = ShowWith("\xc4nderungen an \"Projekt 1\" speichern?", 0x23, [&](HWND box) {
+        ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpUntil([] { return false; }, 200);
+        RECT r;
+        ::GetWindowRect(box, &r);
+        saved = SaveScreenBmp("..\\messagebox_yesnocancel.bmp", r);
+        POINT p = {2, 2};
+        ::ClientToScreen(box, &p);
+        HDC screen = ::GetDC(nullptr);
+        background = ::GetPixel(screen, p.x + 200, p.y + 2);
+        ::ReleaseDC(nullptr, screen);
+        Click(Item(box, 3152));
+    });
+    EXPECT_EQ(2u, r);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(RGB(0xFF, 0xFF, 0xF2), background); // the box's look value 0
+}
+
+TEST(NoxMessageBox, CheckBoxStateComesBack)
+{
+    CNoxMessageBoxExtraInfo extra;
+    extra.bCheckBox = true;
+    extra.CheckBoxText = "Nicht mehr fragen";
+    g_act = [](HWND box) {
+        // OK/Cancel: icon none, text 3150, Abbrechen 3151, OK 3152, check box 3153.
+        HWND check = Item(box, 3153);
+        ::SendMessageW(check, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        Click(Item(box, 3152));
+    };
+    ::SetTimer(nullptr, 0, 30, &ActTimer);
+    UINT r = MsgBox(nullptr, CNoxString("Weiter?"), CNoxString("Kelmio"), 1, &extra);
+    g_act = nullptr;
+    EXPECT_EQ(1u, r);
+    EXPECT_TRUE(extra.bChecked);
+}
