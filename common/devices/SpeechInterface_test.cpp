@@ -37,7 +37,7 @@ protected:
     template <class F>
     F Call(const char* name)
     {
-        return (F)(void*)GetProcAddress(m_hSim, name);
+        return reinterpret_cast<F>(GetProcAddress(m_hSim, name));
     }
     std::wstring Text(const char* name)
     {
