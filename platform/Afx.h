@@ -17,4 +17,5 @@
 #include "AfxMenu.h"
 #include "AfxControls.h"
 #include "AfxDialog.h"
+#include "AfxFileDialog.h"
 #include "AfxApp.h"
