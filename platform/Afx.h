@@ -18,6 +18,7 @@
 #include "AfxMenu.h"
 #include "AfxControls.h"
 #include "AfxDialog.h"
+#include "AfxFileDialog.h"
 #include "AfxApp.h"
 #include "AfxDB.h"
 #include "AfxImage.h"

@@ -5,6 +5,7 @@
 #include "AfxDefs.h"
 #include "AfxObject.h"
 #include "AfxString.h"
+#include <commdlg.h> // its GetFileTitle macro renames the member consistently
 
 // A point in time as seconds since 1970-01-01 00:00:00 UTC.
 class PLATFORM_API CTime

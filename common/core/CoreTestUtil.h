@@ -3,7 +3,9 @@
 // through the classes under test.
 #pragma once
 #include "CmnDefs.h"
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace coretest {
@@ -94,5 +96,55 @@ inline std::string Bytes(std::initializer_list<int> bytes)
         s.push_back((char)b);
     return s;
 }
+
+// Answers the next dialog box (class "#32770") that the given thread shows:
+// puts a text into one of its controls when asked, then presses a button.
+// Gives up after ten seconds, so a test never waits for ever.
+class DialogPresser
+{
+public:
+    DialogPresser(DWORD uiThread, UINT button, UINT textControl = 0, CString text = CString())
+        : m_Pressed(false), m_Worker([=] { Run(uiThread, button, textControl, text); })
+    {
+    }
+    ~DialogPresser() { Join(); }
+    void Join()
+    {
+        if (m_Worker.joinable())
+            m_Worker.join();
+    }
+    bool Pressed() const { return m_Pressed; }
+
+private:
+    void Run(DWORD uiThread, UINT button, UINT textControl, CString text)
+    {
+        for (int i = 0; i < 200 && !m_Pressed; ++i) {
+            Sleep(50);
+            HWND dialog = nullptr;
+            EnumThreadWindows(
+                uiThread,
+                [](HWND h, LPARAM found) {
+                    wchar_t cls[32];
+                    GetClassNameW(h, cls, 32);
+                    if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h)) {
+                        *(HWND*)found = h;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                (LPARAM)&dialog);
+            if (!dialog)
+                continue;
+            Sleep(300); // let the dialog finish its initialisation
+            if (textControl)
+                SetDlgItemTextW(dialog, (int)textControl, text);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+            m_Pressed = true;
+        }
+    }
+
+    std::atomic<bool> m_Pressed;
+    std::thread m_Worker;
+};
 
 } // namespace coretest

@@ -29,7 +29,7 @@ HCURSOR CNoxTools::CreateMouseCursor(CNoxPoint hotSpot, CNoxString& picture)
             andByte = xorByte = 0;
         }
     }
-    return CreateCursor(GetModuleHandleW(nullptr), hotSpot.x, hotSpot.y, 32, 32, andPlane, xorPlane);
+    return CreateCursor(AfxGetInstanceHandle(), hotSpot.x, hotSpot.y, 32, 32, andPlane, xorPlane);
 }
 
 bool CNoxTools::IsInList(void* value, ItemType type, int count, ...)

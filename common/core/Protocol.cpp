@@ -24,3 +24,12 @@ bool CProtocol::SaveToFile(CString path)
     file.Close();
     return true;
 }
+
+bool CProtocol::SaveToFile()
+{
+    CString path = CXFile::GetLoadSaveFile(false, L"txt", CString(), L"*.txt|*.txt||",
+                                           OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr);
+    if (path.IsEmpty())
+        return false;
+    return SaveToFile(path);
+}

@@ -19,6 +19,8 @@ public:
     CString GetProtocol() { return m_strProtocol; }
     // One line: "DD.MM.YYYY HH:mm:ss > " when stamped, the text, "\r\n".
     void Add(CString text, bool timeStamp);
+    // Asks for the file with a save dialog; false on cancel.
+    bool SaveToFile();
     // A path without extension gets ".txt".
     bool SaveToFile(CString path);
 

@@ -127,3 +127,19 @@ TEST(Blacklist, TenDaysOld)
     EXPECT_EQ(1, CBlacklist::Read(dir.File(L"old.txt"), list, 10));
     EXPECT_EQ(0, CBlacklist::Read(dir.File(L"old.txt"), list, 9));
 }
+
+TEST(Protocol, SaveDialog)
+{
+    TempDir dir;
+    CProtocol p;
+    p.Add(L"Zeile", false);
+    {
+        DialogPresser presser(GetCurrentThreadId(), IDCANCEL);
+        EXPECT_FALSE(p.SaveToFile());
+    }
+    {
+        DialogPresser presser(GetCurrentThreadId(), IDOK, 0x47C, dir.File(L"gefragt"));
+        EXPECT_TRUE(p.SaveToFile());
+    }
+    EXPECT_EQ(std::string("Zeile\r\n") + '\0', ReadAll(dir.File(L"gefragt.txt")));
+}

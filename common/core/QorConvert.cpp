@@ -86,6 +86,20 @@ double CQorConvert::MMToInch(double value) { return value * 0.03937; }
 double CQorConvert::FahrenheitToCelsius(double value) { return (value - 32) / 1.8; }
 double CQorConvert::CelsiusToFahrenheit(double value) { return value * 1.8 + 32; }
 
+CSize CQorConvert::GetSizeInMM(Formats format)
+{
+    if ((int)format < 0 || (int)format > 6)
+        return CSize(0, 0);
+    // Each step halves the longer side of the one before.
+    double shorter = 841, longer = 1189;
+    for (int i = 0; i < (int)format; ++i) {
+        double next = longer / 2;
+        longer = shorter;
+        shorter = next;
+    }
+    return CSize((int)shorter, (int)longer);
+}
+
 void CQorConvert::ECU_24_SetData(BYTE* image, DWORD& position, DWORD value)
 {
     if (!image)

@@ -54,6 +54,10 @@ public:
     static double FahrenheitToCelsius(double value);
     static double CelsiusToFahrenheit(double value);
 
+    // DIN A paper in whole millimetres, shorter side in cx; (0, 0) for a
+    // format outside A0 to A6.
+    static CSize GetSizeInMM(Formats format);
+
     // The low three bytes, least significant first, in a four-byte slot
     // whose last byte is left as it was; position moves on by 4.
     static void ECU_24_SetData(BYTE* image, DWORD& position, DWORD value);

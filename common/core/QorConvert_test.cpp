@@ -100,3 +100,17 @@ TEST(QorConvert, ECU24BitSlots)
     EXPECT_EQ(0xEE, image[15]);
     EXPECT_EQ(0xEE, image[7]);
 }
+
+TEST(QorConvert, PaperSizes)
+{
+    struct Case
+    {
+        int format, cx, cy;
+    } cases[] = {{0, 841, 1189}, {1, 594, 841}, {2, 420, 594}, {3, 297, 420}, {4, 210, 297},
+                 {5, 148, 210},  {6, 105, 148}, {7, 0, 0},     {-1, 0, 0}};
+    for (const Case& c : cases) {
+        CSize size = CQorConvert::GetSizeInMM((CQorConvert::Formats)c.format);
+        EXPECT_EQ(c.cx, size.cx) << c.format;
+        EXPECT_EQ(c.cy, size.cy) << c.format;
+    }
+}

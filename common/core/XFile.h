@@ -119,6 +119,15 @@ public:
     // failure of the new file; a failed backup does not stop the save.
     static bool SaveReplacing(const CString& path, const BYTE* data, size_t length,
                               const CString& backupPath = CString(), PFN_WRITENEWFILE writer = nullptr);
+    // The shell's dialogs. GetLoadSaveFile: open dialog when open is set;
+    // the chosen path, empty on cancel. GetPathName: save dialog when save
+    // is set (the opposite sense); true with the path on confirmation.
+    static CString GetLoadSaveFile(bool open, CString defaultExtension, CString fileName, CString filter,
+                                   DWORD flags, CWnd* parent = nullptr);
+    static bool GetPathName(bool save, CString filter, CString& path, CString defaultExtension = CString(),
+                            CString fileName = CString(), CWnd* parent = nullptr);
+    // The folder browser; false without a parent window or on cancel.
+    bool BrowsePath(CString& path, CWnd* parent, CString title);
 
 protected:
     bool Error(CString text, int code);

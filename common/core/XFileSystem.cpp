@@ -2,6 +2,7 @@
 #include "XFile.h"
 #include "StringHelper.h"
 #include <shellapi.h>
+#include <shlobj.h>
 #include <sys/stat.h>
 
 namespace {
@@ -278,4 +279,69 @@ int CXFile::CopyFolder(CString source, CString target, CString pattern, bool rec
     if (!_I_CopyFolder(source, target, pattern, recursive, copied) && ok)
         *ok = false;
     return 0;
+}
+
+// ---- dialogs ----------------------------------------------------------------
+
+CString CXFile::GetLoadSaveFile(bool open, CString defaultExtension, CString fileName, CString filter, DWORD flags,
+                                CWnd* parent)
+{
+    CFileDialog dialog(open ? TRUE : FALSE, defaultExtension.IsEmpty() ? nullptr : defaultExtension.GetString(),
+                       fileName.IsEmpty() ? nullptr : fileName.GetString(), flags,
+                       filter.IsEmpty() ? nullptr : filter.GetString(), parent);
+    if (dialog.DoModal() != IDOK)
+        return CString();
+    return dialog.GetPathName();
+}
+
+bool CXFile::GetPathName(bool save, CString filter, CString& path, CString defaultExtension, CString fileName,
+                         CWnd* parent)
+{
+    CString chosen = GetLoadSaveFile(!save, defaultExtension, fileName, filter,
+                                     save ? OFN_HIDEREADONLY : OFN_FILEMUSTEXIST, parent);
+    if (chosen.IsEmpty())
+        return false;
+    path = chosen;
+    return true;
+}
+
+namespace {
+
+int CALLBACK BrowseSelectCallback(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED && data)
+        SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
+
+} // namespace
+
+bool CXFile::BrowsePath(CString& path, CWnd* parent, CString title)
+{
+    if (!parent || !parent->GetSafeHwnd())
+        return false;
+    wchar_t* buffer = (wchar_t*)CoTaskMemAlloc(MAX_PATH * sizeof(wchar_t));
+    if (!buffer)
+        return false;
+    buffer[0] = 0;
+    BROWSEINFOW info;
+    memset(&info, 0, sizeof(info));
+    info.hwndOwner = parent->GetSafeHwnd();
+    info.pidlRoot = nullptr; // the desktop
+    info.pszDisplayName = buffer;
+    info.lpszTitle = title.GetString();
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+    info.lpfn = BrowseSelectCallback;
+    info.lParam = path.IsEmpty() ? 0 : (LPARAM)path.GetString();
+    bool chosen = false;
+    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
+    if (item) {
+        if (SHGetPathFromIDListW(item, buffer)) {
+            path = buffer;
+            chosen = true;
+        }
+        CoTaskMemFree(item);
+    }
+    CoTaskMemFree(buffer);
+    return chosen;
 }

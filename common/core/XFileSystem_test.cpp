@@ -291,3 +291,82 @@ TEST(XFileSystem, CopyFolder)
     CXFile::CopyFolder(top, L"", L"*.*", true, &ok, nullptr);
     EXPECT_TRUE(ok);
 }
+
+// The file-name field of the common file dialog.
+const UINT kFileNameField = 0x47C;
+
+TEST(XFileDialogs, SaveAndOpenDialogs)
+{
+    TempDir dir;
+    CString target = dir.File(L"bericht");
+    {
+        DialogPresser presser(GetCurrentThreadId(), IDOK, kFileNameField, target);
+        CString chosen = CXFile::GetLoadSaveFile(false, L"txt", L"", L"*.txt|*.txt||", OFN_HIDEREADONLY, nullptr);
+        presser.Join();
+        ASSERT_TRUE(presser.Pressed());
+        EXPECT_STREQ((target + L".txt").GetString(), chosen.GetString()); // the default extension added
+    }
+    {
+        DialogPresser presser(GetCurrentThreadId(), IDCANCEL);
+        EXPECT_TRUE(CXFile::GetLoadSaveFile(true, L"", L"", L"*.*|*.*||", 0, nullptr).IsEmpty());
+    }
+    {
+        // Open with save false: cancelled, the caller's path stays.
+        CString path = L"unchanged";
+        DialogPresser presser(GetCurrentThreadId(), IDCANCEL);
+        EXPECT_FALSE(CXFile::GetPathName(false, L"*.*|*.*||", path));
+        presser.Join();
+        EXPECT_TRUE(presser.Pressed());
+        EXPECT_STREQ(L"unchanged", path.GetString());
+    }
+    {
+        // Open an existing file by typing its name.
+        WriteAll(dir.File(L"da.csv"), "x");
+        CString path;
+        DialogPresser presser(GetCurrentThreadId(), IDOK, kFileNameField, dir.File(L"da.csv"));
+        EXPECT_TRUE(CXFile::GetPathName(false, L"CSV|*.csv||", path));
+        EXPECT_STREQ(dir.File(L"da.csv").GetString(), path.GetString());
+    }
+    {
+        CString path;
+        DialogPresser presser(GetCurrentThreadId(), IDOK, kFileNameField, dir.File(L"neu.csv"));
+        EXPECT_TRUE(CXFile::GetPathName(true, L"CSV|*.csv||", path, L"csv"));
+        EXPECT_STREQ(dir.File(L"neu.csv").GetString(), path.GetString());
+    }
+}
+
+TEST(XFileDialogs, FolderBrowser)
+{
+    TempDir dir;
+    CString folder = dir.File(L"gew\u00E4hlt");
+    ASSERT_TRUE(CreateDirectoryW(folder, nullptr));
+    CXFile file;
+    CString untouched = L"x";
+    EXPECT_FALSE(file.BrowsePath(untouched, nullptr, L"Titel"));
+    EXPECT_STREQ(L"x", untouched.GetString());
+
+    HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                 nullptr, nullptr);
+    ASSERT_NE(nullptr, owner);
+    CWnd parent;
+    parent.Attach(owner);
+    CString path = folder;
+    bool chosen;
+    {
+        DialogPresser presser(GetCurrentThreadId(), IDOK);
+        chosen = file.BrowsePath(path, &parent, L"Ordner w\u00E4hlen");
+        presser.Join();
+        EXPECT_TRUE(presser.Pressed());
+    }
+    EXPECT_TRUE(chosen);
+    // Wine's browser does not always keep the preselection under load.
+    EXPECT_FALSE(path.IsEmpty());
+    {
+        CString kept = folder;
+        DialogPresser presser(GetCurrentThreadId(), IDCANCEL);
+        EXPECT_FALSE(file.BrowsePath(kept, &parent, L"Ordner"));
+        EXPECT_STREQ(folder.GetString(), kept.GetString());
+    }
+    parent.Detach();
+    DestroyWindow(owner);
+}
