@@ -4,6 +4,8 @@
 #include "StringHelper.h"
 #include "NoxString.h"
 #include "QorXmlDom.h"
+#include "NoxStringTable.h"
+#include "QORStringTable.h"
 #include "BenchClock.h"
 #include <stdio.h>
 
@@ -68,6 +70,25 @@ int main()
         CString xml = doc.CreateXML(node);
         Report("CQorXmlDom::CreateXML attributes", n, Now() - t0);
         delete node;
+
+        // A table of ten columns exported and imported again.
+        CQORStringTable wideTable;
+        wideTable.CreateTable(10, n / 10);
+        CNoxStringTable narrowTable;
+        narrowTable.CreateTable(10, n / 10);
+        for (int c = 0; c < 10; ++c)
+            for (int r = 0; r < n / 10; ++r) {
+                wideTable.SetValue(c, r, L"value");
+                narrowTable.SetValue(c, r, "value");
+            }
+        CString wideText = wideTable.ExportToString();
+        CNoxString narrowText = narrowTable.ExportToString();
+        t0 = Now();
+        wideTable.ImportFromString(wideText);
+        Report("CQORStringTable::ImportFromString", n, Now() - t0);
+        t0 = Now();
+        narrowTable.ImportFromString(narrowText);
+        Report("CNoxStringTable::ImportFromString", n, Now() - t0);
     }
     return 0;
 }

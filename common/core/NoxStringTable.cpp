@@ -1,6 +1,8 @@
 #include "NoxStringTable.h"
 #include "CsvField.h"
 #include <string>
+#include <algorithm>
+#include <atomic>
 
 namespace {
 const char kValueEnd = 0x07;
@@ -147,17 +149,53 @@ CNoxString CNoxStringTable::ExportToString()
     return CNoxString(out.c_str());
 }
 
+namespace {
+std::atomic<size_t> s_ImportCellLimit(CNoxStringTable::DEFAULT_IMPORT_CELL_LIMIT);
+}
+
+void CNoxStringTable::SetImportCellLimit(size_t cells)
+{
+    s_ImportCellLimit = cells ? cells : (size_t)DEFAULT_IMPORT_CELL_LIMIT;
+}
+
+size_t CNoxStringTable::GetImportCellLimit() { return s_ImportCellLimit; }
+
 void CNoxStringTable::ImportFromString(CNoxString text)
 {
     Reset();
-    while (!text.IsEmpty()) {
-        CNoxString block = GetToken(text, kColumnEnd);
-        int col = AddCol(GetToken(block, kValueEnd));
+    // One walk over the text (up to its first zero byte, as the tokens see
+    // it): no copy of the rest at every cut.
+    const std::string s(text.c_str());
+    const size_t limit = GetImportCellLimit();
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t blockEnd = s.find(kColumnEnd, pos);
+        if (blockEnd == std::string::npos)
+            blockEnd = s.size();
+        size_t b = pos;
+        pos = blockEnd == s.size() ? s.size() : blockEnd + 1;
+        auto next = [&]() {
+            size_t at = (size_t)(std::find(s.begin() + (ptrdiff_t)b, s.begin() + (ptrdiff_t)blockEnd, kValueEnd) - s.begin());
+            CNoxString value;
+            value = CNoxString(s.substr(b, at - b).c_str());
+            b = at == blockEnd ? blockEnd : at + 1;
+            return value;
+        };
+        if ((size_t)(m_Cols.GetSize() + 1) * (size_t)m_nRows > limit) {
+            Reset();
+            return;
+        }
+        int col = AddCol(next());
         // Rows come from the first column; later columns fill what exists.
-        for (int row = 0; !block.IsEmpty(); ++row) {
-            CNoxString value = GetToken(block, kValueEnd);
-            if (col == 0 && row >= m_nRows)
+        for (int row = 0; b < blockEnd; ++row) {
+            CNoxString value = next();
+            if (col == 0 && row >= m_nRows) {
+                if ((size_t)m_nRows + 1 > limit) {
+                    Reset();
+                    return;
+                }
                 InsertRow();
+            }
             SetValue(col, row, value);
         }
     }

@@ -39,7 +39,14 @@ public:
     void CopyColumn(int col, CNoxStringTable& destination);
 
     CNoxString ExportToString();
+    // A text that would make a table of more cells than the import limit
+    // (both string tables) leaves the table empty instead.
     void ImportFromString(CNoxString text);
+    // The import limit in cells (columns times rows); the default is
+    // DEFAULT_IMPORT_CELL_LIMIT, 0 restores it.
+    enum { DEFAULT_IMPORT_CELL_LIMIT = 1000000 };
+    static void SetImportCellLimit(size_t cells);
+    static size_t GetImportCellLimit();
     // Every item is followed by the separator; values holding the separator,
     // a double quote or a line break are quoted.
     CNoxString ExportToCsv(char separator, bool header);

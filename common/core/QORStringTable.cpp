@@ -3,6 +3,8 @@
 #include "XFile.h"
 #include "StringHelper.h"
 #include <string.h>
+#include <algorithm>
+#include "NoxStringTable.h"
 
 namespace {
 const wchar_t kValueEnd = 0x07;
@@ -116,14 +118,69 @@ CString CQORStringTable::ExportToString()
 void CQORStringTable::ImportFromString(CString text)
 {
     Reset();
-    while (!text.IsEmpty()) {
-        CString block = GetToken(text, kColumnEnd);
-        int col = AddCol(GetToken(block, kValueEnd));
+    // One walk over the text with the cuts of GetToken (token and rest both
+    // trimmed), without copying the rest at every cut.
+    const std::wstring& s = text.Std();
+    const size_t limit = CNoxStringTable::GetImportCellLimit();
+    auto trim = [&](size_t& b, size_t& e) {
+        while (b < e && iswspace(s[b]))
+            ++b;
+        while (e > b && iswspace(s[e - 1]))
+            --e;
+    };
+    auto token = [&](size_t& b, size_t& e, wchar_t separator) {
+        size_t at = (size_t)(std::find(s.begin() + (ptrdiff_t)b, s.begin() + (ptrdiff_t)e, separator) - s.begin());
+        size_t tb = b, te = at;
+        trim(tb, te);
+        if (at == e) {
+            b = e;
+        } else {
+            b = at + 1;
+            trim(b, e);
+        }
+        return CString(s.substr(tb, te - tb));
+    };
+    size_t pos = 0, end = s.size();
+    while (pos < end) {
+        CString block = token(pos, end, kColumnEnd);
+        // The block is cut the same way, from its own text.
+        const std::wstring blockText = block.Std();
+        size_t b = 0, e = blockText.size();
+        auto blockToken = [&]() {
+            size_t at = blockText.find(kValueEnd, b);
+            if (at == std::wstring::npos)
+                at = e;
+            size_t tb = b, te = at;
+            while (tb < te && iswspace(blockText[tb]))
+                ++tb;
+            while (te > tb && iswspace(blockText[te - 1]))
+                --te;
+            if (at == e) {
+                b = e;
+            } else {
+                b = at + 1;
+                while (b < e && iswspace(blockText[b]))
+                    ++b;
+                while (e > b && iswspace(blockText[e - 1]))
+                    --e;
+            }
+            return CString(blockText.substr(tb, te - tb));
+        };
+        if ((size_t)(m_Cols.GetSize() + 1) * (size_t)m_nRows > limit) {
+            Reset();
+            return;
+        }
+        int col = AddCol(blockToken());
         // Rows come from the first column; later columns fill what exists.
-        for (int row = 0; !block.IsEmpty(); ++row) {
-            CString value = GetToken(block, kValueEnd);
-            if (col == 0 && row >= m_nRows)
+        for (int row = 0; b < e; ++row) {
+            CString value = blockToken();
+            if (col == 0 && row >= m_nRows) {
+                if ((size_t)m_nRows + 1 > limit) {
+                    Reset();
+                    return;
+                }
                 InsertRow();
+            }
             SetValue(col, row, value);
         }
     }

@@ -308,3 +308,37 @@ TEST(QORStringTable, TextFileExports)
         EXPECT_EQ(expected, ReadAll(path)) << n;
     }
 }
+
+TEST(StringTableImport, TextForATableOverTheCellLimitLeavesItEmpty)
+{
+    // 4,000 rows in the first column, then 4,000 more columns: 16 million
+    // cells from 8 KB of text.
+    std::string narrow(4000, '\x07');
+    narrow += std::string(4001, '\x0b');
+    std::wstring wide(4000, L'\x07');
+    for (int i = 0; i < 4000; ++i)
+        wide += L"\x0bx"; // line ends and the column end count as blanks here
+    CNoxStringTable::SetImportCellLimit(100000);
+    CNoxStringTable nox;
+    nox.ImportFromString(CNoxString(narrow.c_str()));
+    EXPECT_EQ(0, nox.GetColCount());
+    EXPECT_EQ(0, nox.GetRowCount());
+    CQORStringTable qor;
+    qor.ImportFromString(CString(wide.c_str()));
+    EXPECT_EQ(0, qor.GetColCount());
+
+    // Within a lower limit a small table still imports; the limit comes back.
+    CNoxStringTable::SetImportCellLimit(6);
+    nox.ImportFromString(CNoxString("a\x07" "1\x07" "2\x07" "3\x07\x0b" "b\x07" "4\x07\x0b"));
+    EXPECT_EQ(2, nox.GetColCount());
+    EXPECT_EQ(3, nox.GetRowCount());
+    EXPECT_EQ(CNoxString("4"), nox.GetValue(1, 0));
+    nox.ImportFromString(CNoxString("a\x07" "1\x07" "2\x07" "3\x07\x0b" "b\x07\x0b" "c\x07\x0b"));
+    EXPECT_EQ(0, nox.GetColCount());
+    qor.ImportFromString(L" a \x07 1\x07" L"2\x07\x0b b\x07 4 \x07\x0b");
+    EXPECT_EQ(2, qor.GetColCount());
+    EXPECT_EQ(CString(L"4"), qor.GetValue(1, 0));
+    EXPECT_EQ(CString(L"a"), qor.GetColName(0));
+    CNoxStringTable::SetImportCellLimit(0);
+    EXPECT_EQ((size_t)CNoxStringTable::DEFAULT_IMPORT_CELL_LIMIT, CNoxStringTable::GetImportCellLimit());
+}

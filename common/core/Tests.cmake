@@ -62,3 +62,7 @@ add_test(NAME NoxFileLinks.DeleteTreeWithLink
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxFileLinks.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)
+# The typed binary fixtures, made again from the file layout by an
+# independent writer and compared byte for byte.
+add_test(NAME CoreFixtures.BinaryFilesFollowTheLayout
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_binary_fixtures.py --check)

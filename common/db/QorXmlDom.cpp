@@ -178,6 +178,15 @@ bool CQorXmlDom::Open(CString path)
     bool ok = false;
     try {
         ok = IterateXml(&file, m_pRoot, 0);
+        if (ok && m_pRoot->IsComment()) {
+            CQorXmlDomNode* first = m_pRoot;
+            m_pRoot = new CQorXmlDomNode(nullptr);
+            m_pRoot->SetName(L"xml");
+            m_pRoot->SetCommand();
+            first->m_pParent = m_pRoot;
+            m_pRoot->m_Children.Add(first);
+            ok = _I_ReadChildren(&file, m_pRoot, 0, timeGetTime());
+        }
     } catch (CFileException* e) {
         // A read error ends the input like the end of the file.
         e->Delete();
@@ -249,7 +258,16 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
     bool complete = false;
     DWORD start = timeGetTime();
 
-    // 1-4: assemble one tag with the character data in front of it.
+    // 1-4: assemble one tag with the character data in front of it. Inside
+    // a tag, line ends and tabs separate like blanks, values may be quoted
+    // either way, a comment ends at "-->", a processing instruction at "?>"
+    // and a DOCTYPE after its bracketed part. Quotes in character data mean
+    // nothing.
+    enum { PLAIN, COMMENT, COMMAND, MARKUP };
+    int kind = PLAIN;
+    int lt = -1; // position of the tag's "<"
+    int brackets = 0;
+    wchar_t quote = 0;
     while (!complete) {
         wchar_t ch;
         if (!_I_ReadChar(file, ch))
@@ -262,23 +280,45 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
             complete = n - firstText >= 3 && tag.Right(3) == L"]]>";
             continue;
         }
-        if (ch == L'\r' || ch == L'\n')
-            continue;
+        if (ch == L'\r' || ch == L'\n') {
+            if (state != 1 || quote || kind == COMMENT)
+                continue;
+            ch = L' ';
+        } else if (ch == L'\t' && state == 1 && !quote && kind != COMMENT) {
+            ch = L' ';
+        }
         tag += ch;
-        if (firstText == tag.GetLength() - 1 && iswspace(ch))
+        int length = tag.GetLength();
+        if (firstText == length - 1 && iswspace(ch))
             ++firstText;
-        if (ch == L'<' && !inQuotes) {
-            if (state == 0)
+        if (state == 0) {
+            if (ch == L'<') {
                 state = 1;
-        } else if (ch == L'>' && !inQuotes) {
-            if (state == 1)
+                lt = length - 1;
+            }
+        } else if (kind == COMMENT) {
+            if (length - lt >= 7 && tag.Right(3) == L"-->")
                 state = 2;
-        } else if (ch == L'"') {
-            inQuotes = !inQuotes;
-        } else if (ch == L'/' && state == 1 && !inQuotes) {
+        } else if (quote) {
+            if (ch == quote)
+                quote = 0;
+        } else if (ch == L'"' || ch == L'\'') {
+            quote = ch;
+        } else if (ch == L'>') {
+            if (brackets == 0 && (kind != COMMAND || tag.GetAt(length - 2) == L'?'))
+                state = 2;
+        } else if (ch == L'[' && kind == MARKUP) {
+            ++brackets;
+        } else if (ch == L']' && kind == MARKUP && brackets > 0) {
+            --brackets;
+        } else if (ch == L'/') {
             closing = true;
         }
-        if (tag.GetLength() - firstText == 9 && tag.Mid(firstText) == L"<![CDATA[")
+        if (state == 1 && length - lt == 2)
+            kind = ch == L'?' ? COMMAND : ch == L'!' ? MARKUP : PLAIN;
+        else if (state == 1 && length - lt == 4 && kind == MARKUP && tag.Mid(lt) == L"<!--")
+            kind = COMMENT;
+        if (length - firstText == 9 && tag.Mid(firstText) == L"<![CDATA[")
             cdata = true;
         else if (state == 2)
             complete = true;
@@ -307,7 +347,12 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
     int last = tag.GetLength() - 1;
     int sp = markup ? last : tag.Find(L' ', p);
     if (sp < 0) {
-        node->SetName(tag.Mid(p + 1, last - p - 1));
+        if (!markup && last - p >= 3 && tag.GetAt(p + 1) == L'?' && tag.GetAt(last - 1) == L'?') {
+            node->SetName(tag.Mid(p + 2, last - p - 3));
+            node->SetCommand();
+        } else {
+            node->SetName(tag.Mid(p + 1, last - p - 1));
+        }
     } else {
         if (!markup && tag.GetLength() >= p + 3 && tag.GetAt(p + 1) == L'?' &&
             tag.GetAt(last - 1) == L'?') {
@@ -323,11 +368,18 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
         std::unordered_map<std::wstring, INT_PTR> seen;
         int scan = sp + 1;
         for (;;) {
-            int eq = tag.Find(L"=\"", scan);
+            int eq = tag.Find(L'=', scan);
             if (eq < 0)
                 break;
-            int from = eq + 2;
-            int to = tag.Find(L'"', from);
+            int from = eq + 1;
+            while (from < tag.GetLength() && tag.GetAt(from) == L' ')
+                ++from;
+            if (from >= tag.GetLength() || (tag.GetAt(from) != L'"' && tag.GetAt(from) != L'\'')) {
+                scan = eq + 1;
+                continue;
+            }
+            wchar_t q = tag.GetAt(from++);
+            int to = tag.Find(q, from);
             if (to < 0)
                 break;
             CString name = tag.Mid(scan, eq - scan);
@@ -348,17 +400,23 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
         }
     }
 
-    // 9: leaves end here; an opened element reads its children.
+    // 9: leaves end here; an opened element reads its children. A
+    // processing instruction below the document node is a leaf too.
     if (markup) {
         node->SetComment();
         return true;
     }
-    if (closing)
+    if (closing || (node->IsCommand() && depth > 0))
         return true;
     if (depth >= MAX_NESTING + 1) {
         m_bTooDeep = true;
         return false;
     }
+    return _I_ReadChildren(file, node, depth, start);
+}
+
+bool CQorXmlDom::_I_ReadChildren(CFile* file, CQorXmlDomNode* node, int depth, DWORD start)
+{
     for (;;) {
         CQorXmlDomNode* child = new CQorXmlDomNode(node);
         DWORD took = timeGetTime() - start;
@@ -370,13 +428,37 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
             delete child;
             return !m_bTooDeep && _I_IsDeclaration(node);
         }
-        if (child->m_strName == L"/" + node->m_strName && child->m_Children.GetSize() == 0 &&
-            child->m_strValue.IsEmpty() && child->m_AttributeNames.GetSize() == 0) {
+        bool endTag = child->m_strName.GetLength() > 1 && child->m_strName.GetAt(0) == L'/' &&
+                      child->m_Children.GetSize() == 0 && child->m_strValue.IsEmpty() &&
+                      child->m_AttributeNames.GetSize() == 0 && !child->m_bComment && !child->m_bCommand;
+        if (endTag && child->m_strName == L"/" + node->m_strName) {
             delete child;
             return true;
         }
+        if (endTag) {
+            // Files written before processing instructions were leaves close
+            // them with an end tag: what stands between goes below it again.
+            CString name = child->m_strName.Mid(1);
+            INT_PTR at = node->m_Children.GetSize() - 1;
+            while (at >= 0 && !(node->m_Children[at]->m_bCommand && node->m_Children[at]->m_strName == name &&
+                                node->m_Children[at]->m_Children.GetSize() == 0))
+                --at;
+            if (at >= 0) {
+                CQorXmlDomNode* command = node->m_Children[at];
+                for (INT_PTR i = at + 1; i < node->m_Children.GetSize(); ++i) {
+                    node->m_Children[i]->m_pParent = command;
+                    command->m_Children.Add(node->m_Children[i]);
+                }
+                while (node->m_Children.GetSize() > at + 1)
+                    node->m_Children.RemoveAt(node->m_Children.GetSize() - 1);
+                delete child;
+                continue;
+            }
+        }
         node->m_Children.Add(child);
-        if (node == m_pRoot)
+        // The document node (the declaration) holds what comes before the
+        // document element, and the element itself; nothing after it.
+        if (node == m_pRoot && node->m_bCommand && !child->m_bComment && !child->m_bCommand)
             return true;
     }
 }
@@ -459,7 +541,9 @@ void CQorXmlDom::Write(CFile* file, CQorXmlDomNode* node)
     for (int i = 0; i < node->m_Children.GetSize(); ++i)
         Write(file, node->m_Children[i]);
 
-    if (node != m_pRoot && !empty)
+    // Processing instructions and comments have no end line; an element at
+    // the top (a file without declaration) is closed like any other.
+    if (!empty && !node->m_bCommand && !node->m_bComment)
         _I_Put(file, (sameLine ? CString(L" ") : indent) + L"</" + node->m_strName + L">\r\n");
 }
 

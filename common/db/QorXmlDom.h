@@ -49,6 +49,9 @@ protected:
 
 private:
     bool _I_ReadChar(CFile* file, wchar_t& ch);
+    // Reads the children of node up to its end tag (the document node: up
+    // to and with the document element).
+    bool _I_ReadChildren(CFile* file, CQorXmlDomNode* node, int depth, DWORD start);
     void _I_Put(CFile* file, const CString& piece);
     void _I_DeleteTree();
 

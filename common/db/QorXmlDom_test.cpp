@@ -53,12 +53,15 @@ TEST(XmlDom, OpenShapes)
     EXPECT_EQ(doc.GetRoot()->GetChild(0)->GetName(), CString(L"a/"));
     EXPECT_EQ(doc.GetRoot()->GetChild(1), nullptr);
 
-    // Without a declaration the element is the root and keeps one child.
+    // Without a declaration the element is the root with all its children.
     ASSERT_TRUE(doc.Open(Fixture(L"xml_no_declaration.xml")));
     EXPECT_EQ(doc.GetRoot()->GetName(), CString(L"a"));
-    ASSERT_NE(doc.GetRoot()->GetChild(0), nullptr);
+    ASSERT_NE(doc.GetRoot()->GetChild(1), nullptr);
     EXPECT_EQ(doc.GetRoot()->GetChild(0)->GetName(), CString(L"b/"));
-    EXPECT_EQ(doc.GetRoot()->GetChild(1), nullptr);
+    EXPECT_EQ(doc.GetRoot()->GetChild(1)->GetName(), CString(L"c/"));
+    EXPECT_EQ(doc.GetRoot()->GetChild(2), nullptr);
+    // and is closed when written back.
+    EXPECT_EQ(doc.CreateXML(doc.GetRoot()), CString(L"<a>\r\n   <b/>\r\n   <c/>\r\n</a>\r\n"));
 
     // A missing file: false and an empty root.
     EXPECT_FALSE(doc.Open(Fixture(L"no_such_file.xml")));
@@ -146,17 +149,18 @@ TEST(XmlDom, ToXmlReadsChildrenUntilTheEndTag)
     delete n;
 }
 
-TEST(XmlDom, CommentEndsAtTheFirstGreaterThan)
+TEST(XmlDom, CommentEndsAtItsClosingDashes)
 {
     CQorXmlDom doc;
-    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a><!-- x > y --><b/></a>", false);
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a><!-- x > y \"q --><b/></a>", false);
     ASSERT_NE(n, nullptr);
     CQorXmlDomNode* c = n->GetChild(0);
     ASSERT_NE(c, nullptr);
     EXPECT_TRUE(c->IsComment());
-    EXPECT_EQ(c->GetName(), CString(L"!-- x "));
-    EXPECT_EQ(n->GetValue(), CString(L" y -->"));
+    EXPECT_EQ(c->GetName(), CString(L"!-- x > y \"q --"));
+    EXPECT_TRUE(n->GetValue().IsEmpty());
     EXPECT_EQ(n->GetChild(1)->GetName(), CString(L"b/"));
+    EXPECT_EQ(doc.CreateXML(c), CString(L"   <!-- x > y \"q -->\r\n"));
     delete n;
 
     n = doc.ToXml(nullptr, L"<a><!-- c --></a>", false);
@@ -196,21 +200,28 @@ TEST(XmlDom, QuotesHideAngleBrackets)
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->GetAttributeValue(L"t"), CString(L"x>y<z"));
     delete n;
+    // A quote in character data is a letter like any other.
+    n = doc.ToXml(nullptr, L"<a>say \"hi</a>", false);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->GetValue(), CString(L"say \"hi"));
+    delete n;
     // A value without its closing quote swallows the rest.
-    EXPECT_EQ(doc.ToXml(nullptr, L"<a>say \"hi</a>", false), nullptr);
+    EXPECT_EQ(doc.ToXml(nullptr, L"<a t=\"x></a>", false), nullptr);
 }
 
 TEST(XmlDom, AttributeScanRules)
 {
     CQorXmlDom doc;
-    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a  p = \"1\" q='2' r= \"3\" s=\"4\"/>", false);
+    // Blanks, tabs and line ends separate; values in either quotes.
+    CQorXmlDomNode* n =
+        doc.ToXml(nullptr, L"<a\tp = \"1\"\r\nq='2 \"x\"'\tr= \"3\" s=\"4\" s=\"5\"/>", false);
     ASSERT_NE(n, nullptr);
-    // Only "=" directly followed by a double quote counts; the text in
-    // front of it, trimmed, is the name.
-    ASSERT_EQ(n->GetAttributes()->GetSize(), 1);
-    EXPECT_EQ(n->GetAttributes()->GetAt(0), CString(L"p = \"1\" q='2' r= \"3\" s"));
-    EXPECT_EQ(n->GetAttributeValue(L"p = \"1\" q='2' r= \"3\" s"), CString(L"4"));
-    EXPECT_TRUE(n->GetAttributeValue(L"s").IsEmpty());
+    EXPECT_EQ(n->GetName(), CString(L"a"));
+    ASSERT_EQ(n->GetAttributes()->GetSize(), 4);
+    EXPECT_EQ(n->GetAttributeValue(L"p"), CString(L"1"));
+    EXPECT_EQ(n->GetAttributeValue(L"q"), CString(L"2 \"x\""));
+    EXPECT_EQ(n->GetAttributeValue(L"r"), CString(L"3"));
+    EXPECT_EQ(n->GetAttributeValue(L"s"), CString(L"5")); // a repeated name takes the last value
     delete n;
 }
 
@@ -274,6 +285,52 @@ TEST(XmlDom, CharactersOutsideTheCodePageNeverBecomeMarkup)
     EXPECT_EQ(b->GetAttributes()->GetSize(), 1);
     EXPECT_EQ(b->GetAttributeValue(L"t"), CString(L"\uff02 onload=\uff02x\u03a9"));
     EXPECT_EQ(b->GetChild(0), nullptr);
+}
+
+TEST(XmlDom, WhatStandsBeforeTheDocumentElementIsKept)
+{
+    TempDir dir;
+    const struct { const char* text; int children; } cases[] = {
+        {"<?xml version=\"1.0\"?>\n<!-- c > d -->\n<!DOCTYPE r [ <!ENTITY e \"x\"> ]>\n<?pi a?>\n<r x='1'><s/></r>\n", 4},
+        {"<!-- first -->\n<r>\n<s/>\n<t/>\n</r>\n", 2},
+    };
+    for (const auto& c : cases) {
+        CString path = dir.File(L"before.xml");
+        ASSERT_TRUE(WriteAll(path, c.text));
+        CQorXmlDom doc;
+        ASSERT_TRUE(doc.Open(path)) << c.text;
+        CQorXmlDomNode* root = doc.GetRoot();
+        EXPECT_TRUE(root->IsCommand());
+        ASSERT_EQ(root->GetChild(c.children), nullptr) << c.text;
+        CQorXmlDomNode* r = root->GetChild(c.children - 1);
+        ASSERT_NE(r, nullptr) << c.text;
+        EXPECT_EQ(r->GetName(), CString(L"r"));
+        EXPECT_NE(r->GetChild(0), nullptr);
+        // Saved and opened again: the same shape.
+        ASSERT_TRUE(doc.Save(path, L""));
+        CQorXmlDom back;
+        ASSERT_TRUE(back.Open(path)) << ReadAll(path);
+        ASSERT_NE(back.GetRoot()->GetChild(c.children - 1), nullptr) << ReadAll(path);
+        EXPECT_EQ(back.GetRoot()->GetChild(c.children - 1)->GetName(), CString(L"r")) << ReadAll(path);
+    }
+}
+
+TEST(XmlDom, OldEndLinesOfProcessingInstructionsStillRead)
+{
+    // Written before processing instructions were leaves: "<?p?>", its
+    // children, "</p>".
+    CQorXmlDom doc;
+    CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a>\r\n<?p?>\r\n<c/>\r\n</p>\r\n<d/>\r\n</a>", false);
+    ASSERT_NE(n, nullptr);
+    CQorXmlDomNode* p = n->GetChild(0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->IsCommand());
+    ASSERT_NE(p->GetChild(0), nullptr);
+    EXPECT_EQ(p->GetChild(0)->GetName(), CString(L"c/"));
+    EXPECT_EQ(p->GetChild(0)->GetParent(), p);
+    EXPECT_EQ(n->GetChild(1)->GetName(), CString(L"d/"));
+    EXPECT_EQ(n->GetChild(2), nullptr);
+    delete n;
 }
 
 TEST(XmlDom, DeclarationInATextIsACommand)
@@ -414,8 +471,8 @@ TEST(XmlDom, WriterLayoutRules)
         L"<r>\r\n"
         L"   <a/ k=\"1\"/>\r\n"
         L"   <?pi?>\r\n"
-        L"   </pi>\r\n"
-        L"   <d n=\"1\" N=\"1\"/>\r\n";
+        L"   <d n=\"1\" N=\"1\"/>\r\n"
+        L"</r>\r\n";
     EXPECT_EQ(doc.CreateXML(top), expected);
     // A name ending in "/" without attributes is not doubled.
     CQorXmlDomNode* plain = top->InsertChildNode(L"b/", 0);
@@ -579,4 +636,31 @@ TEST(XmlLintSample, WriteAndReadBack)
     read.TrimRight(L' ');
     back.ReplaceUnreadableCharacters(read, false);
     EXPECT_EQ(read, value);
+}
+
+// Opens and saves the files that KELMIO_XML_ROUNDTRIP names (a list file of
+// "input|output" lines, Windows paths); the checks run on the Linux side
+// (xml_roundtrip.py). Without the variable there is nothing to do.
+TEST(XmlRoundTrip, OpenAndSaveListedFiles)
+{
+    wchar_t list[1024];
+    if (!GetEnvironmentVariableW(L"KELMIO_XML_ROUNDTRIP", list, 1024))
+        GTEST_SKIP() << "no file list";
+    std::string lines = ReadAll(list);
+    ASSERT_FALSE(lines.empty());
+    size_t pos = 0;
+    while (pos < lines.size()) {
+        size_t end = lines.find('\n', pos);
+        if (end == std::string::npos)
+            end = lines.size();
+        std::string line = lines.substr(pos, end - pos);
+        pos = end + 1;
+        size_t bar = line.find('|');
+        if (bar == std::string::npos)
+            continue;
+        CString in(line.substr(0, bar).c_str()), out(line.substr(bar + 1).c_str());
+        CQorXmlDom doc;
+        EXPECT_TRUE(doc.Open(in)) << line;
+        EXPECT_TRUE(doc.Save(out, L"")) << line;
+    }
 }

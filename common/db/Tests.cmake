@@ -57,3 +57,9 @@ add_test(NAME Olefile.Streams
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/olefile_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/olefile_check)
 set_tests_properties(Olefile.Streams PROPERTIES TIMEOUT 300)
+# Real XML files that Debian packages install, opened and saved by the XML
+# document, checked with xmllint and compared with python's xml.etree.
+add_test(NAME XmlRoundTrip.DebianFiles
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xml_roundtrip.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/xml_roundtrip)
+set_tests_properties(XmlRoundTrip.DebianFiles PROPERTIES TIMEOUT 300)
