@@ -74,7 +74,7 @@ CString GetHardwareTypeName(bool alternativeName, BYTE code)
 CBusCom::CBusCom()
     : m_pCallerCan(nullptr), m_pCallerConfig(nullptr), m_nTargetProgId(-1), m_nTargetProgId2(-1),
       m_pScanList(nullptr), m_pAppCan(nullptr), m_pAppSettings(nullptr), m_pActiveConfig(nullptr),
-      m_pLogSink(nullptr), m_pLogUser(nullptr), m_bWindowShown(true), m_nUartPort(1), m_pCan(nullptr),
+      m_pOutput(nullptr), m_bWindowShown(true), m_nUartPort(1), m_pCan(nullptr),
       m_pPageBuffer(nullptr), m_nPageBufferSize(0), m_nNode(0), m_nLastCommand(0), m_nCommandMode(0),
       m_nLastByte(0), m_nAnswerTimeout(2000), m_nParamCounter(0), m_nProcessorType(PROCESORTYPE_DEFAULT),
       m_nTarget(0), m_nErrorCode(0), m_nMemoryProcessor(0), m_pSettings(nullptr), m_pConfig(nullptr),
@@ -150,8 +150,8 @@ void CBusCom::Close()
 
 void CBusCom::LogOutput(const CString& text)
 {
-    if (m_bLogging && m_pLogSink)
-        m_pLogSink(m_pLogUser, text);
+    if (m_bLogging && m_pOutput)
+        m_pOutput->AddLine(text);
 }
 
 bool CBusCom::SetError(int code, bool close)

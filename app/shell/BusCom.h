@@ -5,8 +5,10 @@
 #pragma once
 #include "BusComTypes.h"
 #include "CanComunication.h"
+#include "ConsoleServices.h"
 #include "NoxRingBuffer.h"
 #include "NoxSerialPort.h"
+#include "ProjectFile.h"
 #include "QorAppSettings.h"
 
 // What a control unit says about itself (information words, or the two
@@ -72,14 +74,9 @@ public:
         ERR_VERSION = 22,
     };
 
-    // The project configuration as far as the link reads it.
-    struct CONFIG
-    {
-        int ProgInterface = 2; // 0 serial line (through the programming box), 1 programming box, 2 CAN
-        int ProgId = 0;        // its low byte addresses the unit
-        int CanProtocol = 0;   // 0 standard CAN, 1 CANopen, 2 SAE J1939
-        int MemoryLayout = 0;
-    };
+    // The project configuration; the link reads its programming interface
+    // (0 serial line), ProgID, CAN protocol and memory layout.
+    typedef CProjectFile::PROJECTCONFIG CONFIG;
 
     // Constants of the protocol shared by the link and the units; the
     // defaults are the ones the units are built with.
@@ -89,8 +86,6 @@ public:
         BYTE ScanAnswer[3] = {0x4B, 0x4D, 0x53};        // a unit's announcement: bytes 0, 1, 2 (and 0, 1 again in 6, 7)
         BYTE BoxRelease[4] = {0x52, 0x4C, 0x53, 0x45};  // wakes the programming box's pass-through
     };
-
-    typedef void (*LogSink)(void* user, const CString& line);
 
     CBusCom();
     ~CBusCom();
@@ -149,8 +144,7 @@ public:
     CCanComunication* m_pAppCan;
     CQorAppSettings* m_pAppSettings;
     const CONFIG* m_pActiveConfig;
-    LogSink m_pLogSink;
-    void* m_pLogUser;
+    IOutputSink* m_pOutput;
     bool m_bWindowShown;
     int m_nUartPort; // serial port without a settings store
 

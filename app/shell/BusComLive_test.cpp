@@ -23,10 +23,10 @@ CString Env(LPCWSTR name)
     return n > 0 && n < 1024 ? CString(buf) : CString();
 }
 
-struct Lines
+struct Lines : IOutputSink
 {
     std::vector<std::wstring> lines;
-    static void Sink(void* user, const CString& line) { static_cast<Lines*>(user)->lines.push_back(line.Std()); }
+    void AddLine(const CString& line) override { lines.push_back(line.Std()); }
     bool Has(const std::wstring& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
     std::string Text() const
     {
@@ -65,8 +65,7 @@ protected:
         m_Link.m_pAppCan = &m_Can;
         m_Link.m_pAppSettings = &m_Settings;
         m_Link.m_pActiveConfig = &m_Config;
-        m_Link.m_pLogSink = Lines::Sink;
-        m_Link.m_pLogUser = &m_Log;
+        m_Link.m_pOutput = &m_Log;
         m_Link.m_nUartPort = _wtoi(Env(L"KELMIO_ECU_PORT"));
         Switches("");
         ClearUnitLog();

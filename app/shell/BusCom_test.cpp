@@ -5,10 +5,10 @@
 
 namespace {
 
-struct Lines
+struct Lines : IOutputSink
 {
     std::vector<std::wstring> lines;
-    static void Sink(void* user, const CString& line) { static_cast<Lines*>(user)->lines.push_back(line.Std()); }
+    void AddLine(const CString& line) override { lines.push_back(line.Std()); }
 };
 
 class ProbeLink : public CBusCom
@@ -76,8 +76,7 @@ TEST(BusCom, ErrorTexts)
     for (const Case& c : cases) {
         CBusCom link;
         Lines log;
-        link.m_pLogSink = Lines::Sink;
-        link.m_pLogUser = &log;
+        link.m_pOutput = &log;
         CCanComunication can; // closed: the leave command goes nowhere
         CBusCom::CONFIG config;
         link.m_pAppCan = &can;

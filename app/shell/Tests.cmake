@@ -30,4 +30,4 @@ add_test(NAME EcuLink.SimulatedUnit
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLink.*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(EcuLink.SimulatedUnit PROPERTIES TIMEOUT 600
-                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")

@@ -46,7 +46,7 @@ add_test(NAME SerialPort.PseudoTerminals
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> --gtest_filter=LiveSerialPort.*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
-set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 
 # A program with the version record 1.2.3.4 (product 5.6.7.8), read by the
 # version helper's tests beside core_tests.

@@ -22,7 +22,7 @@ add_test(NAME CanUart.ProgrammingBoxHandshake
 set_tests_properties(CanUart.ConverterOnThePseudoTerminal CanUart.ProgrammingBoxHandshake PROPERTIES TIMEOUT 300)
 # A live test that skipped found no peer: in these runs that is a failure.
 set_tests_properties(CanBus.AdaptersOnTheBus CanBus.PythonCanInterop CanUart.ConverterOnThePseudoTerminal
-                     CanUart.ProgrammingBoxHandshake PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                     CanUart.ProgrammingBoxHandshake PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 # The web clients against a local HTTP server on 127.0.0.1 and a free port:
 # the script starts it, runs the WebClient cases of devices_tests under Wine
 # and logs every raw request for them to check.

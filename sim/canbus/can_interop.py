@@ -25,7 +25,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canbus import CanBusServer  # noqa: E402
+from canbus import CanBusServer, finish_test_program  # noqa: E402
 
 import can  # noqa: E402
 
@@ -57,7 +57,20 @@ def check(cond, text):
 
 def run_test(wine, program, name, env, timeout=120):
     cmd = [wine, program, "--gtest_filter=LiveInterop." + name]
-    return subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, cwd=os.path.dirname(program) or None)
+    proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, cwd=os.path.dirname(program) or None)
+    proc.cmd = cmd
+    return proc
+
+
+def wait_test(proc, timeout):
+    try:
+        out, _ = proc.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        out, _ = proc.communicate()
+        return finish_test_program(proc.cmd, 1, out)
+    return finish_test_program(proc.cmd, proc.returncode, out)
 
 
 def pycan(port):
@@ -80,7 +93,7 @@ def send_direction(wine, program, bus, port, kind, tmp):
         m = py.recv(0.5)
         if m is not None:
             got.append(m)
-    rc = proc.wait(timeout=120)
+    rc = wait_test(proc, 120)
     py.shutdown()
     check(rc == 0, "kind %d: LiveInterop.Send exit code %d" % (kind, rc))
     check(len(got) == len(TABLE), "kind %d: python-can received %d of %d frames" % (kind, len(got), len(TABLE)))
@@ -108,6 +121,7 @@ def receive_direction(wine, program, port, kind, mode, frames, tmp, pace=0.0):
         ready = m is not None and m.arbitration_id == READY_ID
     if not check(ready, "kind %d %s: the test program did not announce itself" % (kind, mode)):
         proc.kill()
+        wait_test(proc, 10)
         py.shutdown()
         return None
     t0 = time.monotonic()
@@ -117,7 +131,7 @@ def receive_direction(wine, program, port, kind, mode, frames, tmp, pace=0.0):
             time.sleep(pace)
     t1 = time.monotonic()
     py.send(can.Message(arbitration_id=END_ID, is_extended_id=True, data=b"E"))
-    rc = proc.wait(timeout=180)
+    rc = wait_test(proc, 180)
     py.shutdown()
     check(rc == 0, "kind %d %s: LiveInterop.Receive exit code %d" % (kind, mode, rc))
     if not os.path.exists(out):

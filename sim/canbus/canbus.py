@@ -17,11 +17,39 @@ and use CanBusServer directly.
 """
 import argparse
 import socket
+import subprocess
 import sys
 import threading
 import time
 
 MAX_MSG = 4096  # longest message the bus accepts before it drops a client
+
+
+# The line the test programs print when every test ran and passed and the
+# program ended cleanly; a run without it failed, whatever its exit code.
+PASS_MARK = b"[ FINISHED ] all tests passed, the program ended its run cleanly"
+
+
+def finish_test_program(cmd, returncode, output):
+    """Echoes a test program's output and judges its run."""
+    sys.stdout.buffer.write(output or b"")
+    sys.stdout.flush()
+    if returncode == 0 and any(a.startswith("--gtest_filter") for a in cmd) and PASS_MARK not in (output or b""):
+        print("the test program did not finish its run", flush=True)
+        return 1
+    return returncode
+
+
+def run_test_program(cmd, env, timeout):
+    """Runs a command (a test program under Wine, as a rule) to its end."""
+    try:
+        p = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                           stderr=subprocess.STDOUT, timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        finish_test_program(cmd, 1, e.output)
+        print("the command did not end within %.0f s" % timeout, flush=True)
+        return 1
+    return finish_test_program(cmd, p.returncode, p.stdout)
 
 
 class _Client:

@@ -9,11 +9,10 @@ exits with its exit code.  The command gets at most --timeout seconds.
 """
 import argparse
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from canbus import CanBusServer  # noqa: E402
+from canbus import CanBusServer, run_test_program  # noqa: E402
 
 
 def main():
@@ -27,12 +26,7 @@ def main():
         ap.error("no command")
     with CanBusServer(0, args.log) as bus:
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port)
-        try:
-            return subprocess.run(cmd, env=env, timeout=args.timeout, stdin=subprocess.DEVNULL).returncode
-        except subprocess.TimeoutExpired:
-            print("with_bus: the command did not end within %.0f s" % args.timeout, file=sys.stderr)
-            return 1
-
+        return run_test_program(cmd, env, args.timeout)
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -21,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canbus"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "serialline"))
-from canbus import RawBusClient  # noqa: E402
+from canbus import RawBusClient, run_test_program  # noqa: E402
 
 
 def datagram(ext, can_id, data, remote=False):
@@ -133,7 +133,6 @@ class ConverterSim:
 
 def main():
     """with_converter: runs a command beside a bus and the converter."""
-    import subprocess
     import tempfile
     from canbus import CanBusServer
     from ptylink import link_pty
@@ -146,7 +145,7 @@ def main():
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port, KELMIO_UCONV_PORT=str(p.number),
                    KELMIO_UCONV_SETUP="Z:" + log.replace("/", "\\"))
         try:
-            rc = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, timeout=280).returncode
+            rc = run_test_program(cmd, env, 280)
         finally:
             sim.close()
         for e in sim.errors:

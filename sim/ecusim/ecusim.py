@@ -43,7 +43,6 @@ sum, REFUSED bank addr, FINISH c, SERIAL value, INFO code.
 """
 import os
 import select
-import subprocess
 import sys
 import tempfile
 import threading
@@ -52,7 +51,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "canbus"))
 sys.path.insert(0, os.path.join(HERE, "..", "serialline"))
-from canbus import CanBusServer, RawBusClient  # noqa: E402
+from canbus import CanBusServer, RawBusClient, run_test_program  # noqa: E402
 from ptylink import link_pty  # noqa: E402
 
 GUARD = bytes([0x5A, 0xA5, 0x3C, 0xC3])
@@ -421,7 +420,7 @@ def main():
                    KELMIO_ECU_NODE=str(node), KELMIO_ECU_CTRL="Z:" + ctrl.replace("/", "\\"),
                    KELMIO_ECU_LOG="Z:" + log.replace("/", "\\"))
         try:
-            return subprocess.run(args, env=env, stdin=subprocess.DEVNULL, timeout=580).returncode
+            return run_test_program(args, env, 580)
         finally:
             can_side.close()
             serial_side.close()

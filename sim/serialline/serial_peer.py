@@ -12,13 +12,14 @@ Exits with the command's exit code.
 """
 import os
 import select
-import subprocess
 import sys
 import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ptylink import link_pty  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "canbus"))
+from canbus import run_test_program  # noqa: E402
 
 
 def echo(port, stop):
@@ -52,7 +53,7 @@ def main():
         t.start()
     try:
         env = dict(os.environ, KELMIO_COMPORT=str(high.number), KELMIO_COMPORT_LOW=str(low.number))
-        return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, timeout=280).returncode
+        return run_test_program(cmd, env, 280)
     finally:
         stop.set()
         for t in threads:
