@@ -256,11 +256,21 @@ TEST(NoxWindow, PostedNotificationsTravelOnTheirOwnRecord)
     // Two posts before either is read: each keeps its own value.
     leaf.Notify(NOXN_TAB_CLICKED, false, 1);
     leaf.Notify(NOXN_TAB_CLICKED, false, 2);
-    ASSERT_TRUE(PumpUntil([] { return g_seq.Entries().size() >= 4; }));
-    EXPECT_TRUE(g_seq.Matches({"middle:NoxEvent BF19 from Probe_leaf value 1",
-                               "middle:NoxEvent BF19 from Probe_leaf value 2",
-                               "top:NoxEvent BF19 from Probe_leaf value 1",
-                               "top:NoxEvent BF19 from Probe_leaf value 2"}));
+    // Only the notifications count: the pointer of the shared test screen may
+    // pass over the windows meanwhile.
+    auto notifications = [] {
+        std::vector<std::string> seen;
+        for (const std::string& e : g_seq.Entries())
+            if (e.find(":NoxEvent ") != std::string::npos)
+                seen.push_back(e);
+        return seen;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return notifications().size() >= 4; }));
+    EXPECT_EQ((std::vector<std::string>{"middle:NoxEvent BF19 from Probe_leaf value 1",
+                                        "middle:NoxEvent BF19 from Probe_leaf value 2",
+                                        "top:NoxEvent BF19 from Probe_leaf value 1",
+                                        "top:NoxEvent BF19 from Probe_leaf value 2"}),
+              notifications());
 }
 
 TEST(NoxWindow, ForeignRecordsAreNotRead)
