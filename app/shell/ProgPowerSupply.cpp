@@ -251,7 +251,7 @@ void CProgPowerSupply::Disconnect()
         // Each kind's own off command: the DN kind ignores the plain kind's form.
         if (IsPortOpen())
             SendText(CPowerSupplyCommands::OffOnClose(kind));
-    } else if (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_EAPS2000B) {
+    } else if (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_EAPS2000B || kind == PSU_KIND_HCS3202) {
         if (IsPortOpen())
             for (int ch = 1; ch <= 2; ++ch)
                 SetOutput(ch, false);
@@ -459,7 +459,15 @@ bool CProgPowerSupply::EaTransact(int channel, int object, BYTE* data, int n, bo
     }
     std::string t = CPowerSupplyCommands::EaTelegram(channel, object, data, n, query);
     bool ok = m_Serial.Send(t.data(), (int)t.size());
+    bool garbled = false;
+    bool answered = false;
     while (EaReceive()) {
+        answered = true;
+        // An answer whose checksum does not add up is no answer of the device.
+        if (!CPowerSupplyCommands::EaChecksumValid(std::string((const char*)m_EaBuffer, (size_t)m_nEaCount))) {
+            garbled = true;
+            continue;
+        }
         if (query) {
             int avail = m_nEaCount - 3;
             memset(data, 0, (size_t)n);
@@ -468,7 +476,8 @@ bool CProgPowerSupply::EaTransact(int channel, int object, BYTE* data, int n, bo
         }
         Sleep(0);
     }
-    return ok && m_nEaError == 0;
+    // A query nobody answered has read nothing.
+    return ok && !garbled && (answered || !query) && m_nEaError == 0;
 }
 
 bool CProgPowerSupply::EaReceive()
