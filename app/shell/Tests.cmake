@@ -31,3 +31,18 @@ add_test(NAME EcuLink.SimulatedUnit
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(EcuLink.SimulatedUnit PROPERTIES TIMEOUT 600
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
+
+# The power supplies against their simulators on pseudo-terminals linked as
+# COM ports: one run per supply kind, and supplies that stay silent or garble.
+foreach(_psu 0 1 2 3 4 silent garbage)
+  add_test(NAME LivePowerSupply.Kind_${_psu}
+           COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py ${_psu}
+                   ${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt --
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupply.*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(LivePowerSupply.Kind_${_psu} PROPERTIES
+    ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt"
+    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+    FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
+    TIMEOUT 300)
+endforeach()

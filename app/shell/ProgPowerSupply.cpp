@@ -1,0 +1,520 @@
+#include "ProgPowerSupply.h"
+#include "PowerSupplyCommands.h"
+#include <cstring>
+
+namespace {
+
+// The least time between two EA telegrams; the device drops telegrams
+// that follow each other more closely.
+const DWORD kEaSpacingMs = 55;
+
+} // namespace
+
+CProgPowerSupply::CProgPowerSupply()
+    : m_nPort(-1), m_nChannel(1), m_nEaCount(0), m_nEaError(0), m_nEaTick(0), m_nFullScale(EA_FULL_SCALE)
+{
+    memset(m_EaBuffer, 0, sizeof(m_EaBuffer));
+    struct Row { LPCWSTR maker, model, description, settings; int channels, baud; double maxV, maxI; };
+    const Row rows[] = {
+        {L"Velleman", L"LABPS3005D", L"Programmierbares Labornetzgerät 0-30V DC / USB 2.0",
+         L"COM Port: 9600 Baud, keine Parität", 1, 9600, 30.0, 5.0},
+        {L"Manson", L"SSP-8160", L"Programmierbares Labornetzgerät Dual",
+         L"COM Port: 9600 Baud, keine Parität", 1, 9600, 42.0, 10.0},
+        {L"EA Elektro-Automatik", L"EA-PS 2000-B Serie", L"Programmierbares Labornetzgerät",
+         L"COM Port: 115200 Baud, ungerade Parität", 2, 115200, 42.0, 10.0},
+        {L"Mansion", L"Mansion 3202", L"Programmierbares Labornetzgerät",
+         L"COM Port: 9600 Baud, 8 Bit; 1 Stop bit keine Parität", 1, 9600, 42.0, 10.0},
+        {L"Velleman", L"LABPS3005DN", L"Programmierbares Labornetzgerät 0-30V DC / USB 2.0",
+         L"COM Port: 9600 Baud, keine Parität", 1, 9600, 30.0, 5.0},
+    };
+    int kind = 0;
+    for (const Row& r : rows) {
+        PwrSupplyInfo info;
+        info.kind = kind++;
+        info.maker = r.maker;
+        info.model = r.model;
+        info.description = r.description;
+        info.port = L"COM";
+        info.portSettings = r.settings;
+        info.channels = r.channels;
+        info.baud = r.baud;
+        info.maxVoltage = r.maxV;
+        info.maxCurrent = r.maxI;
+        m_Supplies.Add(info);
+    }
+}
+
+CProgPowerSupply::~CProgPowerSupply()
+{
+    ClosePort();
+}
+
+CProgPowerSupply::PwrSupplyInfo CProgPowerSupply::GetSupplyInfo(int n) const
+{
+    if (n < 0 || n >= m_Supplies.GetSize())
+        return PwrSupplyInfo();
+    return const_cast<CProgPowerSupply*>(this)->m_Supplies[n];
+}
+
+// --- serial layer -----------------------------------------------------------
+
+bool CProgPowerSupply::OpenPort(int port, int baud)
+{
+    if (m_Flags.IsSet(PSU_FLAG_PORT_OPEN))
+        return true;
+    if (port <= 0 || port > 255 || !m_Serial.Open((BYTE)port, baud, 8, 1))
+        return false;
+    m_Flags.Set(PSU_FLAG_PORT_OPEN, true);
+    return true;
+}
+
+void CProgPowerSupply::ClosePort()
+{
+    if (!m_Flags.IsSet(PSU_FLAG_PORT_OPEN))
+        return;
+    m_Serial.Close();
+    m_Flags.Set(PSU_FLAG_PORT_OPEN, false);
+    for (CHANNELSTATE& c : m_Channels)
+        c = CHANNELSTATE();
+}
+
+bool CProgPowerSupply::WriteBytes(const BYTE* bytes, int n)
+{
+    if (!m_Flags.IsSet(PSU_FLAG_PORT_OPEN))
+        return false;
+    return m_Serial.Send(bytes, n);
+}
+
+bool CProgPowerSupply::SendText(const std::string& text)
+{
+    if (text.empty())
+        return false;
+    // One byte per write: the supplies lose bytes of longer writes.
+    bool ok = true;
+    for (char c : text)
+        if (!WriteBytes((const BYTE*)&c, 1))
+            ok = false;
+    return ok;
+}
+
+int CProgPowerSupply::GetBytesWaiting()
+{
+    return m_Flags.IsSet(PSU_FLAG_PORT_OPEN) ? m_Serial.GetBytesPending() : 0;
+}
+
+bool CProgPowerSupply::WaitForData(DWORD ms)
+{
+    DWORD start = GetTickCount();
+    while (GetBytesWaiting() <= 0) {
+        if (GetTickCount() - start > ms)
+            return true;
+        Sleep(1);
+        Sleep(0);
+    }
+    return false;
+}
+
+int CProgPowerSupply::ReadByte(BYTE& value)
+{
+    if (!m_Flags.IsSet(PSU_FLAG_PORT_OPEN) || GetBytesWaiting() <= 0)
+        return 0;
+    return m_Serial.Read(&value, 1) == 1 ? 1 : 0;
+}
+
+std::string CProgPowerSupply::ReadAnswer()
+{
+    std::string answer;
+    // An answer ends after 200 ms without a byte.
+    while (!WaitForData(200)) {
+        BYTE b;
+        if (ReadByte(b))
+            answer += (char)b;
+    }
+    return answer;
+}
+
+// --- identification and connection -------------------------------------------
+
+bool CProgPowerSupply::Query(const std::string& text, std::string& answer)
+{
+    answer.clear();
+    if (!SendText(text))
+        return false;
+    answer = ReadAnswer();
+    return !answer.empty();
+}
+
+bool CProgPowerSupply::QueryValue(const std::string& text, int which, double& value)
+{
+    value = 0;
+    std::string answer;
+    if (text.empty() || !Query(text, answer))
+        return false;
+    return CPowerSupplyCommands::ParseValue(m_Active.kind, which, answer, value);
+}
+
+bool CProgPowerSupply::GetIdentity(CString& identity)
+{
+    identity.Empty();
+    int kind = m_Active.kind;
+    std::string text, answer;
+    if (kind == PSU_KIND_EAPS2000B) {
+        const int objects[] = {EA_OBJ_TYPE, EA_OBJ_SERIAL, EA_OBJ_ARTICLE, EA_OBJ_MANUFACTURER,
+                               EA_OBJ_SOFTWARE, EA_OBJ_DEVICE_CLASS};
+        CString texts[6];
+        bool any = false;
+        for (int i = 0; i < 6; ++i) {
+            BYTE data[16] = {};
+            if (EaTransact(1, objects[i], data, 16, true))
+                texts[i] = CString(CPowerSupplyCommands::EaText(data, 16).c_str());
+            any = any || !texts[i].IsEmpty();
+        }
+        if (!any)
+            return false;
+        identity.Format(L"Typ: %s\r\nSeriennummer: %s\r\nArtikel: %s\r\nHersteller: %s\r\n"
+                        L"SoftwareVers.: %s\r\nGeräteklasse: %s",
+                        (LPCTSTR)texts[0], (LPCTSTR)texts[1], (LPCTSTR)texts[2], (LPCTSTR)texts[3],
+                        (LPCTSTR)texts[4], (LPCTSTR)texts[5]);
+        return true;
+    }
+    if (!CPowerSupplyCommands::Identity(kind, text))
+        return false;
+    if (kind == PSU_KIND_HCS3202) {
+        double value;
+        if (!GetActualCurrent(1, value))
+            return false;
+        identity = L"Mansion HCS-3202";
+        return true;
+    }
+    if (!Query(text, answer))
+        return false;
+    identity = kind == PSU_KIND_SSP8160 ? CString(L"SPP-8160") : CString(answer.c_str());
+    return true;
+}
+
+bool CProgPowerSupply::ProbePort()
+{
+    if (m_nPort <= 0)
+        return false;
+    CString identity;
+    if (IsPortOpen())
+        return GetIdentity(identity) && !identity.IsEmpty();
+    if (!OpenPort(m_nPort, m_Active.baud))
+        return false;
+    bool ok = GetIdentity(identity) && !identity.IsEmpty();
+    ClosePort();
+    return ok;
+}
+
+bool CProgPowerSupply::Connect()
+{
+    if (m_Active.kind == PSU_KIND_EAPS2000B) {
+        if (!OpenPort(m_nPort, m_Active.baud))
+            return false;
+        bool ok = true;
+        for (int ch = 1; ch <= 2; ++ch) {
+            BYTE remote[2] = {0x10, 0x10};
+            ok = EaTransact(ch, EA_OBJ_CONTROL, remote, 2, false) && ok;
+        }
+        for (int ch = 1; ch <= 2; ++ch) {
+            BYTE state[2] = {};
+            ok = EaTransact(ch, EA_OBJ_STATUS_ACTUAL, state, 2, true) && (state[0] & 0x01) && ok;
+        }
+        BYTE nominal[4] = {};
+        if (EaTransact(2, EA_OBJ_NOMINAL_VOLTAGE, nominal, 4, true))
+            m_Active.maxVoltage = CPowerSupplyCommands::EaFloat(nominal);
+        if (ok) {
+            m_Flags.Set(PSU_FLAG_PORT_OPEN, true);
+            return true;
+        }
+        ClosePort();
+        return false;
+    }
+    if (m_Active.kind < 0 || m_Active.kind > PSU_KIND_LABPS3005DN)
+        return false;
+    bool wasOpen = IsPortOpen();
+    if (ProbePort() && wasOpen)
+        return true;
+    if (m_nPort >= 1 && OpenPort(m_nPort, m_Active.baud)) {
+        if (ProbePort())
+            return true;
+        ClosePort();
+    }
+    // The port search through the device list belongs to the window side.
+    return false;
+}
+
+void CProgPowerSupply::Disconnect()
+{
+    int kind = m_Active.kind;
+    if (kind == PSU_KIND_LABPS3005D || kind == PSU_KIND_LABPS3005DN) {
+        // Each kind's own off command: the DN kind ignores the plain kind's form.
+        if (IsPortOpen())
+            SendText(CPowerSupplyCommands::OffOnClose(kind));
+    } else if (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_EAPS2000B || kind == PSU_KIND_HCS3202) {
+        if (IsPortOpen())
+            for (int ch = 1; ch <= 2; ++ch)
+                SetOutput(ch, false);
+    }
+    ClosePort();
+}
+
+// --- commands ----------------------------------------------------------------
+
+bool CProgPowerSupply::SetVoltage(int channel, double volts)
+{
+    if (!ChannelOk(channel))
+        return false;
+    m_Channels[channel - 1].dVoltage = volts;
+    bool ok = false;
+    int kind = m_Active.kind;
+    std::string text;
+    if (!IsPortOpen()) {
+    } else if (kind == PSU_KIND_EAPS2000B) {
+        WORD w = CPowerSupplyCommands::EaScale(volts, m_Active.maxVoltage, m_nFullScale);
+        BYTE data[2] = {(BYTE)(w >> 8), (BYTE)(w & 0xFF)};
+        ok = EaTransact(channel, EA_OBJ_SET_VOLTAGE, data, 2, false);
+    } else if (CPowerSupplyCommands::SetVoltage(kind, channel, volts, text)) {
+        ok = SendText(text);
+        if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
+            ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
+    }
+    DrawControl();
+    return ok;
+}
+
+bool CProgPowerSupply::SetCurrent(int channel, double amperes)
+{
+    if (!ChannelOk(channel))
+        return false;
+    m_Channels[channel - 1].dCurrent = amperes;
+    bool ok = false;
+    int kind = m_Active.kind;
+    std::string text;
+    if (!IsPortOpen()) {
+    } else if (kind == PSU_KIND_EAPS2000B) {
+        WORD w = CPowerSupplyCommands::EaScale(amperes, m_Active.maxCurrent, m_nFullScale);
+        BYTE data[2] = {(BYTE)(w >> 8), (BYTE)(w & 0xFF)};
+        ok = EaTransact(channel, EA_OBJ_SET_CURRENT, data, 2, false);
+    } else if (CPowerSupplyCommands::SetCurrent(kind, channel, amperes, text)) {
+        ok = SendText(text);
+        if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
+            ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
+    }
+    DrawControl();
+    return ok;
+}
+
+bool CProgPowerSupply::SetOutput(int channel, bool on)
+{
+    if (!ChannelOk(channel))
+        return false;
+    m_Channels[channel - 1].bOutput = on;
+    bool ok = false;
+    int kind = m_Active.kind;
+    std::string text;
+    if (!IsPortOpen()) {
+    } else if (kind == PSU_KIND_EAPS2000B) {
+        BYTE data[2] = {0x01, (BYTE)(on ? 1 : 0)};
+        ok = EaTransact(channel, EA_OBJ_CONTROL, data, 2, false);
+    } else if (CPowerSupplyCommands::SetOutput(kind, on, text)) {
+        ok = SendText(text);
+        if (ok && kind == PSU_KIND_SSP8160) {
+            ok = ReadAnswer().compare(0, 2, "OK") == 0;
+            if (!ok) {
+                // Leave the program mode the supply may hang in, then switch directly.
+                SendText("SABC 0\r");
+                SendText(on ? "SESS\r" : "ENDS\r");
+            }
+        } else if (ok && kind == PSU_KIND_HCS3202)
+            ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
+    }
+    DrawControl();
+    return ok;
+}
+
+bool CProgPowerSupply::GetSetVoltage(int channel, double& volts)
+{
+    volts = 0;
+    if (!ChannelOk(channel) || !IsPortOpen())
+        return false;
+    if (m_Active.kind == PSU_KIND_EAPS2000B) {
+        SUPPLYSTATUS s;
+        bool ok = GetStatus(channel, s, false);
+        volts = ok ? s.dVoltage : 0;
+        return ok;
+    }
+    std::string text;
+    return CPowerSupplyCommands::GetSetVoltage(m_Active.kind, channel, text) && QueryValue(text, 0, volts);
+}
+
+bool CProgPowerSupply::GetSetCurrent(int channel, double& amperes)
+{
+    amperes = 0;
+    if (!ChannelOk(channel) || !IsPortOpen())
+        return false;
+    if (m_Active.kind == PSU_KIND_EAPS2000B) {
+        SUPPLYSTATUS s;
+        bool ok = GetStatus(channel, s, false);
+        amperes = ok ? s.dCurrent : 0;
+        return ok;
+    }
+    std::string text;
+    return CPowerSupplyCommands::GetSetCurrent(m_Active.kind, channel, text) && QueryValue(text, 1, amperes);
+}
+
+bool CProgPowerSupply::GetActualVoltage(int channel, double& volts)
+{
+    volts = 0;
+    if (!ChannelOk(channel) || !IsPortOpen())
+        return false;
+    if (m_Active.kind == PSU_KIND_EAPS2000B) {
+        SUPPLYSTATUS s;
+        bool ok = GetStatus(channel, s, true);
+        volts = ok ? s.dVoltage : 0;
+        return ok;
+    }
+    std::string text;
+    return CPowerSupplyCommands::GetActualVoltage(m_Active.kind, channel, text) && QueryValue(text, 0, volts);
+}
+
+bool CProgPowerSupply::GetActualCurrent(int channel, double& amperes)
+{
+    amperes = 0;
+    if (!ChannelOk(channel) || !IsPortOpen())
+        return false;
+    if (m_Active.kind == PSU_KIND_EAPS2000B) {
+        SUPPLYSTATUS s;
+        bool ok = GetStatus(channel, s, true);
+        amperes = ok ? s.dCurrent : 0;
+        return ok;
+    }
+    std::string text;
+    return CPowerSupplyCommands::GetActualCurrent(m_Active.kind, channel, text) && QueryValue(text, 1, amperes);
+}
+
+bool CProgPowerSupply::GetStatus(int channel, SUPPLYSTATUS& status, bool actual)
+{
+    status = SUPPLYSTATUS();
+    if (!ChannelOk(channel) || !IsPortOpen())
+        return false;
+    int kind = m_Active.kind;
+    std::string text;
+    if (kind == PSU_KIND_EAPS2000B) {
+        BYTE data[6] = {};
+        if (!EaTransact(channel, actual ? EA_OBJ_STATUS_ACTUAL : EA_OBJ_STATUS_SET, data, 6, true))
+            return false;
+        status.nState = ((DWORD)data[0] << 8) | data[1];
+        status.dVoltage = CPowerSupplyCommands::EaUnscale((WORD)((data[2] << 8) | data[3]), m_Active.maxVoltage,
+                                                         m_nFullScale);
+        status.dCurrent = CPowerSupplyCommands::EaUnscale((WORD)((data[4] << 8) | data[5]), m_Active.maxCurrent,
+                                                         m_nFullScale);
+        return true;
+    }
+    if (kind == PSU_KIND_LABPS3005D || kind == PSU_KIND_LABPS3005DN) {
+        CPowerSupplyCommands::GetStatus(kind, text);
+        if (!SendText(text))
+            return false;
+        BYTE b = 0;
+        if (!WaitForData(200))
+            ReadByte(b);
+        status.nState = b;
+        bool ok = actual ? GetActualVoltage(channel, status.dVoltage) : GetSetVoltage(channel, status.dVoltage);
+        ok = (actual ? GetActualCurrent(channel, status.dCurrent) : GetSetCurrent(channel, status.dCurrent)) && ok;
+        return ok;
+    }
+    if (kind == PSU_KIND_SSP8160) {
+        std::string answer;
+        CPowerSupplyCommands::GetStatus(kind, text);
+        Query(text, answer);
+        if (answer.compare(0, 2, "OK") != 0)
+            return false;
+        GetActualCurrent(channel, status.dCurrent);
+        GetActualVoltage(channel, status.dVoltage);
+        if (Query("GOUT\r", answer))
+            status.bOutput = answer[0] == '1';
+        return true;
+    }
+    if (kind == PSU_KIND_HCS3202) {
+        // No status command: the values of the display and the set values.
+        bool ok = actual ? GetActualVoltage(channel, status.dVoltage) : GetSetVoltage(channel, status.dVoltage);
+        ok = (actual ? GetActualCurrent(channel, status.dCurrent) : GetSetCurrent(channel, status.dCurrent)) && ok;
+        return ok;
+    }
+    return false;
+}
+
+// --- EA telegrams ------------------------------------------------------------
+
+bool CProgPowerSupply::EaTransact(int channel, int object, BYTE* data, int n, bool query)
+{
+    if (!m_Serial.GetOpen() || n < 1 || n > 16)
+        return false;
+    DWORD since = GetTickCount() - m_nEaTick;
+    if (m_nEaTick && since < kEaSpacingMs)
+        Sleep(kEaSpacingMs - since);
+    m_nEaTick = GetTickCount();
+    m_Serial.ClearBuffers();
+    while (EaReceive()) {
+    }
+    std::string t = CPowerSupplyCommands::EaTelegram(channel, object, data, n, query);
+    bool ok = m_Serial.Send(t.data(), (int)t.size());
+    bool garbled = false;
+    bool answered = false;
+    while (EaReceive()) {
+        answered = true;
+        // An answer whose checksum does not add up is no answer of the device.
+        if (!CPowerSupplyCommands::EaChecksumValid(std::string((const char*)m_EaBuffer, (size_t)m_nEaCount))) {
+            garbled = true;
+            continue;
+        }
+        if (query) {
+            int avail = m_nEaCount - 3;
+            memset(data, 0, (size_t)n);
+            if (avail > 0)
+                memcpy(data, m_EaBuffer + 3, (size_t)(avail < n ? avail : n));
+        }
+        Sleep(0);
+    }
+    // A query nobody answered has read nothing.
+    return ok && !garbled && (answered || !query) && m_nEaError == 0;
+}
+
+bool CProgPowerSupply::EaReceive()
+{
+    memset(m_EaBuffer, 0, sizeof(m_EaBuffer));
+    m_nEaCount = 0;
+    m_nEaError = 0;
+    if (!m_Serial.GetOpen())
+        return false;
+    // A first byte within 200 ms, then gaps of at most 50 ms.
+    DWORD start = GetTickCount();
+    while (m_Serial.GetBytesPending() <= 0) {
+        if (GetTickCount() - start > 200)
+            return false;
+        Sleep(1);
+        Sleep(0);
+    }
+    for (;;) {
+        BYTE b;
+        if (m_Serial.GetBytesPending() > 0 && m_Serial.Read(&b, 1) == 1) {
+            // Bytes beyond the buffer are dropped: no answer is that long.
+            if (m_nEaCount < (int)sizeof(m_EaBuffer))
+                m_EaBuffer[m_nEaCount++] = b;
+            BYTE code;
+            if (CPowerSupplyCommands::EaIsErrorTelegram(m_EaBuffer, m_nEaCount, code)) {
+                if (m_nEaError == 0)
+                    m_nEaError = code;
+                memset(m_EaBuffer, 0, sizeof(m_EaBuffer));
+                m_nEaCount = 0;
+            }
+        }
+        DWORD gap = GetTickCount();
+        while (m_Serial.GetBytesPending() <= 0) {
+            if (GetTickCount() - gap > 50)
+                return m_nEaCount > 0;
+            Sleep(1);
+            Sleep(0);
+        }
+    }
+}

@@ -1,0 +1,187 @@
+#include "ProgPowerSupply.h"
+#include "PowerSupplyCommands.h"
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <string>
+
+// The suite LivePowerSupply runs under sim/powersupply/psu_sim.py, which links
+// a simulated supply as a COM port and names it in KELMIO_PSU_PORT, the kind
+// in KELMIO_PSU_KIND and the file of its state in KELMIO_PSU_STATE.
+
+namespace {
+
+std::wstring Env(LPCWSTR name)
+{
+    wchar_t buf[512];
+    DWORD n = GetEnvironmentVariableW(name, buf, 512);
+    return n > 0 && n < 512 ? std::wstring(buf, n) : std::wstring();
+}
+
+std::string SimState()
+{
+    std::string s;
+    FILE* f = _wfopen(Env(L"KELMIO_PSU_STATE").c_str(), L"rb");
+    if (f) {
+        char buf[256];
+        size_t n = fread(buf, 1, sizeof(buf), f);
+        s.assign(buf, n);
+        fclose(f);
+    }
+    return s;
+}
+
+struct Sim {
+    int port = 0;
+    std::wstring kind;
+};
+
+Sim GetSim()
+{
+    Sim s;
+    s.port = _wtoi(Env(L"KELMIO_PSU_PORT").c_str());
+    s.kind = Env(L"KELMIO_PSU_KIND");
+    return s;
+}
+
+} // namespace
+
+TEST(ProgPowerSupply, TableRowsAndTheEmptyRecord)
+{
+    CProgPowerSupply psu;
+    const char* models[] = {"LABPS3005D", "SSP-8160", "EA-PS 2000-B Serie", "Mansion 3202", "LABPS3005DN"};
+    const int bauds[] = {9600, 9600, 115200, 9600, 9600};
+    const int channels[] = {1, 1, 2, 1, 1};
+    ASSERT_EQ(5, psu.GetSupplyCount());
+    for (int i = 0; i < 5; ++i) {
+        CProgPowerSupply::PwrSupplyInfo info = psu.GetSupplyInfo(i);
+        EXPECT_EQ(i, info.kind);
+        EXPECT_EQ(CString(models[i]), info.model);
+        EXPECT_EQ(CString("COM"), info.port);
+        EXPECT_EQ(bauds[i], info.baud);
+        EXPECT_EQ(channels[i], info.channels);
+    }
+    for (int bad : {-1, 5}) {
+        CProgPowerSupply::PwrSupplyInfo info = psu.GetSupplyInfo(bad);
+        EXPECT_EQ(-1, info.kind);
+        EXPECT_TRUE(info.model.IsEmpty());
+        EXPECT_EQ(0, info.baud);
+        EXPECT_EQ(0.0, info.maxVoltage);
+    }
+    // Without an open port every command fails at once.
+    psu.SetActiveSupply(PSU_KIND_SSP8160);
+    double v = 7;
+    EXPECT_FALSE(psu.SetVoltage(1, 3.0));
+    EXPECT_FALSE(psu.GetSetVoltage(1, v));
+    EXPECT_EQ(0.0, v);
+    EXPECT_FALSE(psu.ProbePort());
+}
+
+TEST(LivePowerSupply, IdentityProbeFindsOnlyItsKind)
+{
+    Sim sim = GetSim();
+    if (!sim.port)
+        GTEST_SKIP() << "run by psu_sim.py";
+    int simKind = iswdigit(sim.kind[0]) ? _wtoi(sim.kind.c_str()) : -1;
+    for (int k = 0; k < 5; ++k) {
+        // The HCS-3202 probe asks for the display values, which the SSP-8160
+        // answers in a form the HCS-3202 reading accepts.
+        if (simKind == PSU_KIND_SSP8160 && k == PSU_KIND_HCS3202)
+            continue;
+        // These kinds take any answer to their identity query as the identity.
+        if (sim.kind == L"garbage" && k != PSU_KIND_EAPS2000B && k != PSU_KIND_HCS3202)
+            continue;
+        CProgPowerSupply psu;
+        psu.SetActiveSupply(k);
+        psu.SetPortNumber(sim.port);
+        DWORD t0 = GetTickCount();
+        bool found = psu.ProbePort();
+        EXPECT_EQ(k == simKind, found) << "probe as kind " << k;
+        EXPECT_LT(GetTickCount() - t0, 8000u);
+        EXPECT_FALSE(psu.IsPortOpen());
+        if (k == simKind && k == PSU_KIND_EAPS2000B) {
+            ASSERT_TRUE(psu.OpenPort(sim.port, 115200));
+            CString id;
+            ASSERT_TRUE(psu.GetIdentity(id));
+            EXPECT_EQ(CString(L"Typ: PS 2084-10 B\r\nSeriennummer: 2300123456\r\nArtikel: 39200123\r\n"
+                              L"Hersteller: EA Elektro-Autom\r\nSoftwareVers.: V2.04\r\n"
+                              L"Geräteklasse: PS 2000 B Triple"),
+                      id);
+        }
+    }
+}
+
+TEST(LivePowerSupply, SetValuesReadBackAndClosingSwitchesOutputsOff)
+{
+    Sim sim = GetSim();
+    if (!sim.port || !iswdigit(sim.kind[0]))
+        GTEST_SKIP() << "run by psu_sim.py with a supply kind";
+    int kind = _wtoi(sim.kind.c_str());
+    CProgPowerSupply psu;
+    psu.SetActiveSupply(kind);
+    psu.SetPortNumber(sim.port);
+    ASSERT_TRUE(psu.Connect());
+    ASSERT_TRUE(psu.IsPortOpen());
+    if (kind == PSU_KIND_EAPS2000B)
+        EXPECT_DOUBLE_EQ(84.0, psu.GetActiveSupply().maxVoltage); // the nominal voltage reported
+    int channels = psu.GetActiveSupply().channels;
+    for (int ch = 1; ch <= channels; ++ch) {
+        EXPECT_TRUE(psu.SetVoltage(ch, 12.5)) << ch;
+        EXPECT_TRUE(psu.SetCurrent(ch, 2.3)) << ch; // would be 2.29 when cut
+        EXPECT_EQ(12.5, psu.GetChannelState(ch).dVoltage);
+        double v = 0, i = 0;
+        EXPECT_TRUE(psu.GetSetVoltage(ch, v));
+        EXPECT_NEAR(12.5, v, 0.005);
+        EXPECT_TRUE(psu.GetSetCurrent(ch, i));
+        EXPECT_NEAR(2.3, i, 0.0005);
+        EXPECT_TRUE(psu.SetOutput(ch, true)) << ch;
+        EXPECT_TRUE(psu.GetChannelState(ch).bOutput);
+        CProgPowerSupply::SUPPLYSTATUS st;
+        EXPECT_TRUE(psu.GetStatus(ch, st, true));
+        EXPECT_NEAR(12.5, st.dVoltage, 0.005);
+    }
+    std::string before = SimState();
+    EXPECT_NE(std::string::npos, before.find("out1=1")) << before;
+    EXPECT_NE(std::string::npos, before.find("i1=2.300")) << before;
+    // Out of the channel range: nothing is sent.
+    EXPECT_FALSE(psu.SetVoltage(channels + 1, 1.0));
+    EXPECT_FALSE(psu.SetVoltage(0, 1.0));
+
+    psu.Disconnect();
+    EXPECT_FALSE(psu.IsPortOpen());
+    EXPECT_FALSE(psu.GetChannelState(1).bOutput); // records cleared
+    Sleep(300); // the simulator ends a text command after 50 ms of silence
+    std::string after = SimState();
+    EXPECT_NE(std::string::npos, after.find("out1=0 out2=0")) << after;
+}
+
+TEST(LivePowerSupply, SilentOrGarbledSupplyFailsInBoundedTime)
+{
+    Sim sim = GetSim();
+    if (!sim.port || iswdigit(sim.kind[0]))
+        GTEST_SKIP() << "run by psu_sim.py with silent or garbage";
+    bool garbage = sim.kind == L"garbage";
+    for (int k = 0; k < 5; ++k) {
+        // A Velleman supply is identified by any answer at all.
+        if (garbage && (k == PSU_KIND_LABPS3005D || k == PSU_KIND_LABPS3005DN || k == PSU_KIND_SSP8160))
+            continue;
+        CProgPowerSupply psu;
+        psu.SetActiveSupply(k);
+        psu.SetPortNumber(sim.port);
+        DWORD t0 = GetTickCount();
+        EXPECT_FALSE(psu.Connect()) << k;
+        EXPECT_FALSE(psu.IsPortOpen()) << k;
+        EXPECT_LT(GetTickCount() - t0, 10000u) << k;
+        // Commands on the open port give errors, not hangs.
+        ASSERT_TRUE(psu.OpenPort(sim.port, psu.GetActiveSupply().baud));
+        double v = 5;
+        t0 = GetTickCount();
+        EXPECT_FALSE(psu.GetSetVoltage(1, v)) << k;
+        EXPECT_EQ(0.0, v);
+        // Velleman set commands read no answer; an EA write stands unless an
+        // error telegram refuses it.
+        if (k == PSU_KIND_SSP8160 || k == PSU_KIND_HCS3202)
+            EXPECT_FALSE(psu.SetVoltage(1, 3.0)) << k;
+        EXPECT_LT(GetTickCount() - t0, 5000u) << k;
+        psu.Disconnect();
+    }
+}
