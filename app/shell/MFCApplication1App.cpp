@@ -1,4 +1,5 @@
 #include "MFCApplication1App.h"
+#include "ProjectFile.h"
 #include "StringHelper.h"
 #include <shlobj.h>
 #include <stdlib.h>
@@ -77,21 +78,11 @@ CString CommonDocumentsFolder()
 
 CString GetAppVersionText()
 {
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    HMODULE module = GetModuleHandleW(nullptr);
-    HRSRC res = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(16)); // RT_VERSION
-    const BYTE* data = res ? (const BYTE*)LockResource(LoadResource(module, res)) : nullptr;
-    DWORD size = res ? SizeofResource(module, res) : 0;
-    // The fixed record starts with its signature inside the version block.
-    for (DWORD i = 0; data && i + sizeof(VS_FIXEDFILEINFO) <= size; i += 4) {
-        const VS_FIXEDFILEINFO* info = (const VS_FIXEDFILEINFO*)(data + i);
-        if (info->dwSignature == 0xFEEF04BD)
-            return CStringHelper::Format(L"%d.%d.%d.%d", (int)HIWORD(info->dwFileVersionMS),
-                                         (int)LOWORD(info->dwFileVersionMS), (int)HIWORD(info->dwFileVersionLS),
-                                         (int)LOWORD(info->dwFileVersionLS));
-    }
-    return L"0.0.0.0";
+    // The one reader of the program's version record lives with the project
+    // file, which stores the version with every save.
+    WORD version[4] = {0, 0, 0, 0};
+    CProjectFile::GetAppVersion(version);
+    return CStringHelper::Format(L"%d.%d.%d.%d", (int)version[0], (int)version[1], (int)version[2], (int)version[3]);
 }
 
 CMFCApplication1App::CMFCApplication1App()
