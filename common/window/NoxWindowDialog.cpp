@@ -200,6 +200,8 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
                                SWP_NOACTIVATE);
                 if (center)
                     Center(::GetParent(m_hWnd), true);
+                // Growth is measured from the size the template gave.
+                m_InitialRect = GetWindowRect(false);
             }
         } else if (keyword == "TITLE") {
             CNoxString text = CutText(rest);
