@@ -1,4 +1,5 @@
 #include "NoxCombo.h"
+#include "NoxControlDraw.h"
 
 CNoxCombo::CNoxCombo()
     : m_pItems(&m_OwnItems), m_pOwner(nullptr), m_nCurSel(-1), m_nDropHeight(0), m_nDropWidth(0),
@@ -63,20 +64,9 @@ bool CNoxCombo::Create(CNoxWindow* owner, CNoxRect rect, unsigned long long styl
     rect.bottom = rect.top + h;
     if (m_nDropWidth == 0)
         m_nDropWidth = rect.Width();
-    HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CNoxCombo";
-    ::RegisterClassA(&wc);
     DWORD ws = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | ((style & NCB_TABSTOP) ? WS_TABSTOP : 0);
-    ::CreateWindowExA(0, "CNoxCombo", "", ws, rect.left, rect.top, rect.Width(), rect.Height(), owner->GetHWnd(),
-                      (HMENU)(UINT_PTR)id, instance, this);
-    if (!m_hWnd) {
-        m_dwLastError = ::GetLastError();
+    if (!_I_CreateClassWindow("CNoxCombo", CS_HREDRAW | CS_VREDRAW, ws, rect, owner->GetHWnd(), id))
         return false;
-    }
     m_Theme = *owner->GetThemeSettings();
     m_hFont = owner->GetFont();
     CNoxRect editRect = GetClientRect(false);
@@ -90,23 +80,13 @@ bool CNoxCombo::Create(CNoxWindow* owner, CNoxRect rect, unsigned long long styl
 
 // ---- Items -----------------------------------------------------------------------------
 
-int CNoxCombo::AddItem(CNoxDataObject& item)
-{
-    m_pItems->Add(item);
-    return m_pItems->GetSize();
-}
+int CNoxCombo::AddItem(CNoxDataObject& item) { return NoxItemStore::Add(*m_pItems, item); }
 int CNoxCombo::AddString(CNoxString text)
 {
     CNoxDataObject item(text, nullptr);
     return AddItem(item);
 }
-void CNoxCombo::InsertItem(int index, CNoxDataObject& item)
-{
-    if (index < 0 || index >= m_pItems->GetSize())
-        m_pItems->Add(item);
-    else
-        m_pItems->InsertAt(index, item);
-}
+void CNoxCombo::InsertItem(int index, CNoxDataObject& item) { NoxItemStore::Insert(*m_pItems, index, item); }
 void CNoxCombo::InsertString(int index, CNoxString text)
 {
     CNoxDataObject item(text, nullptr);
@@ -120,17 +100,7 @@ void CNoxCombo::SetCurSel(int index)
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-void CNoxCombo::Redraw()
-{
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
-    if (!memory.CreateCompatible(&window, GetClientRect(false).Size(), true, true))
-        return;
-    _I_Draw(memory);
-    memory.Draw(&window, 0, 0);
-}
+void CNoxCombo::Redraw() { NoxRedrawThrough(this, [this](CNoxCanvas& memory) { _I_Draw(memory); }); }
 
 void CNoxCombo::EventHandler_Paint(bool, CNoxCanvas& canvas, CNoxRect&) { _I_Draw(canvas); }
 

@@ -1,4 +1,5 @@
 #include "NoxEdit.h"
+#include "NoxControlDraw.h"
 
 CNoxEdit::CNoxEdit() : m_pOwner(nullptr) { SetTabCtrl(true); }
 CNoxEdit::CNoxEdit(const CNoxEdit& o) : CNoxWindow(o) { *this = o; }
@@ -23,20 +24,9 @@ bool CNoxEdit::Create(CNoxWindow* owner, CNoxRect rect, unsigned long long flags
         return false;
     m_Flags.SetFlags(flags);
     m_pOwner = owner;
-    HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CNoxEdit";
-    ::RegisterClassA(&wc);
     DWORD ws = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | ((flags & NOXEDIT_TABSTOP) ? WS_TABSTOP : 0);
-    ::CreateWindowExA(0, "CNoxEdit", "", ws, rect.left, rect.top, rect.Width(), rect.Height(), owner->GetHWnd(),
-                      (HMENU)(UINT_PTR)id, instance, this);
-    if (!m_hWnd) {
-        m_dwLastError = ::GetLastError();
+    if (!_I_CreateClassWindow("CNoxEdit", CS_HREDRAW | CS_VREDRAW, ws, rect, owner->GetHWnd(), id))
         return false;
-    }
     m_Theme = *owner->GetThemeSettings();
     m_hFont = owner->GetFont();
     return true;
@@ -85,17 +75,7 @@ bool CNoxEdit::EventHandler_SetCursor(CNoxPoint, WORD)
 void CNoxEdit::EventHandler_SetFocus(HWND) { Redraw(); }
 void CNoxEdit::EventHandler_KillFocus(HWND) { Redraw(); }
 
-void CNoxEdit::Redraw()
-{
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
-    if (!memory.CreateCompatible(&window, GetClientRect(false).Size(), true, true))
-        return;
-    _I_Draw(memory);
-    memory.Draw(&window, 0, 0);
-}
+void CNoxEdit::Redraw() { NoxRedrawThrough(this, [this](CNoxCanvas& memory) { _I_Draw(memory); }); }
 
 void CNoxEdit::EventHandler_Paint(bool, CNoxCanvas& canvas, CNoxRect&) { _I_Draw(canvas); }
 

@@ -1,4 +1,5 @@
 #include "NoxList.h"
+#include "NoxControlDraw.h"
 #include "NoxScrollbar.h"
 
 CNoxList::CNoxList()
@@ -49,21 +50,10 @@ bool CNoxList::Create(CNoxWindow* owner, CNoxRect rect, unsigned long long style
     m_pOwner = owner;
     bool drop = _I_IsDropDown();
     const char* className = drop ? "CNoxComboDropDown" : "CNoxList";
-    HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = className;
-    ::RegisterClassA(&wc);
     DWORD ws = drop ? (WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN)
                     : (WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | ((style & LS_TABSTOP) ? WS_TABSTOP : 0));
-    ::CreateWindowExA(0, className, "", ws, rect.left, rect.top, rect.Width(), rect.Height(), owner->GetHWnd(),
-                      drop ? nullptr : (HMENU)(UINT_PTR)id, instance, this);
-    if (!m_hWnd) {
-        m_dwLastError = ::GetLastError();
+    if (!_I_CreateClassWindow(className, CS_HREDRAW | CS_VREDRAW, ws, rect, owner->GetHWnd(), drop ? 0 : id))
         return false;
-    }
     m_Theme = *owner->GetThemeSettings();
     m_hFont = owner->GetFont();
     ScrollInfo info;
@@ -97,11 +87,7 @@ void CNoxList::SetItems(CNoxDataObjectArray* items)
 
 CNoxDataObject* CNoxList::GetItem(int index) { return m_pItems->GetPtrAt(index); }
 
-int CNoxList::AddItem(CNoxDataObject& item)
-{
-    m_pItems->Add(item);
-    return m_pItems->GetSize();
-}
+int CNoxList::AddItem(CNoxDataObject& item) { return NoxItemStore::Add(*m_pItems, item); }
 
 int CNoxList::AddString(CNoxString text)
 {
@@ -109,13 +95,7 @@ int CNoxList::AddString(CNoxString text)
     return AddItem(item);
 }
 
-void CNoxList::InsertItem(int index, CNoxDataObject& item)
-{
-    if (index < 0 || index >= m_pItems->GetSize())
-        m_pItems->Add(item);
-    else
-        m_pItems->InsertAt(index, item);
-}
+void CNoxList::InsertItem(int index, CNoxDataObject& item) { NoxItemStore::Insert(*m_pItems, index, item); }
 
 void CNoxList::InsertString(int index, CNoxString text)
 {
@@ -201,17 +181,7 @@ void CNoxList::DeleteItem(int index, int count)
 
 // ---- Drawing -------------------------------------------------------------------------------
 
-void CNoxList::Redraw()
-{
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
-    if (!memory.CreateCompatible(&window, GetClientRect(false).Size(), true, true))
-        return;
-    _I_Draw(memory);
-    memory.Draw(&window, 0, 0);
-}
+void CNoxList::Redraw() { NoxRedrawThrough(this, [this](CNoxCanvas& memory) { _I_Draw(memory); }); }
 
 void CNoxList::_I_Draw(CNoxCanvas& canvas)
 {

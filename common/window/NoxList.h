@@ -9,6 +9,25 @@
 
 typedef CNoxArray<CNoxDataObject, CNoxDataObject&> CNoxDataObjectArray;
 
+// The item-store operations of the list and the combo box: a copy is
+// appended (the new count comes back) or inserted before an index, where an
+// index out of range appends.
+namespace NoxItemStore
+{
+inline int Add(CNoxDataObjectArray& items, CNoxDataObject& item)
+{
+    items.Add(item);
+    return items.GetSize();
+}
+inline void Insert(CNoxDataObjectArray& items, int index, CNoxDataObject& item)
+{
+    if (index < 0 || index >= items.GetSize())
+        items.Add(item);
+    else
+        items.InsertAt(index, item);
+}
+} // namespace NoxItemStore
+
 class CMN_API CNoxList : public CNoxWindow
 {
 public:

@@ -30,19 +30,9 @@ bool CNoxStatusWindow::Create(CNoxWindow* owner, CNoxRect rect, unsigned long lo
     m_Style.SetFlags(style);
     m_pOwner = owner;
     m_Title = text;
-    HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CNoxStatusWindow";
-    ::RegisterClassA(&wc);
-    ::CreateWindowExA(0, "CNoxStatusWindow", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect.left, rect.top,
-                      rect.Width(), rect.Height(), owner->GetHWnd(), nullptr, instance, this);
-    if (!m_hWnd) {
-        m_dwLastError = ::GetLastError();
+    if (!_I_CreateClassWindow("CNoxStatusWindow", CS_HREDRAW | CS_VREDRAW, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, rect,
+                              owner->GetHWnd(), 0))
         return false;
-    }
     m_Theme = *owner->GetThemeSettings();
     m_hFont = owner->GetFont();
     NoxRedrawControl(this);
@@ -135,19 +125,9 @@ bool CNoxProgressbar::Create(CNoxWindow* owner, CNoxRect rect, unsigned long lon
         return false;
     m_Style.SetFlags(style);
     m_pOwner = owner;
-    HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CNoxProgressbar";
-    ::RegisterClassA(&wc);
-    ::CreateWindowExA(0, "CNoxProgressbar", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect.left,
-                      rect.top, rect.Width(), rect.Height(), owner->GetHWnd(), (HMENU)(UINT_PTR)id, instance, this);
-    if (!m_hWnd) {
-        m_dwLastError = ::GetLastError();
+    if (!_I_CreateClassWindow("CNoxProgressbar", CS_HREDRAW | CS_VREDRAW,
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rect, owner->GetHWnd(), id))
         return false;
-    }
     m_Theme = *owner->GetThemeSettings();
     m_hFont = owner->GetFont();
     if (!GetFlat())

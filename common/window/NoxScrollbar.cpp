@@ -1,4 +1,5 @@
 #include "NoxScrollbar.h"
+#include "NoxControlDraw.h"
 
 CNoxScrollbar::CNoxScrollbar()
     : m_bHorizontal(false), m_bFlag(false), m_bHoverCapture(false), m_bDragging(false), m_bPressed(false),
@@ -47,12 +48,6 @@ bool CNoxScrollbar::Create(CNoxWindow* parent, bool horizontal, UINT id, bool fl
     m_bFlag = flag;
     m_pParent = parent;
     m_bHorizontal = horizontal;
-    HINSTANCE instance = ::GetModuleHandleW(nullptr);
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = "CNoxScrollBar";
-    ::RegisterClassA(&wc);
     int t = ::GetSystemMetrics(horizontal ? SM_CYHSCROLL : SM_CXVSCROLL);
     CNoxRect c = parent->GetClientRect(false);
     int x, y, w, h;
@@ -67,12 +62,9 @@ bool CNoxScrollbar::Create(CNoxWindow* parent, bool horizontal, UINT id, bool fl
         w = t;
         h = c.bottom - c.top;
     }
-    ::CreateWindowExA(0, "CNoxScrollBar", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent->GetHWnd(),
-                      (HMENU)(UINT_PTR)id, instance, this);
-    if (!m_hWnd) {
-        m_dwLastError = ::GetLastError();
+    if (!_I_CreateClassWindow("CNoxScrollBar", 0, WS_CHILD | WS_VISIBLE, CNoxRect(x, y, x + w, y + h),
+                              parent->GetHWnd(), id))
         return false;
-    }
     m_Theme = *parent->GetThemeSettings();
     return true;
 }
@@ -389,13 +381,6 @@ bool CNoxScrollbar::EventHandler_Timer(UINT id)
 
 void CNoxScrollbar::_I_REDRAW()
 {
-    if (!m_hWnd)
-        return;
-    CNoxClientCanvas window(m_hWnd);
-    CNoxCanvas memory;
     CNoxRect client = GetClientRect(false);
-    if (!memory.CreateCompatible(&window, client.Size(), true, true))
-        return;
-    EventHandler_Paint(false, memory, client);
-    memory.Draw(&window, 0, 0);
+    NoxRedrawThrough(this, [this, &client](CNoxCanvas& memory) { EventHandler_Paint(false, memory, client); });
 }

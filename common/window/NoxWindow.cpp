@@ -179,6 +179,25 @@ bool CNoxWindow::Create(CNoxString title, CNoxRect rect, DWORD style, HWND paren
     return true;
 }
 
+bool CNoxWindow::_I_CreateClassWindow(const char* className, UINT classStyle, DWORD style, CNoxRect rect, HWND parent,
+                                      UINT id)
+{
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSA wc = {};
+    wc.style = classStyle;
+    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = className;
+    ::RegisterClassA(&wc); // an existing class is fine
+    ::CreateWindowExA(0, className, "", style, rect.left, rect.top, rect.Width(), rect.Height(), parent,
+                      (HMENU)(UINT_PTR)id, instance, this);
+    if (!m_hWnd) {
+        m_dwLastError = ::GetLastError();
+        return false;
+    }
+    return true;
+}
+
 bool CNoxWindow::PreProcessMessage(MSG*, LRESULT&) { return false; }
 
 void CNoxWindow::_I_ReleaseOwned(bool checkBoxes)

@@ -329,6 +329,11 @@ protected:
     NoxNotification* _I_MakeNotify_Default(UINT code);
     LRESULT _I_NotifyParent(UINT code, NoxNotification* record, bool send, HWND target);
 
+    // Registers the class (the framework's window procedure, the process's
+    // module) and creates the window with this object as creation
+    // parameter and the id as control id; false with the last error kept.
+    bool _I_CreateClassWindow(const char* className, UINT classStyle, DWORD style, CNoxRect rect, HWND parent,
+                              UINT id);
     bool _I_ChildFocus(HWND window, bool withChildren) const;
     void _I_ReleaseOwned(bool checkBoxes);
 
