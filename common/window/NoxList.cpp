@@ -264,6 +264,13 @@ void CNoxList::EventHandler_Mouse(CNoxMouseEvent& e)
         _I_CloseDropdown();
         return;
     }
+    // The items run on under the scroll bar: a drop-down, which sees every
+    // click through its capture, leaves clicks on the bar to the bar.
+    if (m_pVScroll && IsScrollbarVisible(false)) {
+        CNoxRect bar = m_pVScroll->GetWindowRect(false);
+        if (bar.PointInRect(p))
+            return;
+    }
     if (press && e.IsLeftButton()) {
         for (int i = 0; i < m_ClickRanges.GetSize(); ++i) {
             ClickRange& range = m_ClickRanges[i];

@@ -278,3 +278,27 @@ TEST(NoxList, DropDownClosesOnOutsideClickAndOnPick)
     list.Destroy();
     EXPECT_NE(h, ::GetCapture());
 }
+
+TEST(NoxList, DropDownLeavesClicksOnItsScrollBarToTheBar)
+{
+    Fixture f;
+    CNoxList list;
+    ASSERT_TRUE(list.Create(&f.owner, CNoxRect(100, 100, 250, 200), CNoxList::LS_DROPDOWN, 0));
+    for (int i = 0; i < 30; ++i)
+        list.AddString(CNoxString::FormatDirect("item %d", i));
+    list.Redraw();
+    ASSERT_TRUE(list.IsScrollbarVisible(false));
+    int ih = ItemHeight(list);
+    CNoxRect bar = list.GetScrollbar(false)->GetWindowRect(false);
+    // The second button at the bar's lower end: one line down, nothing picked.
+    Press(list.GetHWnd(), bar.left + 3, bar.bottom - 3);
+    Settle();
+    EXPECT_TRUE(g_seq.Matches({}));
+    EXPECT_EQ(ih, list.GetScrollPos(false));
+    EXPECT_EQ(-1, list.GetCurSel());
+    // Beside the bar the item under the pointer is picked.
+    Press(list.GetHWnd(), 10, 2);
+    Settle();
+    EXPECT_TRUE(g_seq.Matches({"BF05 sel 1 caret 1"}));
+    list.Destroy();
+}
