@@ -190,30 +190,46 @@ COutlookMsgReader::DirEntry* COutlookMsgReader::I_FindChild(CString prefix, int 
     return nullptr;
 }
 
+int COutlookMsgReader::I_FindOwnStreams(CString prefix, CNoxArray<DirEntry>& found)
+{
+    FindStreams(prefix, found, true);
+    int root = I_RootPosition();
+    for (int i = found.GetSize() - 1; i >= 0; --i)
+        if (found.GetPtrAt(i)->nParent != root || found.GetPtrAt(i)->nChild >= 0)
+            found.RemoveAt(i);
+    return found.GetSize();
+}
+
+CString COutlookMsgReader::I_ReadOwnText(CString prefix)
+{
+    CNoxArray<DirEntry> found;
+    return I_FindOwnStreams(prefix, found) > 0 ? ReadStream(found.GetPtrAt(0)) : CString();
+}
+
 void COutlookMsgReader::I_ReadSubject()
 {
-    m_strSubject = ReadStream(FindStream(L"__SUBSTG1.0_0037"));
+    m_strSubject = I_ReadOwnText(L"__SUBSTG1.0_0037");
 }
 
 void COutlookMsgReader::I_ReadMsgID()
 {
-    m_strMsgID = ReadStream(FindStream(L"__SUBSTG1.0_1035"));
+    m_strMsgID = I_ReadOwnText(L"__SUBSTG1.0_1035");
 }
 
 void COutlookMsgReader::I_ReadPrefix()
 {
-    m_strPrefix = ReadStream(FindStream(L"__SUBSTG1.0_003D"));
+    m_strPrefix = I_ReadOwnText(L"__SUBSTG1.0_003D");
 }
 
 void COutlookMsgReader::I_ReadBody()
 {
-    m_strBody = ReadStream(FindStream(L"__SUBSTG1.0_100000"));
+    m_strBody = I_ReadOwnText(L"__SUBSTG1.0_100000");
 }
 
 void COutlookMsgReader::I_ReadReply()
 {
     CNoxArray<DirEntry> streams;
-    FindStreams(L"__SUBSTG1.0_800", streams, true);
+    I_FindOwnStreams(L"__SUBSTG1.0_800", streams);
     for (int i = 0; i < streams.GetSize(); ++i) {
         if (_I_IsReplyText(m_strReplyType))
             break;
@@ -233,7 +249,7 @@ void COutlookMsgReader::I_ReadMsgFrom()
     m_strFrom.Empty();
     for (int c = 0; c < 4; ++c) {
         CNoxArray<DirEntry> streams;
-        if (m_strFrom.IsEmpty() && FindStreams(CANDIDATES[c], streams, true) > 0)
+        if (m_strFrom.IsEmpty() && I_FindOwnStreams(CANDIDATES[c], streams) > 0)
             m_strFrom = ReadStream(streams.GetPtrAt(0));
         *info[c] = m_strFrom;
         // A directory name without "@" is no address to answer to.

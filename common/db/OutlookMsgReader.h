@@ -5,10 +5,10 @@
 // the follow-up flag text and three dates.
 //
 // Properties are found by the names of their streams ("__substg1.0_" with
-// the property id and type), by prefix, without regard to case. Recipient
-// and attachment fields come from the recipient's or attachment's own
-// storage directly below the message; storages of embedded messages are
-// not the message's own.
+// the property id and type), by prefix, without regard to case. The message
+// fields come from the message's own streams, recipient and attachment
+// fields from the recipient's or attachment's own storage directly below
+// the message: what an attached message holds is not the message's own.
 #pragma once
 #include "CmnDefs.h"
 #include "NoxArray.h"
@@ -108,6 +108,11 @@ protected:
     // The stream directly in the storage at that position whose name holds
     // the prefix and that is not empty; null when there is none.
     DirEntry* I_FindChild(CString prefix, int parent);
+    // The message's own non-empty streams holding the prefix (those directly
+    // in the root storage), latest in directory order first; the count.
+    int I_FindOwnStreams(CString prefix, CNoxArray<DirEntry>& found);
+    // The text of the first of them; empty when there is none.
+    CString I_ReadOwnText(CString prefix);
     // The position of the root storage.
     int I_RootPosition();
     void I_Reset();

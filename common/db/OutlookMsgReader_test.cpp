@@ -135,6 +135,26 @@ TEST(OutlookMsgReader, MissingPropertiesLeaveFieldsEmpty)
     EXPECT_EQ("invalid", Date(reader.GetReplyDate()));
 }
 
+// A forwarded message attached to the message keeps its own fields.
+TEST(OutlookMsgReader, AttachedMessageIsNotTheMessage)
+{
+    COutlookMsgReader reader;
+    ASSERT_TRUE(reader.OpenEmail(MsgFixture(L"embedded.msg")));
+    EXPECT_EQ("Weitergeleitet", N(reader.GetSubject()));
+    EXPECT_EQ("outer@example.com", N(reader.GetFrom()));
+    EXPECT_EQ("outer@example.com", N(reader.GetExchangeUserInfo().strSenderName));
+    EXPECT_EQ("", N(reader.GetExchangeUserInfo().strSentRepresenting));
+    ASSERT_EQ(1, reader.GetReceiverCount());
+    EXPECT_EQ("to@example.com", N(reader.GetReceiver(0)->strAddress));
+    EXPECT_EQ("Outer Person", N(reader.GetReceiver(0)->strName));
+    EXPECT_EQ("TO", N(reader.GetReceiver(0)->strKind));
+    ASSERT_EQ(1, reader.GetAttachementCount());
+    EXPECT_EQ("Inneres.msg", N(reader.GetAttachement(0)->strLongFileName));
+    EXPECT_EQ(nullptr, reader.GetAttachement(0)->pData);
+    EXPECT_EQ(0, reader.GetAttachement(0)->nLength);
+    EXPECT_EQ("2024-01-02 03:04:05", Date(reader.GetSendDate()));
+}
+
 TEST(OutlookMsgReader, DamagedFilesFailCleanly)
 {
     for (LPCWSTR name : {L"truncated.msg", L"badsig.msg", L"version4.msg", L"missing.msg"}) {

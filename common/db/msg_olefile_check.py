@@ -42,7 +42,7 @@ def main():
             os.remove(p)
     run(emulator, exe, "CFBFReaderProgram.WriteAndList",
         dict(os.environ, KELMIO_CFBF_FILE=to_win(made), KELMIO_CFBF_LIST=to_win(cfblist)))
-    files = [made] + [os.path.join(msgdir, n) for n in ("sample.msg", "small.msg")]
+    files = [made] + [os.path.join(msgdir, n) for n in ("sample.msg", "small.msg", "embedded.msg")]
     run(emulator, exe, "OutlookMsgReaderProgram.ListStreams",
         dict(os.environ, KELMIO_MSG_FILES="|".join(to_win(f) for f in files), KELMIO_MSG_LIST=to_win(listing)))
     ours, current = {}, None

@@ -155,9 +155,37 @@ def small():
     return build([Node(S(0x0037, 0x001E), b'Nur Betreff\0'),
                   Node('__properties_version1.0', props(32, []))])
 
+def embedded():
+    # A message that forwards another as an attachment: the attached
+    # message's subject, recipient and dates are not the outer message's.
+    def recip(n, name, addr, kind):
+        return Node('__recip_version1.0_#%08X' % n, children=[
+            Node(S(0x3001, 0x001F), u16(name)),
+            Node(S(0x39FE, 0x001F), u16(addr)),
+            Node('__properties_version1.0', props(8, [(0x0C150003, kind)])),
+        ])
+    inner = Node(S(0x3701, 0x000D), children=[
+        Node(S(0x0037, 0x001F), u16('Inneres')),
+        Node(S(0x0065, 0x001F), u16('inner.sender@example.net')),
+        Node('__properties_version1.0', props(24, [(0x00390040, filetime(2010, 5, 6, 7, 8, 9))])),
+        recip(0, 'Inner Person', 'inner@example.net', 3),
+    ])
+    attach = Node('__attach_version1.0_#00000000', children=[
+        Node(S(0x3707, 0x001F), u16('Inneres.msg')),
+        Node('__properties_version1.0', props(8, [])),
+        inner,
+    ])
+    return build([
+        Node(S(0x0037, 0x001F), u16('Weitergeleitet')),
+        Node(S(0x0C1A, 0x001F), u16('outer@example.com')),
+        Node('__properties_version1.0', props(32, [(0x00390040, filetime(2024, 1, 2, 3, 4, 5))])),
+        recip(0, 'Outer Person', 'to@example.com', 1),
+        attach,
+    ])
+
 def main(out):
     good = sample()
-    files = {'sample.msg': good, 'small.msg': small(),
+    files = {'sample.msg': good, 'small.msg': small(), 'embedded.msg': embedded(),
              'truncated.msg': good[:300],
              'badsig.msg': b'\x00' + good[1:],
              'byteorder.msg': good[:28] + b'\xff\xfe' + good[30:],
