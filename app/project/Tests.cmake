@@ -39,6 +39,11 @@ add_test(NAME CodeGen.SyntaxCheck
          COMMAND sh -c "n=0; for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c '${_codegen_dir}/generated/'*.c; do '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\" || exit 1; n=$((n+1)); done; test $n -ge 10")
 set_tests_properties(CodeGen.SyntaxCheck PROPERTIES FIXTURES_REQUIRED CodeGenSample)
 
+# The plain exchange-file fixtures that the import tests encipher are
+# well-formed XML.
+find_program(KELMIO_XMLLINT xmllint REQUIRED)
+add_test(NAME ExfFixtures.WellFormed
+         COMMAND sh -c "for f in '${CMAKE_SOURCE_DIR}/testdata/project/exf/'*.xml; do '${KELMIO_XMLLINT}' --noout \"$f\" || exit 1; done")
 # Configuration pages: the fixtures (projects, ids in use, expected pages)
 # are what their script writes, and the pages the generator writes for them
 # are read back into messages, objects and parameter groups by an
