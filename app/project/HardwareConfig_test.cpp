@@ -88,15 +88,9 @@ TEST(HardwareConfig, SaveAndLoadKeepTexts)
 TEST(HardwareConfig, TemplateWithoutDeclaration)
 {
     TempDir dir;
-    CString path = dir.File(L"plain.exf");
-    ASSERT_TRUE(WriteTemplate(path, "<DEVICE Ext=\"TRUE\" ID=\"0x00FF\" dataLog=\"2\" Date=\"2021/03/07\" Name=\"Plain\">"
-                                    "<description>a[br]b</description>"
-                                    "<inputs><other name=\"I1\"><symbol name=\"S1\"/></other>"
-                                    "<input name=\"I2\"><mutes name=\"M\"/></input></inputs>"
-                                    "<moduls><modul name=\"M1\"/></moduls></DEVICE>",
-                              false));
+    CString path = dir.File(L"again.exf");
     CHardwareConfig config;
-    ASSERT_TRUE(config.Load(path));
+    ASSERT_TRUE(config.Load(Fixture(L"templates/plain.exf")));
     EXPECT_TRUE(config.ext);
     EXPECT_EQ(255, config.id);
     EXPECT_TRUE(config.dataLog);
@@ -118,6 +112,31 @@ TEST(HardwareConfig, TemplateWithoutDeclaration)
     EXPECT_FALSE(config.dataLog);
     EXPECT_EQ(COleDateTime::invalid, config.date.GetStatus());
     EXPECT_EQ(0, config.inputCount);
+}
+
+TEST(HardwareConfig, DeclaredFixtureDecodesTexts)
+{
+    CHardwareConfig config;
+    std::vector<CString> warnings;
+    config.warn = [&](const CString& w) { warnings.push_back(w); };
+    ASSERT_TRUE(config.Load(Fixture(L"templates/declared.exf")));
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(CString(L"Ger\u00e4t & \"Co\""), config.name);
+    EXPECT_EQ(CString(L"http://x.invalid/?a=1&b=2"), config.url);
+    EXPECT_EQ(CString(L"Zeile & \u00e4\r\nEnde"), config.description);
+    EXPECT_EQ(0x1234, config.id);
+    EXPECT_EQ(2020, config.date.GetYear());
+    ASSERT_EQ(1, config.inputCount);
+    EXPECT_EQ(CString(L"Eing\u00e4nge"), config.inputs[0].name);
+    EXPECT_EQ(CString(L"A&B"), config.inputs[0].mutes[0]);
+    EXPECT_EQ(CString(L"DigIn"), config.inputs[0].symbol);
+
+    CHardwareConfig damaged;
+    damaged.warn = [&](const CString& w) { warnings.push_back(w); };
+    ASSERT_TRUE(damaged.Load(Fixture(L"templates/damaged.exf")));
+    EXPECT_EQ(config.name, damaged.name);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_GE(warnings[0].Find(L"damaged.exf"), 0);
 }
 
 TEST(HardwareConfig, WithoutNameIsNoSuccess)

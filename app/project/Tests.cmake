@@ -72,3 +72,8 @@ set_tests_properties(CanOpenEds.WriteSample PROPERTIES
 add_test(NAME CanOpenEds.PythonReadsExport
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py ${_eds_dir}/sample.eds)
 set_tests_properties(CanOpenEds.PythonReadsExport PROPERTIES FIXTURES_REQUIRED EdsSample)
+
+# The hardware-template fixtures are what their script writes with the
+# independent cipher.
+add_test(NAME TemplateFixtures.MatchTheirScript
+         COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_template_fixtures.py' '${CMAKE_BINARY_DIR}/templatecheck' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/templates/'*.exf; do cmp \"$f\" '${CMAKE_BINARY_DIR}/templatecheck/'\"$(basename \"$f\")\" || exit 1; done")
