@@ -75,3 +75,9 @@ add_test(NAME BarCode.Zbarimg
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/barcode_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/barcode_check)
 set_tests_properties(QrEncode.Qrencode BarCode.Zbarimg PROPERTIES TIMEOUT 300)
+# Printing through a private CUPS daemon into a cups-pdf queue; pdfinfo and
+# pdftotext read the PDFs back.
+add_test(NAME PrintHelper.CupsPdf
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/print_check)
+set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300)
