@@ -18,9 +18,9 @@ std::string FromHex(const std::string& hex)
 }
 
 // The matrix as rows of '0' and '1', or the single row "NULL".
-std::vector<std::string> Matrix(const std::string& text, int level, int version, int mode)
+std::vector<std::string> Matrix(const std::string& text, int level, int version, int mode, int caseSensitive = 1)
 {
-    QRcode* code = QRcode_encodeString(text.c_str(), version, (QRecLevel)level, (QRencodeMode)mode, 1);
+    QRcode* code = QRcode_encodeString(text.c_str(), version, (QRecLevel)level, (QRencodeMode)mode, caseSensitive);
     if (!code)
         return {"NULL"};
     std::vector<std::string> rows;
@@ -78,18 +78,8 @@ TEST(QrEncode, VersionIsTheMinimum)
 
 TEST(QrEncode, CaseInsensitiveUpperCasesLetters)
 {
-    EXPECT_EQ(Matrix("HELLO", 1, 0, QR_MODE_8), [] {
-        QRcode* code = QRcode_encodeString("hello", 0, QR_ECLEVEL_M, QR_MODE_8, 0);
-        std::vector<std::string> rows;
-        for (int y = 0; code && y < code->width; y++) {
-            std::string row;
-            for (int x = 0; x < code->width; x++)
-                row += (code->data[y * code->width + x] & 1) ? '1' : '0';
-            rows.push_back(row);
-        }
-        QRcode_free(code);
-        return rows;
-    }());
+    EXPECT_EQ(Matrix("HELLO", 1, 0, QR_MODE_8), Matrix("hello", 1, 0, QR_MODE_8, 0));
+    EXPECT_NE(Matrix("HELLO", 1, 0, QR_MODE_8), Matrix("hello", 1, 0, QR_MODE_8, 1));
 }
 
 // Matrices that qrencode made (qr_check.py --fixture).
