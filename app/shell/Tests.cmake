@@ -31,6 +31,14 @@ add_test(NAME EcuLink.SimulatedUnit
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(EcuLink.SimulatedUnit PROPERTIES TIMEOUT 600
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
+# The main window's memory commands (export, serial number, wipe) against
+# a simulated unit of their own.
+add_test(NAME EcuLink.MainWindowCommands
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLinkCommands.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(EcuLink.MainWindowCommands PROPERTIES TIMEOUT 600
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 
 # The power supplies against their simulators on pseudo-terminals linked as
 # COM ports: one run per supply kind, and supplies that stay silent or garble.
@@ -40,8 +48,11 @@ foreach(_psu 0 1 2 3 4 silent garbage)
                    ${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupply.*
            WORKING_DIRECTORY ${KELMIO_BIN})
+  # Each run enters its supply into the device list of the prefix, where
+  # the port search of the others would probe it: one run at a time.
   set_tests_properties(LivePowerSupply.Kind_${_psu} PROPERTIES
     ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt"
+    RESOURCE_LOCK kelmio_psu_device_list
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
     TIMEOUT 300)
