@@ -4,22 +4,18 @@
 // them at the simulated supply of psu_sim.py (KELMIO_PSU_PORT).
 #include "PowerSupplyCommands.h"
 #include "ProgPowerSupply.h"
+#include "PsuSimTestUtil.h"
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
 
+using psutest::Env;
+
 namespace {
 
 const wchar_t* const kEnumUsb = L"System\\CurrentControlSet\\Enum\\USB";
 const wchar_t* const kInstancePrefix = L"KelmioTest_";
-
-std::wstring Env(LPCWSTR name)
-{
-    wchar_t buf[512];
-    DWORD n = GetEnvironmentVariableW(name, buf, 512);
-    return n > 0 && n < 512 ? std::wstring(buf, n) : std::wstring();
-}
 
 // One device in the machine registry, removed again at the end of its scope.
 class FakePortDevice

@@ -4,33 +4,17 @@
 #include "MFCApplication1Dlg.h"
 #include "PowerSupplyCommands.h"
 #include "ProgPowerSupply.h"
+#include "PsuSimTestUtil.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <math.h>
 #include <string>
 #include <vector>
 
+using psutest::Env;
+using psutest::SimState;
+
 namespace {
-
-std::wstring Env(LPCWSTR name)
-{
-    wchar_t buf[512];
-    DWORD n = GetEnvironmentVariableW(name, buf, 512);
-    return n > 0 && n < 512 ? std::wstring(buf, n) : std::wstring();
-}
-
-std::string SimState()
-{
-    std::string s;
-    FILE* f = _wfopen(Env(L"KELMIO_PSU_STATE").c_str(), L"rb");
-    if (f) {
-        char buf[256];
-        size_t n = fread(buf, 1, sizeof(buf), f);
-        s.assign(buf, n);
-        fclose(f);
-    }
-    return s;
-}
 
 // The simulator ends a text command after 50 ms of silence.
 std::string SimStateSettled()

@@ -24,21 +24,19 @@ add_test(NAME KelmioCore.QuotedPathIsNoSwitch
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
                  ${CMAKE_BINARY_DIR}/consolerun)
 set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPERTIES TIMEOUT 300)
-# The ECU link against the simulated unit, on the bus and on a serial line.
-add_test(NAME EcuLink.SimulatedUnit
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLink.*
-         WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(EcuLink.SimulatedUnit PROPERTIES TIMEOUT 600
-                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
-# The main window's memory commands (export, serial number, wipe) against
-# a simulated unit of their own.
-add_test(NAME EcuLink.MainWindowCommands
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLinkCommands.*
-         WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(EcuLink.MainWindowCommands PROPERTIES TIMEOUT 600
-                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
+# The ECU link against the simulated unit, on the bus and on a serial line,
+# and the main window's memory commands (export, serial number, wipe); each
+# run beside a simulated unit of its own.
+foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands")
+  list(GET _case 0 _name)
+  list(GET _case 1 _suite)
+  add_test(NAME EcuLink.${_name}
+           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=${_suite}.*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(EcuLink.${_name} PROPERTIES TIMEOUT 600
+                       FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
+endforeach()
 
 # The power supplies against their simulators on pseudo-terminals linked as
 # COM ports: one run per supply kind, and supplies that stay silent or garble.
