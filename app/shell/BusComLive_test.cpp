@@ -43,17 +43,7 @@ protected:
         if (!ecutest::Simulated())
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(Env(L"KELMIO_ECU_NODE"));
-        m_Can.SetLibraryPath(BinDir() + L"\\CADLL");
-        ASSERT_TRUE(m_Can.Open(CCanComunication::PCAN_USB)) << m_Can.GetLastErrorText(false).ToNarrow();
-        m_Config.ProgInterface = 2;
-        m_Config.ProgId = m_nNode;
-        m_Config.MemoryLayout = 0;
-        m_Settings.Set(L"UART_Timing", RyVariant().Set(2000));
-        m_Link.m_pAppCan = &m_Can;
-        m_Link.m_pAppSettings = &m_Settings;
-        m_Link.m_pActiveConfig = &m_Config;
-        m_Link.m_pOutput = &m_Log;
-        m_Link.m_nUartPort = _wtoi(Env(L"KELMIO_ECU_PORT"));
+        ASSERT_TRUE(ecutest::AttachToUnit(m_Link, m_Can, m_Settings, m_Config, &m_Log, 2000));
         Switches("");
         ClearUnitLog();
     }

@@ -1,8 +1,10 @@
 // Test-only helpers for runs beside the simulated unit (sim/ecusim): its
 // environment, its switch file and its log, and page contents.
 #pragma once
+#include "BusCom.h"
 #include "CoreTestUtil.h"
 #include "DevicesTestUtil.h"
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -57,6 +59,28 @@ inline std::vector<BYTE> Erased()
     for (int i = 0; i < 2048; ++i)
         page[(size_t)i] = (i % 4 == 3) ? 0x00 : 0xFF;
     return page;
+}
+
+// The link's side of a run beside the simulator: the stand-in PCAN adapter
+// on the simulated bus, a configuration that addresses the unit over CAN,
+// the answer time-out, and the serial line's COM port.
+inline testing::AssertionResult AttachToUnit(CBusCom& link, CCanComunication& can, CQorAppSettings& settings,
+                                             CBusCom::CONFIG& config, IOutputSink* output, int answerTimeoutMs)
+{
+    can.SetLibraryPath(devtest::BinDir() + L"\\CADLL");
+    if (!can.Open(CCanComunication::PCAN_USB))
+        return testing::AssertionFailure() << can.GetLastErrorText(false).ToNarrow();
+    config.ProgInterface = 2;
+    config.ProgId = _wtoi(Env(L"KELMIO_ECU_NODE"));
+    config.MemoryLayout = 0;
+    config.CanProtocol = 0;
+    settings.Set(L"UART_Timing", RyVariant().Set(answerTimeoutMs));
+    link.m_pAppCan = &can;
+    link.m_pAppSettings = &settings;
+    link.m_pActiveConfig = &config;
+    link.m_pOutput = output;
+    link.m_nUartPort = _wtoi(Env(L"KELMIO_ECU_PORT"));
+    return testing::AssertionSuccess();
 }
 
 } // namespace ecutest

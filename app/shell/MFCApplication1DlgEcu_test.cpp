@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-using devtest::BinDir;
 using ecutest::ClearUnitLog;
 using ecutest::Env;
 using ecutest::Pattern;
@@ -89,15 +88,7 @@ protected:
         if (!ecutest::Simulated())
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(Env(L"KELMIO_ECU_NODE"));
-        m_Can.SetLibraryPath(BinDir() + L"\\CADLL");
-        ASSERT_TRUE(m_Can.Open(CCanComunication::PCAN_USB)) << m_Can.GetLastErrorText(false).ToNarrow();
-        m_Config.ProgInterface = 2;
-        m_Config.ProgId = m_nNode;
-        m_Config.CanProtocol = 0;
-        m_Settings.Set(L"UART_Timing", RyVariant().Set(300));
-        m_Window.m_BusCom.m_pAppCan = &m_Can;
-        m_Window.m_BusCom.m_pAppSettings = &m_Settings;
-        m_Window.m_BusCom.m_pActiveConfig = &m_Config;
+        ASSERT_TRUE(ecutest::AttachToUnit(m_Window.m_BusCom, m_Can, m_Settings, m_Config, nullptr, 300));
         m_Window.SetOutputSink(&m_Log);
         ASSERT_TRUE(ecutest::Switches(""));
         ClearUnitLog();
