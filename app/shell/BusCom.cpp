@@ -635,8 +635,13 @@ bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishComman
         checksum = (BYTE)(checksum + data[i]);
     if (pageNumber <= 1 && !CheckLogicAddress())
         return false;
-    if (leaveOs && !SendCommand(kLeave))
-        return SetError(ERR_LEAVE_OS, true);
+    if (leaveOs) {
+        if (!SendCommand(kLeave))
+            return SetError(ERR_LEAVE_OS, true);
+        // Leaving clears the target; without it again the page would go to
+        // memory bank 0, the unit's operating system.
+        m_nTarget = (BYTE)memoryBank;
+    }
     Sleep(50);
     if (!SendProgId())
         return SetError(ERR_TARGET, true);
@@ -657,8 +662,12 @@ bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishComman
         line.Format(L"Write: 0x%.2x%04x", memoryBank, address);
         LogOutput(line);
     }
-    for (int i = 0; i < pageSize; ++i)
-        SendCommand(data[i]);
+    for (int i = 0; i < pageSize; ++i) {
+        // A write the line refused has reported error 20 and closed the
+        // link: waiting for the checksum would only replace that code.
+        if (!SendCommand(data[i]) && !m_pCan)
+            return false;
+    }
     bool ok = WaitForChecksum(checksum, 5000) && WaitForAck();
     if (pageNumber < pageCount) {
         if (ok)

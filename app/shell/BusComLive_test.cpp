@@ -4,6 +4,7 @@
 // suites skip.
 #include "BusCom.h"
 #include "DevicesTestUtil.h"
+#include "EcuSimTestUtil.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <algorithm>
@@ -11,17 +12,14 @@
 #include <vector>
 
 using devtest::BinDir;
-using devtest::RecordLines;
 using devtest::ScopedEnv;
+using ecutest::ClearUnitLog;
+using ecutest::Env;
+using ecutest::Erased;
+using ecutest::Pattern;
+using ecutest::UnitLog;
 
 namespace {
-
-CString Env(LPCWSTR name)
-{
-    wchar_t buf[1024];
-    DWORD n = GetEnvironmentVariableW(name, buf, 1024);
-    return n > 0 && n < 1024 ? CString(buf) : CString();
-}
 
 struct Lines : IOutputSink
 {
@@ -37,42 +35,21 @@ struct Lines : IOutputSink
     }
 };
 
-std::vector<BYTE> Pattern(int seed)
-{
-    // Page bytes that include 0x55 and 0xAA and vary from page to page.
-    std::vector<BYTE> page(2048);
-    for (int i = 0; i < 2048; ++i)
-        page[(size_t)i] = (i % 4 == 3) ? 0x00 : (BYTE)((i * 7 + seed * 13) ^ (i >> 3));
-    page[5] = 0x55;
-    page[6] = 0xAA;
-    return page;
-}
-
 class EcuLink : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (Env(L"KELMIO_ECU_NODE").IsEmpty())
+        if (!ecutest::Simulated())
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(Env(L"KELMIO_ECU_NODE"));
-        m_Can.SetLibraryPath(BinDir() + L"\\CADLL");
-        ASSERT_TRUE(m_Can.Open(CCanComunication::PCAN_USB)) << m_Can.GetLastErrorText(false).ToNarrow();
-        m_Config.ProgInterface = 2;
-        m_Config.ProgId = m_nNode;
-        m_Config.MemoryLayout = 0;
-        m_Settings.Set(L"UART_Timing", RyVariant().Set(2000));
-        m_Link.m_pAppCan = &m_Can;
-        m_Link.m_pAppSettings = &m_Settings;
-        m_Link.m_pActiveConfig = &m_Config;
-        m_Link.m_pOutput = &m_Log;
-        m_Link.m_nUartPort = _wtoi(Env(L"KELMIO_ECU_PORT"));
+        ASSERT_TRUE(ecutest::AttachToUnit(m_Link, m_Can, m_Settings, m_Config, &m_Log, 2000));
         Switches("");
         ClearUnitLog();
     }
     void TearDown() override
     {
-        if (!Env(L"KELMIO_ECU_NODE").IsEmpty())
+        if (ecutest::Simulated())
             Switches("");
     }
 
@@ -83,22 +60,7 @@ protected:
     }
     void AnswerTimeout(int ms) { m_Settings.Set(L"UART_Timing", RyVariant().Set(ms)); }
 
-    // The simulator reads its switch file again whenever it changes.
-    void Switches(const std::string& text)
-    {
-        static int generation = 0;
-        ASSERT_TRUE(coretest::WriteAll(Env(L"KELMIO_ECU_CTRL"), text + "\n#" + std::to_string(++generation) + "\n"));
-        Sleep(30);
-    }
-    void ClearUnitLog() { coretest::WriteAll(Env(L"KELMIO_ECU_LOG"), ""); }
-    std::vector<std::string> UnitLog()
-    {
-        std::vector<std::string> lines = RecordLines(Env(L"KELMIO_ECU_LOG"));
-        lines.erase(std::remove_if(lines.begin(), lines.end(),
-                                   [](const std::string& l) { return l.rfind("INFO", 0) == 0; }),
-                    lines.end());
-        return lines;
-    }
+    void Switches(const std::string& text) { ASSERT_TRUE(ecutest::Switches(text)); }
     bool Write(int address, const std::vector<BYTE>& page, int number, int count, BYTE finishCommand = 0,
                bool leave = false)
     {
@@ -122,14 +84,6 @@ void ExpectRead(CBusCom& link, int address, const std::vector<BYTE>& expected, i
     link.Close();
     EXPECT_EQ(0, link.GetErrorCode());
     EXPECT_TRUE(expected == got) << "page 0x" << std::hex << address;
-}
-
-std::vector<BYTE> Erased()
-{
-    std::vector<BYTE> page(2048);
-    for (int i = 0; i < 2048; ++i)
-        page[(size_t)i] = (i % 4 == 3) ? 0x00 : 0xFF;
-    return page;
 }
 
 } // namespace
@@ -276,6 +230,14 @@ TEST_F(EcuLink, ProtectionAndBanks)
     EXPECT_EQ(0u, log[1].rfind("WRITE 1 1000 ", 0)) << log[1];
     ExpectRead(m_Link, 0x1000, page, 1);
     ExpectRead(m_Link, 0x11000, page);
+    // Leaving the operating system first keeps the bank of the page.
+    ClearUnitLog();
+    EXPECT_TRUE(Write(0x11400, page, 1, 1, 0, true));
+    log = UnitLog();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ("LEAVE", log[0]);
+    EXPECT_EQ("TARGET 1", log[1]);
+    EXPECT_EQ(0u, log[2].rfind("WRITE 1 1400 ", 0)) << log[2];
 }
 
 TEST_F(EcuLink, TargetOverride)
@@ -347,6 +309,8 @@ TEST_F(EcuLink, FaultsBecomeTheirErrors)
         {"lose=echo-1", false, true, 14, {6, 14}}, // page data come instead of the echo
         {"corrupt=checksum", false, true, 11, {11}},
         {"refuse=1", true, true, 17, {17}},
+        // The line hangs up in the middle of the page data.
+        {"cut=pipe", true, true, 20, {20}},
     };
     for (const Case& c : cases) {
         m_Config.ProgInterface = c.serial ? 0 : 2;

@@ -8,7 +8,7 @@ const wchar_t* const CMFCApplication1Dlg::COMPILE_SOURCE = L"CompileLogic.c";
 const wchar_t* const CMFCApplication1Dlg::COMPILED_IMAGE = L"CompiledLogic.kmw";
 
 CMFCApplication1Dlg::CMFCApplication1Dlg()
-    : m_ToolProcess(), m_hToolOutputRead(nullptr), m_hToolInputRead(nullptr), m_hToolInputWrite(nullptr),
+    : m_pPowerSupply(nullptr), m_nActiveGlobalProgId(254), m_ToolProcess(), m_hToolOutputRead(nullptr), m_hToolInputRead(nullptr), m_hToolInputWrite(nullptr),
       m_CompileState(0), m_bCompileDone(true), m_pCompileAdapter(nullptr), m_pCompileConfig(nullptr),
       m_nActiveCanProtocol(0), m_hWnd(nullptr), m_pOutput(nullptr), m_hCompileThread(nullptr),
       m_dwLastExitCode(0)
@@ -17,6 +17,7 @@ CMFCApplication1Dlg::CMFCApplication1Dlg()
 
 CMFCApplication1Dlg::~CMFCApplication1Dlg()
 {
+    delete m_pPowerSupply;
     // The worker reads members of this object: it must have ended first.
     if (m_hCompileThread) {
         WaitForSingleObject(m_hCompileThread, INFINITE);

@@ -1,10 +1,13 @@
 // CMFCApplication1Dlg: the main window. So far the members that the build
 // and the console programmer use: the registry values the build reads and
 // the build pipeline (compiler driver, linker, HEX converter as child
-// processes). The console programmer runs them on an object that never
-// becomes a window; lines then go to the output sink it sets.
+// processes), and the ECU memory commands on the window's ECU link. The
+// console programmer runs them on an object that never becomes a window;
+// lines then go to the output sink it sets.
 #pragma once
+#include "BusCom.h"
 #include "ConsoleServices.h"
+#include "ProgPowerSupply.h"
 #include <atomic>
 
 class CMFCApplication1Dlg
@@ -40,8 +43,42 @@ public:
     // Waits for the worker of a started build to end (bounded).
     bool WaitForCompile(DWORD timeoutMs);
 
-    // Where the output pane will stand: lines of the build go here.
-    void SetOutputSink(IOutputSink* pSink) { m_pOutput = pSink; }
+    // ---- ECU memory commands on m_BusCom
+    // Saves the unit's logic and CAN configuration pages as a page text
+    // file (no header, "EOF" at the end); no file is left after a failure.
+    void ExportPages(CString path);
+    // Command 20282: the unit's serial number, edited by the user.
+    void SetEcuSerialNumber();
+    // Command 20283: erases memory bank 1 (64 pages) after a question.
+    void WipeMemoryBank();
+    // The boxes and the one-line input of the commands (MsgBox flags and
+    // results); tests put recorders in their place.
+    virtual UINT ShowMessage(const CString& text, const CString& caption, UINT flags);
+    // True with the edited text, false when the user cancels.
+    virtual bool AskTextLine(const CString& title, const CString& prompt, CString& text);
+
+    // ---- bench power supply ("Netzteile" entries 20270 and up)
+    enum { ID_POWERSUPPLY_FIRST = 20270, ID_POWERSUPPLY_LAST = 20280, ID_POWERSUPPLY_CLOSE = 20267 };
+    // Opens the tool window of the supply of row id - 20270; the open one
+    // stays when it is of that kind, another one is closed first.
+    void OnPowerSupply(UINT id);
+    // The tool window was closed: its holder goes (the supply is off).
+    void OnClosePowerSupply();
+    CPowerSupplyHolder* m_pPowerSupply;
+
+    // The ECU link of the window, used by every dialog and command; its
+    // adapter, settings and configuration are the window's.
+    CBusCom m_BusCom;
+    // The open project's global ProgID (the node of its own unit).
+    int m_nActiveGlobalProgId;
+
+    // Where the output pane will stand: lines of the build and of the ECU
+    // link go here.
+    void SetOutputSink(IOutputSink* pSink)
+    {
+        m_pOutput = pSink;
+        m_BusCom.m_pOutput = pSink;
+    }
     HWND GetSafeHwnd() const { return m_hWnd; }
 
     // The file names of a build, relative to the work folder.

@@ -47,6 +47,7 @@ CProgPowerSupply::CProgPowerSupply()
 CProgPowerSupply::~CProgPowerSupply()
 {
     ClosePort();
+    I_FreeCanvas();
 }
 
 CProgPowerSupply::PwrSupplyInfo CProgPowerSupply::GetSupplyInfo(int n) const

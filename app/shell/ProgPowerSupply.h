@@ -7,6 +7,7 @@
 #include "NoxArray.h"
 #include "NoxFlags.h"
 #include "NoxSerialPort.h"
+#include "NoxSettings.h"
 #include <string>
 
 #define PSU_FLAG_PORT_OPEN 0x00000001ull
@@ -15,8 +16,22 @@
 #define PSU_FLAG_VOLTAGE_KNOB 0x40000000ull
 #define PSU_CHANNEL_RECORDS 10
 
+// The COM ports of the device list (present devices of the setup class
+// "Ports"), in enumeration order, as three parallel lists: port number,
+// device description and first hardware id (empty texts when a property
+// cannot be read). Devices without a valid "PortName" are left out. False
+// when the device list cannot be had (the lists stay empty).
+bool EnumerateSerialPorts(CNoxArray<int, int>& ports, CStringArray& descriptions, CStringArray& hardwareIds);
+// The port number of a device-parameters key's "PortName" value: a string
+// of at least four characters, "COM" in any case and decimal digits only.
+// -1 for any other value.
+int QueryPortNumber(HKEY key);
+
 class CProgPowerSupply : public CWnd
 {
+    // The tool window makes the found kind's row the active supply.
+    friend class CPowerSupplyHolder;
+
 public:
     struct PwrSupplyInfo
     {
@@ -72,6 +87,10 @@ public:
     // Identification and connection.
     bool GetIdentity(CString& identity);
     bool ProbePort();
+    // Searches the device list for the port of a supply of the kind and
+    // stores its number; the supply of that row is active meanwhile when
+    // none is. The Velleman kinds note which of them answered (bFound...).
+    bool DetectPort(int kind);
     bool Connect();
     void Disconnect();
 
@@ -84,8 +103,33 @@ public:
     bool GetActualCurrent(int channel, double& amperes);
     bool GetStatus(int channel, SUPPLYSTATUS& status, bool actual);
 
-    // The panel is drawn by the control window; the set operations call it.
-    virtual void DrawControl() {}
+    // ---- the control window: the owner-drawn front panel
+    // Sizes the control to its parent's client area, makes the canvas of
+    // that size and draws.
+    void UpdateLayout();
+    // Draws the panel into the canvas and copies it onto the window; the
+    // set operations call it. Nothing without a canvas.
+    virtual void DrawControl();
+    // The action of hit area 0 to 8 (channel 1, channel 2, output switch,
+    // voltage up and down, current up and down, voltage knob, current knob).
+    void DoAction(int area);
+    enum { HIT_AREAS = 9 };
+    CRect GetHitRect(int area) const { return area >= 0 && area < HIT_AREAS ? m_HitRects[area] : CRect(); }
+    int GetSelectedChannel() const { return m_nChannel; }
+    // The knob's value at a point: the maximum times the angle clockwise
+    // from the top over 360 degrees, limited to 0 and the maximum; false on
+    // the centre, where no angle exists.
+    static bool KnobValue(CPoint centre, CPoint point, double maximum, double& value);
+    // The canvas the panel was last drawn into (null before UpdateLayout).
+    HDC GetCanvasDC() const { return m_hCanvasDC; }
+    // The row of the kind, searched from the last row down (the empty
+    // record when there is none).
+    PwrSupplyInfo FindSupplyOfKind(int kind) const;
+    // Reads the selected channel's status and every channel's set values
+    // into the records (the window's start).
+    void ReadDeviceValues();
+    bool FoundDnForD() const { return bFoundDnForD; }
+    bool FoundDForDn() const { return bFoundDForDn; }
 
     // EA telegram state.
     BYTE GetEaError() const { return m_nEaError; }
@@ -97,6 +141,15 @@ protected:
     bool QueryValue(const std::string& text, int which, double& value);
     bool EaTransact(int channel, int object, BYTE* data, int n, bool query);
     bool EaReceive();
+    bool I_DetectPort(int kind);
+    void I_FreeCanvas();
+
+    afx_msg void OnPaint();
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+    bool I_DetectVelleman(int kind);
 
     CNoxArray<PwrSupplyInfo, const PwrSupplyInfo&> m_Supplies;
     CNoxFlags m_Flags;
@@ -110,10 +163,39 @@ protected:
     bool bFoundDn = false;
     bool bFoundDForDn = false;
 
+    CRect m_HitRects[HIT_AREAS];
+    HDC m_hCanvasDC = nullptr;
+    HBITMAP m_hCanvasBitmap = nullptr;
+    HGDIOBJ m_hCanvasOld = nullptr;
+    CSize m_CanvasSize;
+    CNoxSettings m_Look;
+
     CNoxSerialPort m_Serial;
     BYTE m_EaBuffer[32];
     int m_nEaCount;
     BYTE m_nEaError;
     DWORD m_nEaTick;
     unsigned m_nFullScale;
+};
+
+// The supply's tool window: a pop-up holding the control over its client
+// area. The main window owns at most one.
+class CPowerSupplyHolder : public CDialogEx
+{
+public:
+    // Posted to the parent when the window was closed.
+    enum { CLOSE_COMMAND = 20267, CONTROL_ID = 79999 };
+    CPowerSupplyHolder();
+    ~CPowerSupplyHolder() override;
+    // Finds the port, connects, makes the window and the control, reads the
+    // set values and shows the window; false on any failure.
+    bool CreateSupplyWindow(CWnd* parent, int kind);
+    CProgPowerSupply& GetSupply() { return m_Supply; }
+
+protected:
+    afx_msg void OnClose();
+    DECLARE_MESSAGE_MAP()
+
+    CProgPowerSupply m_Supply;
+    HWND m_hParent = nullptr;
 };

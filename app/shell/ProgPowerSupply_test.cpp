@@ -1,5 +1,6 @@
 #include "ProgPowerSupply.h"
 #include "PowerSupplyCommands.h"
+#include "PsuSimTestUtil.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <string>
@@ -8,27 +9,10 @@
 // a simulated supply as a COM port and names it in KELMIO_PSU_PORT, the kind
 // in KELMIO_PSU_KIND and the file of its state in KELMIO_PSU_STATE.
 
+using psutest::Env;
+using psutest::SimState;
+
 namespace {
-
-std::wstring Env(LPCWSTR name)
-{
-    wchar_t buf[512];
-    DWORD n = GetEnvironmentVariableW(name, buf, 512);
-    return n > 0 && n < 512 ? std::wstring(buf, n) : std::wstring();
-}
-
-std::string SimState()
-{
-    std::string s;
-    FILE* f = _wfopen(Env(L"KELMIO_PSU_STATE").c_str(), L"rb");
-    if (f) {
-        char buf[256];
-        size_t n = fread(buf, 1, sizeof(buf), f);
-        s.assign(buf, n);
-        fclose(f);
-    }
-    return s;
-}
 
 struct Sim {
     int port = 0;

@@ -24,13 +24,19 @@ add_test(NAME KelmioCore.QuotedPathIsNoSwitch
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
                  ${CMAKE_BINARY_DIR}/consolerun)
 set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPERTIES TIMEOUT 300)
-# The ECU link against the simulated unit, on the bus and on a serial line.
-add_test(NAME EcuLink.SimulatedUnit
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLink.*
-         WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(EcuLink.SimulatedUnit PROPERTIES TIMEOUT 600
-                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
+# The ECU link against the simulated unit, on the bus and on a serial line,
+# and the main window's memory commands (export, serial number, wipe); each
+# run beside a simulated unit of its own.
+foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands")
+  list(GET _case 0 _name)
+  list(GET _case 1 _suite)
+  add_test(NAME EcuLink.${_name}
+           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=${_suite}.*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(EcuLink.${_name} PROPERTIES TIMEOUT 600
+                       FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
+endforeach()
 
 # The power supplies against their simulators on pseudo-terminals linked as
 # COM ports: one run per supply kind, and supplies that stay silent or garble.
@@ -40,8 +46,11 @@ foreach(_psu 0 1 2 3 4 silent garbage)
                    ${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupply.*
            WORKING_DIRECTORY ${KELMIO_BIN})
+  # Each run enters its supply into the device list of the prefix, where
+  # the port search of the others would probe it: one run at a time.
   set_tests_properties(LivePowerSupply.Kind_${_psu} PROPERTIES
     ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt"
+    RESOURCE_LOCK kelmio_psu_device_list
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
     TIMEOUT 300)

@@ -33,13 +33,18 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
   corrupt=WHAT[,..]  wrong answers: checksum (read), pipe, writechecksum,
                      serial
   refuse=1           page writes answered with 00 instead of the acknowledge
+  refuseat=ADDR      only the page write at ADDR (bank in bits 16 to 23) refused
+  failreads=ADDR:N   the next N reads of page ADDR (bank 0) stop after 100
+                     frames (counted afresh whenever the switch file changes)
+  cut=pipe           serial line: after the answer to '|' and 16 page bytes
+                     the line hangs up; a fresh one takes the same COM number
   late=MS            every answer comes MS milliseconds late
   bootloader=1       no answers to '8' (a unit in its boot loader)
   announce=1         the scan announcement every 300 ms
   stall=1            the serial side stops reading
   word.N=VALUE       information word N (0 to 21)
 Log (one line per event): LEAVE, TARGET t, READ bank addr, WRITE bank addr
-sum, REFUSED bank addr, FINISH c, SERIAL value, INFO code.
+sum, REFUSED bank addr, FINISH c, SERIAL value, INFO code, CUT.
 """
 import os
 import select
@@ -80,6 +85,7 @@ class Unit:
         self.switches = {}
         self.memory = {}  # (bank, page address) -> bytes
         self.words = dict(DEFAULT_WORDS)
+        self.failed_reads = None
         self.lock = threading.RLock()
         # Page data of the fallback pages (unit without information words).
         p = bytearray(ERASED)
@@ -113,6 +119,20 @@ class Unit:
                     sw[k] = v
         self.switches = sw
         self.words = words
+        self.failed_reads = None
+        if ":" in sw.get("failreads", ""):
+            addr, count = sw["failreads"].split(":", 1)
+            self.failed_reads = [int(addr, 0), int(count, 0)]
+
+    def lose_this_read(self, bank, addr):
+        """Whether this page read breaks off (lose=page, or failreads)."""
+        if self.has("lose", "page"):
+            return True
+        f = self.failed_reads
+        if f and bank == 0 and f[0] == addr and f[1] > 0:
+            f[1] -= 1
+            return True
+        return False
 
     def has(self, key, what):
         return what in self.switches.get(key, "").split(",")
@@ -136,7 +156,8 @@ class Unit:
     def store(self, bank, addr, data):
         """The end of a page write: (checksum to send, acknowledge to send)."""
         s = sum(data) & 0xFF
-        if self.flag("refuse"):
+        refused_at = self.switches.get("refuseat", "")
+        if self.flag("refuse") or (refused_at and int(refused_at, 0) == (bank << 16) | addr):
             self.log("REFUSED %d %04X" % (bank, addr))
             return s, 0x00
         self.memory[(bank, addr)] = bytes(data)
@@ -263,10 +284,11 @@ class CanSide:
             u.log("READ %d %04X" % (self.target, addr))
             page = u.page(self.target, addr)
             u.late()
-            frames = 100 if u.has("lose", "page") else PAGE // 4
+            lost = u.lose_this_read(self.target, addr)
+            frames = 100 if lost else PAGE // 4
             for i in range(frames):
                 self.answer([0xFF, ord("1"), d[2], d[3]] + list(page[4 * i:4 * i + 4]))
-            if u.has("lose", "page") or u.has("lose", "checksum"):
+            if lost or u.has("lose", "checksum"):
                 return
             s = sum(page) & 0xFF
             self.byte(s + 1 if u.has("corrupt", "checksum") else s)
@@ -275,6 +297,10 @@ class CanSide:
             u.late()
             if not u.has("lose", "finishack"):
                 self.byte(0x55)
+
+
+class LineCut(Exception):
+    pass
 
 
 class SerialSide:
@@ -340,6 +366,9 @@ class SerialSide:
                     self.command(b, stream)
                 except TimeoutError:
                     pass  # the link gave up half-way; wait for the next command
+                except LineCut:
+                    ready = False  # the box of the new line starts unwoken
+                    recent = b""
 
     @staticmethod
     def get(stream):
@@ -367,7 +396,7 @@ class SerialSide:
             echo("echo-1", b)
             page = u.page(0, addr)
             u.late()
-            if u.has("lose", "page"):
+            if u.lose_this_read(0, addr):
                 self.write(page[:400])
                 return
             self.write(page)
@@ -380,6 +409,10 @@ class SerialSide:
             buf = bytearray()
             while len(buf) < PAGE:
                 buf.append(stream_get(stream))
+                if len(buf) == 16 and u.has("cut", "pipe"):
+                    u.log("CUT")
+                    self.pty.renew()
+                    raise LineCut
             s, ack = u.store(0, getattr(self, "addr", 0), buf)
             u.late()
             if not u.has("lose", "writechecksum"):

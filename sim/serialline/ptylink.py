@@ -19,6 +19,24 @@ class PtyPort:
         self.number = number
         self.link = link
 
+    def renew(self):
+        """Hangs the line up and puts a fresh pair under the same COM number:
+        whoever holds the old port sees a dead line, the next opener gets
+        the new one."""
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+        self.master, self.slave = _raw_pair()
+        tmp = self.link + ".new"
+        try:
+            os.unlink(tmp)
+        except OSError:
+            pass
+        os.symlink(os.ttyname(self.slave), tmp)
+        os.replace(tmp, self.link)
+
     def close(self):
         try:
             os.unlink(self.link)
@@ -37,14 +55,19 @@ class PtyPort:
         self.close()
 
 
+def _raw_pair():
+    master, slave = pty.openpty()
+    tty.setraw(master)
+    tty.setraw(slave)
+    return master, slave
+
+
 def link_pty(low=20, high=250):
     prefix = os.environ.get("WINEPREFIX")
     if not prefix:
         raise RuntimeError("WINEPREFIX is not set")
     dosdevices = os.path.join(prefix, "dosdevices")
-    master, slave = pty.openpty()
-    tty.setraw(master)
-    tty.setraw(slave)
+    master, slave = _raw_pair()
     name = os.ttyname(slave)
     for n in range(low, high + 1):
         link = os.path.join(dosdevices, "com%d" % n)
