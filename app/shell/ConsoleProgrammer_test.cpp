@@ -1,5 +1,6 @@
 #include "ImageFiles.h"
 #include "MFCApplication1App.h"
+#include "QorFileDB.h"
 #include "ShellTestUtil.h"
 #include <gtest/gtest.h>
 
@@ -61,10 +62,14 @@ public:
     bool canPage = true;
     bool closed = false;
     bool Open(CString) override { return openOk; }
-    CString GenerateCode(const CONSOLE_ECUINFO&, CONSOLECONFIG& config, DATAPAGE pages[2], CString&) override
+    bool ReadSections(CONSOLECONFIG& config) override
     {
         config.nProgInterface = 2;
         config.nCanProtocol = protocol;
+        return true;
+    }
+    CString GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE pages[2], CString&) override
+    {
         if (canPage) {
             pages[0].nPageAddress = 0xA000;
             pages[0].Allocate(2048);
@@ -287,4 +292,53 @@ TEST(ConsoleProgrammer, ProjectFailuresStopBeforeFlashing)
         EXPECT_EQ(EXIT_NO_COMPILER, r.Go(r.setup.work.File(L"Demo.vdp")));
         EXPECT_TRUE(r.lines.Has(L"...No compiler installed/found"));
     }
+}
+
+TEST(ConsoleProgrammer, TheProjectModelOfTheProgramGeneratesWhatIsFlashed)
+{
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr; // the program's own
+    CString path = r.setup.work.File(L"Demo project.vdp");
+    shelltest::WriteDemoProject(path);
+    EXPECT_EQ(0, r.Go(path)) << r.lines.Dump();
+    // the project's configuration reaches the link
+    EXPECT_EQ(5, r.link.config.nProgId);
+    EXPECT_EQ(2, r.link.config.nProgInterface);
+    EXPECT_EQ(1, r.link.config.nMemoryLayout);
+    ASSERT_GE(r.link.writes.size(), 2u) << r.lines.Dump();
+    EXPECT_EQ(0x5C00, r.link.writes[1].address);
+    // the image pages hold the generated code, packed as instructions
+    std::string text;
+    for (size_t w = 1; w < r.link.writes.size(); ++w)
+        for (size_t i = 0; i < r.link.writes[w].data.size(); ++i)
+            if (i % 4 != 3)
+                text.push_back((char)r.link.writes[w].data[i]);
+    EXPECT_EQ(0u, text.find("// CodeTimestamp:")) << text.substr(0, 40);
+    EXPECT_NE(std::string::npos, text.find("Out_5 = Out_5 + 1;"));
+    EXPECT_TRUE(CXFile::Exists(path));
+}
+
+TEST(ConsoleProgrammer, ADatabaseErrorIsALineNotABox)
+{
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr;
+    // a text database with the project's first table only: the next
+    // section's statement fails, which the window would show in a box
+    CString path = r.setup.work.File(L"Partial.vdp");
+    {
+        CQorFileDB db;
+        ASSERT_TRUE(db.CreateDB(path));
+        ASSERT_TRUE(db.OpenDB(path));
+        ASSERT_TRUE(db.SQL(L"create table tPrivate rows ID number primary_key, Item text, Value text"));
+        ASSERT_TRUE(db.SQL(L"commit"));
+        db.CloseDB();
+    }
+    EXPECT_EQ(EXIT_PROJECT_FAILED, r.Go(path)) << r.lines.Dump();
+    std::vector<std::wstring> l = r.lines.Lines();
+    ASSERT_GE(l.size(), 5u);
+    EXPECT_EQ(L"... import project data", l[2]);
+    EXPECT_EQ(0u, l[3].find(L"ERROR: ")) << r.lines.Dump();
+    EXPECT_EQ(L"... FAILED", l[l.size() - 2]);
+    EXPECT_EQ(L"EXIT-CODE: 246", l.back());
+    EXPECT_TRUE(r.link.writes.empty());
 }
