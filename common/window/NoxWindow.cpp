@@ -123,18 +123,15 @@ CNoxWindow& CNoxWindow::operator=(const CNoxWindow& o)
 
 CNoxWindow::~CNoxWindow()
 {
-    for (int i = m_Threads.GetSize() - 1; i >= 0; --i) {
-        WTINFO* t = m_Threads[i];
-        if (!t)
+    // The last started first.
+    while (m_Threads.GetSize() > 0) {
+        WTINFO* t = m_Threads[m_Threads.GetSize() - 1];
+        if (!t) {
+            m_Threads.RemoveAt(m_Threads.GetSize() - 1);
             continue;
-        t->bRun = false;
-        if (t->hThread) {
-            ::WaitForSingleObject(t->hThread, 5000);
-            ::CloseHandle(t->hThread);
         }
-        delete t;
+        EndThread(t->nID);
     }
-    m_Threads.RemoveAll();
     _I_ReleaseOwned(false);
     if (m_hWnd) {
         HWND hwnd = m_hWnd;
@@ -319,8 +316,6 @@ void CNoxWindow::Eventhandler_DialogCancel() { m_nDialogResult = 2; }
 void CNoxWindow::EventHandler_Help(HELPINFO*) {}
 DWORD CNoxWindow::EventHandler_Thread(UINT, unsigned long long, unsigned long long) { return 0; }
 bool CNoxWindow::_I_GetConsumesTab() { return false; }
-void CNoxWindow::_I_DynamicLayout() {}
-void CNoxWindow::_I_PlaceScrollbars() {}
 
 void CNoxWindow::_I_CloseWindow()
 {
