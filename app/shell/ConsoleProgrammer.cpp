@@ -132,7 +132,9 @@ void CMFCApplication1App::RunConsoleProgrammer()
 void CMFCApplication1App::ConsoleBuildAndFlash()
 {
     CXFile temp;
-    CString tempPath = temp.CreateTempFile(1, L"kmhfp", L"hex");
+    // Numbered by the process: console runs of several callers at once on
+    // one machine must never build into (and flash) one another's image.
+    CString tempPath = temp.CreateTempFile((int)GetCurrentProcessId(), L"kmhfp", L"hex");
     temp.Close();
     I_FreeCanPages();
     if (tempPath.IsEmpty()) {
@@ -185,11 +187,11 @@ CString CMFCApplication1App::ConsoleGenerateCode()
         m_pConsoleLink->SetConfig(m_ConsoleConfig);
         ecu = m_pConsoleLink->ReadEcuInfo();
     }
-    CString failedLine;
-    CString code = m_pConsoleProject->GenerateCode(ecu, m_CanPages, failedLine);
+    CStringArray alerts;
+    CString code = m_pConsoleProject->GenerateCode(ecu, m_CanPages, alerts);
+    for (INT_PTR i = 0; i < alerts.GetSize(); ++i)
+        ConsoleWriteLine(L"ERROR: " + alerts[i]);
     if (code.IsEmpty()) {
-        if (!failedLine.IsEmpty())
-            ConsoleWriteLine(failedLine);
         ConsoleWriteLine(L"... FAILED");
         I_Stop(EXIT_PROJECT_FAILED);
     }

@@ -2,6 +2,7 @@
 #include "MFCApplication1App.h"
 #include "QorFileDB.h"
 #include "ShellTestUtil.h"
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 using shelltest::BuildSetup;
@@ -68,7 +69,7 @@ public:
         config.nCanProtocol = protocol;
         return true;
     }
-    CString GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE pages[2], CString&) override
+    CString GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE pages[2], CStringArray&) override
     {
         if (canPage) {
             pages[0].nPageAddress = 0xA000;
@@ -316,6 +317,10 @@ TEST(ConsoleProgrammer, TheProjectModelOfTheProgramGeneratesWhatIsFlashed)
     EXPECT_EQ(0u, text.find("// CodeTimestamp:")) << text.substr(0, 40);
     EXPECT_NE(std::string::npos, text.find("Out_5 = Out_5 + 1;"));
     EXPECT_TRUE(CXFile::Exists(path));
+    // the CAN configuration page comes last, at the unit's default place
+    EXPECT_EQ(0xA000, r.link.writes.back().address);
+    EXPECT_EQ('y', r.link.writes.back().command);
+    EXPECT_EQ(5, r.link.writes.back().data[0]);
 }
 
 TEST(ConsoleProgrammer, ADatabaseErrorIsALineNotABox)
@@ -341,4 +346,41 @@ TEST(ConsoleProgrammer, ADatabaseErrorIsALineNotABox)
     EXPECT_EQ(L"... FAILED", l[l.size() - 2]);
     EXPECT_EQ(L"EXIT-CODE: 246", l.back());
     EXPECT_TRUE(r.link.writes.empty());
+}
+
+TEST(ConsoleProgrammer, AGenerationFailureIsPrintedWithItsReason)
+{
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr;
+    CString path = r.setup.work.File(L"Broken.vdp");
+    shelltest::WriteDemoProject(path, 5, 1, L"<html>");
+    EXPECT_EQ(EXIT_PROJECT_FAILED, r.Go(path)) << r.lines.Dump();
+    std::vector<std::wstring> l = r.lines.Lines();
+    ASSERT_EQ(6u, l.size()) << r.lines.Dump();
+    EXPECT_EQ(0u, l[3].find(L"ERROR: ")) << r.lines.Dump();
+    EXPECT_NE(std::wstring::npos, l[3].find(L"begins with \"<\""));
+    EXPECT_EQ(L"... FAILED", l[4]);
+    EXPECT_EQ(L"EXIT-CODE: 246", l[5]);
+    EXPECT_TRUE(r.link.writes.empty());
+}
+
+TEST(ConsoleProgrammer, AnotherRunsTemporaryImageIsLeftAlone)
+{
+    // the image another console run has just built lies in the documents
+    // folder under the fixed name of older versions
+    wchar_t documents[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents)));
+    CString other = CString(documents) + L"\\kmhfp1.hex";
+    coretest::WriteAll(other, ":00000001FF\r\n");
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr;
+    CString path = r.setup.work.File(L"Demo.vdp");
+    shelltest::WriteDemoProject(path);
+    EXPECT_EQ(0, r.Go(path)) << r.lines.Dump();
+    EXPECT_EQ(":00000001FF\r\n", coretest::ReadAll(other));
+    CXFile::Delete(other);
+    // the run's own image is gone afterwards
+    CString own;
+    own.Format(L"%s\\kmhfp%lu.hex", documents, GetCurrentProcessId());
+    EXPECT_FALSE(CXFile::Exists(own));
 }

@@ -37,27 +37,23 @@ bool CConsoleProject::ReadSections(CONSOLECONFIG& config)
     return true;
 }
 
-CString CConsoleProject::GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE canPages[2], CString& failedLine)
+CString CConsoleProject::GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE canPages[2], CStringArray& alerts)
 {
-    failedLine.Empty();
     if (!m_bRead)
         return CString();
     CProjectFile::CODEGEN_CONTEXT context;
     // "$NODEID" values take the unit's node, the project's ProgID.
     context.m_nNodeId = m_Sections.config.ProgId;
+    context.m_Alert = [&alerts](const CString& text) { alerts.Add(text); };
     CString code;
     if (!context.GenerateLogicCode(&m_Sections.config, &m_Sections.j1939, &m_Records, &m_Sections.messages,
-                                   &m_Sections.canOpen, &m_Sections.wires, code)) {
-        failedLine = L"ERROR: " + context.GetFailure();
+                                   &m_Sections.canOpen, &m_Sections.wires, code))
         return CString();
-    }
-    if (m_Sections.config.ProgInterface == 2) {
-        // CAN CONFIGURATION PAGES: built on this same context once the
-        // project model has their generator (CODEGEN_CONTEXT::GenerateCanConfig
-        // over the configuration, the CANopen block and the CAN messages,
-        // into canPages); until then a project is flashed without them.
-        (void)canPages;
-    }
+    // Programming over CAN also flashes the bus set-up, generated on the
+    // same context (it needs the CAN ids the logic generation collected).
+    if (m_Sections.config.ProgInterface == 2 &&
+        !context.GenerateCanConfig(&m_Sections.config, &m_Sections.canOpen, &m_Sections.messages, canPages))
+        return CString();
     return code;
 }
 

@@ -17,7 +17,7 @@ public:
 
     bool Open(CString path) override;
     bool ReadSections(CONSOLECONFIG& config) override;
-    CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CString& failedLine) override;
+    CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CStringArray& alerts) override;
     void Close() override;
 
     // The sections read (for tests).

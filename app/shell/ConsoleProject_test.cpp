@@ -24,9 +24,9 @@ TEST(ConsoleProject, ReadsTheSectionsAndGeneratesTheLogic)
     CONSOLE_ECUINFO ecu;
     DATAPAGE pages[2];
     pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
-    CString failed;
-    CString code = project.GenerateCode(ecu, pages, failed);
-    EXPECT_TRUE(failed.IsEmpty());
+    CStringArray alerts;
+    CString code = project.GenerateCode(ecu, pages, alerts);
+    EXPECT_EQ(0, (int)alerts.GetSize());
     EXPECT_EQ(0, code.Find(L"// CodeTimestamp:"));
     // the sink comes after what feeds it
     int counter = code.Find(L"Out_5 = Out_5 + 1;");
@@ -34,6 +34,11 @@ TEST(ConsoleProject, ReadsTheSectionsAndGeneratesTheLogic)
     EXPECT_GE(counter, 0) << code.ToNarrow();
     EXPECT_GT(lamp, counter);
     EXPECT_GE(code.Find(L"In_6 \t= Out_5;"), 0);
+    // programming over CAN: the standard CAN configuration page
+    EXPECT_EQ(0xA000, pages[0].nPageAddress);
+    ASSERT_NE(nullptr, pages[0].pBuffer);
+    EXPECT_EQ(0x25, pages[0].pBuffer[0]); // the node
+    EXPECT_EQ(DATAPAGE_UNUSED, pages[1].nPageAddress);
     project.Close();
     for (DATAPAGE& p : pages)
         p.Free();
@@ -52,7 +57,7 @@ TEST(ConsoleProject, FilesThatAreNoProjectAreRefused)
     EXPECT_FALSE(project.Open(dir.File(L"Missing.vdp")));
     EXPECT_FALSE(project.ReadSections(config));
     EXPECT_FALSE(project.Open(dir.File(L"Text.vdp")));
-    CString failed;
+    CStringArray alerts;
     DATAPAGE pages[2];
-    EXPECT_TRUE(project.GenerateCode(CONSOLE_ECUINFO(), pages, failed).IsEmpty());
+    EXPECT_TRUE(project.GenerateCode(CONSOLE_ECUINFO(), pages, alerts).IsEmpty());
 }

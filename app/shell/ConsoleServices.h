@@ -40,9 +40,9 @@ public:
     virtual bool ReadSections(CONSOLECONFIG& config) = 0;
     // Generates the logic code of the sections read with the unit's
     // information, and for CAN programming the two CAN configuration pages.
-    // An empty code is a failure; failedLine is the console line that tells
-    // why (may stay empty), printed before "... FAILED".
-    virtual CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CString& failedLine) = 0;
+    // An empty code is a failure. alerts receives what the generation
+    // reports (the window shows it in boxes; the console prints the lines).
+    virtual CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CStringArray& alerts) = 0;
     // Closes the project database without writing the file.
     virtual void Close() = 0;
 };

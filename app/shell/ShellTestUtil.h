@@ -118,7 +118,8 @@ inline std::vector<BYTE> PackedCode(const std::string& code)
 
 // A project as the project window saves it: a counter feeding a lamp,
 // programmed over CAN at node 5.
-inline void WriteDemoProject(const CString& path, int progId = 5, int memoryLayout = 1)
+inline void WriteDemoProject(const CString& path, int progId = 5, int memoryLayout = 1,
+                             const wchar_t* lampBody = L"Lit = In > 100;")
 {
     CProjectSections s;
     s.info.Name = L"Demo";
@@ -131,7 +132,7 @@ inline void WriteDemoProject(const CString& path, int progId = 5, int memoryLayo
         int lid;
         const wchar_t* name;
         const wchar_t* body;
-    } symbols[] = {{5, L"Counter", L"Out = Out + 1;"}, {6, L"Lamp", L"Lit = In > 100;"}};
+    } symbols[] = {{5, L"Counter", L"Out = Out + 1;"}, {6, L"Lamp", lampBody}};
     for (auto& d : symbols) {
         CSymbolContainer* symbol = new CSymbolContainer();
         symbol->SetName(d.name);

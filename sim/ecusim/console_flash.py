@@ -23,7 +23,7 @@ Cases: flash (the default: build and flash), missing (a project file that
 is not there), builderror (a project whose code the compiler rejects),
 silent (a unit that does not answer). --check compares the console lines,
 the exit code and the unit's memory with what the case must give, and ends
-with 0 only when they match.
+with 0 only when they match; it removes the two settings afterwards.
 """
 import argparse
 import os
@@ -172,16 +172,12 @@ def check(case, rc, lines, project, dump, kept):
         expect(lines[-2:] == ["... FAILED", "EXIT-CODE: 248"], "the run ends with the failure")
         expect(not memory, "nothing written into the unit")
     elif case == "silent":
-        # The preparation fails; the CAN pages, when the project has them,
-        # are still tried and fail as well.
-        can = "Flash CAN-Eprom" in lines
-        want = 242 if can else 111
-        expect(rc == want, "exit code %d, expected %d" % (rc, want))
+        # The preparation fails; the CAN page is still tried and fails as well.
+        expect(rc == 242, "exit code %d, expected 242" % rc)
         fail = [l for l in lines if l.startswith("FAIL: Errorcode ")]
         expect(len(fail) == 1, "one failed write of the preparation")
         expect(not any(l.startswith("flash page ") for l in lines), "no image page after a failed preparation")
-        if can:
-            expect(lines[-3:] == ["Flash CAN-Eprom", "FAIL", "EXIT-CODE: 242"], "the CAN pages fail last")
+        expect(lines[-3:] == ["Flash CAN-Eprom", "FAIL", "EXIT-CODE: 242"], "the CAN page fails last")
         expect(not memory, "nothing written into the unit")
     else:
         expect(rc == 0, "exit code %d, expected 0" % rc)
@@ -211,22 +207,22 @@ def check(case, rc, lines, project, dump, kept):
                     "... read HEX-FILE", "Preparing ECU, clearing logik OK flags."]
             for i in range(n):
                 want += ["flash page %d/%d" % (i + 1, n), "OK"]
-            can = "Flash CAN-Eprom" in lines
-            if can:
-                want += ["Flash CAN-Eprom", "OK"]
+            want += ["Flash CAN-Eprom", "OK"]
             expect(start > 0 and lines[start:] == want, "flash lines:\n  " + "\n  ".join(want))
+            # The unit holds the erased logic-flag page, the image's pages and
+            # the CAN configuration page, and nothing else.
             expected = {(0, LOGIC_FLAG_PAGE): ERASED}
             for a, p in pages.items():
                 expected[(0, a)] = bytes(p)
-            got = {k: v for k, v in memory.items() if not (can and k == (0, CAN_PAGE))}
+            got = {k: v for k, v in memory.items() if k != (0, CAN_PAGE)}
             expect(sorted(got) == sorted(expected),
                    "pages in the unit %s, expected %s" % (["%X" % a for _, a in sorted(got)],
                                                           ["%X" % a for _, a in sorted(expected)]))
             for k in expected:
                 if k in got and got[k] != expected[k]:
                     expect(False, "page %X differs from the image" % k[1])
-            if can:
-                expect((0, CAN_PAGE) in memory and memory[(0, CAN_PAGE)] != ERASED, "the CAN configuration page")
+            expect(memory.get((0, CAN_PAGE)) == make_flash_project.can_page(),
+                   "the unit's CAN page is the project's configuration page")
     for e in errors:
         print("CHECK FAILED: " + e)
     if not errors:
@@ -243,6 +239,11 @@ def main():
     a = ap.parse_args()
     rc, lines, project, dump, kept = run(os.path.abspath(a.bin), os.path.abspath(a.dir), a.case)
     if a.check:
+        # A check leaves the prefix's settings as it found them: other
+        # tests run the program in the same prefix.
+        for name in ("SharedPath", "WorkPath"):
+            subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Kelmio", "/v", name, "/f"],
+                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         return check(a.case, rc, lines, project, dump, kept)
     return rc
 
