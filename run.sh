@@ -1,6 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts Kelmio_Core with the given
 # command-line switches (on a private Xvfb when there is no display).
+#
+#   ./run.sh --flash-demo [--case CASE]
+# instead runs the main road on the bench: it starts the CAN bus and the
+# simulated unit, sets the shared folder (stand-in adapter libraries in
+# "CADLL", linker files) and the work folder in the prefix, puts the
+# stand-in compiler tools on the search path, and flashes the demo project
+# with "Kelmio_Core.exe -prog -open"...\Flash demo.vdp"", printing what the
+# program prints and ending with its exit code. The bench lies in
+# build/flashdemo; CASE (missing, builderror, silent) shows a failure.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 trap kelmio_cleanup EXIT
@@ -10,9 +19,15 @@ kelmio_build
 [ -n "${DISPLAY:-}" ] || kelmio_start_xvfb
 kelmio_wine_start
 
-cd "$BUILD_DIR/bin"
 set +e
-wine ./Kelmio_Core.exe "$@"
-rc=$?
+if [ "${1:-}" = "--flash-demo" ]; then
+  shift
+  python3 "$KELMIO_ROOT/sim/ecusim/console_flash.py" --bin "$BUILD_DIR/bin" --dir "$BUILD_DIR/flashdemo" "$@"
+  rc=$?
+else
+  cd "$BUILD_DIR/bin"
+  wine ./Kelmio_Core.exe "$@"
+  rc=$?
+fi
 set -e
 exit $rc

@@ -1,9 +1,13 @@
 // The console programmer: flashes an image file, or builds a project and
 // flashes the result, printing progress lines and ending with an exit code.
+#include "ConsoleLink.h"
+#include "ConsoleProject.h"
 #include "ImageFiles.h"
 #include "MFCApplication1App.h"
 #include "MFCApplication1Dlg.h"
 #include "NoxRegistry.h"
+#include "QorFileDB.h"
+#include "SymbolContainer.h"
 #include "StringHelper.h"
 
 namespace
@@ -17,6 +21,39 @@ public:
 
 private:
     CMFCApplication1App& m_App;
+};
+
+// Prompts of the project database and the symbol tables: nobody would see a
+// box in a console run, so the text becomes a console line.
+CMFCApplication1App* g_pConsoleApp = nullptr;
+
+int ConsolePrompt(LPCWSTR text)
+{
+    if (g_pConsoleApp)
+        g_pConsoleApp->ConsoleWriteLine(CString(L"ERROR: ") + text);
+    return IDOK;
+}
+
+class CConsolePrompts
+{
+public:
+    explicit CConsolePrompts(CMFCApplication1App& app)
+        : m_pPrevApp(g_pConsoleApp), m_pPrevPrompt(CQorFileDB::SetPromptProc(ConsolePrompt)),
+          m_pPrevAlert(CSymbolContainer::SetAlertProc(ConsolePrompt))
+    {
+        g_pConsoleApp = &app;
+    }
+    ~CConsolePrompts()
+    {
+        CQorFileDB::SetPromptProc(m_pPrevPrompt);
+        CSymbolContainer::SetAlertProc(m_pPrevAlert);
+        g_pConsoleApp = m_pPrevApp;
+    }
+
+private:
+    CMFCApplication1App* m_pPrevApp;
+    CQorFileDB::PROMPTPROC m_pPrevPrompt;
+    CSymbolContainer::ALERTPROC m_pPrevAlert;
 };
 
 bool IsDirectType(const CString& type)
@@ -56,7 +93,18 @@ CString CMFCApplication1App::I_SharedPath()
 
 void CMFCApplication1App::RunConsoleProgrammer()
 {
+    // The project model and the unit's link of the program itself, unless
+    // a caller handed in its own.
+    if (!m_pConsoleProject) {
+        m_OwnProject.reset(new CConsoleProject());
+        m_pConsoleProject = m_OwnProject.get();
+    }
+    if (!m_pConsoleLink) {
+        m_OwnLink.reset(new CConsoleLink());
+        m_pConsoleLink = m_OwnLink.get();
+    }
     AttachParentConsole();
+    CConsolePrompts prompts(*this);
     ConsoleWriteLine(L"Kelmio programmer V " + GetAppVersionText());
     if (m_strOpenFile.IsEmpty() || !CXFile::Exists(m_strOpenFile)) {
         ConsoleWriteLine(L"... missing or inaccessable hex-file!");
@@ -76,13 +124,17 @@ void CMFCApplication1App::RunConsoleProgrammer()
             I_Stop(EXIT_UNSUPPORTED_TYPE);
         }
     }
+    // A run that stopped early leaves no adapter open.
+    m_pConsoleLink->CloseAdapter();
     DetachConsole();
 }
 
 void CMFCApplication1App::ConsoleBuildAndFlash()
 {
     CXFile temp;
-    CString tempPath = temp.CreateTempFile(1, L"kmhfp", L"hex");
+    // Numbered by the process: console runs of several callers at once on
+    // one machine must never build into (and flash) one another's image.
+    CString tempPath = temp.CreateTempFile((int)GetCurrentProcessId(), L"kmhfp", L"hex");
     temp.Close();
     I_FreeCanPages();
     if (tempPath.IsEmpty()) {
@@ -123,16 +175,24 @@ CString CMFCApplication1App::ConsoleGenerateCode()
         I_Stop(EXIT_NO_COMPILER);
         return CString();
     }
+    if (!m_pConsoleProject->ReadSections(m_ConsoleConfig)) {
+        ConsoleWriteLine(L"... FAILED");
+        I_Stop(EXIT_PROJECT_FAILED);
+        return CString();
+    }
+    // The link addresses the unit with the project's own configuration.
     CONSOLE_ECUINFO ecu;
     if (m_pConsoleLink) {
         m_pConsoleLink->SetLibraryPath(I_SharedPath() + L"CADLL\\");
         m_pConsoleLink->SetConfig(m_ConsoleConfig);
         ecu = m_pConsoleLink->ReadEcuInfo();
     }
-    CString failedLine;
-    CString code = m_pConsoleProject->GenerateCode(ecu, m_ConsoleConfig, m_CanPages, failedLine);
+    CStringArray alerts;
+    CString code = m_pConsoleProject->GenerateCode(ecu, m_CanPages, alerts);
+    for (INT_PTR i = 0; i < alerts.GetSize(); ++i)
+        ConsoleWriteLine(L"ERROR: " + alerts[i]);
     if (code.IsEmpty()) {
-        ConsoleWriteLine(failedLine.IsEmpty() ? CString(L"... FAILED") : failedLine);
+        ConsoleWriteLine(L"... FAILED");
         I_Stop(EXIT_PROJECT_FAILED);
     }
     return code;

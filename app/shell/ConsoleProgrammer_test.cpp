@@ -1,6 +1,8 @@
 #include "ImageFiles.h"
 #include "MFCApplication1App.h"
+#include "QorFileDB.h"
 #include "ShellTestUtil.h"
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 using shelltest::BuildSetup;
@@ -61,10 +63,14 @@ public:
     bool canPage = true;
     bool closed = false;
     bool Open(CString) override { return openOk; }
-    CString GenerateCode(const CONSOLE_ECUINFO&, CONSOLECONFIG& config, DATAPAGE pages[2], CString&) override
+    bool ReadSections(CONSOLECONFIG& config) override
     {
         config.nProgInterface = 2;
         config.nCanProtocol = protocol;
+        return true;
+    }
+    CString GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE pages[2], CStringArray&) override
+    {
         if (canPage) {
             pages[0].nPageAddress = 0xA000;
             pages[0].Allocate(2048);
@@ -287,4 +293,94 @@ TEST(ConsoleProgrammer, ProjectFailuresStopBeforeFlashing)
         EXPECT_EQ(EXIT_NO_COMPILER, r.Go(r.setup.work.File(L"Demo.vdp")));
         EXPECT_TRUE(r.lines.Has(L"...No compiler installed/found"));
     }
+}
+
+TEST(ConsoleProgrammer, TheProjectModelOfTheProgramGeneratesWhatIsFlashed)
+{
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr; // the program's own
+    CString path = r.setup.work.File(L"Demo project.vdp");
+    shelltest::WriteDemoProject(path);
+    EXPECT_EQ(0, r.Go(path)) << r.lines.Dump();
+    // the project's configuration reaches the link
+    EXPECT_EQ(5, r.link.config.nProgId);
+    EXPECT_EQ(2, r.link.config.nProgInterface);
+    EXPECT_EQ(1, r.link.config.nMemoryLayout);
+    ASSERT_GE(r.link.writes.size(), 2u) << r.lines.Dump();
+    EXPECT_EQ(0x5C00, r.link.writes[1].address);
+    // the image pages hold the generated code, packed as instructions
+    std::string text;
+    for (size_t w = 1; w < r.link.writes.size(); ++w)
+        for (size_t i = 0; i < r.link.writes[w].data.size(); ++i)
+            if (i % 4 != 3)
+                text.push_back((char)r.link.writes[w].data[i]);
+    EXPECT_EQ(0u, text.find("// CodeTimestamp:")) << text.substr(0, 40);
+    EXPECT_NE(std::string::npos, text.find("Out_5 = Out_5 + 1;"));
+    EXPECT_TRUE(CXFile::Exists(path));
+    // the CAN configuration page comes last, at the unit's default place
+    EXPECT_EQ(0xA000, r.link.writes.back().address);
+    EXPECT_EQ('y', r.link.writes.back().command);
+    EXPECT_EQ(5, r.link.writes.back().data[0]);
+}
+
+TEST(ConsoleProgrammer, ADatabaseErrorIsALineNotABox)
+{
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr;
+    // a text database with the project's first table only: the next
+    // section's statement fails, which the window would show in a box
+    CString path = r.setup.work.File(L"Partial.vdp");
+    {
+        CQorFileDB db;
+        ASSERT_TRUE(db.CreateDB(path));
+        ASSERT_TRUE(db.OpenDB(path));
+        ASSERT_TRUE(db.SQL(L"create table tPrivate rows ID number primary_key, Item text, Value text"));
+        ASSERT_TRUE(db.SQL(L"commit"));
+        db.CloseDB();
+    }
+    EXPECT_EQ(EXIT_PROJECT_FAILED, r.Go(path)) << r.lines.Dump();
+    std::vector<std::wstring> l = r.lines.Lines();
+    ASSERT_GE(l.size(), 5u);
+    EXPECT_EQ(L"... import project data", l[2]);
+    EXPECT_EQ(0u, l[3].find(L"ERROR: ")) << r.lines.Dump();
+    EXPECT_EQ(L"... FAILED", l[l.size() - 2]);
+    EXPECT_EQ(L"EXIT-CODE: 246", l.back());
+    EXPECT_TRUE(r.link.writes.empty());
+}
+
+TEST(ConsoleProgrammer, AGenerationFailureIsPrintedWithItsReason)
+{
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr;
+    CString path = r.setup.work.File(L"Broken.vdp");
+    shelltest::WriteDemoProject(path, 5, 1, L"<html>");
+    EXPECT_EQ(EXIT_PROJECT_FAILED, r.Go(path)) << r.lines.Dump();
+    std::vector<std::wstring> l = r.lines.Lines();
+    ASSERT_EQ(6u, l.size()) << r.lines.Dump();
+    EXPECT_EQ(0u, l[3].find(L"ERROR: ")) << r.lines.Dump();
+    EXPECT_NE(std::wstring::npos, l[3].find(L"begins with \"<\""));
+    EXPECT_EQ(L"... FAILED", l[4]);
+    EXPECT_EQ(L"EXIT-CODE: 246", l[5]);
+    EXPECT_TRUE(r.link.writes.empty());
+}
+
+TEST(ConsoleProgrammer, AnotherRunsTemporaryImageIsLeftAlone)
+{
+    // the image another console run has just built lies in the documents
+    // folder under the fixed name of older versions
+    wchar_t documents[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents)));
+    CString other = CString(documents) + L"\\kmhfp1.hex";
+    coretest::WriteAll(other, ":00000001FF\r\n");
+    ConsoleRun r;
+    r.app.m_pConsoleProject = nullptr;
+    CString path = r.setup.work.File(L"Demo.vdp");
+    shelltest::WriteDemoProject(path);
+    EXPECT_EQ(0, r.Go(path)) << r.lines.Dump();
+    EXPECT_EQ(":00000001FF\r\n", coretest::ReadAll(other));
+    CXFile::Delete(other);
+    // the run's own image is gone afterwards
+    CString own;
+    own.Format(L"%s\\kmhfp%lu.hex", documents, GetCurrentProcessId());
+    EXPECT_FALSE(CXFile::Exists(own));
 }

@@ -34,12 +34,15 @@ public:
     virtual ~IConsoleProject() {}
     // Opens an existing project file; false when it cannot be opened.
     virtual bool Open(CString path) = 0;
-    // Reads the sections and generates the logic code with the unit's
-    // information; fills the configuration, and for CAN programming the two
-    // CAN configuration pages. An empty code is a failure; failedLine is
-    // the console line that tells it ("... FAILED", "...No compiler ...").
-    virtual CString GenerateCode(const CONSOLE_ECUINFO& ecu, CONSOLECONFIG& config, DATAPAGE canPages[2],
-                                 CString& failedLine) = 0;
+    // Reads the sections of the open project (all but the history) and
+    // fills the configuration from them; false when a section cannot be
+    // read or the placed symbols do not fit together.
+    virtual bool ReadSections(CONSOLECONFIG& config) = 0;
+    // Generates the logic code of the sections read with the unit's
+    // information, and for CAN programming the two CAN configuration pages.
+    // An empty code is a failure. alerts receives what the generation
+    // reports (the window shows it in boxes; the console prints the lines).
+    virtual CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CStringArray& alerts) = 0;
     // Closes the project database without writing the file.
     virtual void Close() = 0;
 };

@@ -6,6 +6,7 @@
 #include "ConsoleServices.h"
 #include "XFile.h"
 #include "DebugTrace.h"
+#include <memory>
 
 // Flag constants of m_Flags: the high half marks the switch flags, the low
 // half holds the flag's own bit; a flag is set only when all bits are.
@@ -77,6 +78,8 @@ public:
     // available, which the run reports as a failed project or adapter).
     IConsoleProject* m_pConsoleProject;
     IConsoleLink* m_pConsoleLink;
+    std::unique_ptr<IConsoleProject> m_OwnProject;
+    std::unique_ptr<IConsoleLink> m_OwnLink;
     // Where console lines go instead of standard output (tests).
     IOutputSink* m_pConsoleCapture;
 

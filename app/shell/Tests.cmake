@@ -55,3 +55,15 @@ foreach(_psu 0 1 2 3 4 silent garbage)
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
     TIMEOUT 300)
 endforeach()
+
+# The main road: a project built with the stand-in tools and flashed by the
+# console programmer over the CAN bus into the simulated unit, whose memory
+# is then compared with the image; and the runs that stop with their own
+# exit codes. They share the prefix's registry values, so one at a time.
+foreach(_case flash missing builderror silent)
+  add_test(NAME MainRoad.${_case}
+           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+                   --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
+  set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600 RESOURCE_LOCK KelmioRegistry
+                       PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
+endforeach()

@@ -3,12 +3,16 @@
 on the CAN bus (sim/canbus) and on a serial line (a pseudo-terminal linked
 as a COM port, behind a simulated programming box).
 
-    ecusim.py [--node N] -- COMMAND ARGS...
+    ecusim.py [--node N] [--dump FILE] [--switches TEXT] -- COMMAND ARGS...
 
 runs COMMAND beside a bus and the unit and hands over, in the environment:
 KELMIO_CANBUS (bus address), KELMIO_ECU_PORT (COM number of the serial
 line), KELMIO_ECU_NODE (the unit's ProgID), KELMIO_ECU_CTRL (the switch
 file) and KELMIO_ECU_LOG (the log), the last two as Z: paths.
+--dump FILE keeps FILE up to date with every page written into the unit
+(one line per page, "BANK ADDRESS HEXBYTES", in address order), so that a
+check can compare the unit's memory with an image; --switches TEXT starts
+the switch file with TEXT (KEY=VALUE lines, as below).
 
 The protocol constants are those of the link (CBusCom::PROTOCOL defaults):
 guard pattern 5A A5 3C C3, scan answer 4B 4D 53, box release 52 4C 53 45.
@@ -42,6 +46,7 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
   bootloader=1       no answers to '8' (a unit in its boot loader)
   announce=1         the scan announcement every 300 ms
   stall=1            the serial side stops reading
+  silent=1           the unit answers nothing on the bus (not connected)
   word.N=VALUE       information word N (0 to 21)
 Log (one line per event): LEAVE, TARGET t, READ bank addr, WRITE bank addr
 sum, REFUSED bank addr, FINISH c, SERIAL value, INFO code, CUT.
@@ -77,8 +82,10 @@ CODES = {0: (0, 0), 1: (1, 0), 2: (2, 0), 3: (3, 1), 4: (3, 2), 7: (4, 0), 8: (5
 
 
 class Unit:
-    def __init__(self, node, ctrl_path, log_path):
+    def __init__(self, node, ctrl_path, log_path, dump_path=None):
         self.node = node
+        self.dump_path = dump_path
+        self.written = {}  # (bank, page address) -> bytes, pages written by a link
         self.ctrl_path = ctrl_path
         self.log_path = log_path
         self.ctrl_stamp = None
@@ -161,8 +168,19 @@ class Unit:
             self.log("REFUSED %d %04X" % (bank, addr))
             return s, 0x00
         self.memory[(bank, addr)] = bytes(data)
+        self.written[(bank, addr)] = bytes(data)
         self.log("WRITE %d %04X %02X" % (bank, addr, s))
+        self.dump()
         return s, 0x55
+
+    def dump(self):
+        if not self.dump_path:
+            return
+        tmp = self.dump_path + ".tmp"
+        with open(tmp, "w") as f:
+            for (bank, addr) in sorted(self.written):
+                f.write("%d %04X %s\n" % (bank, addr, self.written[(bank, addr)].hex().upper()))
+        os.replace(tmp, self.dump_path)
 
     def info(self, code, b3, b4):
         """Answer value of a '8' request, or None."""
@@ -234,7 +252,8 @@ class CanSide:
                 continue
             with self.unit.lock:
                 self.unit.refresh()
-                self.frame(data)
+                if not self.unit.flag("silent"):
+                    self.frame(data)
 
     def frame(self, d):
         u = self.unit
@@ -437,8 +456,15 @@ class SerialSide:
 def main():
     args = sys.argv[1:]
     node = 5
-    if len(args) >= 2 and args[0] == "--node":
-        node = int(args[1], 0)
+    dump = None
+    switches = ""
+    while len(args) >= 2 and args[0] in ("--node", "--dump", "--switches"):
+        if args[0] == "--node":
+            node = int(args[1], 0)
+        elif args[0] == "--dump":
+            dump = os.path.abspath(args[1])
+        else:
+            switches = args[1]
         args = args[2:]
     if args and args[0] == "--":
         args = args[1:]
@@ -446,7 +472,12 @@ def main():
         ctrl = os.path.join(tmp, "switches.txt")
         log = os.path.join(tmp, "log.txt")
         open(log, "w").close()
-        unit = Unit(node, ctrl, log)
+        if switches:
+            with open(ctrl, "w") as f:
+                f.write(switches.replace(";", "\n") + "\n")
+        if dump:
+            open(dump, "w").close()
+        unit = Unit(node, ctrl, log, dump)
         can_side = CanSide(unit, bus.port)
         serial_side = SerialSide(unit, p)
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port, KELMIO_ECU_PORT=str(p.number),

@@ -3,6 +3,8 @@
 //
 // KELMIO_XC16_FAIL=<tool>[:<code>] makes that tool ("compile", "link" or
 // "bin2hex") print an error and exit with the code (default 1).
+// KELMIO_XC16_KEEP=<folder> makes the HEX converter leave a copy of the HEX
+// file there.
 #pragma once
 #include <fcntl.h>
 #include <io.h>

@@ -71,6 +71,16 @@ int main(int argc, char** argv)
         Say("xc16-bin2hex: error: cannot write %s", output.c_str());
         return 1;
     }
+    // A check that compares the unit's memory with the image keeps a copy:
+    // the build moves and deletes its own.
+    if (const char* keep = getenv("KELMIO_XC16_KEEP")) {
+        size_t slash = output.find_last_of("\\/");
+        std::string name = slash == std::string::npos ? output : output.substr(slash + 1);
+        if (!WriteFileBytes(std::string(keep) + "\\" + name, hex)) {
+            Say("xc16-bin2hex: error: cannot write the copy in %s", keep);
+            return 1;
+        }
+    }
     Say("xc16-bin2hex: %s -> %s (%lu bytes)", input.c_str(), output.c_str(), (unsigned long)image.size());
     return 0;
 }

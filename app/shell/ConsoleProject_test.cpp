@@ -1,0 +1,63 @@
+#include "ConsoleProject.h"
+#include "ShellTestUtil.h"
+#include <gtest/gtest.h>
+
+using shelltest::WriteDemoProject;
+
+TEST(ConsoleProject, ReadsTheSectionsAndGeneratesTheLogic)
+{
+    coretest::TempDir dir{L"kelmio console project"};
+    CString path = dir.File(L"Demo.vdp");
+    WriteDemoProject(path, 0x25, 0);
+    CConsoleProject project;
+    ASSERT_TRUE(project.Open(path));
+    CONSOLECONFIG config;
+    ASSERT_TRUE(project.ReadSections(config));
+    EXPECT_EQ(2, config.nProgInterface);
+    EXPECT_EQ(0x25, config.nProgId);
+    EXPECT_EQ(0, config.nMemoryLayout);
+    EXPECT_EQ(0, config.nCanProtocol);
+    // the symbols know their local ids, as after loading in the window
+    ASSERT_EQ(2, (int)project.GetSections().symbols.GetSize());
+    EXPECT_EQ(6, project.GetSections().symbols[1]->GetLocalID());
+
+    CONSOLE_ECUINFO ecu;
+    DATAPAGE pages[2];
+    pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
+    CStringArray alerts;
+    CString code = project.GenerateCode(ecu, pages, alerts);
+    EXPECT_EQ(0, (int)alerts.GetSize());
+    EXPECT_EQ(0, code.Find(L"// CodeTimestamp:"));
+    // the sink comes after what feeds it
+    int counter = code.Find(L"Out_5 = Out_5 + 1;");
+    int lamp = code.Find(L"Lit_6 = In_6 > 100;");
+    EXPECT_GE(counter, 0) << code.ToNarrow();
+    EXPECT_GT(lamp, counter);
+    EXPECT_GE(code.Find(L"In_6 \t= Out_5;"), 0);
+    // programming over CAN: the standard CAN configuration page
+    EXPECT_EQ(0xA000, pages[0].nPageAddress);
+    ASSERT_NE(nullptr, pages[0].pBuffer);
+    EXPECT_EQ(0x25, pages[0].pBuffer[0]); // the node
+    EXPECT_EQ(DATAPAGE_UNUSED, pages[1].nPageAddress);
+    project.Close();
+    for (DATAPAGE& p : pages)
+        p.Free();
+    // closing writes nothing back
+    CConsoleProject again;
+    ASSERT_TRUE(again.Open(path));
+    EXPECT_TRUE(again.ReadSections(config));
+}
+
+TEST(ConsoleProject, FilesThatAreNoProjectAreRefused)
+{
+    coretest::TempDir dir{L"kelmio console project"};
+    coretest::WriteAll(dir.File(L"Text.vdp"), "this is no project file");
+    CConsoleProject project;
+    CONSOLECONFIG config;
+    EXPECT_FALSE(project.Open(dir.File(L"Missing.vdp")));
+    EXPECT_FALSE(project.ReadSections(config));
+    EXPECT_FALSE(project.Open(dir.File(L"Text.vdp")));
+    CStringArray alerts;
+    DATAPAGE pages[2];
+    EXPECT_TRUE(project.GenerateCode(CONSOLE_ECUINFO(), pages, alerts).IsEmpty());
+}
