@@ -37,6 +37,11 @@ public:
     {
         items.push_back({f, index, TYMED_ISTREAM, std::vector<BYTE>(content.begin(), content.end())});
     }
+    // A storage holding one stream "Body" with the content.
+    void AddStorage(CLIPFORMAT f, const std::string& content, LONG index)
+    {
+        items.push_back({f, index, TYMED_ISTORAGE, std::vector<BYTE>(content.begin(), content.end())});
+    }
 
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override
     {
@@ -77,6 +82,29 @@ public:
         if (item->tymed == TYMED_HGLOBAL) {
             medium->tymed = TYMED_HGLOBAL;
             medium->hGlobal = g;
+            return S_OK;
+        }
+        if (item->tymed == TYMED_ISTORAGE) {
+            GlobalFree(g);
+            ILockBytes* bytes = nullptr;
+            IStorage* storage = nullptr;
+            IStream* body = nullptr;
+            if (FAILED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes)))
+                return E_OUTOFMEMORY;
+            HRESULT hr = StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0,
+                                                      &storage);
+            bytes->Release();
+            if (FAILED(hr))
+                return hr;
+            if (SUCCEEDED(storage->CreateStream(L"Body", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0,
+                                                &body))) {
+                ULONG written = 0;
+                body->Write(item->bytes.data(), (ULONG)item->bytes.size(), &written);
+                body->Release();
+            }
+            storage->Commit(STGC_DEFAULT);
+            medium->tymed = TYMED_ISTORAGE;
+            medium->pstg = storage;
             return S_OK;
         }
         IStream* stream = nullptr;
@@ -319,6 +347,48 @@ TEST_F(QorDropTargetTest, VirtualFileLandsInAFreshPrivateFile)
     EXPECT_EQ("second content", _ReadAll(folder + L"x (2).txt"));
     EXPECT_EQ("keep me", _ReadAll(decoy));
     DeleteFileW(decoy);
+    coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
+}
+
+std::string _ReadStorageBody(const CString& path)
+{
+    IStorage* storage = nullptr;
+    if (FAILED(StgOpenStorage(path, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)))
+        return "<no compound file>";
+    std::string out = "<no stream>";
+    IStream* body = nullptr;
+    if (SUCCEEDED(storage->OpenStream(L"Body", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &body))) {
+        char buf[256];
+        ULONG got = 0;
+        body->Read(buf, sizeof(buf), &got);
+        out.assign(buf, got);
+        body->Release();
+    }
+    storage->Release();
+    return out;
+}
+
+TEST_F(QorDropTargetTest, VirtualStorageBecomesANewCompoundFile)
+{
+    CQorDropTarget target;
+    ASSERT_TRUE(target.Register(&m_wnd, WM_TEST_DROPPED, false));
+    for (int round = 0; round < 2; ++round) {
+        CTestDataObject* data = new CTestDataObject();
+        FILEGROUPDESCRIPTORW group = {};
+        group.cItems = 1;
+        wcscpy(group.fgd[0].cFileName, L"..\\..\\mail.msg");
+        data->AddGlobal(_Format(CFSTR_FILEDESCRIPTORW), &group, sizeof(group));
+        data->AddStorage(_Format(CFSTR_FILECONTENTS), round == 0 ? "one" : "two", 0);
+        COleDataObject wrapped;
+        wrapped.Attach(data, TRUE);
+        EXPECT_TRUE(target.OnDrop(&m_wnd, &wrapped, DROPEFFECT_COPY, CPoint(3, 4)));
+    }
+    CString folder = target.GetDropFolder();
+    ASSERT_EQ(2u, m_reports.size());
+    EXPECT_EQ(Narrow(folder + L"mail.msg"), m_reports[0].path);
+    EXPECT_EQ(Narrow(folder + L"mail (2).msg"), m_reports[1].path) << "the first compound file is not replaced";
+    EXPECT_EQ("one", _ReadStorageBody(folder + L"mail.msg"));
+    EXPECT_EQ("two", _ReadStorageBody(folder + L"mail (2).msg"));
     coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
 }
 
