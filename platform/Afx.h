@@ -17,6 +17,7 @@
 #include "AfxWin.h"
 #include "AfxMenu.h"
 #include "AfxControls.h"
+#include "AfxOle.h"
 #include "AfxDialog.h"
 #include "AfxFileDialog.h"
 #include "AfxApp.h"

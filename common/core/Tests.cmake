@@ -81,3 +81,25 @@ add_test(NAME PrintHelper.CupsPdf
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/print_check)
 set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300)
+
+# Clipboard texts read and offered by xclip on the test display, and the
+# common folders against the prefix's own folders, from the Linux side.
+find_program(KELMIO_XCLIP xclip REQUIRED)
+add_test(NAME ClipboardCheck.Xclip
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/clipboard_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/clipboard_check)
+add_test(NAME CommonPathsCheck.Prefix
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/common_paths_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/common_paths_check)
+set_tests_properties(ClipboardCheck.Xclip CommonPathsCheck.Prefix PROPERTIES TIMEOUT 300)
+# Keys, clicks, the clipboard and windows at screen points: alone on the display.
+add_test(NAME ScreenTests.Serial
+         COMMAND core_tests --gtest_filter=Screen*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(ScreenTests.Serial PROPERTIES
+  ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+  RUN_SERIAL TRUE
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+  TIMEOUT 300)
+set_tests_properties(ClipboardCheck.Xclip PROPERTIES RUN_SERIAL TRUE)
