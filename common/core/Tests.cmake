@@ -66,3 +66,7 @@ set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)
 # independent writer and compared byte for byte.
 add_test(NAME CoreFixtures.BinaryFilesFollowTheLayout
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_binary_fixtures.py --check)
+# The string-table texts, the date table and the XML reader's inputs, made
+# again from their formats by an independent writer and compared.
+add_test(NAME CoreFixtures.TextFilesFollowTheFormats
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_text_fixtures.py --check)

@@ -5,6 +5,7 @@
 #include "CmnDefs.h"
 #include <atomic>
 #include <string>
+#include <vector>
 
 // Column types (the type byte of the file image).
 #define FDB_TYPE_BOOL 1
@@ -100,7 +101,7 @@ public:
     bool HasData();
     void ClearDataSet();
     void GetResultFieldNames(CStringArray* names);
-    int GetDatasetCount() { return (int)m_ResultRows.GetSize(); }
+    int GetDatasetCount() { return (int)(m_ResultRows.GetSize() - m_nResultPos); }
 
     // Replaces every single quote by an acute accent.
     static void EncodeDBString(CString& text);
@@ -114,6 +115,8 @@ public:
     // image without building it.
     void I_WriteImage(CNoxDataStream& stream);
     unsigned long long I_GetImageSize();
+    // The file image of the whole database, built in one buffer.
+    std::vector<BYTE> I_BuildImage();
 
 protected:
     // The file image (reader and writer).
@@ -155,6 +158,8 @@ protected:
     bool DescTable(CString& text);
     bool ListTables(CString& text);
     void I_ResetResult();
+    // The current result row; null when none is left.
+    FDB_SELECTRESULT* I_CurrentRow();
     void I_AddResultColumn(const CString& name, BYTE type);
     // Text of a stored byte, word, dword (signed), float or date value; empty
     // for the other types.
@@ -183,7 +188,10 @@ protected:
     CTypedPtrArray<CPtrArray, FDB_TABLEINFO*> m_Tables;
     CString m_strPath;
     CString m_strCurrentWord;
+    // Result rows; the current one is at m_nResultPos (those before it are
+    // already freed).
     CTypedPtrArray<CPtrArray, FDB_SELECTRESULT*> m_ResultRows;
+    INT_PTR m_nResultPos;
     CStringArray m_ResultNames;
     CByteArray m_ResultTypes;
 

@@ -4,6 +4,7 @@
 #include "NoxDataStream.h"
 #include "XMemFile.h"
 #include <string.h>
+#include <vector>
 
 namespace {
 
@@ -52,16 +53,30 @@ private:
     int m_nPos;
 };
 
-void PutU32(CNoxDataStream& s, DWORD v) { s.Write(&v, 4); }
-void PutU16(CNoxDataStream& s, WORD v) { s.Write(&v, 2); }
-void PutU8(CNoxDataStream& s, BYTE v) { s.Write(&v, 1); }
-void PutName(CNoxDataStream& s, const CString& name)
+// Writes into a buffer that I_GetImageSize has measured.
+class CImageWriter
 {
-    std::string bytes = CTextDB::I_ToDBText(name);
-    PutU32(s, (DWORD)bytes.size());
-    if (!bytes.empty())
-        s.Write((void*)bytes.data(), (int)bytes.size());
-}
+public:
+    explicit CImageWriter(BYTE* out) : m_pOut(out) {}
+    void Put(const void* data, size_t n)
+    {
+        if (n)
+            memcpy(m_pOut, data, n);
+        m_pOut += n;
+    }
+    void PutU32(DWORD v) { Put(&v, 4); }
+    void PutU16(WORD v) { Put(&v, 2); }
+    void PutU8(BYTE v) { Put(&v, 1); }
+    void PutName(const CString& name)
+    {
+        std::string bytes = CTextDB::I_ToDBText(name);
+        PutU32((DWORD)bytes.size());
+        Put(bytes.data(), bytes.size());
+    }
+
+private:
+    BYTE* m_pOut;
+};
 
 } // namespace
 
@@ -148,27 +163,36 @@ unsigned long long CTextDB::I_GetImageSize()
     return size;
 }
 
-void CTextDB::I_WriteImage(CNoxDataStream& stream)
+std::vector<BYTE> CTextDB::I_BuildImage()
 {
-    PutU32(stream, (DWORD)m_Tables.GetSize());
+    // Measured first, so that the image is written once into one buffer.
+    std::vector<BYTE> image((size_t)I_GetImageSize());
+    CImageWriter out(image.data());
+    out.PutU32((DWORD)m_Tables.GetSize());
     for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
         FDB_TABLEINFO* table = m_Tables.GetAt(t);
-        PutName(stream, table->strName);
-        PutU32(stream, (DWORD)table->GetColumnCount());
+        out.PutName(table->strName);
+        out.PutU32((DWORD)table->GetColumnCount());
         for (int c = 0; c < table->GetColumnCount(); ++c) {
             FDB_TABLEITEMDESC* column = table->GetColumn(c);
-            PutName(stream, column->GetStoredName());
-            PutU8(stream, column->nType);
-            PutU8(stream, column->nFlags);
-            PutU32(stream, (DWORD)column->GetCount());
+            out.PutName(column->GetStoredName());
+            out.PutU8(column->nType);
+            out.PutU8(column->nFlags);
+            out.PutU32((DWORD)column->GetCount());
             for (int v = 0; v < column->GetCount(); ++v) {
                 WORD n = column->GetLength(v);
-                PutU16(stream, n);
-                if (n)
-                    stream.Write(column->GetValue(v), n);
+                out.PutU16(n);
+                out.Put(column->GetValue(v), n);
             }
         }
     }
+    return image;
+}
+
+void CTextDB::I_WriteImage(CNoxDataStream& stream)
+{
+    std::vector<BYTE> image = I_BuildImage();
+    stream.Write(image.data(), (int)image.size());
 }
 
 DWORD CTextDB::I_WriteImageFile()
@@ -187,9 +211,6 @@ DWORD CTextDB::I_WriteImageFile()
             if (I_ToDBText(table->GetColumn(c)->GetStoredName()).size() > MAX_STORED_NAME)
                 return FDB_ERROR_WRITE;
     }
-    CNoxDataStream stream;
-    I_WriteImage(stream);
-    int length = 0;
-    BYTE* image = stream.ToBuffer(false, &length);
-    return CTextDBStore::Save(m_strPath, image, length) ? 0 : FDB_ERROR_WRITE;
+    std::vector<BYTE> image = I_BuildImage();
+    return CTextDBStore::Save(m_strPath, image.data(), (int)image.size()) ? 0 : FDB_ERROR_WRITE;
 }

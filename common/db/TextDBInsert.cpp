@@ -154,6 +154,7 @@ void CTextDB::StampTable(FDB_TABLEINFO* table, int row)
             continue;
         if (row >= 0 && row < column->GetCount() && column->GetLength(row) >= 8) {
             double now = I_Now();
+            column->DropIndex();
             memcpy(column->GetValue(row), &now, 8);
         }
         return;
@@ -300,12 +301,19 @@ bool CTextDB::InsertData(CString& text)
                 value.resize(column->GetZeroSize(), '\0');
             continue;
         }
-        for (int earlier = 0; earlier < r && earlier < column->GetCount(); ++earlier) {
-            if (I_SameValue(column->nType, column->GetValue(earlier), column->GetLength(earlier),
-                            (const BYTE*)value.data(), (WORD)value.size())) {
-                m_strErrorSubject = column->strName;
-                return SetError(42);
-            }
+        bool taken = false;
+        if (column->GetCount() == r) {
+            taken = column->CountSame((const BYTE*)value.data(), (WORD)value.size()) > 0;
+        } else {
+            // A column whose value count differs from the table's (a damaged
+            // or foreign file) is compared over the table's rows only.
+            for (int earlier = 0; earlier < r && earlier < column->GetCount() && !taken; ++earlier)
+                taken = I_SameValue(column->nType, column->GetValue(earlier), column->GetLength(earlier),
+                                    (const BYTE*)value.data(), (WORD)value.size());
+        }
+        if (taken) {
+            m_strErrorSubject = column->strName;
+            return SetError(42);
         }
     }
 

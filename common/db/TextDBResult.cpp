@@ -6,9 +6,10 @@
 
 void CTextDB::ClearDataSet()
 {
-    for (INT_PTR i = 0; i < m_ResultRows.GetSize(); ++i)
+    for (INT_PTR i = m_nResultPos; i < m_ResultRows.GetSize(); ++i)
         delete m_ResultRows.GetAt(i);
     m_ResultRows.RemoveAll();
+    m_nResultPos = 0;
     m_ResultNames.RemoveAll();
     m_ResultTypes.RemoveAll();
 }
@@ -26,16 +27,27 @@ void CTextDB::I_AddResultColumn(const CString& name, BYTE type)
 
 bool CTextDB::HasData()
 {
-    return m_ResultRows.GetSize() > 0;
+    return m_ResultRows.GetSize() > m_nResultPos;
+}
+
+CTextDB::FDB_SELECTRESULT* CTextDB::I_CurrentRow()
+{
+    return HasData() ? m_ResultRows.GetAt(m_nResultPos) : nullptr;
 }
 
 bool CTextDB::NextDataSet()
 {
-    if (m_ResultRows.GetSize() == 0)
+    // The cursor moves on; the rows behind it are freed one by one, the
+    // array itself only when the last row is passed.
+    if (!HasData())
         return false;
-    delete m_ResultRows.GetAt(0);
-    m_ResultRows.RemoveAt(0);
-    return m_ResultRows.GetSize() > 0;
+    delete m_ResultRows.GetAt(m_nResultPos);
+    m_ResultRows.SetAt(m_nResultPos, nullptr);
+    if (++m_nResultPos < m_ResultRows.GetSize())
+        return true;
+    m_ResultRows.RemoveAll();
+    m_nResultPos = 0;
+    return false;
 }
 
 void CTextDB::GetResultFieldNames(CStringArray* names)
@@ -49,9 +61,9 @@ void CTextDB::GetResultFieldNames(CStringArray* names)
 
 void* CTextDB::GetDataPointer(CString column)
 {
-    if (m_ResultRows.GetSize() == 0)
+    FDB_SELECTRESULT* row = I_CurrentRow();
+    if (!row)
         return nullptr;
-    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
     for (INT_PTR i = m_ResultNames.GetSize() - 1; i >= 0; --i)
         if (m_ResultNames.GetAt(i) == column)
             return i < row->Values.GetSize() ? row->Values.GetAt(i) : nullptr;
@@ -61,9 +73,9 @@ void* CTextDB::GetDataPointer(CString column)
 CString CTextDB::GetField(CString column)
 {
     CString text;
-    if (m_ResultRows.GetSize() == 0)
+    FDB_SELECTRESULT* row = I_CurrentRow();
+    if (!row)
         return text;
-    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
     INT_PTR i = m_ResultNames.GetSize() - 1;
     while (i >= 0 && m_ResultNames.GetAt(i) != column)
         --i;

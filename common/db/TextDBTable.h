@@ -1,6 +1,8 @@
 // The records of the text database: tables, columns with their values,
 // result rows and binary statement values. Included by TextDB.h.
 #pragma once
+#include <string>
+#include <vector>
 
 // One column ("row" in the statement language) with one value per row.
 // Every value is a buffer of its own, allocated two bytes longer than its
@@ -27,7 +29,17 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     // Takes over a buffer made by NewValue.
     void AddValueBuffer(BYTE* buffer, WORD length);
     void RemoveValue(int row);
+    // Removes the values of the marked rows (marks beyond the column's
+    // values are ignored) in one pass.
+    void RemoveValues(const std::vector<bool>& marked);
     void RemoveAllValues();
+
+    // How many values of the column equal the given one as a unique check
+    // compares them (I_SameValue). Answered from an index that is built on
+    // first use and kept by the value methods above; code that writes into
+    // a value buffer directly calls DropIndex.
+    int CountSame(const BYTE* data, WORD length);
+    void DropIndex();
 
     // Byte size of the fixed-size types, 0 for text, data and unicode.
     static WORD FixedSize(BYTE type);
@@ -43,6 +55,15 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     BYTE nFixLength;
     CTypedPtrArray<CPtrArray, BYTE*> Values;
     CWordArray Lengths;
+
+private:
+    struct FDB_VALUEINDEX;
+    // The key under which a value is indexed; false for a value that equals
+    // no other (a NaN, data).
+    static bool I_IndexKey(BYTE type, const BYTE* data, WORD length, std::string* key);
+    void I_IndexAdd(int row);
+    void I_IndexRemove(int row);
+    FDB_VALUEINDEX* m_pIndex;
 };
 
 // One table: its name and its columns in creation order.
@@ -63,6 +84,9 @@ struct CMN_API CTextDB::FDB_TABLEINFO
     int IndexOfColumn(const FDB_TABLEITEMDESC* column) const;
     // Removes one row from every column.
     void RemoveRow(int row);
+    // Removes the given rows (each given once, any order) from every
+    // column in one pass per column.
+    void RemoveRows(const CDWordArray& rows);
 
     CString strName;
     CTypedPtrArray<CPtrArray, FDB_TABLEITEMDESC*> Columns;
