@@ -60,12 +60,23 @@ public:
     explicit CImageWriter(BYTE* out) : m_pOut(out) {}
     void Put(const void* data, size_t n)
     {
-        if (n)
+        // Most values are short: copied here rather than by a call each.
+        const BYTE* from = (const BYTE*)data;
+        if (n <= 16) {
+            for (size_t i = 0; i < n; ++i)
+                m_pOut[i] = from[i];
+        } else {
             memcpy(m_pOut, data, n);
+        }
         m_pOut += n;
     }
     void PutU32(DWORD v) { Put(&v, 4); }
-    void PutU16(WORD v) { Put(&v, 2); }
+    void PutU16(WORD v)
+    {
+        m_pOut[0] = (BYTE)v;
+        m_pOut[1] = (BYTE)(v >> 8);
+        m_pOut += 2;
+    }
     void PutU8(BYTE v) { Put(&v, 1); }
     void PutName(const CString& name)
     {
@@ -112,13 +123,27 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
                                                   nullptr, 10);
                 column->strName.Truncate(suffix);
             }
+            // The lengths first, so that all values of the column go into
+            // one block instead of one allocation each.
+            std::vector<WORD> lengths;
+            lengths.reserve(valueCount);
+            CImageReader scan = in;
             for (DWORD v = 0; ok && v < valueCount; ++v) {
                 WORD n;
-                ok = in.ReadU16(n) && n <= in.Remaining();
+                ok = scan.ReadU16(n) && n <= scan.Remaining();
                 if (ok) {
-                    column->AddValue(in.Here(), n);
-                    in.Skip(n);
+                    lengths.push_back(n);
+                    scan.Skip(n);
                 }
+            }
+            if (!ok)
+                break;
+            column->ReserveBlock(lengths);
+            for (DWORD v = 0; v < valueCount; ++v) {
+                WORD n;
+                in.ReadU16(n);
+                column->AddBlockValue(in.Here(), n);
+                in.Skip(n);
             }
         }
     }

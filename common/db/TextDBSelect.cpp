@@ -261,9 +261,8 @@ void CTextDB::I_SingleResult(const CString& name, BYTE type, const BYTE* data, W
 {
     I_ResetResult();
     I_AddResultColumn(name, type);
-    FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
-    row->AddValue(data, length, false);
-    m_ResultRows.Add(row);
+    I_AddResultValue(data, length, false);
+    I_EndResultRow();
 }
 
 bool CTextDB::Select(CString& text)
@@ -341,36 +340,53 @@ bool CTextDB::Select(CString& text)
         I_AddResultColumn(column->strName, column->nType);
     }
 
-    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-        int r = (int)lines.GetAt(i);
-        FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
-        for (FDB_TABLEITEMDESC* column : selected) {
-            if (r < column->GetCount())
-                row->AddValue(column->GetValue(r), column->GetLength(r), true);
-            else
-                row->AddValue(nullptr, column->GetZeroSize(), true);
+    // Each value as the row holds it, or a zero value where a damaged or
+    // foreign file left the column short of values.
+    std::vector<BYTE> zero;
+    auto valueOf = [&](FDB_TABLEITEMDESC* column, int r, WORD* length) -> const BYTE* {
+        if (r < column->GetCount()) {
+            *length = column->GetLength(r);
+            return column->GetValue(r);
         }
-        m_ResultRows.Add(row);
-    }
+        *length = column->GetZeroSize();
+        if (zero.size() < (size_t)*length + 8)
+            zero.assign((size_t)*length + 8, 0);
+        return zero.data();
+    };
 
     if (distinct) {
         // The first row of each set of equal rows stays, in its place.
         std::unordered_set<std::string> seen;
-        INT_PTR kept = 0;
+        CDWordArray kept;
         std::string key;
-        for (INT_PTR i = 0; i < m_ResultRows.GetSize(); ++i) {
-            FDB_SELECTRESULT* row = m_ResultRows.GetAt(i);
+        for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+            int r = (int)lines.GetAt(i);
             bool comparable = true;
             key.clear();
-            for (size_t c = 0; c < selected.size() && comparable; ++c)
-                comparable = DistinctKey(selected[c]->nType, row->Values.GetAt((INT_PTR)c), &key);
-            if (comparable && !seen.insert(key).second) {
-                delete row;
-                continue;
+            for (size_t c = 0; c < selected.size() && comparable; ++c) {
+                WORD length;
+                comparable = DistinctKey(selected[c]->nType, valueOf(selected[c], r, &length), &key);
             }
-            m_ResultRows.SetAt(kept++, row);
+            if (!comparable || seen.insert(key).second)
+                kept.Add((DWORD)r);
         }
-        m_ResultRows.SetSize(kept);
+        lines.Copy(kept);
+    }
+
+    size_t bytes = 0;
+    for (FDB_TABLEITEMDESC* column : selected)
+        bytes += (size_t)lines.GetSize() * (column->nType == FDB_TYPE_TEXT ? 24 : 16);
+    m_ResultData.reserve(bytes);
+    m_ResultOffsets.reserve((size_t)lines.GetSize() * selected.size());
+    m_ResultLengths.reserve((size_t)lines.GetSize() * selected.size());
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        int r = (int)lines.GetAt(i);
+        for (FDB_TABLEITEMDESC* column : selected) {
+            WORD length;
+            const BYTE* value = valueOf(column, r, &length);
+            I_AddResultValue(value, length, true);
+        }
+        I_EndResultRow();
     }
     return true;
 }

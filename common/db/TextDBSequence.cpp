@@ -51,20 +51,17 @@ bool CTextDB::I_GetNumberValue(const CString& column, LONGLONG& value)
 
 int CTextDB::I_GetFieldSize(CString column)
 {
-    FDB_SELECTRESULT* row = I_CurrentRow();
-    if (!row)
+    INT_PTR i = I_ResultColumn(column);
+    const BYTE* value = I_ResultValue(i);
+    if (!value)
         return 0;
-    INT_PTR i = m_ResultNames.GetSize() - 1;
-    while (i >= 0 && m_ResultNames.GetAt(i) != column)
-        --i;
-    if (i < 0 || i >= row->Values.GetSize())
-        return 0;
-    if (i < row->Lengths.GetSize())
-        return row->Lengths.GetAt(i);
+    int length = I_ResultLength(i);
+    if (length >= 0)
+        return length;
     BYTE type = m_ResultTypes.GetAt(i);
     if (WORD size = FDB_TABLEITEMDESC::FixedSize(type))
         return size;
-    return (int)strlen((const char*)row->Values.GetAt(i)) + 1;
+    return (int)strlen((const char*)value) + 1;
 }
 
 LONGLONG CTextDB::GetSequence(CString name, bool increment)

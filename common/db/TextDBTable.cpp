@@ -10,12 +10,12 @@ struct CTextDB::FDB_TABLEITEMDESC::FDB_VALUEINDEX
 };
 
 CTextDB::FDB_TABLEITEMDESC::FDB_TABLEITEMDESC()
-    : nType(0), nFlags(0), nFixLength(1), m_pIndex(nullptr)
+    : nType(0), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pBlock(nullptr), m_nBlockSize(0), m_nBlockUsed(0)
 {
 }
 
 CTextDB::FDB_TABLEITEMDESC::FDB_TABLEITEMDESC(const CString& name, BYTE type)
-    : strName(name), nType(type), nFlags(0), nFixLength(1), m_pIndex(nullptr)
+    : strName(name), nType(type), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pBlock(nullptr), m_nBlockSize(0), m_nBlockUsed(0)
 {
 }
 
@@ -70,7 +70,7 @@ void CTextDB::FDB_TABLEITEMDESC::SetValue(int row, const BYTE* data, WORD length
     if (m_pIndex)
         I_IndexRemove(row);
     BYTE* buffer = NewValue(data, length);
-    delete[] Values.GetAt(row);
+    I_FreeValue(Values.GetAt(row));
     Values.SetAt(row, buffer);
     Lengths.SetAt(row, length);
     if (m_pIndex)
@@ -83,7 +83,7 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValue(int row)
         return;
     if (m_pIndex)
         I_IndexRemove(row);
-    delete[] Values.GetAt(row);
+    I_FreeValue(Values.GetAt(row));
     Values.RemoveAt(row);
     Lengths.RemoveAt(row);
 }
@@ -97,7 +97,7 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked)
     int kept = 0;
     for (int r = 0; r < n; ++r) {
         if ((size_t)r < marked.size() && marked[(size_t)r]) {
-            delete[] values[r];
+            I_FreeValue(values[r]);
             continue;
         }
         values[kept] = values[r];
@@ -112,9 +112,61 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveAllValues()
 {
     DropIndex();
     for (INT_PTR i = 0; i < Values.GetSize(); ++i)
-        delete[] Values.GetAt(i);
+        I_FreeValue(Values.GetAt(i));
     Values.RemoveAll();
     Lengths.RemoveAll();
+    delete[] m_pBlock;
+    m_pBlock = nullptr;
+    m_nBlockSize = m_nBlockUsed = 0;
+}
+
+namespace {
+
+// Space of a value in a block: as NewValue makes it, and each value
+// starting at 8 bytes.
+size_t BlockValueSize(WORD length)
+{
+    size_t size = (length > 8 ? length : 8) + 2;
+    return (size + 7) & ~(size_t)7;
+}
+
+} // namespace
+
+void CTextDB::FDB_TABLEITEMDESC::I_FreeValue(BYTE* value)
+{
+    if (m_pBlock && value >= m_pBlock && value < m_pBlock + m_nBlockSize)
+        return;
+    delete[] value;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::ReserveBlock(const std::vector<WORD>& lengths)
+{
+    // One block per column: a second one would leave the first unknown.
+    if (m_pBlock)
+        return;
+    size_t size = 0;
+    for (WORD n : lengths)
+        size += BlockValueSize(n);
+    if (!size)
+        return;
+    m_pBlock = new BYTE[size];
+    memset(m_pBlock, 0, size);
+    m_nBlockSize = size;
+    m_nBlockUsed = 0;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::AddBlockValue(const BYTE* data, WORD length)
+{
+    size_t size = BlockValueSize(length);
+    if (!m_pBlock || m_nBlockUsed + size > m_nBlockSize) {
+        AddValue(data, length);
+        return;
+    }
+    BYTE* value = m_pBlock + m_nBlockUsed;
+    m_nBlockUsed += size;
+    if (data && length)
+        memcpy(value, data, length);
+    AddValueBuffer(value, length);
 }
 
 bool CTextDB::FDB_TABLEITEMDESC::I_IndexKey(BYTE type, const BYTE* data, WORD length, std::string* key)
@@ -271,26 +323,4 @@ void CTextDB::FDB_TABLEINFO::RemoveRows(const CDWordArray& rows)
     }
     for (INT_PTR i = 0; i < Columns.GetSize(); ++i)
         Columns.GetAt(i)->RemoveValues(marked);
-}
-
-CTextDB::FDB_SELECTRESULT::~FDB_SELECTRESULT()
-{
-    for (INT_PTR i = 0; i < Values.GetSize(); ++i)
-        delete[] Values.GetAt(i);
-    Values.RemoveAll();
-    Lengths.RemoveAll();
-}
-
-void CTextDB::FDB_SELECTRESULT::AddValue(const BYTE* data, WORD length, bool recordLength)
-{
-    Values.Add(FDB_TABLEITEMDESC::NewValue(data, length));
-    if (recordLength)
-        Lengths.Add(length);
-}
-
-void CTextDB::FDB_SELECTRESULT::AddText(const CString& text)
-{
-    std::string bytes = CTextDB::I_ToDBText(text);
-    size_t n = bytes.size() > 65534 ? 65534 : bytes.size();
-    AddValue((const BYTE*)bytes.data(), (WORD)(n + 1), false);
 }
