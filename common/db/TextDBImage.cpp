@@ -181,8 +181,9 @@ unsigned long long CTextDB::I_GetImageSize()
         for (int c = 0; c < table->GetColumnCount(); ++c) {
             FDB_TABLEITEMDESC* column = table->GetColumn(c);
             size += 4 + I_ToDBText(column->GetStoredName()).size() + 1 + 1 + 4;
+            const WORD* lengths = column->Lengths.GetData();
             for (int v = 0; v < column->GetCount(); ++v)
-                size += 2 + (unsigned long long)column->GetLength(v);
+                size += 2 + (unsigned long long)lengths[v];
         }
     }
     return size;
@@ -204,10 +205,11 @@ std::vector<BYTE> CTextDB::I_BuildImage()
             out.PutU8(column->nType);
             out.PutU8(column->nFlags);
             out.PutU32((DWORD)column->GetCount());
+            const WORD* lengths = column->Lengths.GetData();
+            BYTE* const* values = (BYTE* const*)column->Values.GetData();
             for (int v = 0; v < column->GetCount(); ++v) {
-                WORD n = column->GetLength(v);
-                out.PutU16(n);
-                out.Put(column->GetValue(v), n);
+                out.PutU16(lengths[v]);
+                out.Put(values[v], lengths[v]);
             }
         }
     }

@@ -268,17 +268,23 @@ bool CTextDB::InsertData(CString& text)
         given[(size_t)index] = true;
     }
 
-    double now = I_Now();
+    // The clock is read once per row, and only for a row that is stamped.
+    bool haveNow = false;
+    double now = 0;
     for (int c = 0; c < count; ++c) {
         if (given[(size_t)c])
             continue;
         FDB_TABLEITEMDESC* column = table->GetColumn(c);
-        if (column->nType == FDB_TYPE_DATE && (column->nFlags & FDB_BIT_STAMP_INSERT))
+        if (column->nType == FDB_TYPE_DATE && (column->nFlags & FDB_BIT_STAMP_INSERT)) {
+            if (!haveNow)
+                now = I_Now();
+            haveNow = true;
             row[(size_t)c] = I_DoubleValue(now);
-        else if ((column->nFlags & FDB_FLAG_NOT_NULL) && !(column->nFlags & FDB_BIT_STAMP_INSERT))
+        } else if ((column->nFlags & FDB_FLAG_NOT_NULL) && !(column->nFlags & FDB_BIT_STAMP_INSERT)) {
             return SetError(41);
-        else
+        } else {
             row[(size_t)c].assign(column->GetZeroSize(), '\0');
+        }
     }
 
     int r = table->GetRowCount();
