@@ -287,6 +287,9 @@ TEST(StringHelperEdit, CompareContainsReplaceNoCase)
         {L"a a a", L"a", L"#", true, L"# # #"},
         {L"a_a", L"a", L"#", true, L"a_a"},
         {L"\x00C4rger \x00E4rger", L"\x00E4RGER", L"x", true, L"x x"},
+        // Texts with surrogate pairs keep them.
+        {L"\xD801\xDC00x X", L"x", L"y", false, L"\xD801\xDC00y y"},
+        {L"ab\xD83D\xDE00" L"AB", L"B", L"-", false, L"a-\xD83D\xDE00" L"A-"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, SH::ReplaceNoCase(c.text, c.search, c.replacement, c.whole).Std()) << c.text;
