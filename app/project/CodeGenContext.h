@@ -14,6 +14,7 @@
 #include <functional>
 
 struct ECU_INFO;
+struct DATAPAGE;
 
 struct CProjectFile::SEQUENCEINFO
 {
@@ -46,10 +47,28 @@ struct CProjectFile::CODEGEN_CONTEXT
                             PROJECTCONFIG* config);
     CString GetFailure() const { return m_strFailure; }
 
+    // The configuration pages flashed beside the logic into pages[0] and
+    // pages[1]: one standard CAN page at 0xA000 (protocol 0 and any unknown
+    // protocol; pages[1] stays unused), or two pages at 0x14000 and 0x14400
+    // for CANopen (protocol 1) and SAE J1939 (protocol 2; the block in
+    // m_pJ1939). Needs the CAN ids in use (CollectCanVarIds, which
+    // GenerateLogicCode runs). False when a model pointer is null; the pages
+    // are then untouched. Counts beyond a page's tables are left out and
+    // reported through m_Alert; the model itself is not changed.
+    bool GenerateCanConfig(PROJECTCONFIG* config, CANOPEN* canOpen, CANMESSAGES* canMessages, DATAPAGE pages[2]);
+    bool FillCanOpenPages(DATAPAGE pages[2]);
+    bool FillJ1939Pages(DATAPAGE pages[2]);
+    // The text in the ANSI code page, cut to fieldLength - 1 characters and
+    // padded with zeros, two characters per program word (the first in the
+    // high byte); *position advances by 4 bytes per word.
+    static void ToAnsiBuffer(unsigned char* buffer, int* position, CString text, int fieldLength);
+
     // What the generation needs of the program.
     int m_nNodeId;                                             // for "$NODEID" values
     std::function<ECU_INFO*(ECU_INFO*)> m_ReadEcuInfo;         // optional
     std::function<void(const CString&)> m_Alert;               // optional
+    // The current language's form of a text; null or an empty result: the text itself.
+    std::function<CString(const CString&)> m_Translate;        // optional
     // Time stamp of the source; null: the current local time.
     std::function<COleDateTime()> m_Now;
 
@@ -71,5 +90,9 @@ private:
     int I_FindSequence(int localId);
     SYMBOLINFO* I_FindSymbol(int localId);
     void I_MapBusSymbol(SYMBOLINFO& record);
+    void I_FillStandardCanPage(DATAPAGE& page);
+    void I_AskEcuInfo();
+    CString I_Translate(const CString& text);
+    void I_CapacityAlert(CNoxArray<CString>& tables, CNoxArray<int, int>& capacities);
     CString m_strFailure;
 };

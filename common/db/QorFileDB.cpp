@@ -7,12 +7,7 @@
 
 namespace {
 
-// The library's own message box, captioned like the platform's box with the
-// application's name.
-int DefaultPrompt(LPCWSTR text)
-{
-    return (int)MsgBox(nullptr, CNoxString(text, 0), CNoxString(AfxGetAppName(), 0), MB_OK);
-}
+int DefaultPrompt(LPCWSTR text) { return MsgBoxPrompt(nullptr, text, MB_OK); }
 
 CQorFileDB::PROMPTPROC g_pPrompt = DefaultPrompt;
 

@@ -1,10 +1,10 @@
-// The redraw every owner-drawn control does outside WM_PAINT: its
-// Eventhandler_DrawItem into a memory canvas of the client size, copied to
-// the window in one SRCCOPY.
+// The redraw every owner-drawn control does outside WM_PAINT: its drawing
+// into a memory canvas of the client size, copied to the window in one
+// SRCCOPY.
 #pragma once
 #include "NoxCanvas.h"
 
-template <class Control> void NoxRedrawControl(Control* control)
+template <class Control, class Draw> void NoxRedrawThrough(Control* control, Draw draw)
 {
     HWND hwnd = control->GetHWnd();
     if (!hwnd)
@@ -13,6 +13,12 @@ template <class Control> void NoxRedrawControl(Control* control)
     CNoxCanvas memory;
     if (!memory.CreateCompatible(&window, control->GetClientRect(false).Size(), true, true))
         return;
-    control->Eventhandler_DrawItem(memory);
+    draw(memory);
     memory.Draw(&window, 0, 0);
+}
+
+// For controls that draw through Eventhandler_DrawItem(canvas).
+template <class Control> void NoxRedrawControl(Control* control)
+{
+    NoxRedrawThrough(control, [control](CNoxCanvas& memory) { control->Eventhandler_DrawItem(memory); });
 }

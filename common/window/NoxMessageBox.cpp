@@ -259,3 +259,8 @@ UINT MsgBox(HWND owner, CNoxString text, CNoxString caption, unsigned long long 
 {
     return CNoxMessageBox::Show(text, caption, flags, extra, owner, topMost);
 }
+
+int MsgBoxPrompt(HWND owner, LPCWSTR text, UINT type)
+{
+    return (int)MsgBox(owner, CNoxString(text ? text : L"", 0), CNoxString(AfxGetAppName(), 0), type);
+}

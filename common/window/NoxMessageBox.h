@@ -46,3 +46,7 @@ public:
 
 CMN_API UINT MsgBox(HWND owner, CNoxString text, CNoxString caption, unsigned long long flags = 0,
                     CNoxMessageBoxExtraInfo* extra = nullptr, bool topMost = false);
+
+// The library's prompt for a wide text: MsgBox captioned with the
+// application's name; type holds the MB_ flags, the result is the button's.
+CMN_API int MsgBoxPrompt(HWND owner, LPCWSTR text, UINT type);

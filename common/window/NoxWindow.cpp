@@ -123,18 +123,15 @@ CNoxWindow& CNoxWindow::operator=(const CNoxWindow& o)
 
 CNoxWindow::~CNoxWindow()
 {
-    for (int i = m_Threads.GetSize() - 1; i >= 0; --i) {
-        WTINFO* t = m_Threads[i];
-        if (!t)
+    // The last started first.
+    while (m_Threads.GetSize() > 0) {
+        WTINFO* t = m_Threads[m_Threads.GetSize() - 1];
+        if (!t) {
+            m_Threads.RemoveAt(m_Threads.GetSize() - 1);
             continue;
-        t->bRun = false;
-        if (t->hThread) {
-            ::WaitForSingleObject(t->hThread, 5000);
-            ::CloseHandle(t->hThread);
         }
-        delete t;
+        EndThread(t->nID);
     }
-    m_Threads.RemoveAll();
     _I_ReleaseOwned(false);
     if (m_hWnd) {
         HWND hwnd = m_hWnd;
@@ -179,6 +176,25 @@ bool CNoxWindow::Create(CNoxString title, CNoxRect rect, DWORD style, HWND paren
     else if (parent)
         m_hFont = (HFONT)::SendMessageW(parent, WM_GETFONT, 0, 0);
     SetWindowTextW(title);
+    return true;
+}
+
+bool CNoxWindow::_I_CreateClassWindow(const char* className, UINT classStyle, DWORD style, CNoxRect rect, HWND parent,
+                                      UINT id)
+{
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSA wc = {};
+    wc.style = classStyle;
+    wc.lpfnWndProc = &CNoxWindow::_I_WndProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = className;
+    ::RegisterClassA(&wc); // an existing class is fine
+    ::CreateWindowExA(0, className, "", style, rect.left, rect.top, rect.Width(), rect.Height(), parent,
+                      (HMENU)(UINT_PTR)id, instance, this);
+    if (!m_hWnd) {
+        m_dwLastError = ::GetLastError();
+        return false;
+    }
     return true;
 }
 
@@ -319,8 +335,6 @@ void CNoxWindow::Eventhandler_DialogCancel() { m_nDialogResult = 2; }
 void CNoxWindow::EventHandler_Help(HELPINFO*) {}
 DWORD CNoxWindow::EventHandler_Thread(UINT, unsigned long long, unsigned long long) { return 0; }
 bool CNoxWindow::_I_GetConsumesTab() { return false; }
-void CNoxWindow::_I_DynamicLayout() {}
-void CNoxWindow::_I_PlaceScrollbars() {}
 
 void CNoxWindow::_I_CloseWindow()
 {

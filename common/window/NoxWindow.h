@@ -8,6 +8,7 @@
 #include "NoxCanvas.h"
 #include "NoxMouseEvent.h"
 #include "NoxNotification.h"
+#include <atomic>
 
 class CNoxScrollbar;
 class CNoxMessageBoxExtraInfo;
@@ -87,18 +88,20 @@ public:
         CNoxPoint Grow;
     };
 
-    // One running worker thread.
+    // One worker thread. The record keeps its address while the thread
+    // runs (the thread works on it); the two flags are shared with it.
     struct WTINFO
     {
+        CNoxWindow* pWindow;
+        UINT nInterval;
         UINT nID;
-        HANDLE hThread;
-        DWORD dwThreadID;
-        volatile bool bRun;
-        volatile bool bRunning;
         unsigned long long nCounter;
         unsigned long long nLimit;
-        DWORD dwSleep;
-        CNoxWindow* pWindow;
+        HANDLE hThread;
+        DWORD dwThreadID;
+        bool bPeriodic;
+        std::atomic<bool> bRunning;
+        std::atomic<bool> bFinished;
     };
 
     enum DialogFlags : DWORD
@@ -254,6 +257,25 @@ public:
                               CNoxMessageBoxExtraInfo* extra, bool topMost);
     UINT NoxMessageBox(CNoxString text, CNoxString caption, unsigned long long flags, CNoxMessageBoxExtraInfo* extra,
                        bool topMost);
+    // ---- Worker threads ----
+    // value: the interval in ms (periodic) or the number of calls (0 = no end).
+    bool StartThread(UINT id, UINT value, bool periodic);
+    bool EndThread(UINT id);
+
+    // ---- Framework scroll bars (70001 along the bottom, 70002 at the right) ----
+    bool SupplyScrollbar(bool horizontal, bool enable, ScrollInfo info, bool redraw);
+    void EnableScrollbar(bool horizontal, bool enable);
+    bool GetScrollbarEnabled(bool horizontal) const;
+    bool IsScrollbarVisible(bool horizontal) const;
+    void SetScrollInfo(bool horizontal, ScrollInfo& info);
+    ScrollInfo GetScrollInfo(bool horizontal) const;
+    int GetScrollPos(bool horizontal) const;
+    void SetScrollPos(bool horizontal, int position, bool redrawWindow);
+
+    // ---- Saved window positions (HKCU "Software\NOX_WINDOWINFO\<name>") ----
+    bool SaveWindowPos(CNoxString name);
+    bool LoadWindowPos(CNoxString name, bool keepOnMonitor);
+
     // Whether the window's modal loop runs now.
     bool IsModalRunning() const { return m_bModalLoop; }
 
@@ -295,7 +317,10 @@ protected:
     DynParam _I_GetDynParamFromString(CNoxString& rest);
     // The layout of the template children after a size change.
     void _I_DynamicLayout();
-    void _I_PlaceScrollbars();
+    void _I_DynAdjust(CNoxSize& delta);
+    void _I_ArrangeWindow();
+    HKEY _I_OpenWindowRegEntry(CNoxString name);
+    static DWORD WINAPI _I_WTBase(LPVOID record);
     // A dialog's check box notes its state in the dialog flags as it goes.
     void _I_NoteCheckbox(CNoxWindow* child);
 
@@ -304,6 +329,11 @@ protected:
     NoxNotification* _I_MakeNotify_Default(UINT code);
     LRESULT _I_NotifyParent(UINT code, NoxNotification* record, bool send, HWND target);
 
+    // Registers the class (the framework's window procedure, the process's
+    // module) and creates the window with this object as creation
+    // parameter and the id as control id; false with the last error kept.
+    bool _I_CreateClassWindow(const char* className, UINT classStyle, DWORD style, CNoxRect rect, HWND parent,
+                              UINT id);
     bool _I_ChildFocus(HWND window, bool withChildren) const;
     void _I_ReleaseOwned(bool checkBoxes);
 

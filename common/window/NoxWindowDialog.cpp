@@ -3,6 +3,10 @@
 #include "NoxButton.h"
 #include "NoxCheckbox.h"
 #include "NoxStatic.h"
+#include "NoxEdit.h"
+#include "NoxList.h"
+#include "NoxCombo.h"
+#include "NoxProgressbar.h"
 
 namespace {
 // Texts are written between the marks [" and "]; inside a text a doubled
@@ -200,6 +204,8 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
                                SWP_NOACTIVATE);
                 if (center)
                     Center(::GetParent(m_hWnd), true);
+                // Growth is measured from the size the template gave.
+                m_InitialRect = GetWindowRect(false);
             }
         } else if (keyword == "TITLE") {
             CNoxString text = CutText(rest);
@@ -279,11 +285,62 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
             box->SetSelected(checked);
             box->EnableWindow(enabled);
             finish(box, true);
+        } else if (keyword == "EDIT") {
+            CNoxString text = CutText(rest);
+            CNoxRect r = CutRect(rest);
+            unsigned long long flags = (DWORD)Unsigned(CutValue(rest));
+            bool enabled = Boolean(CutValue(rest));
+            UINT id = (UINT)Unsigned(CutValue(rest));
+            CNoxEdit* edit = new CNoxEdit;
+            m_TemplateChildren.Add(edit);
+            edit->Create(this, r, flags, id);
+            edit->SetText(text.c_str(), true);
+            edit->EnableWindow(enabled);
+            finish(edit, true);
+        } else if (keyword == "LIST" || keyword == "COMBO") {
+            CNoxString text = CutText(rest);
+            CNoxRect r = CutRect(rest);
+            unsigned long long st = (DWORD)Unsigned(CutValue(rest));
+            bool enabled = Boolean(CutValue(rest));
+            UINT id = (UINT)Unsigned(CutValue(rest));
+            CNoxArray<CNoxString, CNoxString> items;
+            for (CNoxString all = text; !all.IsEmpty();) {
+                CNoxString item = CutValue(all);
+                item.Trim();
+                items.Add(item);
+            }
+            CNoxWindow* control;
+            if (keyword == "LIST") {
+                CNoxList* list = new CNoxList;
+                m_TemplateChildren.Add(list);
+                list->Create(this, r, st, id);
+                for (int k = 0; k < items.GetSize(); ++k)
+                    list->InsertString(-1, items[k]);
+                control = list;
+            } else {
+                CNoxCombo* combo = new CNoxCombo;
+                m_TemplateChildren.Add(combo);
+                combo->Create(this, r, st, id);
+                for (int k = 0; k < items.GetSize(); ++k)
+                    combo->AddString(items[k]);
+                control = combo;
+            }
+            control->EnableWindow(enabled);
+            finish(control, true);
+        } else if (keyword == "PROGRESS") {
+            CNoxRect r = CutRect(rest);
+            unsigned long long st = (DWORD)Unsigned(CutValue(rest));
+            bool enabled = Boolean(CutValue(rest));
+            UINT id = (UINT)Unsigned(CutValue(rest));
+            CNoxProgressbar* bar = new CNoxProgressbar;
+            m_TemplateChildren.Add(bar);
+            bar->Create(this, r, st, id);
+            bar->EnableWindow(enabled);
+            finish(bar, true);
         } else if (keyword == "SETFOCUS") {
             focusId = (int)Signed(rest);
         }
-        // EDIT, LIST, COMBO and PROGRESS create controls this
-        // build does not have yet; they and unknown keywords are skipped.
+        // Unknown keywords are skipped.
     }
 
     CNoxWindow* focus = focusId ? GetDlgitem((DWORD)focusId) : nullptr;

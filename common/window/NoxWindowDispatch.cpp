@@ -425,7 +425,7 @@ LRESULT CNoxWindow::_I_TimerEvent(MSG& msg)
 
 LRESULT CNoxWindow::_I_Size(MSG& msg)
 {
-    _I_PlaceScrollbars();
+    _I_ArrangeWindow();
     m_ClientSize.Set(LOWORD(msg.lParam), HIWORD(msg.lParam));
     if (!EventHandler_Size(m_ClientSize))
         return 1;
