@@ -81,6 +81,63 @@ int SplitList(CString text, const CString& separator, bool trim, ADD add)
     }
 }
 
+// The replacement as it was first written: over a lowered copy of the text.
+// Used where a text holds surrogate pairs, which lower case as pairs.
+CString ReplaceNoCaseSlow(const CString& text, const CString& search, const CString& replacement, bool wholeWord)
+{
+    CString work = Lower(text);
+    const std::wstring& lower = work.Std();
+    const std::wstring& what = search.Std();
+    const std::wstring& source = text.Std();
+    const size_t n = what.size();
+    if (lower.size() != source.size())
+        return text;
+    std::wstring out;
+    out.reserve(source.size());
+    size_t last = 0, from = 0, replacedEnd = std::wstring::npos;
+    for (;;) {
+        size_t p = lower.find(what, from);
+        if (p == std::wstring::npos)
+            break;
+        if (wholeWord) {
+            wchar_t before = p > 0 && p != replacedEnd ? lower[p - 1] : 0;
+            wchar_t after = p + n < lower.size() ? lower[p + n] : 0;
+            if (IsWordChar(before) || IsWordChar(after)) {
+                from = p + 1;
+                continue;
+            }
+        }
+        out.append(source, last, p - last);
+        out += replacement.Std();
+        last = from = replacedEnd = p + n;
+    }
+    out.append(source, last, std::wstring::npos);
+    return CString(out);
+}
+
+bool HasSurrogate(const std::wstring& text)
+{
+    for (wchar_t c : text)
+        if (c >= 0xD800 && c < 0xE000)
+            return true;
+    return false;
+}
+
+// The lower case of every unit outside the surrogates, as Lower gives it,
+// made once: the replacement reads it instead of lowering a copy of the text.
+const wchar_t* LowerTable()
+{
+    static const std::vector<wchar_t> table = [] {
+        std::vector<wchar_t> t(65536);
+        for (size_t i = 0; i < t.size(); ++i)
+            t[i] = (wchar_t)i;
+        CharLowerBuffW(&t[1], 0xD800 - 1);
+        CharLowerBuffW(&t[0xE000], 0x10000 - 0xE000);
+        return t;
+    }();
+    return table.data();
+}
+
 } // namespace
 
 // ---- tokens and lines -----------------------------------------------------------
@@ -402,36 +459,51 @@ CString CStringHelper::ReplaceNoCase(CString text, CString search, CString repla
 {
     if (search.IsEmpty())
         return text;
-    CString work = Lower(text);
     search.MakeLower();
-    const std::wstring& lower = work.Std();
     const std::wstring& what = search.Std();
     const std::wstring& source = text.Std();
-    const size_t n = what.size();
-    if (lower.size() != source.size())
-        return text;
+    const size_t n = what.size(), size = source.size();
+    if (HasSurrogate(source) || HasSurrogate(what))
+        return ReplaceNoCaseSlow(text, search, replacement, wholeWord);
+    const wchar_t* lower = LowerTable();
 
     // One pass, left to right, without overlaps; the untouched parts keep
-    // their case. A match right after a replaced one sees a non-word
-    // character in front of it, as the replacement stands there.
+    // their case. The text is compared in lower case unit by unit, with the
+    // pattern's own failure table so that no position is read twice over.
+    // A match right after a replaced one sees a non-word character in front
+    // of it, as the replacement stands there.
+    std::vector<size_t> fail(n, 0);
+    for (size_t i = 1, k = 0; i < n; ++i) {
+        while (k && what[i] != what[k])
+            k = fail[k - 1];
+        if (what[i] == what[k])
+            ++k;
+        fail[i] = k;
+    }
     std::wstring out;
-    out.reserve(source.size());
-    size_t last = 0, from = 0, replacedEnd = std::wstring::npos;
-    for (;;) {
-        size_t p = lower.find(what, from);
-        if (p == std::wstring::npos)
-            break;
+    out.reserve(size);
+    size_t last = 0, matched = 0, replacedEnd = std::wstring::npos;
+    for (size_t i = 0; i < size; ++i) {
+        wchar_t c = lower[(WORD)source[i]];
+        while (matched && c != what[matched])
+            matched = fail[matched - 1];
+        if (c == what[matched])
+            ++matched;
+        if (matched < n)
+            continue;
+        size_t p = i + 1 - n;
         if (wholeWord) {
-            wchar_t before = p > 0 && p != replacedEnd ? lower[p - 1] : 0;
-            wchar_t after = p + n < lower.size() ? lower[p + n] : 0;
+            wchar_t before = p > 0 && p != replacedEnd ? lower[(WORD)source[p - 1]] : 0;
+            wchar_t after = i + 1 < size ? lower[(WORD)source[i + 1]] : 0;
             if (IsWordChar(before) || IsWordChar(after)) {
-                from = p + 1;
+                matched = fail[n - 1];
                 continue;
             }
         }
         out.append(source, last, p - last);
         out += replacement.Std();
-        last = from = replacedEnd = p + n;
+        last = replacedEnd = i + 1;
+        matched = 0;
     }
     out.append(source, last, std::wstring::npos);
     return CString(out);

@@ -271,6 +271,25 @@ TEST(StringHelperEdit, CompareContainsReplaceNoCase)
         {L"Stra\x00DF" L"e_a a.a", L"a", L"#", true, L"Stra\x00DF" L"e_a #.#"},
         {L"KeepCase", L"", L"x", false, L"KeepCase"},
         {L"AbC abc", L"ABC", L"[abc]", false, L"[abc] [abc]"},
+        // Overlapping matches: left to right, the text after a replaced one
+        // is searched on, the replacement never again.
+        {L"aaaaa", L"aa", L"b", false, L"bba"},
+        {L"abab", L"aba", L"x", false, L"xb"},
+        {L"aAa", L"a", L"aa", false, L"aaaaaa"},
+        {L"", L"a", L"x", false, L""},
+        {L"", L"", L"x", false, L""},
+        {L"ab", L"abc", L"x", false, L"ab"},
+        {L"endEND", L"end", L"", false, L""},
+        // Whole words: a rejected match does not hide a later one that
+        // overlaps it.
+        {L"aa a", L"a", L"#", true, L"aa #"},
+        {L"xaa aa", L"aa", L"#", true, L"xaa #"},
+        {L"a a a", L"a", L"#", true, L"# # #"},
+        {L"a_a", L"a", L"#", true, L"a_a"},
+        {L"\x00C4rger \x00E4rger", L"\x00E4RGER", L"x", true, L"x x"},
+        // Texts with surrogate pairs keep them.
+        {L"\xD801\xDC00x X", L"x", L"y", false, L"\xD801\xDC00y y"},
+        {L"ab\xD83D\xDE00" L"AB", L"B", L"-", false, L"a-\xD83D\xDE00" L"A-"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.result, SH::ReplaceNoCase(c.text, c.search, c.replacement, c.whole).Std()) << c.text;

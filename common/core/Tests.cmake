@@ -103,3 +103,7 @@ set_tests_properties(ScreenTests.Serial PROPERTIES
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
 set_tests_properties(ClipboardCheck.Xclip PROPERTIES RUN_SERIAL TRUE)
+# The string-table texts, the date table and the XML reader's inputs, made
+# again from their formats by an independent writer and compared.
+add_test(NAME CoreFixtures.TextFilesFollowTheFormats
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_text_fixtures.py --check)

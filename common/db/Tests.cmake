@@ -63,6 +63,11 @@ add_test(NAME XmlRoundTrip.DebianFiles
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xml_roundtrip.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/xml_roundtrip)
 set_tests_properties(XmlRoundTrip.DebianFiles PROPERTIES TIMEOUT 300)
+# The XML document's golden files, made again from the writer's line layout
+# by an independent writer, and its parser inputs, compared byte for byte.
+add_test(NAME DbFixtures.XmlFilesFollowTheFormat
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/db/make_xml_fixtures.py --check)
+
 # The message reader's own compound-file parser against python3-olefile, on
 # a file of the platform's structured storage and on the .msg fixtures.
 add_test(NAME MsgOlefile.Streams

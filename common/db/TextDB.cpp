@@ -15,7 +15,7 @@ HANDLE OpenProbe(const CString& path, DWORD access)
 CTextDB::CTextDB()
     : m_bOpen(false), m_bCommitEnded(true), m_bThreadCommit(false), m_bReadOnly(false),
       m_dwEndTime(0), m_dwStartTime(0), m_dwLastError(0), m_strVersion(L"3.4.2.4"),
-      m_pBinaryValues(nullptr), m_nNextBinaryValue(0), m_hCommitThread(nullptr),
+      m_nResultRows(0), m_nResultPos(0), m_pBinaryValues(nullptr), m_nNextBinaryValue(0), m_hCommitThread(nullptr),
       m_dwCommitResult(0)
 {
     m_hCommitIdle = CreateEventW(nullptr, TRUE, TRUE, nullptr);

@@ -5,6 +5,7 @@
 #include "CmnDefs.h"
 #include <atomic>
 #include <string>
+#include <vector>
 
 // Column types (the type byte of the file image).
 #define FDB_TYPE_BOOL 1
@@ -46,7 +47,6 @@ class CMN_API CTextDB
 public:
     struct FDB_TABLEITEMDESC;
     struct FDB_TABLEINFO;
-    struct FDB_SELECTRESULT;
     struct FDB_BINARYVALUE;
     typedef CArray<FDB_BINARYVALUE, const FDB_BINARYVALUE&> FDB_BINARYVALUES;
 
@@ -100,7 +100,7 @@ public:
     bool HasData();
     void ClearDataSet();
     void GetResultFieldNames(CStringArray* names);
-    int GetDatasetCount() { return (int)m_ResultRows.GetSize(); }
+    int GetDatasetCount() { return (int)(m_nResultRows - m_nResultPos); }
 
     // Replaces every single quote by an acute accent.
     static void EncodeDBString(CString& text);
@@ -114,6 +114,8 @@ public:
     // image without building it.
     void I_WriteImage(CNoxDataStream& stream);
     unsigned long long I_GetImageSize();
+    // The file image of the whole database, built in one buffer.
+    std::vector<BYTE> I_BuildImage();
 
 protected:
     // The file image (reader and writer).
@@ -155,6 +157,18 @@ protected:
     bool DescTable(CString& text);
     bool ListTables(CString& text);
     void I_ResetResult();
+    // Building the result: the values of a row in column order, then the
+    // end of the row. Lengths are recorded for the rows of a select only.
+    void I_AddResultValue(const BYTE* data, WORD length, bool recordLength);
+    // An 8-bit text with its terminating zero.
+    void I_AddResultText(const CString& text);
+    void I_EndResultRow() { ++m_nResultRows; }
+    // The result column of that name (the last one of equal names); -1.
+    INT_PTR I_ResultColumn(const CString& name) const;
+    // The value of the column in the current row; null without a row.
+    const BYTE* I_ResultValue(INT_PTR column) const;
+    // The recorded length of that value; -1 where no length is recorded.
+    int I_ResultLength(INT_PTR column) const;
     void I_AddResultColumn(const CString& name, BYTE type);
     // Text of a stored byte, word, dword (signed), float or date value; empty
     // for the other types.
@@ -183,7 +197,16 @@ protected:
     CTypedPtrArray<CPtrArray, FDB_TABLEINFO*> m_Tables;
     CString m_strPath;
     CString m_strCurrentWord;
-    CTypedPtrArray<CPtrArray, FDB_SELECTRESULT*> m_ResultRows;
+    // The result: every value of every row in one buffer (each padded and
+    // zero-terminated as a column's value buffer is), found through its
+    // offset, row by row in column order; the current row is m_nResultPos.
+    // One buffer instead of one allocation per value keeps large results
+    // cheap to make and to drop.
+    std::vector<BYTE> m_ResultData;
+    std::vector<size_t> m_ResultOffsets;
+    std::vector<WORD> m_ResultLengths;
+    INT_PTR m_nResultRows;
+    INT_PTR m_nResultPos;
     CStringArray m_ResultNames;
     CByteArray m_ResultTypes;
 

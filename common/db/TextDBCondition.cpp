@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <wchar.h>
+#include <string>
 #include <vector>
 
 // One parsed condition. The connector tells how it joins the conditions
@@ -16,6 +17,9 @@ struct CTextDB::FDB_CONDITION
     char cOperator;
     std::string Value;
     FDB_TABLEITEMDESC* pColumn;
+    // "like" on a text column: the pattern without "%", in lower case.
+    bool bTextLike;
+    std::wstring LikePattern;
 };
 
 namespace {
@@ -126,6 +130,27 @@ template <typename T> bool CompareInteger(const BYTE* rowValue, const BYTE* cond
 template <typename T> int Order3(T a, T b)
 {
     return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// "like" of a text value as IsMatching tests it (both sides in lower case,
+// the value read as code page 1252), with each byte's lower-case character
+// looked up instead of converting the value anew. buffer is scratch space.
+bool TextLike(const BYTE* value, const std::wstring& pattern, std::wstring& buffer)
+{
+    static const std::vector<wchar_t> lower = [] {
+        std::vector<wchar_t> table(256, 0);
+        for (int b = 1; b < 256; ++b) {
+            BYTE byte = (BYTE)b;
+            CString c = CTextDB::I_FromDBText(&byte, 1);
+            c.MakeLower();
+            table[(size_t)b] = c.IsEmpty() ? 0 : c[0];
+        }
+        return table;
+    }();
+    buffer.clear();
+    for (const BYTE* p = value; *p; ++p)
+        buffer += lower[*p];
+    return buffer.find(pattern) != std::wstring::npos;
 }
 
 } // namespace
@@ -324,6 +349,7 @@ bool CTextDB::GetMatchConditionLines(CDWordArray* lines, CString& condition, FDB
         text.TrimLeft();
 
         FDB_CONDITION cond;
+        cond.bTextLike = false;
         cond.cConnector = connector;
         connector = next;
         cond.pColumn = GetRefRow(part, table);
@@ -366,6 +392,13 @@ bool CTextDB::GetMatchConditionLines(CDWordArray* lines, CString& condition, FDB
             if (type == FDB_TYPE_TEXT) {
                 cond.Value = I_ToDBText(inner);
                 cond.Value += '\0';
+                if (cond.cOperator == 'l') {
+                    CString pattern = I_FromDBText((const BYTE*)cond.Value.data(), (int)strlen(cond.Value.c_str()));
+                    pattern.Remove(L'%');
+                    pattern.MakeLower();
+                    cond.bTextLike = true;
+                    cond.LikePattern.assign(pattern.GetString(), (size_t)pattern.GetLength());
+                }
             } else {
                 CString units = UnicodeText(inner);
                 cond.Value.assign((const char*)units.GetString(), (size_t)units.GetLength() * 2);
@@ -380,13 +413,19 @@ bool CTextDB::GetMatchConditionLines(CDWordArray* lines, CString& condition, FDB
         conditions.push_back(cond);
     }
 
+    std::wstring scratch;
     for (int r = 0; r < rows; ++r) {
         bool match = false;
         for (int k = (int)conditions.size() - 1; k >= 0; --k) {
             const FDB_CONDITION& cond = conditions[(size_t)k];
-            bool holds = cond.pColumn->nType != FDB_TYPE_DATA && r < cond.pColumn->GetCount() &&
-                         IsMatching(cond.pColumn->GetValue(r), (const BYTE*)cond.Value.data(),
-                                    cond.pColumn->nType, cond.cOperator);
+            bool holds = false;
+            if (cond.pColumn->nType == FDB_TYPE_DATA || r >= cond.pColumn->GetCount())
+                holds = false;
+            else if (cond.bTextLike)
+                holds = TextLike(cond.pColumn->GetValue(r), cond.LikePattern, scratch);
+            else
+                holds = IsMatching(cond.pColumn->GetValue(r), (const BYTE*)cond.Value.data(),
+                                   cond.pColumn->nType, cond.cOperator);
             if (holds && cond.cConnector != 'a') {
                 match = true;
                 break;

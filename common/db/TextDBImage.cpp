@@ -4,6 +4,7 @@
 #include "NoxDataStream.h"
 #include "XMemFile.h"
 #include <string.h>
+#include <vector>
 
 namespace {
 
@@ -52,16 +53,41 @@ private:
     int m_nPos;
 };
 
-void PutU32(CNoxDataStream& s, DWORD v) { s.Write(&v, 4); }
-void PutU16(CNoxDataStream& s, WORD v) { s.Write(&v, 2); }
-void PutU8(CNoxDataStream& s, BYTE v) { s.Write(&v, 1); }
-void PutName(CNoxDataStream& s, const CString& name)
+// Writes into a buffer that I_GetImageSize has measured.
+class CImageWriter
 {
-    std::string bytes = CTextDB::I_ToDBText(name);
-    PutU32(s, (DWORD)bytes.size());
-    if (!bytes.empty())
-        s.Write((void*)bytes.data(), (int)bytes.size());
-}
+public:
+    explicit CImageWriter(BYTE* out) : m_pOut(out) {}
+    void Put(const void* data, size_t n)
+    {
+        // Most values are short: copied here rather than by a call each.
+        const BYTE* from = (const BYTE*)data;
+        if (n <= 16) {
+            for (size_t i = 0; i < n; ++i)
+                m_pOut[i] = from[i];
+        } else {
+            memcpy(m_pOut, data, n);
+        }
+        m_pOut += n;
+    }
+    void PutU32(DWORD v) { Put(&v, 4); }
+    void PutU16(WORD v)
+    {
+        m_pOut[0] = (BYTE)v;
+        m_pOut[1] = (BYTE)(v >> 8);
+        m_pOut += 2;
+    }
+    void PutU8(BYTE v) { Put(&v, 1); }
+    void PutName(const CString& name)
+    {
+        std::string bytes = CTextDB::I_ToDBText(name);
+        PutU32((DWORD)bytes.size());
+        Put(bytes.data(), bytes.size());
+    }
+
+private:
+    BYTE* m_pOut;
+};
 
 } // namespace
 
@@ -97,13 +123,27 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
                                                   nullptr, 10);
                 column->strName.Truncate(suffix);
             }
+            // The lengths first, so that all values of the column go into
+            // one block instead of one allocation each.
+            std::vector<WORD> lengths;
+            lengths.reserve(valueCount);
+            CImageReader scan = in;
             for (DWORD v = 0; ok && v < valueCount; ++v) {
                 WORD n;
-                ok = in.ReadU16(n) && n <= in.Remaining();
+                ok = scan.ReadU16(n) && n <= scan.Remaining();
                 if (ok) {
-                    column->AddValue(in.Here(), n);
-                    in.Skip(n);
+                    lengths.push_back(n);
+                    scan.Skip(n);
                 }
+            }
+            if (!ok)
+                break;
+            column->ReserveBlock(lengths);
+            for (DWORD v = 0; v < valueCount; ++v) {
+                WORD n;
+                in.ReadU16(n);
+                column->AddBlockValue(in.Here(), n);
+                in.Skip(n);
             }
         }
     }
@@ -141,34 +181,45 @@ unsigned long long CTextDB::I_GetImageSize()
         for (int c = 0; c < table->GetColumnCount(); ++c) {
             FDB_TABLEITEMDESC* column = table->GetColumn(c);
             size += 4 + I_ToDBText(column->GetStoredName()).size() + 1 + 1 + 4;
+            const WORD* lengths = column->Lengths.GetData();
             for (int v = 0; v < column->GetCount(); ++v)
-                size += 2 + (unsigned long long)column->GetLength(v);
+                size += 2 + (unsigned long long)lengths[v];
         }
     }
     return size;
 }
 
-void CTextDB::I_WriteImage(CNoxDataStream& stream)
+std::vector<BYTE> CTextDB::I_BuildImage()
 {
-    PutU32(stream, (DWORD)m_Tables.GetSize());
+    // Measured first, so that the image is written once into one buffer.
+    std::vector<BYTE> image((size_t)I_GetImageSize());
+    CImageWriter out(image.data());
+    out.PutU32((DWORD)m_Tables.GetSize());
     for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
         FDB_TABLEINFO* table = m_Tables.GetAt(t);
-        PutName(stream, table->strName);
-        PutU32(stream, (DWORD)table->GetColumnCount());
+        out.PutName(table->strName);
+        out.PutU32((DWORD)table->GetColumnCount());
         for (int c = 0; c < table->GetColumnCount(); ++c) {
             FDB_TABLEITEMDESC* column = table->GetColumn(c);
-            PutName(stream, column->GetStoredName());
-            PutU8(stream, column->nType);
-            PutU8(stream, column->nFlags);
-            PutU32(stream, (DWORD)column->GetCount());
+            out.PutName(column->GetStoredName());
+            out.PutU8(column->nType);
+            out.PutU8(column->nFlags);
+            out.PutU32((DWORD)column->GetCount());
+            const WORD* lengths = column->Lengths.GetData();
+            BYTE* const* values = (BYTE* const*)column->Values.GetData();
             for (int v = 0; v < column->GetCount(); ++v) {
-                WORD n = column->GetLength(v);
-                PutU16(stream, n);
-                if (n)
-                    stream.Write(column->GetValue(v), n);
+                out.PutU16(lengths[v]);
+                out.Put(values[v], lengths[v]);
             }
         }
     }
+    return image;
+}
+
+void CTextDB::I_WriteImage(CNoxDataStream& stream)
+{
+    std::vector<BYTE> image = I_BuildImage();
+    stream.Write(image.data(), (int)image.size());
 }
 
 DWORD CTextDB::I_WriteImageFile()
@@ -187,9 +238,6 @@ DWORD CTextDB::I_WriteImageFile()
             if (I_ToDBText(table->GetColumn(c)->GetStoredName()).size() > MAX_STORED_NAME)
                 return FDB_ERROR_WRITE;
     }
-    CNoxDataStream stream;
-    I_WriteImage(stream);
-    int length = 0;
-    BYTE* image = stream.ToBuffer(false, &length);
-    return CTextDBStore::Save(m_strPath, image, length) ? 0 : FDB_ERROR_WRITE;
+    std::vector<BYTE> image = I_BuildImage();
+    return CTextDBStore::Save(m_strPath, image.data(), (int)image.size()) ? 0 : FDB_ERROR_WRITE;
 }

@@ -154,6 +154,7 @@ void CTextDB::StampTable(FDB_TABLEINFO* table, int row)
             continue;
         if (row >= 0 && row < column->GetCount() && column->GetLength(row) >= 8) {
             double now = I_Now();
+            column->DropIndex();
             memcpy(column->GetValue(row), &now, 8);
         }
         return;
@@ -267,17 +268,23 @@ bool CTextDB::InsertData(CString& text)
         given[(size_t)index] = true;
     }
 
-    double now = I_Now();
+    // The clock is read once per row, and only for a row that is stamped.
+    bool haveNow = false;
+    double now = 0;
     for (int c = 0; c < count; ++c) {
         if (given[(size_t)c])
             continue;
         FDB_TABLEITEMDESC* column = table->GetColumn(c);
-        if (column->nType == FDB_TYPE_DATE && (column->nFlags & FDB_BIT_STAMP_INSERT))
+        if (column->nType == FDB_TYPE_DATE && (column->nFlags & FDB_BIT_STAMP_INSERT)) {
+            if (!haveNow)
+                now = I_Now();
+            haveNow = true;
             row[(size_t)c] = I_DoubleValue(now);
-        else if ((column->nFlags & FDB_FLAG_NOT_NULL) && !(column->nFlags & FDB_BIT_STAMP_INSERT))
+        } else if ((column->nFlags & FDB_FLAG_NOT_NULL) && !(column->nFlags & FDB_BIT_STAMP_INSERT)) {
             return SetError(41);
-        else
+        } else {
             row[(size_t)c].assign(column->GetZeroSize(), '\0');
+        }
     }
 
     int r = table->GetRowCount();
@@ -300,12 +307,19 @@ bool CTextDB::InsertData(CString& text)
                 value.resize(column->GetZeroSize(), '\0');
             continue;
         }
-        for (int earlier = 0; earlier < r && earlier < column->GetCount(); ++earlier) {
-            if (I_SameValue(column->nType, column->GetValue(earlier), column->GetLength(earlier),
-                            (const BYTE*)value.data(), (WORD)value.size())) {
-                m_strErrorSubject = column->strName;
-                return SetError(42);
-            }
+        bool taken = false;
+        if (column->GetCount() == r) {
+            taken = column->CountSame((const BYTE*)value.data(), (WORD)value.size()) > 0;
+        } else {
+            // A column whose value count differs from the table's (a damaged
+            // or foreign file) is compared over the table's rows only.
+            for (int earlier = 0; earlier < r && earlier < column->GetCount() && !taken; ++earlier)
+                taken = I_SameValue(column->nType, column->GetValue(earlier), column->GetLength(earlier),
+                                    (const BYTE*)value.data(), (WORD)value.size());
+        }
+        if (taken) {
+            m_strErrorSubject = column->strName;
+            return SetError(42);
         }
     }
 

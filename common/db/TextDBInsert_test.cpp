@@ -1,6 +1,7 @@
 #include "TextDB.h"
 #include "TextDBQueryTestUtil.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <limits.h>
 #include <math.h>
 
@@ -283,4 +284,63 @@ TEST_F(TextDBInsertRules, InsertedImageMatchesTheGoldenFile)
     Run(L"drop table K");
     Run(L"commit");
     EXPECT_EQ(FixtureBytes(L"inserted.db"), ReadAll(m_Path));
+}
+
+// The unique check answers from an index of the column's values: it must
+// follow every way a value comes or goes.
+TEST_F(TextDBInsertRules, UniqueCheckFollowsEveryChangeOfTheColumn)
+{
+    Run(L"create table V rows Code text unique, N word, F float unique");
+    Run(L"insert into V (Code, N, F) values ('a', 1, 1)");
+    Run(L"insert into V (Code, N, F) values ('b', 2, 2)");
+    Run(L"insert into V (Code, N, F) values ('c', 3, 3)");
+    struct Step { const wchar_t* statement; DWORD error; };
+    const Step steps[] = {
+        {L"insert into V (Code, N, F) values ('b', 9, 9)", 42},
+        // An updated row frees its old value and takes the new one.
+        {L"update table V set Code = 'x' where N = 2", 0},
+        {L"insert into V (Code, N, F) values ('x', 9, 9)", 42},
+        {L"insert into V (Code, N, F) values ('b', 4, 4)", 0},
+        // A row may keep its own value; another row's value is refused.
+        {L"update table V set Code = 'b' where N = 4", 0},
+        {L"update table V set Code = 'a' where N = 4", 42},
+        // Deleted rows free their values.
+        {L"delete from V where N < 3", 0},
+        {L"insert into V (Code, N, F) values ('a', 5, 5)", 0},
+        {L"insert into V (Code, N, F) values ('c', 6, 6)", 42},
+        // -0 equals 0.
+        {L"insert into V (Code, N, F) values ('z0', 7, 0)", 0},
+        {L"insert into V (Code, N, F) values ('z1', 7, -0.0)", 42},
+        // After a rollback the values of the file count again.
+        {L"rollback", 0},
+        {L"insert into V (Code, N, F) values ('b', 9, 9)", 42},
+        {L"insert into V (Code, N, F) values ('x', 9, 9)", 0},
+    };
+    Run(L"commit");
+    for (const Step& s : steps) {
+        m_Db.ClearError();
+        bool ok = m_Db.SQL(s.statement);
+        EXPECT_EQ(s.error == 0, ok) << CString(s.statement).ToNarrow();
+        EXPECT_EQ(s.error, m_Db.GetLastError(nullptr)) << CString(s.statement).ToNarrow();
+    }
+    // Values changed outside the statements: a modified type and renumbered
+    // rows are compared as they are now.
+    Run(L"create table W rows ID number unique, T text");
+    Run(L"insert into W (ID, T) values (5, 'a')");
+    Run(L"insert into W (ID, T) values (6, 'b')");
+    ExpectError(L"insert into W (ID, T) values (6, 'c')", 42);
+    Run(L"order row ID from W begin 10");
+    Run(L"insert into W (ID, T) values (6, 'c')");
+    ExpectError(L"insert into W (ID, T) values (11, 'd')", 42);
+
+    // A NaN equals nothing, not even another NaN.
+    Run(L"create table X rows F float unique");
+    Run(L"insert into X (F) values (1)");
+    Run(L"insert into X (F) values (2)");
+    CTextDB::FDB_TABLEITEMDESC* f = Column(L"X", L"F");
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    f->SetValue(0, (const BYTE*)&nan, 8);
+    f->SetValue(1, (const BYTE*)&nan, 8);
+    Run(L"insert into X (F) values (1)");
+    ExpectError(L"insert into X (F) values (1)", 42);
 }

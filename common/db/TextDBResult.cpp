@@ -4,11 +4,25 @@
 #include <stdlib.h>
 #include <string.h>
 
+namespace {
+
+// Space of one stored result value: never shorter than the widest fixed
+// value, two zero bytes behind it, each value starting at 8 bytes.
+size_t ResultValueSize(WORD length)
+{
+    size_t size = (length > 8 ? length : 8) + 2;
+    return (size + 7) & ~(size_t)7;
+}
+
+} // namespace
+
 void CTextDB::ClearDataSet()
 {
-    for (INT_PTR i = 0; i < m_ResultRows.GetSize(); ++i)
-        delete m_ResultRows.GetAt(i);
-    m_ResultRows.RemoveAll();
+    std::vector<BYTE>().swap(m_ResultData);
+    std::vector<size_t>().swap(m_ResultOffsets);
+    std::vector<WORD>().swap(m_ResultLengths);
+    m_nResultRows = 0;
+    m_nResultPos = 0;
     m_ResultNames.RemoveAll();
     m_ResultTypes.RemoveAll();
 }
@@ -24,18 +38,67 @@ void CTextDB::I_AddResultColumn(const CString& name, BYTE type)
     m_ResultTypes.Add(type);
 }
 
+void CTextDB::I_AddResultValue(const BYTE* data, WORD length, bool recordLength)
+{
+    size_t at = m_ResultData.size();
+    m_ResultData.resize(at + ResultValueSize(length), 0);
+    if (data && length)
+        memcpy(&m_ResultData[at], data, length);
+    m_ResultOffsets.push_back(at);
+    if (recordLength)
+        m_ResultLengths.push_back(length);
+}
+
+void CTextDB::I_AddResultText(const CString& text)
+{
+    std::string bytes = CTextDB::I_ToDBText(text);
+    size_t n = bytes.size() > 65534 ? 65534 : bytes.size();
+    I_AddResultValue((const BYTE*)bytes.data(), (WORD)(n + 1), false);
+}
+
+INT_PTR CTextDB::I_ResultColumn(const CString& name) const
+{
+    for (INT_PTR i = m_ResultNames.GetSize() - 1; i >= 0; --i)
+        if (m_ResultNames.GetAt(i) == name)
+            return i;
+    return -1;
+}
+
+const BYTE* CTextDB::I_ResultValue(INT_PTR column) const
+{
+    size_t at = (size_t)(m_nResultPos * m_ResultNames.GetSize() + column);
+    if (m_nResultPos >= m_nResultRows || column < 0 || at >= m_ResultOffsets.size())
+        return nullptr;
+    return m_ResultData.data() + m_ResultOffsets[at];
+}
+
+int CTextDB::I_ResultLength(INT_PTR column) const
+{
+    size_t at = (size_t)(m_nResultPos * m_ResultNames.GetSize() + column);
+    if (m_nResultPos >= m_nResultRows || column < 0 || at >= m_ResultLengths.size())
+        return -1;
+    return m_ResultLengths[at];
+}
+
 bool CTextDB::HasData()
 {
-    return m_ResultRows.GetSize() > 0;
+    return m_nResultPos < m_nResultRows;
 }
 
 bool CTextDB::NextDataSet()
 {
-    if (m_ResultRows.GetSize() == 0)
+    // The current row is dropped by moving on; the values go when the last
+    // row is passed (the names and types stay).
+    if (!HasData())
         return false;
-    delete m_ResultRows.GetAt(0);
-    m_ResultRows.RemoveAt(0);
-    return m_ResultRows.GetSize() > 0;
+    if (++m_nResultPos < m_nResultRows)
+        return true;
+    std::vector<BYTE>().swap(m_ResultData);
+    std::vector<size_t>().swap(m_ResultOffsets);
+    std::vector<WORD>().swap(m_ResultLengths);
+    m_nResultRows = 0;
+    m_nResultPos = 0;
+    return false;
 }
 
 void CTextDB::GetResultFieldNames(CStringArray* names)
@@ -49,27 +112,16 @@ void CTextDB::GetResultFieldNames(CStringArray* names)
 
 void* CTextDB::GetDataPointer(CString column)
 {
-    if (m_ResultRows.GetSize() == 0)
-        return nullptr;
-    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
-    for (INT_PTR i = m_ResultNames.GetSize() - 1; i >= 0; --i)
-        if (m_ResultNames.GetAt(i) == column)
-            return i < row->Values.GetSize() ? row->Values.GetAt(i) : nullptr;
-    return nullptr;
+    return (void*)I_ResultValue(I_ResultColumn(column));
 }
 
 CString CTextDB::GetField(CString column)
 {
     CString text;
-    if (m_ResultRows.GetSize() == 0)
+    INT_PTR i = I_ResultColumn(column);
+    const BYTE* value = I_ResultValue(i);
+    if (!value)
         return text;
-    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
-    INT_PTR i = m_ResultNames.GetSize() - 1;
-    while (i >= 0 && m_ResultNames.GetAt(i) != column)
-        --i;
-    if (i < 0 || i >= row->Values.GetSize())
-        return text;
-    const BYTE* value = row->Values.GetAt(i);
     switch (m_ResultTypes.GetAt(i)) {
     case FDB_TYPE_NUMBER:
         // A number shows its low 32 bits as a dword does; the full value is
@@ -83,8 +135,8 @@ CString CTextDB::GetField(CString column)
         text = CString((LPCWSTR)value);
         break;
     case FDB_TYPE_DATA: {
-        WORD n = i < row->Lengths.GetSize() ? row->Lengths.GetAt(i) : 0;
-        for (WORD b = 0; b < n; ++b)
+        int n = I_ResultLength(i);
+        for (int b = 0; b < n; ++b)
             text.AppendFormat(b ? L",%02x" : L"%02x", (int)value[b]);
         break;
     }
@@ -157,10 +209,9 @@ bool CTextDB::DescTable(CString& text)
             type += L" stamp_insert";
         if (column->nFlags & FDB_FLAG_FIXLENGTH)
             type.AppendFormat(L" fixlength %d", (int)column->nFixLength);
-        FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
-        row->AddText(column->strName);
-        row->AddText(type);
-        m_ResultRows.Add(row);
+        I_AddResultText(column->strName);
+        I_AddResultText(type);
+        I_EndResultRow();
     }
     return true;
 }
@@ -170,9 +221,8 @@ bool CTextDB::ListTables(CString&)
     I_ResetResult();
     I_AddResultColumn(L"TableName", FDB_TYPE_TEXT);
     for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
-        FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
-        row->AddText(m_Tables.GetAt(t)->strName);
-        m_ResultRows.Add(row);
+        I_AddResultText(m_Tables.GetAt(t)->strName);
+        I_EndResultRow();
     }
     return true;
 }

@@ -3,7 +3,9 @@
 #include "TextDB.h"
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -49,6 +51,37 @@ bool SameKey(const CTextDB::FDB_TABLEITEMDESC* column, int a, int b)
     case FDB_TYPE_UNICODE: return wcscmp((const wchar_t*)x, (const wchar_t*)y) == 0;
     default: return memcmp(x, y, CTextDB::FDB_TABLEITEMDESC::FixedSize(column->nType)) == 0;
     }
+}
+
+// Appends the key under which distinct compares a result value (as the
+// "=" of a where clause does); false for a value equal to none (a NaN,
+// data).
+bool DistinctKey(BYTE type, const BYTE* value, std::string* key)
+{
+    size_t size;
+    switch (type) {
+    case FDB_TYPE_FLOAT:
+    case FDB_TYPE_DATE: {
+        double x;
+        memcpy(&x, value, 8);
+        if (x != x)
+            return false;
+        if (x == 0)
+            x = 0; // -0 equals 0
+        key->append((const char*)&x, 8);
+        return true;
+    }
+    case FDB_TYPE_TEXT: size = strlen((const char*)value) + 1; break;
+    case FDB_TYPE_UNICODE: size = (wcslen((const wchar_t*)value) + 1) * 2; break;
+    case FDB_TYPE_BOOL:
+    case FDB_TYPE_WORD:
+    case FDB_TYPE_DWORD:
+    case FDB_TYPE_NUMBER: size = CTextDB::FDB_TABLEITEMDESC::FixedSize(type); break;
+    default: return false;
+    }
+    // Texts end with their zero, so that the joined key stays unambiguous.
+    key->append((const char*)value, size);
+    return true;
 }
 
 } // namespace
@@ -102,70 +135,77 @@ CString CTextDB::AllRows(FDB_TABLEINFO* table)
     return names;
 }
 
-void CTextDB::I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool ascending)
+namespace {
+
+// Rows with their key read once; sorted stably, so that equal keys keep
+// the order in which the rows came.
+template <typename K> struct SortEntry
+{
+    K key;
+    DWORD row;
+};
+
+template <typename K, typename Read, typename Less>
+void SortByKey(CDWordArray& rows, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending, Read read,
+               Less less)
 {
     int n = (int)rows.GetSize();
-    if (n < 2)
+    std::vector<SortEntry<K>> entries((size_t)n);
+    for (int i = 0; i < n; ++i) {
+        DWORD row = rows.GetAt(i);
+        entries[(size_t)i].key = read(SortValue(column, (int)row));
+        entries[(size_t)i].row = row;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const SortEntry<K>& a, const SortEntry<K>& b) { return less(a.key, b.key); });
+    // Descending is the ascending order read backwards.
+    DWORD* out = rows.GetData();
+    for (int i = 0; i < n; ++i)
+        out[i] = entries[(size_t)(ascending ? i : n - 1 - i)].row;
+}
+
+template <typename T> T ReadFixed(const BYTE* value)
+{
+    T v;
+    memcpy(&v, value, sizeof(T));
+    return v;
+}
+
+} // namespace
+
+void CTextDB::I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool ascending)
+{
+    if (rows.GetSize() < 2)
         return;
-    int (*compare)(const void*, const void*) = nullptr;
+    auto less = [](auto a, auto b) { return a < b; };
     switch (column->nType) {
-    case FDB_TYPE_BOOL: compare = CompareByte; break;
-    case FDB_TYPE_DWORD:
-    case FDB_TYPE_WORD: compare = CompareDWORD; break;
-    case FDB_TYPE_NUMBER: compare = CompareNumber; break;
+    case FDB_TYPE_BOOL: SortByKey<BYTE>(rows, column, ascending, ReadFixed<BYTE>, less); break;
+    case FDB_TYPE_WORD: SortByKey<WORD>(rows, column, ascending, ReadFixed<WORD>, less); break;
+    case FDB_TYPE_DWORD: SortByKey<DWORD>(rows, column, ascending, ReadFixed<DWORD>, less); break;
+    case FDB_TYPE_NUMBER: SortByKey<long long>(rows, column, ascending, ReadFixed<long long>, less); break;
     case FDB_TYPE_FLOAT:
-    case FDB_TYPE_DATE: compare = CompareFloat; break;
-    case FDB_TYPE_TEXT: compare = CompareText; break;
-    case FDB_TYPE_UNICODE: compare = CompareUnicodeText; break;
-    default: return;
+    case FDB_TYPE_DATE:
+        // A NaN sorts after every number, so that the order stays total.
+        SortByKey<double>(rows, column, ascending, ReadFixed<double>, [](double a, double b) {
+            return a == a ? (b != b || a < b) : false;
+        });
+        break;
+    case FDB_TYPE_TEXT:
+        SortByKey<const char*>(rows, column, ascending, [](const BYTE* v) { return (const char*)v; },
+                               [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+        break;
+    case FDB_TYPE_UNICODE:
+        SortByKey<const WORD*>(rows, column, ascending, [](const BYTE* v) { return (const WORD*)v; },
+                               [](const WORD* a, const WORD* b) {
+                                   while (*a && *a == *b) {
+                                       ++a;
+                                       ++b;
+                                   }
+                                   return *a < *b;
+                               });
+        break;
+    default: break;
     }
-
-    // One key per row: its position in rows, ">", the value as text.
-    std::vector<std::string> keys;
-    std::vector<std::wstring> wideKeys;
-    std::vector<const void*> order((size_t)n);
-    if (column->nType == FDB_TYPE_UNICODE)
-        wideKeys.resize((size_t)n);
-    else
-        keys.resize((size_t)n);
-    for (int i = 0; i < n; ++i) {
-        const BYTE* value = SortValue(column, (int)rows.GetAt(i));
-        std::string prefix = std::to_string(i);
-        prefix += '>';
-        CString text;
-        if (column->nType == FDB_TYPE_NUMBER) {
-            long long v;
-            memcpy(&v, value, 8);
-            text = TextInt64(&v);
-        } else {
-            text = I_FixedValueText(column->nType, value);
-        }
-        if (column->nType == FDB_TYPE_UNICODE) {
-            std::wstring& key = wideKeys[(size_t)i];
-            key.assign(prefix.begin(), prefix.end());
-            key += (const wchar_t*)value;
-            order[(size_t)i] = key.c_str();
-        } else {
-            std::string& key = keys[(size_t)i];
-            key = prefix;
-            if (column->nType == FDB_TYPE_TEXT)
-                key += (const char*)value;
-            else
-                key += text.ToNarrow(CP_ACP);
-            order[(size_t)i] = key.c_str();
-        }
-    }
-    qsort(order.data(), (size_t)n, sizeof(const void*), compare);
-
-    CDWordArray sorted;
-    sorted.SetSize(n);
-    for (int i = 0; i < n; ++i) {
-        const void* key = order[(size_t)(ascending ? i : n - 1 - i)];
-        int position = column->nType == FDB_TYPE_UNICODE ? (int)wcstol((const wchar_t*)key, nullptr, 10)
-                                                         : atoi((const char*)key);
-        sorted.SetAt(i, rows.GetAt(position));
-    }
-    rows.Copy(sorted);
 }
 
 CTextDB::FDB_TABLEITEMDESC* CTextDB::I_OrderKey(CString& order, FDB_TABLEINFO* table, bool* ascending)
@@ -221,9 +261,8 @@ void CTextDB::I_SingleResult(const CString& name, BYTE type, const BYTE* data, W
 {
     I_ResetResult();
     I_AddResultColumn(name, type);
-    FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
-    row->AddValue(data, length, false);
-    m_ResultRows.Add(row);
+    I_AddResultValue(data, length, false);
+    I_EndResultRow();
 }
 
 bool CTextDB::Select(CString& text)
@@ -301,33 +340,53 @@ bool CTextDB::Select(CString& text)
         I_AddResultColumn(column->strName, column->nType);
     }
 
-    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-        int r = (int)lines.GetAt(i);
-        FDB_SELECTRESULT* row = new FDB_SELECTRESULT;
-        for (FDB_TABLEITEMDESC* column : selected) {
-            if (r < column->GetCount())
-                row->AddValue(column->GetValue(r), column->GetLength(r), true);
-            else
-                row->AddValue(nullptr, column->GetZeroSize(), true);
+    // Each value as the row holds it, or a zero value where a damaged or
+    // foreign file left the column short of values.
+    std::vector<BYTE> zero;
+    auto valueOf = [&](FDB_TABLEITEMDESC* column, int r, WORD* length) -> const BYTE* {
+        if (r < column->GetCount()) {
+            *length = column->GetLength(r);
+            return column->GetValue(r);
         }
-        m_ResultRows.Add(row);
-    }
+        *length = column->GetZeroSize();
+        if (zero.size() < (size_t)*length + 8)
+            zero.assign((size_t)*length + 8, 0);
+        return zero.data();
+    };
 
     if (distinct) {
-        for (INT_PTR i = 0; i < m_ResultRows.GetSize(); ++i) {
-            FDB_SELECTRESULT* first = m_ResultRows.GetAt(i);
-            for (INT_PTR j = m_ResultRows.GetSize() - 1; j > i; --j) {
-                FDB_SELECTRESULT* later = m_ResultRows.GetAt(j);
-                bool same = true;
-                for (size_t c = 0; c < selected.size() && same; ++c)
-                    same = IsMatching(first->Values.GetAt((INT_PTR)c), later->Values.GetAt((INT_PTR)c),
-                                      selected[c]->nType, '=');
-                if (same) {
-                    delete later;
-                    m_ResultRows.RemoveAt(j);
-                }
+        // The first row of each set of equal rows stays, in its place.
+        std::unordered_set<std::string> seen;
+        CDWordArray kept;
+        std::string key;
+        for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+            int r = (int)lines.GetAt(i);
+            bool comparable = true;
+            key.clear();
+            for (size_t c = 0; c < selected.size() && comparable; ++c) {
+                WORD length;
+                comparable = DistinctKey(selected[c]->nType, valueOf(selected[c], r, &length), &key);
             }
+            if (!comparable || seen.insert(key).second)
+                kept.Add((DWORD)r);
         }
+        lines.Copy(kept);
+    }
+
+    size_t bytes = 0;
+    for (FDB_TABLEITEMDESC* column : selected)
+        bytes += (size_t)lines.GetSize() * (column->nType == FDB_TYPE_TEXT ? 24 : 16);
+    m_ResultData.reserve(bytes);
+    m_ResultOffsets.reserve((size_t)lines.GetSize() * selected.size());
+    m_ResultLengths.reserve((size_t)lines.GetSize() * selected.size());
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        int r = (int)lines.GetAt(i);
+        for (FDB_TABLEITEMDESC* column : selected) {
+            WORD length;
+            const BYTE* value = valueOf(column, r, &length);
+            I_AddResultValue(value, length, true);
+        }
+        I_EndResultRow();
     }
     return true;
 }

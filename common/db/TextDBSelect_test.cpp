@@ -1,6 +1,7 @@
 #include "TextDB.h"
 #include "TextDBQueryTestUtil.h"
 #include <gtest/gtest.h>
+#include <limits>
 #include <string.h>
 
 using namespace dbtest;
@@ -404,4 +405,79 @@ TEST(TextDBSelectFile, ShortNumberValuesCompareAsZeroExtended)
     EXPECT_EQ("4660;4660;", ResultText(db).ToNarrow());
     ASSERT_TRUE(db.SQL(L"select N from T order by N asc"));
     EXPECT_EQ("1;4660;4660;", ResultText(db).ToNarrow());
+}
+
+TEST_F(TextDBSelect, EqualKeysKeepTheirRowOrderAndDescendingReversesIt)
+{
+    Run(L"create table S rows K word, N word, V float");
+    const int keys[] = {2, 1, 2, 1, 2, 1};
+    for (int i = 0; i < 6; ++i) {
+        CString s;
+        s.Format(L"insert into S (K, N, V) values (%d, %d, %d)", keys[i], i, keys[i]);
+        Run(s);
+    }
+    EXPECT_EQ(CString(L"1;3;5;0;2;4;"), Query(L"select N from S where K > 0 order by K"));
+    EXPECT_EQ(CString(L"4;2;0;5;3;1;"), Query(L"select N from S where K > 0 order by K desc"));
+    EXPECT_EQ(CString(L"1;3;5;0;2;4;"), Query(L"select N from S where K > 0 order by V"));
+    // A NaN sorts after every number.
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    Column(L"S", L"V")->SetValue(1, (const BYTE*)&nan, 8);
+    EXPECT_EQ(CString(L"3;5;0;2;4;1;"), Query(L"select N from S where K > 0 order by V"));
+}
+
+TEST_F(TextDBSelect, LikeIgnoresTheCaseOfEveryLetterOfTheCodePage)
+{
+    Run(L"create table L rows Name text");
+    for (const wchar_t* name : {L"\u00c4RGER", L"m\u00e4rchen", L"\u0152uvre", L"plain", L""})
+        Run(CString(L"insert into L (Name) values ('") + name + L"')");
+    struct Case { const wchar_t* pattern; const wchar_t* rows; };
+    const Case cases[] = {
+        {L"%\u00e4r%", L"\u00c4RGER;m\u00e4rchen;"},
+        {L"\u00c4R", L"\u00c4RGER;m\u00e4rchen;"},
+        {L"\u0153U", L"\u0152uvre;"},
+        {L"%", L"\u00c4RGER;m\u00e4rchen;\u0152uvre;plain;;"},
+        {L"AIN", L"plain;"},
+        {L"xyz", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CString(c.rows), Query(CString(L"select Name from L where Name like '") + c.pattern + L"'"))
+            << CString(c.pattern).ToNarrow();
+}
+
+TEST_F(TextDBSelect, LongResultsAreWalkedRowByRow)
+{
+    Run(L"create table R rows ID number, Name text");
+    for (int i = 0; i < 500; ++i) {
+        CString s;
+        s.Format(L"insert into R (ID, Name) values (%d, 'n%03d')", i, 499 - i);
+        Run(s);
+    }
+    ASSERT_TRUE(m_Db.SQL(L"select ID, Name from R order by Name"));
+    for (int i = 0; i < 500; ++i) {
+        ASSERT_EQ(500 - i, m_Db.GetDatasetCount());
+        ASSERT_TRUE(m_Db.HasData());
+        ASSERT_EQ(499 - i, m_Db.GetIntField(L"ID"));
+        long long id = 0;
+        memcpy(&id, m_Db.GetDataPointer(L"ID"), 8);
+        ASSERT_EQ(499 - i, id);
+        ASSERT_EQ(i < 499, m_Db.NextDataSet());
+    }
+    EXPECT_FALSE(m_Db.HasData());
+    EXPECT_EQ(0, m_Db.GetDatasetCount());
+    EXPECT_EQ(nullptr, m_Db.GetDataPointer(L"ID"));
+    EXPECT_FALSE(m_Db.NextDataSet());
+    // A new statement after a partly read result starts at its first row.
+    ASSERT_TRUE(m_Db.SQL(L"select ID from R order by ID"));
+    m_Db.NextDataSet();
+    ASSERT_TRUE(m_Db.SQL(L"select ID from R order by ID desc"));
+    EXPECT_EQ(500, m_Db.GetDatasetCount());
+    EXPECT_EQ(499, m_Db.GetIntField(L"ID"));
+    // Distinct over many rows keeps the first of each value, in place.
+    Run(L"create table D2 rows G word");
+    for (int i = 0; i < 300; ++i) {
+        CString s;
+        s.Format(L"insert into D2 (G) values (%d)", (i * 7) % 5);
+        Run(s);
+    }
+    EXPECT_EQ(CString(L"0;2;4;1;3;"), Query(L"select distinct G from D2 where G < 9"));
 }

@@ -4,6 +4,7 @@
 #include "NoxDataStream.h"
 #include <stdlib.h>
 #include <string.h>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,7 @@ void CTextDB::CreateSequenceTable()
 bool CTextDB::I_GetNumberValue(const CString& column, LONGLONG& value)
 {
     value = 0;
-    if (m_ResultRows.GetSize() == 0)
+    if (!HasData())
         return false;
     INT_PTR i = m_ResultNames.GetSize() - 1;
     while (i >= 0 && m_ResultNames.GetAt(i) != column)
@@ -50,20 +51,17 @@ bool CTextDB::I_GetNumberValue(const CString& column, LONGLONG& value)
 
 int CTextDB::I_GetFieldSize(CString column)
 {
-    if (m_ResultRows.GetSize() == 0)
+    INT_PTR i = I_ResultColumn(column);
+    const BYTE* value = I_ResultValue(i);
+    if (!value)
         return 0;
-    FDB_SELECTRESULT* row = m_ResultRows.GetAt(0);
-    INT_PTR i = m_ResultNames.GetSize() - 1;
-    while (i >= 0 && m_ResultNames.GetAt(i) != column)
-        --i;
-    if (i < 0 || i >= row->Values.GetSize())
-        return 0;
-    if (i < row->Lengths.GetSize())
-        return row->Lengths.GetAt(i);
+    int length = I_ResultLength(i);
+    if (length >= 0)
+        return length;
     BYTE type = m_ResultTypes.GetAt(i);
     if (WORD size = FDB_TABLEITEMDESC::FixedSize(type))
         return size;
-    return (int)strlen((const char*)row->Values.GetAt(i)) + 1;
+    return (int)strlen((const char*)value) + 1;
 }
 
 LONGLONG CTextDB::GetSequence(CString name, bool increment)
@@ -107,13 +105,11 @@ void CTextDB::CreateSequence(CString name)
 
 int CTextDB::ExportToDataStream(BYTE** out)
 {
-    CNoxDataStream stream;
-    I_WriteImage(stream);
-    int length = 0;
-    const BYTE* image = stream.ToBuffer(false, &length);
+    std::vector<BYTE> image = I_BuildImage();
+    int length = (int)image.size();
     BYTE* copy = new BYTE[length > 0 ? length : 1];
     if (length > 0)
-        memcpy(copy, image, (size_t)length);
+        memcpy(copy, image.data(), (size_t)length);
     if (out)
         *out = copy;
     else

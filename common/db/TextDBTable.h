@@ -1,6 +1,8 @@
-// The records of the text database: tables, columns with their values,
-// result rows and binary statement values. Included by TextDB.h.
+// The records of the text database: tables, columns with their values
+// and binary statement values. Included by TextDB.h.
 #pragma once
+#include <string>
+#include <vector>
 
 // One column ("row" in the statement language) with one value per row.
 // Every value is a buffer of its own, allocated two bytes longer than its
@@ -26,8 +28,23 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     void SetValue(int row, const BYTE* data, WORD length);
     // Takes over a buffer made by NewValue.
     void AddValueBuffer(BYTE* buffer, WORD length);
+    // Appends values that share one block (as a file is read): the block
+    // is made for values of these lengths, then AddBlockValue fills it in
+    // that order. Such values are freed with the column, not one by one.
+    void ReserveBlock(const std::vector<WORD>& lengths);
+    void AddBlockValue(const BYTE* data, WORD length);
     void RemoveValue(int row);
+    // Removes the values of the marked rows (marks beyond the column's
+    // values are ignored) in one pass.
+    void RemoveValues(const std::vector<bool>& marked);
     void RemoveAllValues();
+
+    // How many values of the column equal the given one as a unique check
+    // compares them (I_SameValue). Answered from an index that is built on
+    // first use and kept by the value methods above; code that writes into
+    // a value buffer directly calls DropIndex.
+    int CountSame(const BYTE* data, WORD length);
+    void DropIndex();
 
     // Byte size of the fixed-size types, 0 for text, data and unicode.
     static WORD FixedSize(BYTE type);
@@ -43,6 +60,20 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     BYTE nFixLength;
     CTypedPtrArray<CPtrArray, BYTE*> Values;
     CWordArray Lengths;
+
+private:
+    struct FDB_VALUEINDEX;
+    // The key under which a value is indexed; false for a value that equals
+    // no other (a NaN, data).
+    static bool I_IndexKey(BYTE type, const BYTE* data, WORD length, std::string* key);
+    void I_IndexAdd(int row);
+    void I_IndexRemove(int row);
+    FDB_VALUEINDEX* m_pIndex;
+    // Frees a value buffer unless it lies in the block.
+    void I_FreeValue(BYTE* value);
+    BYTE* m_pBlock;
+    size_t m_nBlockSize;
+    size_t m_nBlockUsed;
 };
 
 // One table: its name and its columns in creation order.
@@ -63,27 +94,12 @@ struct CMN_API CTextDB::FDB_TABLEINFO
     int IndexOfColumn(const FDB_TABLEITEMDESC* column) const;
     // Removes one row from every column.
     void RemoveRow(int row);
+    // Removes the given rows (each given once, any order) from every
+    // column in one pass per column.
+    void RemoveRows(const CDWordArray& rows);
 
     CString strName;
     CTypedPtrArray<CPtrArray, FDB_TABLEITEMDESC*> Columns;
-};
-
-// One result row: one value per result column. Lengths are recorded for the
-// rows of a select, not for those of the catalogue statements.
-struct CMN_API CTextDB::FDB_SELECTRESULT
-{
-    FDB_SELECTRESULT() {}
-    ~FDB_SELECTRESULT();
-    FDB_SELECTRESULT(const FDB_SELECTRESULT&) = delete;
-    FDB_SELECTRESULT& operator=(const FDB_SELECTRESULT&) = delete;
-
-    // Appends a copy of the bytes (buffer length + 2, zero terminated).
-    void AddValue(const BYTE* data, WORD length, bool recordLength);
-    // Appends an 8-bit text with its terminating zero.
-    void AddText(const CString& text);
-
-    CTypedPtrArray<CPtrArray, BYTE*> Values;
-    CWordArray Lengths;
 };
 
 // A block of bytes handed to a statement beside its text; the engine copies

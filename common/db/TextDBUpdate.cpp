@@ -132,12 +132,16 @@ bool CTextDB::UpdateTable(CString& text)
                 return SetError(44);
             if ((column->nFlags & FDB_FLAG_NOT_NULL) && isNull)
                 return SetError(41);
-            if (checkUnique)
-                for (int r = 0; r < column->GetCount(); ++r)
-                    if ((DWORD)r != row &&
-                        I_SameValue(column->nType, column->GetValue(r), column->GetLength(r),
-                                    (const BYTE*)unique.data(), (WORD)unique.size()))
-                        return SetError(42);
+            if (checkUnique) {
+                // Another row holding the value: all that hold it, less this
+                // one when it holds it already.
+                int same = column->CountSame((const BYTE*)unique.data(), (WORD)unique.size());
+                if (I_SameValue(column->nType, column->GetValue((int)row), column->GetLength((int)row),
+                                (const BYTE*)unique.data(), (WORD)unique.size()))
+                    --same;
+                if (same > 0)
+                    return SetError(42);
+            }
             // Every matching row receives the same binary value.
             m_nNextBinaryValue = binaryValue;
             if (!SetValue(column, row, value))
@@ -180,6 +184,7 @@ bool CTextDB::OrderRow(CString& text)
         return SetError(18);
     // Numbers are 64-bit throughout, the start value too.
     LONGLONG first = atoi64(start);
+    column->DropIndex();
     for (int r = 0; r < column->GetCount(); ++r) {
         LONGLONG value = first + r;
         if (column->GetLength(r) >= 8)
@@ -198,7 +203,6 @@ bool CTextDB::DeleteData(CString& text)
     CDWordArray lines;
     if (!I_ChangedRows(text, table, lines))
         return false;
-    for (INT_PTR i = 0; i < lines.GetSize(); ++i)
-        table->RemoveRow((int)lines.GetAt(i));
+    table->RemoveRows(lines);
     return true;
 }

@@ -234,3 +234,31 @@ TEST(TextDBUpdateReadOnly, RowChangesAreRefused)
         EXPECT_EQ(52u, db.GetLastError(nullptr));
     }
 }
+
+TEST_F(UpdateTest, DeleteOfManyRowsKeepsTheOthersInTheirOrderInEveryColumn)
+{
+    Run(L"create table M rows ID number, Name text, G word");
+    for (int i = 0; i < 300; ++i) {
+        CString s;
+        s.Format(L"insert into M (ID, Name, G) values (%d, 'n%d', %d)", i, i, i % 3);
+        Run(s);
+    }
+    Run(L"delete from M where G = 1");
+    ASSERT_EQ(200, m_Db.GetLineCount(L"M"));
+    int expected = 0;
+    ASSERT_TRUE(m_Db.SQL(L"select ID, Name, G from M where ID >= 0"));
+    for (int row = 0; row < 200; ++row, ++expected) {
+        if (expected % 3 == 1)
+            ++expected;
+        CString name;
+        name.Format(L"n%d", expected);
+        ASSERT_EQ(expected, m_Db.GetIntField(L"ID")) << row;
+        ASSERT_EQ(name, m_Db.GetField(L"Name")) << row;
+        ASSERT_EQ(expected % 3, m_Db.GetIntField(L"G")) << row;
+        m_Db.NextDataSet();
+    }
+    EXPECT_FALSE(m_Db.HasData());
+    // The first and the last row go as well as those between.
+    Run(L"delete from M where ID = 0 or ID = 299");
+    EXPECT_TEXT("2;3;297;", Query(L"select ID from M where ID < 4 or ID > 296"));
+}
