@@ -80,7 +80,9 @@ set_tests_properties(QrEncode.Qrencode BarCode.Zbarimg PROPERTIES TIMEOUT 300)
 add_test(NAME PrintHelper.CupsPdf
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/print_check)
-set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300)
+# Every process that loads the spooler syncs the prefix's printer list with
+# the CUPS server it sees; run alone so no other test removes the queue.
+set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 
 # Clipboard texts read and offered by xclip on the test display, and the
 # common folders against the prefix's own folders, from the Linux side.
