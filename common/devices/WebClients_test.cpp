@@ -123,6 +123,8 @@ TEST_F(WebClient, RequestScriptsBecomeRequests)
         {"DELETE /a b\r\n", L"127.0.0.1", "DELETE /a HTTP/1.1", ""},
         {"POST /p\r\nX-Test: one\r\n\r\nl1\r\n\r\n  \r\nl2\r\n", L"127.0.0.1", "POST /p HTTP/1.1", "l1\r\nl2"},
         {"patch /p\nX-Test: one\n\nbody: x\n", L"127.0.0.1", "PATCH /p HTTP/1.1", "body: x"},
+        {"POST /p\r\nX-Test: one\r\nplain\r\nlate: header\r\n", L"127.0.0.1", "POST /p HTTP/1.1",
+         "plain\r\nlate: header"},
         {"GET /s?q=%27x%27&a=\xC3\xA4", L"127.0.0.1", "GET /s?q=%27x%27&a=%C3%A4 HTTP/1.1", ""},
     };
     for (const auto& c : cases) {
@@ -157,6 +159,19 @@ TEST_F(WebClient, AnswerBodiesStatusesAndTransportFailures)
     CString script = L"GET /empty";
     EXPECT_EQ(204, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
     EXPECT_FALSE(CHttpCommunicator::IsError(204));
+    // An empty body gives a length of 0 and no block.
+    Queue(200, "");
+    script = L"GET /nothing";
+    BYTE* none = nullptr;
+    int noneLength = -1;
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                              &none, &noneLength));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(0, noneLength);
+    // A script without a line forms no request.
+    script = L"\r\n\r\n";
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    ASSERT_EQ(2u, NewRequests().size());
 
     Queue(200, std::string("ab\0cd", 5), "Content-Type: application/octet-stream\r\n");
     script = L"GET /bin";
@@ -224,6 +239,86 @@ TEST_F(WebClient, SoapPostAndDownload)
     DeleteFileW(target);
     EXPECT_EQ(std::string("\x01\x02\x00\xFF", 4), std::string(buf, got));
     EXPECT_FALSE(CHttpCommunicator::HTTP_Download(L"http://127.0.0.1", L"x", CString()));
+}
+
+namespace {
+std::string ReadWholeFile(const CString& name, bool& exists)
+{
+    std::string out;
+    HANDLE h = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    exists = h != INVALID_HANDLE_VALUE;
+    if (!exists)
+        return out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got)
+        out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+} // namespace
+
+TEST_F(WebClient, CoverPictureSearch)
+{
+    CHttpCommunicator::SetImageSearchHost(Host(), m_nPort);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const CString target = CString(temp) + L"kelmio_cover.jpg";
+    DeleteFileW(target);
+    const std::string page = "<html><head></head><body>Results "
+                             "<a class=\"search-result-image\" href=\"#\">no picture</a>"
+                             "<a class=\"search-result-image-wide\"><img src=\"http://127.0.0.1/img/w.jpg?id=0\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/one.jpg?id=1&s=2\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/two.jpg?id=2\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/three.jpg?id=3\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/four.jpg?id=4\"></a>"
+                             "</body></html>";
+    // The first picture gives nothing, the second an error page (written,
+    // the walk goes on), the third the picture (the walk ends).
+    Queue(200, page, "Content-Type: text/html\r\n");
+    Queue(404, "", "Content-Type: image/jpeg\r\n");
+    Queue(500, "err", "Content-Type: text/plain\r\n");
+    Queue(200, std::string("JPG\0data", 8), "Content-Type: image/jpeg\r\n");
+    EXPECT_TRUE(CHttpCommunicator::GetInternetImage(L" O'Brien  The Title - Part 2 ", target));
+    bool exists = false;
+    EXPECT_EQ(std::string("JPG\0data", 8), ReadWholeFile(target, exists));
+    EXPECT_TRUE(exists);
+    DeleteFileW(target);
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("GET /de/search?q=cover+O%27Brien%20The%20TitlePart%202+jpg&f=images HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("GET /img/one.jpg?id=1&s=2 HTTP/1.1", Line(sent[1]));
+    EXPECT_EQ("GET /img/two.jpg?id=2 HTTP/1.1", Line(sent[2]));
+    EXPECT_EQ("GET /img/three.jpg?id=3 HTTP/1.1", Line(sent[3]));
+
+    const struct
+    {
+        const char* page;
+        const char* picture; // answer of the one picture request, or nullptr
+        size_t requests;
+    } failing[] = {
+        {"<html>no body here</html>", nullptr, 1},
+        // The last entry fails: nothing written.
+        {"<body>x<a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg?i=1\"></a></body>", "", 2},
+        // No closing tag ends the walk before any request.
+        {"<body>x<a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg?i=2\"></body>", nullptr, 1},
+        // An entry at the very first character counts as none.
+        {"<body><a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg?i=3\"></a></body>", nullptr, 1},
+        // Without "?" there is no server to ask.
+        {"<body>x<a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg\"></a></body>", nullptr, 1},
+    };
+    for (const auto& f : failing) {
+        Queue(200, f.page, "Content-Type: text/html\r\n");
+        if (f.picture)
+            Queue(404, f.picture, "Content-Type: image/jpeg\r\n");
+        EXPECT_FALSE(CHttpCommunicator::GetInternetImage(L"x", target)) << f.page;
+        ReadWholeFile(target, exists);
+        EXPECT_FALSE(exists) << f.page;
+        EXPECT_EQ(f.requests, NewRequests().size()) << f.page;
+    }
+    CHttpCommunicator::SetImageSearchHost(CString());
+    EXPECT_FALSE(CHttpCommunicator::GetInternetImage(L"x", target));
+    EXPECT_TRUE(NewRequests().empty());
 }
 
 TEST_F(WebClient, TranslationRequestsAndAnswers)
