@@ -384,6 +384,57 @@ TEST_F(WebClient, TranslationRequestsAndAnswers)
     EXPECT_TRUE(NewRequests().empty());
 }
 
+TEST_F(WebClient, TranslationLanguagesAndLongestText)
+{
+    CDeepL_Translator::SetHosts(Host() + L"/free", Host() + L"/paid", m_nPort);
+    CDeepL_Translator t(L"k", false, CDeepL_Translator::LANG_NONE, CDeepL_Translator::LANG_ENGLISH);
+    const struct
+    {
+        CDeepL_Translator::TranslateLanguage language;
+        const char* code;
+    } codes[] = {
+        {CDeepL_Translator::LANG_GREEK, "EL"},     {CDeepL_Translator::LANG_ESTONIAN, "ET"},
+        {CDeepL_Translator::LANG_NORWEGIAN, "NB"}, {CDeepL_Translator::LANG_CZECH, "CS"},
+        {(CDeepL_Translator::TranslateLanguage)31, "DE"},
+    };
+    for (const auto& c : codes) {
+        Queue(200, "{\"translations\":[{\"text\":\"ok\"}]}");
+        EXPECT_EQ(CString(L"ok"), t.TranslateText(L"a", c.language));
+        std::vector<std::string> sent = NewRequests();
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(std::string("{\"text\":[\"a\"],\"target_lang\":\"") + c.code + "\"}", Body(sent[0])) << c.code;
+    }
+    t.SetKey(L"k", true);
+    // A source set once stays for the following translations; LANG_NONE
+    // as target keeps the last target code.
+    t.SetSourceLanguage(CDeepL_Translator::LANG_FRENCH);
+    for (int i = 0; i < 2; ++i) {
+        Queue(200, "{\"translations\":[{\"text\":\"ok\"}]}");
+        t.TranslateText(L"a", i == 0 ? CDeepL_Translator::LANG_SPANISH : CDeepL_Translator::LANG_NONE);
+        std::vector<std::string> sent = NewRequests();
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ("POST /free/v2/translate HTTP/1.1", Line(sent[0]));
+        EXPECT_EQ("{\"text\":[\"a\"],\"target_lang\":\"ES\",\"source_lang\":\"FR\"}", Body(sent[0]));
+    }
+
+    // Exactly 500,000 characters still go out (to the paid host again).
+    t.SetKey(L"k", false);
+    CString longest;
+    LPWSTR p = longest.GetBufferSetLength(500000);
+    for (int i = 0; i < 500000; ++i)
+        p[i] = L'b';
+    longest.ReleaseBufferSetLength(500000);
+    Queue(200, "{\"translations\":[{\"text\":\"long\"}]}");
+    EXPECT_EQ(CString(L"long"), t.TranslateText(longest, CDeepL_Translator::LANG_GERMAN));
+    EXPECT_FALSE(t.HasError());
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /paid/v2/translate HTTP/1.1", Line(sent[0]));
+    const std::string body = Body(sent[0]);
+    EXPECT_EQ(std::to_string(body.size()), Header(sent[0], "Content-Length"));
+    EXPECT_NE(std::string::npos, body.find("[\"" + std::string(500000, 'b') + "\"]"));
+}
+
 TEST_F(WebClient, TranslationUsage)
 {
     CDeepL_Translator::SetHosts(Host(), Host(), m_nPort);
