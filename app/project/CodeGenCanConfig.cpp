@@ -92,18 +92,12 @@ struct DICTIONARY
 // there is none.
 DWORD Value(ENTRY* entry, int sub)
 {
-    for (int i = entry->Elements.GetSize() - 1; i >= 0; --i)
-        if (entry->Elements[i].SubID == sub)
-            return (DWORD)(entry->Elements[i].NumValue & 0xFFFFFFFF);
-    return 0xFFFFFFFF;
+    return (DWORD)(entry->GetElement((BYTE)sub).NumValue & 0xFFFFFFFF);
 }
 
 CString Text(ENTRY* entry)
 {
-    for (int i = 0; i < entry->Elements.GetSize(); ++i)
-        if (entry->Elements[i].SubID == 0)
-            return entry->Elements[i].Value;
-    return CString();
+    return entry->GetElement(0).Value;
 }
 
 // The unit's operating system knows six data-type classes; every other

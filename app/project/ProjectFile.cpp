@@ -76,9 +76,10 @@ bool CProjectFile::Open(CString path, bool openExisting)
                 return false;
         }
         ok = OpenDB(path, false);
+    } else if (ext == L"EXF" && openExisting) {
+        // The import leaves this object open on the project file it wrote.
+        return ImportExf(path);
     } else {
-        // An exchange file ("EXF") is converted by the import of enciphered
-        // projects, which is not part of this program yet.
         return false;
     }
     if (m_NewFile) {

@@ -19,6 +19,7 @@
 #include <initializer_list>
 
 class CSymbolContainer;
+class CQorXmlDomNode;
 
 class CProjectFile : public CQorFileDB
 {
@@ -259,6 +260,17 @@ public:
         SAEJ1939_PGN Spare;
     };
 
+    // ---- Import of enciphered exchange projects (ExfImport.h) -----------------
+    // One connected block input of an exchange file; becomes a wire.
+    struct WIRECONNECT
+    {
+        int SourceLocalID = 0;
+        int TargetLocalID = 0;
+        CString SourcePort;
+        CString TargetPort;
+    };
+    struct IMPORTCONTEXT;
+
     // ---- Code generation (CodeGenContext.h) ----------------------------------
     struct SEQUENCEINFO;
     struct CODEGEN_CONTEXT;
@@ -299,11 +311,37 @@ public:
     // "/"-separated items already.
     static CString AppendAppVersion(const CString& history, const CString& current);
 
+    // Converts an exchange file (*.exf) into "<path>.vdp" beside it and
+    // opens that file; Open calls it for the extension EXF.
+    bool ImportExf(CString path);
+    // The lines the last import left for the output: why it failed, or
+    // where an earlier result of the same file was kept.
+    CString GetImportReport() const { return m_ImportReport; }
+
+    void ExfReadContentHeader(CQorXmlDomNode* header);
+    void ExfReadHistory(CQorXmlDomNode* history);
+    void ExfReadConfig(CQorXmlDomNode* config);
+    void ExfReadCanMessages(CQorXmlDomNode* messages);
+    void ExfReadTypes(CQorXmlDomNode* types);
+    void ExfReadProgram(CQorXmlDomNode* program);
+    void ExfReadPosition(SYMBOLINFO& block, CQorXmlDomNode* element);
+    void ExfReadNegations(SYMBOLINFO& block, CQorXmlDomNode* element);
+    void ExfReadProperties(SYMBOLINFO& block, CQorXmlDomNode* element);
+    void ExfReadGraphics(SYMBOLINFO& block, CQorXmlDomNode* element, CQorXmlDomNode* program, CString typeName);
+    int ExfGetPortType(CQorXmlDomNode* pous, CString portName, CString typeName, bool input, bool asFunction);
+    void ExfReadLocalVars(SYMBOLINFO& block, CQorXmlDomNode* program, CString typeName, bool asFunction);
+    void ExfReadCode(SYMBOLINFO& block, CQorXmlDomNode* program, CString typeName, bool init, bool asFunction);
+    void ExfReadConnections(CQorXmlDomNode* element);
+
     bool m_NewFile;
     int m_FileVersion;
-    void* m_ImportContext;
+    IMPORTCONTEXT* m_ImportContext;
 
 private:
+    bool I_ImportFail(const CString& reason);
+    bool I_WriteImport(const CString& target);
+
+    CString m_ImportReport;
     bool I_SQL(const CString& statement);
     bool I_HasColumns(LPCWSTR table, std::initializer_list<LPCWSTR> columns);
 };

@@ -39,6 +39,11 @@ add_test(NAME CodeGen.SyntaxCheck
          COMMAND sh -c "n=0; for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c '${_codegen_dir}/generated/'*.c; do '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\" || exit 1; n=$((n+1)); done; test $n -ge 10")
 set_tests_properties(CodeGen.SyntaxCheck PROPERTIES FIXTURES_REQUIRED CodeGenSample)
 
+# The plain exchange-file fixtures that the import tests encipher are
+# well-formed XML.
+find_program(KELMIO_XMLLINT xmllint REQUIRED)
+add_test(NAME ExfFixtures.WellFormed
+         COMMAND sh -c "for f in '${CMAKE_SOURCE_DIR}/testdata/project/exf/'*.xml; do '${KELMIO_XMLLINT}' --noout \"$f\" || exit 1; done")
 # Configuration pages: the fixtures (projects, ids in use, expected pages)
 # are what their script writes, and the pages the generator writes for them
 # are read back into messages, objects and parameter groups by an
@@ -57,3 +62,23 @@ set_tests_properties(CanPages.WriteSample PROPERTIES
 add_test(NAME CanPages.PythonReadsPages
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/read_canpages.py ${_canpage_dir}/generated)
 set_tests_properties(CanPages.PythonReadsPages PROPERTIES FIXTURES_REQUIRED CanPageSample)
+
+# An EDS file the export writes is read by python's configparser and holds
+# what CiA 306 requires.
+set(_eds_dir ${CMAKE_BINARY_DIR}/edscheck)
+file(MAKE_DIRECTORY ${_eds_dir})
+add_test(NAME CanOpenEds.WriteSample
+         COMMAND project_tests --gtest_filter=CanOpenEdsSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanOpenEds.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_EDS_SAMPLE=Z:${_eds_dir}"
+  FIXTURES_SETUP EdsSample
+  TIMEOUT 300)
+add_test(NAME CanOpenEds.PythonReadsExport
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py ${_eds_dir}/sample.eds)
+set_tests_properties(CanOpenEds.PythonReadsExport PROPERTIES FIXTURES_REQUIRED EdsSample)
+
+# The hardware-template fixtures are what their script writes with the
+# independent cipher.
+add_test(NAME TemplateFixtures.MatchTheirScript
+         COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_template_fixtures.py' '${CMAKE_BINARY_DIR}/templatecheck' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/templates/'*.exf; do cmp \"$f\" '${CMAKE_BINARY_DIR}/templatecheck/'\"$(basename \"$f\")\" || exit 1; done")

@@ -23,6 +23,47 @@ void VECTORGRAPH_ITEM::SetStartPoint(int x, int y)
     Point1Unscaled.y = (int)(y / Zoom);
 }
 
+void VECTORGRAPH_ITEM::SetEndPoint(int x, int y)
+{
+    Point2.x = x;
+    Point2.y = y;
+    if (Kind == TEXT || Kind == TAG) {
+        SIZE extent = GetTextExtent();
+        Point2.x = Point1.x + extent.cx;
+        Point2.y = Point1.y + extent.cy;
+    }
+    Point2Unscaled.x = (int)(x / Zoom);
+    Point2Unscaled.y = (int)(y / Zoom);
+}
+
+SIZE VECTORGRAPH_ITEM::GetTextExtent() const
+{
+    SIZE extent = {0, 0};
+    CFont font;
+    if (!font.CreatePointFont((int)(FontSize * Zoom), FontFace.IsEmpty() ? L"Garamond" : FontFace.GetString()))
+        return extent;
+    if (FontFlags) {
+        LOGFONTW lf = {};
+        font.GetLogFont(&lf);
+        lf.lfWeight = (FontFlags & 1) ? 700 : (FontFlags & 16) ? 100 : 400;
+        lf.lfItalic = (FontFlags & 2) ? TRUE : FALSE;
+        lf.lfUnderline = (FontFlags & 4) ? TRUE : FALSE;
+        lf.lfStrikeOut = (FontFlags & 8) ? TRUE : FALSE;
+        font.DeleteObject();
+        if (!font.CreateFontIndirect(&lf))
+            return extent;
+    }
+    CString text = Kind == TAG ? TagText + L" = " + ValueText : Text;
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
+        return extent;
+    HGDIOBJ previous = ::SelectObject(screen, (HFONT)font);
+    ::GetTextExtentPoint32W(screen, text.GetString(), text.GetLength(), &extent);
+    ::SelectObject(screen, previous);
+    ::ReleaseDC(nullptr, screen);
+    return extent;
+}
+
 int VECTORGRAPH_ITEM::SetTypeFromName(const CString& name)
 {
     int kind = GetTypeFromName(name);

@@ -16,6 +16,12 @@ struct VECTORGRAPH_ITEM
 
     // Sets the first point; its unscaled copy is the point divided by the zoom.
     void SetStartPoint(int x, int y);
+    // Sets the second point; a TEXT or TAG item takes instead the first point
+    // plus the extent of its text in its font on the screen. The unscaled
+    // copy is the given point divided by the zoom.
+    void SetEndPoint(int x, int y);
+    // The extent of the item's text (TAG: tag, " = ", value) in its font.
+    SIZE GetTextExtent() const;
     // Sets the kind by its stored name (exact spelling); an unknown name
     // keeps the kind. Returns the kind.
     int SetTypeFromName(const CString& name);

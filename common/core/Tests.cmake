@@ -66,3 +66,18 @@ set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)
 # independent writer and compared byte for byte.
 add_test(NAME CoreFixtures.BinaryFilesFollowTheLayout
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_binary_fixtures.py --check)
+# The QR encoder's matrices against Debian's qrencode, and the drawn bar codes
+# decoded by zbarimg, on the Linux side.
+add_test(NAME QrEncode.Qrencode
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/qr_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/qr_check)
+add_test(NAME BarCode.Zbarimg
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/barcode_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/barcode_check)
+set_tests_properties(QrEncode.Qrencode BarCode.Zbarimg PROPERTIES TIMEOUT 300)
+# Printing through a private CUPS daemon into a cups-pdf queue; pdfinfo and
+# pdftotext read the PDFs back.
+add_test(NAME PrintHelper.CupsPdf
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/print_check)
+set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300)

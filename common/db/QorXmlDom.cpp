@@ -141,7 +141,7 @@ bool _I_IsDeclaration(CQorXmlDomNode* node)
 
 CQorXmlDom::CQorXmlDom()
     : m_bKeepWhitespace(false), m_bValid(false), m_pRoot(nullptr), m_dwLongestSingleRead(0),
-      m_nReadPos(0), m_bTooDeep(false), m_nReadAheadFilled(0), m_nReadAheadNext(0)
+      m_nReadPos(0), m_pImageList(nullptr), m_bTooDeep(false), m_nReadAheadFilled(0), m_nReadAheadNext(0)
 {
 }
 
@@ -153,6 +153,7 @@ CQorXmlDom::CQorXmlDom(CString path) : CQorXmlDom()
 CQorXmlDom::~CQorXmlDom()
 {
     _I_DeleteTree();
+    delete m_pImageList;
 }
 
 void CQorXmlDom::_I_DeleteTree()

@@ -27,6 +27,10 @@ public:
     CString XmlToString(CQorXmlDomNode* node);
     void ReplaceUnreadableCharacters(CString& text, bool toEntities);
 
+    // Shows the whole document in the tree control, one small image per node
+    // kind; a control without an image list gets the document's own.
+    void Visualize(CTreeCtrl* tree);
+
     // Deepest element nesting below the node a parse starts at; a deeper
     // input fails the whole parse instead of exhausting the stack.
     enum { MAX_NESTING = 1000 };
@@ -46,6 +50,8 @@ protected:
     CString m_strOutput;
     DWORD m_dwLongestSingleRead;
     int m_nReadPos;
+    // The node images of Visualize, made on first use; the document owns it.
+    CImageList* m_pImageList;
 
 private:
     bool _I_ReadChar(CFile* file, wchar_t& ch);
@@ -54,6 +60,7 @@ private:
     bool _I_ReadChildren(CFile* file, CQorXmlDomNode* node, int depth, DWORD start);
     void _I_Put(CFile* file, const CString& piece);
     void _I_DeleteTree();
+    CImageList* _I_GetImageList();
 
     bool m_bTooDeep;
     // The input text in code page 1252, as the parser reads it.

@@ -50,6 +50,10 @@ public:
                                             CNoxArray<NodeAtrributeFilter>* filters);
     CQorXmlDomNode* SelectNode(CString path);
 
+    // Adds this node, its attributes, its value and its children below the
+    // tree item.
+    void Visualize(CTreeCtrl* tree, HTREEITEM parent);
+
 protected:
     friend class CQorXmlDom;
 

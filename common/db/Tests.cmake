@@ -63,3 +63,15 @@ add_test(NAME XmlRoundTrip.DebianFiles
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xml_roundtrip.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/xml_roundtrip)
 set_tests_properties(XmlRoundTrip.DebianFiles PROPERTIES TIMEOUT 300)
+# The message reader's own compound-file parser against python3-olefile, on
+# a file of the platform's structured storage and on the .msg fixtures.
+add_test(NAME MsgOlefile.Streams
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/msg_olefile_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_SOURCE_DIR}/testdata/db/msg
+          ${CMAKE_CURRENT_BINARY_DIR}/msg_olefile_check)
+set_tests_properties(MsgOlefile.Streams PROPERTIES TIMEOUT 300)
+# The .msg fixtures are what their script writes.
+set(_msg_fixture_dir ${CMAKE_BINARY_DIR}/msgfixtures)
+file(MAKE_DIRECTORY ${_msg_fixture_dir})
+add_test(NAME MsgFixtures.MatchTheirScript
+         COMMAND sh -c "'${KELMIO_DEBIAN_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/db/make_msg.py' '${_msg_fixture_dir}' && for f in '${CMAKE_SOURCE_DIR}/testdata/db/msg/'*.msg; do cmp \"$f\" '${_msg_fixture_dir}/'\"$(basename \"$f\")\" || exit 1; done")

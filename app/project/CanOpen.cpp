@@ -1,0 +1,578 @@
+#include "CanOpen.h"
+#include "StringHelper.h"
+
+namespace {
+
+const struct
+{
+    BYTE bit;
+    LPCWSTR key;
+} BAUD_KEYS[] = {
+    {CCanOpen::BAUD_10, L"BaudRate_10"},   {CCanOpen::BAUD_20, L"BaudRate_20"},   {CCanOpen::BAUD_50, L"BaudRate_50"},
+    {CCanOpen::BAUD_125, L"BaudRate_125"}, {CCanOpen::BAUD_250, L"BaudRate_250"}, {CCanOpen::BAUD_500, L"BaudRate_500"},
+    {CCanOpen::BAUD_800, L"BaudRate_800"}, {CCanOpen::BAUD_1000, L"BaudRate_1000"},
+};
+
+const WORD MANDATORY[] = {0x1000, 0x1001, 0x1017, 0x1018, 0x1200};
+
+bool IsMandatory(WORD index)
+{
+    for (WORD m : MANDATORY)
+        if (m == index)
+            return true;
+    return false;
+}
+
+int HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+CANOPEN_EDS_SECTION* FindSection(CNoxArray<CANOPEN_EDS_SECTION>& sections, CString name)
+{
+    name.MakeUpper();
+    for (int i = 0; i < sections.GetSize(); ++i) {
+        CString candidate = sections[i].name;
+        candidate.MakeUpper();
+        if (candidate == name)
+            return sections.GetPtrAt(i);
+    }
+    return nullptr;
+}
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+} // namespace
+
+// ---- Sections and elements ----------------------------------------------------
+
+CString CANOPEN_EDS_SECTION::GetValue(CString key)
+{
+    for (int i = entries.GetSize() - 1; i >= 0; --i) {
+        CANOPEN_EDS_SECTIONENTRY& entry = entries[i];
+        if (entry.key != key)
+            continue;
+        CString upper = Trimmed(entry.value);
+        upper.MakeUpper();
+        if (upper.Left(2) != L"0X")
+            return entry.value;
+        // Only a plain hexadecimal number is converted; other forms such as
+        // "0x180+$NODEID" stay as they are for the number parser. 64 bits
+        // unsigned, so that values of 0x80000000 and above survive.
+        CString digits = upper.Mid(2);
+        if (digits.IsEmpty())
+            return entry.value;
+        ULONGLONG value = 0;
+        for (int k = 0; k < digits.GetLength(); ++k) {
+            int d = HexDigit(digits.GetAt(k));
+            if (d < 0)
+                return entry.value;
+            value = (value << 4) | (ULONGLONG)d;
+        }
+        entry.value.Format(L"%llu", value);
+        return entry.value;
+    }
+    return CString();
+}
+
+void CANOPEN_DICTIONARY_ELEMENT::ParseAccessType(CString accessType)
+{
+    accessType.MakeLower();
+    access = 0;
+    if (accessType.Find(L'r') >= 0)
+        access |= ACCESS_READ;
+    if (accessType.Find(L'w') >= 0)
+        access |= ACCESS_WRITE;
+    if (accessType.Find(L'm') >= 0)
+        access |= ACCESS_MAPPABLE;
+}
+
+CANOPEN_DICTIONARY_ELEMENT* CANOPEN_DICTIONARY_ENTRY::AddElement()
+{
+    int at = elements.Add(CANOPEN_DICTIONARY_ELEMENT());
+    return elements.GetPtrAt(at);
+}
+
+// ---- The device model ---------------------------------------------------------------
+
+CCanOpen::CCanOpen()
+    : nodeId(0), baudRates(0xFF), productName(L"Ostan"), text1(L"0x00"), text2(L"0x00"),
+      deviceTypeValue(0x01940002), startTick(GetTickCount()), counterFrequency(0), ownerWindow(nullptr)
+{
+    for (DWORD& c : counters)
+        c = 0;
+    LARGE_INTEGER frequency;
+    if (QueryPerformanceFrequency(&frequency))
+        counterFrequency = frequency.QuadPart;
+    ownerMessages[0] = 1114;
+    ownerMessages[1] = 1115;
+    ownerMessages[2] = 1116;
+    InitPdoParameters();
+}
+
+CCanOpen::~CCanOpen()
+{
+    ClearDictionary();
+}
+
+void CCanOpen::ClearDictionary()
+{
+    FreeDictionary(dictionary);
+}
+
+void CCanOpen::FreeDictionary(CANOPEN_DICTIONARY& entries)
+{
+    for (int i = 0; i < entries.GetSize(); ++i)
+        delete entries[i];
+    entries.RemoveAll();
+}
+
+void CCanOpen::InitPdoParameters()
+{
+    for (int n = 0; n < PDO_RECORDS; ++n) {
+        txPdo[n] = PDOPARAMETER();
+        txPdo[n].communicationIndex = (WORD)(0x1800 + n);
+        txPdo[n].mappingIndex = (WORD)(0x1A00 + n);
+        rxPdo[n] = PDOPARAMETER();
+        rxPdo[n].communicationIndex = (WORD)(0x1400 + n);
+        rxPdo[n].mappingIndex = (WORD)(0x1600 + n);
+    }
+}
+
+int CCanOpen::ResetNode()
+{
+    for (DWORD& c : counters)
+        c = 0;
+    InitPdoParameters();
+    return 0;
+}
+
+LRESULT CCanOpen::NotifyOwner(void* data)
+{
+    return ownerWindow ? SendMessageW(ownerWindow, ownerMessages[1], 0, (LPARAM)data) : 0;
+}
+
+DWORD CCanOpen::NotifyOwnerFrame(WORD identifier, BYTE length)
+{
+    struct FRAME
+    {
+        WORD identifier;
+        BYTE length;
+        DWORD answer;
+    } frame = {identifier, length, 0};
+    if (!ownerWindow)
+        return 0;
+    SendMessageW(ownerWindow, ownerMessages[1], 0, (LPARAM)&frame);
+    return frame.answer;
+}
+
+CANOPEN_DICTIONARY_ENTRY* CCanOpen::FindEntry(WORD index)
+{
+    for (int i = dictionary.GetSize() - 1; i >= 0; --i)
+        if (dictionary[i] && dictionary[i]->index == index)
+            return dictionary[i];
+    return nullptr;
+}
+
+void CCanOpen::AddDictionaryEntry(WORD index, CString name)
+{
+    if (FindEntry(index))
+        return;
+    CANOPEN_DICTIONARY_ENTRY* entry = new CANOPEN_DICTIONARY_ENTRY();
+    entry->index = index;
+    entry->name = name;
+    for (int i = 0; i < dictionary.GetSize(); ++i)
+        if (dictionary[i]->index > index) {
+            dictionary.InsertAt(i, entry);
+            return;
+        }
+    dictionary.Add(entry);
+}
+
+unsigned int CCanOpen::ParseEdsNumber(CString text)
+{
+    bool relative = text.Find(L"$NODEID") >= 0;
+    text.Replace(L"$NODEID", L"");
+    text.Remove(L'+');
+    text.MakeLower();
+    unsigned int value = 0;
+    if (text.Find(L"0x") >= 0 || text.Find(L'h') >= 0) {
+        text.Replace(L"0x", L"");
+        text.Remove(L'h');
+        text.Trim();
+        for (int i = 0; i < text.GetLength(); ++i) {
+            int d = HexDigit(text.GetAt(i));
+            value = (value << 4) | (unsigned int)(d < 0 ? 0 : d);
+        }
+    } else {
+        value = (unsigned int)CStringHelper::ToULONGLONG(Trimmed(text));
+    }
+    if (relative)
+        value += nodeId;
+    return value;
+}
+
+void CCanOpen::ReadEDS(CString text)
+{
+    CNoxArray<CANOPEN_EDS_SECTION> sections;
+    CANOPEN_EDS_SECTION* current = nullptr;
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = text.Find(L'\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        CString line = Trimmed(text.Mid(start, end - start));
+        start = end + 1;
+        if (line.IsEmpty() || line.GetAt(0) == L';')
+            continue;
+        if (line.GetAt(0) == L'[' && line.GetAt(line.GetLength() - 1) == L']') {
+            CANOPEN_EDS_SECTION section;
+            section.name = line.Mid(1, line.GetLength() - 2);
+            current = sections.GetPtrAt(sections.Add(section));
+            continue;
+        }
+        int equals = line.Find(L'=');
+        if (equals < 0 || !current)
+            continue;
+        CANOPEN_EDS_SECTIONENTRY entry;
+        entry.key = Trimmed(line.Left(equals));
+        entry.value = Trimmed(line.Mid(equals + 1));
+        current->entries.Add(entry);
+    }
+    if (sections.GetSize() == 0)
+        return;
+
+    ClearDictionary();
+    InitPdoParameters();
+    baudRates = 0;
+    for (int i = 0; i < sections.GetSize(); ++i) {
+        if (sections[i].name != L"DeviceInfo")
+            continue;
+        productName = sections[i].GetValue(L"ProductName");
+        for (const auto& baud : BAUD_KEYS)
+            if (sections[i].GetValue(baud.key) == L"1")
+                baudRates |= baud.bit;
+        break;
+    }
+
+    CANOPEN_EDS_SECTION* lists[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < sections.GetSize(); ++i) {
+        const CString& n = sections[i].name;
+        if (n == L"MandatoryObjects" && !lists[0])
+            lists[0] = sections.GetPtrAt(i);
+        else if (n == L"OptionalObjects" && !lists[1])
+            lists[1] = sections.GetPtrAt(i);
+        else if (n == L"ManufacturerObjects")
+            lists[2] = sections.GetPtrAt(i);
+    }
+    for (CANOPEN_EDS_SECTION* list : lists) {
+        if (!list)
+            continue;
+        int count = CStringHelper::ToInt(list->GetValue(L"SupportedObjects"));
+        for (int i = 1; i <= count; ++i) {
+            CString key;
+            key.Format(L"%d", i);
+            AddDictionaryEntry((WORD)(ParseEdsNumber(list->GetValue(key)) & 0xFFFF), CString());
+        }
+    }
+
+    auto fill = [this](CANOPEN_DICTIONARY_ELEMENT* element, CANOPEN_EDS_SECTION& section) {
+        element->name = section.GetValue(L"ParameterName");
+        element->defaultValue = section.GetValue(L"DefaultValue");
+        element->dataType = (BYTE)(CStringHelper::ToInt(section.GetValue(L"DataType")) & 0xFF);
+        element->ParseAccessType(section.GetValue(L"AccessType"));
+        element->pdoMapping = CStringHelper::ToInt(section.GetValue(L"PDOMapping")) != 0 ? 1 : 0;
+        CString value = element->defaultValue;
+        if (value.Find(L"$NODEID") >= 0) {
+            // "$NODEID+n" and "n+$NODEID" alike.
+            value.Replace(L"$NODEID", L"");
+            value.Remove(L'+');
+            value.Trim();
+            element->value = (value.IsEmpty() ? 0 : CStringHelper::ToULONGLONG(value)) + nodeId;
+        } else {
+            element->value = CStringHelper::ToULONGLONG(value);
+        }
+    };
+
+    for (int e = dictionary.GetSize() - 1; e >= 0; --e) {
+        CANOPEN_DICTIONARY_ENTRY* entry = dictionary[e];
+        if (entry->index == 0x1010 || entry->index == 0x1011) {
+            delete entry;
+            dictionary.RemoveAt(e);
+            continue;
+        }
+        CString sectionName;
+        sectionName.Format(L"%.4X", (unsigned)entry->index);
+        CANOPEN_EDS_SECTION* section = FindSection(sections, sectionName);
+        if (!section)
+            continue;
+        entry->name = section->GetValue(L"ParameterName");
+        entry->objectType = CStringHelper::ToInt(section->GetValue(L"ObjectType"));
+        int subNumber = CStringHelper::ToInt(section->GetValue(L"SubNumber"));
+        CANOPEN_DICTIONARY_ELEMENT* first = entry->AddElement();
+        if (subNumber <= 0) {
+            fill(first, *section);
+            first->subIndex = 0;
+            continue;
+        }
+        first->value = (ULONGLONG)subNumber;
+        int found = 0;
+        for (int s = 0; s < 255 && found < subNumber; ++s) {
+            CString subName;
+            subName.Format(L"%.4Xsub%X", (unsigned)entry->index, (unsigned)s);
+            CANOPEN_EDS_SECTION* sub = FindSection(sections, subName);
+            if (!sub)
+                continue;
+            ++found;
+            CANOPEN_DICTIONARY_ELEMENT* element =
+                s == 0 ? entry->elements.GetPtrAt(0) : entry->AddElement();
+            fill(element, *sub);
+            element->subIndex = (BYTE)s;
+        }
+    }
+}
+
+// ---- Export -------------------------------------------------------------------
+
+BYTE CCanOpen::ToEdsDataType(BYTE code)
+{
+    if (code <= 2)
+        return 1;    // BOOLEAN
+    if (code <= 5)
+        return 5;    // UNSIGNED8
+    if (code <= 8)
+        return 6;    // UNSIGNED16
+    if (code <= 14)
+        return 7;    // UNSIGNED32
+    // The signed ranges as the CANopen editor names them: 24-26 INT8,
+    // 27-29 INT16, 30-32 INT32.
+    if (code <= 26)
+        return 2;    // INTEGER8
+    if (code <= 29)
+        return 3;    // INTEGER16
+    if (code <= 35)
+        return 4;    // INTEGER32
+    return 9;        // VISIBLE_STRING
+}
+
+BYTE CCanOpen::FromEdsDataType(BYTE edsType)
+{
+    switch (edsType) {
+    case 2: return 26;
+    case 3: return 29;
+    case 4: return 32;
+    case 5: return 5;
+    case 6: return 8;
+    case 7: return 14;
+    case 9: return 36;
+    default: return 0;
+    }
+}
+
+int CCanOpen::FromEdsObjectType(int edsType)
+{
+    return edsType == 8 ? 1 : edsType == 9 ? 2 : 0;
+}
+
+CString CCanOpen::AccessText(BYTE access)
+{
+    switch (access & (CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ | CANOPEN_DICTIONARY_ELEMENT::ACCESS_WRITE)) {
+    case 0: return L"const";
+    case CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ: return L"ro";
+    case CANOPEN_DICTIONARY_ELEMENT::ACCESS_WRITE: return L"wo";
+    default: return L"rw";
+    }
+}
+
+CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* device, const SYSTEMTIME* now)
+{
+    if (!entries || !device)
+        return CString();
+    SYSTEMTIME t;
+    if (now)
+        t = *now;
+    else
+        GetLocalTime(&t);
+    // CiA 306: hh:mm(AM|PM) on a 12-hour clock, and mm-dd-yyyy.
+    int hour12 = t.wHour % 12 == 0 ? 12 : t.wHour % 12;
+    CString timeText, dateText;
+    timeText.Format(L"%.2d:%.2d%s", hour12, (int)t.wMinute, t.wHour < 12 ? L"AM" : L"PM");
+    dateText.Format(L"%.2d-%.2d-%.4d", (int)t.wMonth, (int)t.wDay, (int)t.wYear);
+
+    CString out, part;
+    part.Format(L"[FileInfo]\r\nFileName=%s\r\nFileVersion=%s\r\nFileRevision=1\r\nEDSVersion=4.0\r\n"
+                L"Description=EDS\r\nCreationTime=%s\r\nCreationDate=%s\r\nModificationTime=%s\r\n"
+                L"ModificationDate=%s\r\nCreatedBy=%s\r\nModifiedBy=%s\r\n\r\n",
+                device->Filename.GetString(), device->Fileversion.GetString(), timeText.GetString(),
+                dateText.GetString(), timeText.GetString(), dateText.GetString(), device->Creator.GetString(),
+                device->Modificator.GetString());
+    out += part;
+    part.Format(L"[Comments]\r\nLines=1\r\nLine1=%s\r\n\r\n", device->Comments.GetString());
+    out += part;
+    part.Format(L"[DeviceInfo]\r\nVendorName=%s\r\nVendorNumber=%s\r\nProductName=%s\r\nProductNumber=%s\r\n"
+                L"RevisionNumber=%s\r\nOrderCode=%s\r\n",
+                device->VendorName.GetString(), device->VendorNumber.GetString(), device->ProductName.GetString(),
+                device->ProductNumber.GetString(), device->RevisionNumber.GetString(),
+                device->OrderCode.GetString());
+    out += part;
+    for (const auto& baud : BAUD_KEYS) {
+        part.Format(L"%s=%d\r\n", baud.key, (device->SupportedBaudRate & baud.bit) ? 1 : 0);
+        out += part;
+    }
+    int rxPdos = 0, txPdos = 0;
+    for (int i = 0; i < entries->GetSize(); ++i) {
+        CANOPEN_DICTIONARY_ENTRY* e = (*entries)[i];
+        if (!e || !e->enabled)
+            continue;
+        if (e->index >= 0x1400 && e->index <= 0x15FF)
+            ++rxPdos;
+        if (e->index >= 0x1800 && e->index <= 0x19FF)
+            ++txPdos;
+    }
+    part.Format(L"NrOfRxPDO=%d\r\nNrOfTxPDO=%d\r\nSimpleBootupSlave=1\r\nSimpleBootupMaster=0\r\nLSS_Supported=0\r\n"
+                L"Granularity=1\r\nDynamicChannelsSupported=0\r\nGroupMessaging=0\r\n\r\n",
+                rxPdos, txPdos);
+    out += part;
+    out += L"[DummyUsage]\r\nDummy0001=0\r\nDummy0002=0\r\nDummy0003=0\r\nDummy0004=0\r\nDummy0005=0\r\n"
+           L"Dummy0006=0\r\nDummy0007=0\r\n\r\n";
+
+    auto writeList = [&](LPCWSTR header, int kind) {
+        CString lines;
+        int count = 0;
+        for (int i = 0; i < entries->GetSize(); ++i) {
+            CANOPEN_DICTIONARY_ENTRY* e = (*entries)[i];
+            if (!e)
+                continue;
+            bool member = kind == 0   ? IsMandatory(e->index)
+                          : kind == 1 ? e->enabled && e->index >= 0x2000
+                                      : e->enabled && e->index < 0x2000 && !IsMandatory(e->index);
+            if (!member)
+                continue;
+            CString line;
+            line.Format(L"%d=0x%.4X\r\n", ++count, (unsigned)e->index);
+            lines += line;
+        }
+        CString list;
+        list.Format(L"%sSupportedObjects=%d\r\n%s\r\n", header, count, lines.GetString());
+        out += list;
+    };
+    writeList(L"[MandatoryObjects]\r\n", 0);
+    writeList(L"[ManufacturerObjects]\r\n", 1);
+    writeList(L"[OptionalObjects]\r\n", 2);
+
+    for (int i = 0; i < entries->GetSize(); ++i) {
+        CANOPEN_DICTIONARY_ENTRY* e = (*entries)[i];
+        if (!e || !e->enabled)
+            continue;
+        part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, e->name.GetString(),
+                    e->objectType + 7);
+        out += part;
+        if (e->elements.GetSize() == 1) {
+            CANOPEN_DICTIONARY_ELEMENT& el = e->elements[0];
+            part.Format(L"DataType=%d\r\nAccessType=%s\r\nPDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
+                        (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,
+                        el.defaultValue.GetString());
+            out += part;
+            continue;
+        }
+        part.Format(L"SubNumber=%d\r\n\r\n", e->elements.GetSize());
+        out += part;
+        for (int k = 0; k < e->elements.GetSize(); ++k) {
+            CANOPEN_DICTIONARY_ELEMENT& el = e->elements[k];
+            part.Format(L"[%.4Xsub%X]\r\nParameterName=%s\r\nObjectType=7\r\nDataType=%d\r\nAccessType=%s\r\n"
+                        L"PDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
+                        (unsigned)e->index, (unsigned)el.subIndex, el.name.GetString(),
+                        (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,
+                        el.defaultValue.GetString());
+            out += part;
+        }
+    }
+    return out;
+}
+
+// ---- Exchange with the project's block --------------------------------------------
+
+void CCanOpen::FromProject(CProjectFile::CANOPEN& block, CANOPEN_DICTIONARY& out)
+{
+    FreeDictionary(out);
+    for (int i = 0; i < block.Dictionary.GetSize(); ++i) {
+        CProjectFile::CANOPEN::DICTIONARY_ENTRY* source = block.Dictionary[i];
+        if (!source)
+            continue;
+        CANOPEN_DICTIONARY_ENTRY* entry = new CANOPEN_DICTIONARY_ENTRY();
+        entry->index = source->EntryID;
+        entry->name = source->EntryName;
+        entry->objectType = source->ObjectType;
+        entry->enabled = source->Enabled ? 1 : 0;
+        for (int k = 0; k < source->Elements.GetSize(); ++k) {
+            const CProjectFile::CANOPEN::DICTIONARY_ENTRY::DICTIONARY_ELEMENT& s = source->Elements[k];
+            CANOPEN_DICTIONARY_ELEMENT* element = entry->AddElement();
+            element->value = s.NumValue;
+            element->access = s.Access;
+            element->name = s.ElementName;
+            element->dataType = s.Type;
+            element->subIndex = s.SubID;
+            element->defaultValue = s.Value;
+            element->pdoMapping = s.PDO;
+        }
+        out.Add(entry);
+    }
+}
+
+void CCanOpen::MergeInto(CProjectFile::CANOPEN& block)
+{
+    typedef CProjectFile::CANOPEN::DICTIONARY_ENTRY TARGET;
+    auto convert = [](const CANOPEN_DICTIONARY_ELEMENT& s) {
+        TARGET::DICTIONARY_ELEMENT element;
+        element.Access = s.access;
+        element.ElementName = s.name;
+        element.NumValue = s.value;
+        element.Value = s.defaultValue;
+        element.SubID = s.subIndex;
+        element.PDO = s.pdoMapping;
+        element.Type = FromEdsDataType(s.dataType);
+        return element;
+    };
+    for (int i = 0; i < dictionary.GetSize(); ++i) {
+        CANOPEN_DICTIONARY_ENTRY* object = dictionary[i];
+        TARGET* known = nullptr;
+        for (int e = 0; e < block.Dictionary.GetSize() && !known; ++e)
+            if (block.Dictionary[e] && block.Dictionary[e]->EntryID == object->index)
+                known = block.Dictionary[e];
+        if (known) {
+            known->Enabled = true;
+            for (int k = 0; k < object->elements.GetSize(); ++k) {
+                const CANOPEN_DICTIONARY_ELEMENT& s = object->elements[k];
+                TARGET::DICTIONARY_ELEMENT* same = nullptr;
+                for (int m = 0; m < known->Elements.GetSize() && !same; ++m)
+                    if (known->Elements[m].SubID == s.subIndex)
+                        same = known->Elements.GetPtrAt(m);
+                if (same) {
+                    same->NumValue = s.value;
+                    same->Value = s.defaultValue;
+                } else {
+                    known->Elements.Add(convert(s));
+                }
+            }
+            continue;
+        }
+        TARGET* entry = new TARGET();
+        entry->EntryID = object->index;
+        entry->EntryName = object->name;
+        entry->ObjectType = FromEdsObjectType(object->objectType);
+        entry->Enabled = object->index >= 0x2000;
+        for (int k = 0; k < object->elements.GetSize(); ++k)
+            entry->Elements.Add(convert(object->elements[k]));
+        block.Dictionary.Add(entry);
+    }
+}

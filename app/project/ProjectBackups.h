@@ -1,0 +1,18 @@
+// CProjectBackups: the ten numbered backups P.bk0 (newest) to P.bk9 that
+// stand beside a project file P. Whatever replaces a project file rotates
+// them first, so that the previous content is never lost in one step.
+#pragma once
+#include "Afx.h"
+
+class CProjectBackups
+{
+public:
+    enum { COUNT = 10 };
+
+    // The path of backup n (0 newest) of the project file.
+    static CString GetBackupPath(const CString& path, int n);
+    // Shifts P.bk0..P.bk8 one place up (the oldest is dropped) and copies
+    // the project file to P.bk0. Nothing happens without a project file.
+    // False when the file exists but could not be copied to P.bk0.
+    static bool RotateBackups(const CString& path);
+};
