@@ -11,6 +11,7 @@
 namespace {
 
 CString g_strImageSearchHost;
+int g_nImageSearchPort = 443;
 
 // UTF-8 bytes of a wide text and back.
 std::string ToUtf8(const CString& text) { return std::string(CNoxString((LPCWSTR)text, CP_UTF8).c_str()); }
@@ -217,7 +218,8 @@ int CHttpCommunicator::Request(CString& script, CString server, int port, bool s
             answer.append(buffer, zero ? (size_t)(zero - buffer) : got);
         }
         script = FromUtf8(answer);
-        if (data && dataLength) {
+        // No bytes, no block: callers take a block as an answer that came back.
+        if (data && dataLength && *dataLength > 0) {
             BYTE* block = new BYTE[(size_t)*dataLength + 1];
             size_t at = 0;
             for (const std::string& b : blocks) {
@@ -262,7 +264,13 @@ int CHttpCommunicator::RequestSoap(CString server, CString& body, CString soapAc
 
 bool CHttpCommunicator::RequestHtmlResult(CString, CString&) { return true; }
 
-void CHttpCommunicator::SetImageSearchHost(CString host) { g_strImageSearchHost = host; }
+void CHttpCommunicator::SetImageSearchHost(CString host, int port)
+{
+    g_strImageSearchHost = host;
+    g_nImageSearchPort = port;
+}
+
+int CHttpCommunicator::GetImageSearchPort() { return g_nImageSearchPort; }
 
 CString CHttpCommunicator::GetImageSearchHost() { return g_strImageSearchHost; }
 
@@ -278,13 +286,13 @@ bool CHttpCommunicator::GetInternetImage(CString searchText, CString fileName)
     searchText.Replace(L" ", L"%20");
 
     CString page = L"GET q=cover+" + searchText + L"+jpg&f=images";
-    Request(page, g_strImageSearchHost + L"/de/search", 443, true, L"HTTP/1.1", CString(), CString(), nullptr,
+    Request(page, g_strImageSearchHost + L"/de/search", g_nImageSearchPort, true, L"HTTP/1.1", CString(), CString(), nullptr,
             nullptr);
     CString bodyText = CStringHelper::GetTagToken(page, L"body");
     if (bodyText.IsEmpty())
         return false;
 
-    const CString entryMark = L"<a class=\"search-result-image";
+    const CString entryMark = L"<a class=\"search-result-image\"";
     const CString imageMark = L"<img src=\"";
     bool written = false;
     int at = 0;
@@ -310,7 +318,7 @@ bool CHttpCommunicator::GetInternetImage(CString searchText, CString fileName)
         CString script = L"GET " + (question >= 0 ? address.Mid(question + 1) : CString());
         BYTE* data = nullptr;
         int length = 0;
-        int status = Request(script, pictureServer, 443, true, L"HTTP/1.1", CString(), CString(), &data, &length);
+        int status = Request(script, pictureServer, g_nImageSearchPort, true, L"HTTP/1.1", CString(), CString(), &data, &length);
         if (data) {
             HANDLE h = CreateFileW(fileName, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE) {

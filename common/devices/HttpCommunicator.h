@@ -13,7 +13,7 @@ public:
     // be read or -1 for transport failures and refused requests. The script
     // receives the answer text (UTF-8 decoded) or the error message. With
     // data and dataLength the raw answer body comes back as a new block that
-    // the caller frees with delete[].
+    // the caller frees with delete[]; an empty body gives no block.
     static int Request(CString& script, CString server, int port, bool secure, CString version, CString user,
                        CString password, BYTE** data = nullptr, int* dataLength = nullptr);
     // A SOAP post of the envelope in body; body receives the answer.
@@ -26,9 +26,11 @@ public:
     // Success is 200 to 206.
     static bool IsError(int status);
 
-    // The image-search site as a URL of scheme and host (a setting).
-    static void SetImageSearchHost(CString host);
+    // The image-search site as a URL of scheme and host, and the port of
+    // its pages and pictures (settings; the port is 443 unless set).
+    static void SetImageSearchHost(CString host, int port = 443);
     static CString GetImageSearchHost();
+    static int GetImageSearchPort();
 
     // Number of bytes of the text in UTF-8, as it goes on the wire.
     static int GetWireLength(const CString& text);

@@ -123,6 +123,8 @@ TEST_F(WebClient, RequestScriptsBecomeRequests)
         {"DELETE /a b\r\n", L"127.0.0.1", "DELETE /a HTTP/1.1", ""},
         {"POST /p\r\nX-Test: one\r\n\r\nl1\r\n\r\n  \r\nl2\r\n", L"127.0.0.1", "POST /p HTTP/1.1", "l1\r\nl2"},
         {"patch /p\nX-Test: one\n\nbody: x\n", L"127.0.0.1", "PATCH /p HTTP/1.1", "body: x"},
+        {"POST /p\r\nX-Test: one\r\nplain\r\nlate: header\r\n", L"127.0.0.1", "POST /p HTTP/1.1",
+         "plain\r\nlate: header"},
         {"GET /s?q=%27x%27&a=\xC3\xA4", L"127.0.0.1", "GET /s?q=%27x%27&a=%C3%A4 HTTP/1.1", ""},
     };
     for (const auto& c : cases) {
@@ -157,6 +159,19 @@ TEST_F(WebClient, AnswerBodiesStatusesAndTransportFailures)
     CString script = L"GET /empty";
     EXPECT_EQ(204, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
     EXPECT_FALSE(CHttpCommunicator::IsError(204));
+    // An empty body gives a length of 0 and no block.
+    Queue(200, "");
+    script = L"GET /nothing";
+    BYTE* none = nullptr;
+    int noneLength = -1;
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                              &none, &noneLength));
+    EXPECT_EQ(nullptr, none);
+    EXPECT_EQ(0, noneLength);
+    // A script without a line forms no request.
+    script = L"\r\n\r\n";
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    ASSERT_EQ(2u, NewRequests().size());
 
     Queue(200, std::string("ab\0cd", 5), "Content-Type: application/octet-stream\r\n");
     script = L"GET /bin";
@@ -226,6 +241,86 @@ TEST_F(WebClient, SoapPostAndDownload)
     EXPECT_FALSE(CHttpCommunicator::HTTP_Download(L"http://127.0.0.1", L"x", CString()));
 }
 
+namespace {
+std::string ReadWholeFile(const CString& name, bool& exists)
+{
+    std::string out;
+    HANDLE h = CreateFileW(name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    exists = h != INVALID_HANDLE_VALUE;
+    if (!exists)
+        return out;
+    char buf[4096];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got)
+        out.append(buf, got);
+    CloseHandle(h);
+    return out;
+}
+} // namespace
+
+TEST_F(WebClient, CoverPictureSearch)
+{
+    CHttpCommunicator::SetImageSearchHost(Host(), m_nPort);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const CString target = CString(temp) + L"kelmio_cover.jpg";
+    DeleteFileW(target);
+    const std::string page = "<html><head></head><body>Results "
+                             "<a class=\"search-result-image\" href=\"#\">no picture</a>"
+                             "<a class=\"search-result-image-wide\"><img src=\"http://127.0.0.1/img/w.jpg?id=0\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/one.jpg?id=1&s=2\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/two.jpg?id=2\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/three.jpg?id=3\"></a>"
+                             "<a class=\"search-result-image\"><img src=\"http://127.0.0.1/img/four.jpg?id=4\"></a>"
+                             "</body></html>";
+    // The first picture gives nothing, the second an error page (written,
+    // the walk goes on), the third the picture (the walk ends).
+    Queue(200, page, "Content-Type: text/html\r\n");
+    Queue(404, "", "Content-Type: image/jpeg\r\n");
+    Queue(500, "err", "Content-Type: text/plain\r\n");
+    Queue(200, std::string("JPG\0data", 8), "Content-Type: image/jpeg\r\n");
+    EXPECT_TRUE(CHttpCommunicator::GetInternetImage(L" O'Brien  The Title - Part 2 ", target));
+    bool exists = false;
+    EXPECT_EQ(std::string("JPG\0data", 8), ReadWholeFile(target, exists));
+    EXPECT_TRUE(exists);
+    DeleteFileW(target);
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("GET /de/search?q=cover+O%27Brien%20The%20TitlePart%202+jpg&f=images HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("GET /img/one.jpg?id=1&s=2 HTTP/1.1", Line(sent[1]));
+    EXPECT_EQ("GET /img/two.jpg?id=2 HTTP/1.1", Line(sent[2]));
+    EXPECT_EQ("GET /img/three.jpg?id=3 HTTP/1.1", Line(sent[3]));
+
+    const struct
+    {
+        const char* page;
+        const char* picture; // answer of the one picture request, or nullptr
+        size_t requests;
+    } failing[] = {
+        {"<html>no body here</html>", nullptr, 1},
+        // The last entry fails: nothing written.
+        {"<body>x<a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg?i=1\"></a></body>", "", 2},
+        // No closing tag ends the walk before any request.
+        {"<body>x<a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg?i=2\"></body>", nullptr, 1},
+        // An entry at the very first character counts as none.
+        {"<body><a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg?i=3\"></a></body>", nullptr, 1},
+        // Without "?" there is no server to ask.
+        {"<body>x<a class=\"search-result-image\"><img src=\"http://127.0.0.1/p.jpg\"></a></body>", nullptr, 1},
+    };
+    for (const auto& f : failing) {
+        Queue(200, f.page, "Content-Type: text/html\r\n");
+        if (f.picture)
+            Queue(404, f.picture, "Content-Type: image/jpeg\r\n");
+        EXPECT_FALSE(CHttpCommunicator::GetInternetImage(L"x", target)) << f.page;
+        ReadWholeFile(target, exists);
+        EXPECT_FALSE(exists) << f.page;
+        EXPECT_EQ(f.requests, NewRequests().size()) << f.page;
+    }
+    CHttpCommunicator::SetImageSearchHost(CString());
+    EXPECT_FALSE(CHttpCommunicator::GetInternetImage(L"x", target));
+    EXPECT_TRUE(NewRequests().empty());
+}
+
 TEST_F(WebClient, TranslationRequestsAndAnswers)
 {
     CDeepL_Translator::SetHosts(Host(), Host(), m_nPort);
@@ -287,6 +382,57 @@ TEST_F(WebClient, TranslationRequestsAndAnswers)
     EXPECT_EQ(CString(L"No API key set."), keyless.GetLastError());
     EXPECT_EQ(0, keyless.GetUsage().nCharacterLimit);
     EXPECT_TRUE(NewRequests().empty());
+}
+
+TEST_F(WebClient, TranslationLanguagesAndLongestText)
+{
+    CDeepL_Translator::SetHosts(Host() + L"/free", Host() + L"/paid", m_nPort);
+    CDeepL_Translator t(L"k", false, CDeepL_Translator::LANG_NONE, CDeepL_Translator::LANG_ENGLISH);
+    const struct
+    {
+        CDeepL_Translator::TranslateLanguage language;
+        const char* code;
+    } codes[] = {
+        {CDeepL_Translator::LANG_GREEK, "EL"},     {CDeepL_Translator::LANG_ESTONIAN, "ET"},
+        {CDeepL_Translator::LANG_NORWEGIAN, "NB"}, {CDeepL_Translator::LANG_CZECH, "CS"},
+        {(CDeepL_Translator::TranslateLanguage)31, "DE"},
+    };
+    for (const auto& c : codes) {
+        Queue(200, "{\"translations\":[{\"text\":\"ok\"}]}");
+        EXPECT_EQ(CString(L"ok"), t.TranslateText(L"a", c.language));
+        std::vector<std::string> sent = NewRequests();
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(std::string("{\"text\":[\"a\"],\"target_lang\":\"") + c.code + "\"}", Body(sent[0])) << c.code;
+    }
+    t.SetKey(L"k", true);
+    // A source set once stays for the following translations; LANG_NONE
+    // as target keeps the last target code.
+    t.SetSourceLanguage(CDeepL_Translator::LANG_FRENCH);
+    for (int i = 0; i < 2; ++i) {
+        Queue(200, "{\"translations\":[{\"text\":\"ok\"}]}");
+        t.TranslateText(L"a", i == 0 ? CDeepL_Translator::LANG_SPANISH : CDeepL_Translator::LANG_NONE);
+        std::vector<std::string> sent = NewRequests();
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ("POST /free/v2/translate HTTP/1.1", Line(sent[0]));
+        EXPECT_EQ("{\"text\":[\"a\"],\"target_lang\":\"ES\",\"source_lang\":\"FR\"}", Body(sent[0]));
+    }
+
+    // Exactly 500,000 characters still go out (to the paid host again).
+    t.SetKey(L"k", false);
+    CString longest;
+    LPWSTR p = longest.GetBufferSetLength(500000);
+    for (int i = 0; i < 500000; ++i)
+        p[i] = L'b';
+    longest.ReleaseBufferSetLength(500000);
+    Queue(200, "{\"translations\":[{\"text\":\"long\"}]}");
+    EXPECT_EQ(CString(L"long"), t.TranslateText(longest, CDeepL_Translator::LANG_GERMAN));
+    EXPECT_FALSE(t.HasError());
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /paid/v2/translate HTTP/1.1", Line(sent[0]));
+    const std::string body = Body(sent[0]);
+    EXPECT_EQ(std::to_string(body.size()), Header(sent[0], "Content-Length"));
+    EXPECT_NE(std::string::npos, body.find("[\"" + std::string(500000, 'b') + "\"]"));
 }
 
 TEST_F(WebClient, TranslationUsage)
