@@ -525,6 +525,24 @@ BYTE* CBusCom::GetPageBuffer()
     return m_pPageBuffer;
 }
 
+// Selects the page in address mode and opens it for reading ('1') or
+// writing ('|'); the unit needs a longer pause before a write access.
+bool CBusCom::I_OpenPageAccess(int pageAddress, BYTE access, int accessError, DWORD pauseBeforeAccess)
+{
+    if (!SendCommandAck('n'))
+        return SetError(ERR_SET_MODE, true);
+    Sleep(10);
+    if (!SendCommandAck((BYTE)(pageAddress & 0xFF)))
+        return SetError(ERR_SET_ADDRESS, true);
+    Sleep(10);
+    if (!SendCommandAck((BYTE)(pageAddress >> 8)))
+        return SetError(ERR_SET_ADDRESS, true);
+    Sleep(pauseBeforeAccess);
+    if (!SendCommandAck(access))
+        return SetError(accessError, true);
+    return true;
+}
+
 bool CBusCom::ReadPage(int pageAddress, BYTE* buffer, int memoryBank)
 {
     if (((pageAddress >> 16) & 0xFF) && memoryBank == 0)
@@ -545,17 +563,8 @@ bool CBusCom::ReadPage(int pageAddress, BYTE* buffer, int memoryBank)
             return SetError(ERR_TARGET, true);
         Sleep(10);
     }
-    if (!SendCommandAck('n'))
-        return SetError(ERR_SET_MODE, true);
-    Sleep(10);
-    if (!SendCommandAck((BYTE)(pageAddress & 0xFF)))
-        return SetError(ERR_SET_ADDRESS, true);
-    Sleep(10);
-    if (!SendCommandAck((BYTE)(pageAddress >> 8)))
-        return SetError(ERR_SET_ADDRESS, true);
-    Sleep(10);
-    if (!SendCommandAck('1'))
-        return SetError(ERR_READ_ACCESS, true);
+    if (!I_OpenPageAccess(pageAddress, '1', ERR_READ_ACCESS, 10))
+        return false;
     Sleep(10);
     BYTE sum = 0;
     for (int i = 0; i < pageSize; ++i) {
@@ -646,17 +655,8 @@ bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishComman
     if (!SendProgId())
         return SetError(ERR_TARGET, true);
     Sleep(10);
-    if (!SendCommandAck('n'))
-        return SetError(ERR_SET_MODE, true);
-    Sleep(10);
-    if (!SendCommandAck((BYTE)(address & 0xFF)))
-        return SetError(ERR_SET_ADDRESS, true);
-    Sleep(10);
-    if (!SendCommandAck((BYTE)(address >> 8)))
-        return SetError(ERR_SET_ADDRESS, true);
-    Sleep(50);
-    if (!SendCommandAck('|'))
-        return SetError(ERR_WRITE_ACCESS, true);
+    if (!I_OpenPageAccess(address, '|', ERR_WRITE_ACCESS, 50))
+        return false;
     if (m_bWindowShown && m_bLogging) {
         CString line;
         line.Format(L"Write: 0x%.2x%04x", memoryBank, address);

@@ -152,6 +152,7 @@ protected:
     void I_SendFrame(BYTE command, BYTE p1, BYTE p2, bool& sent);
     bool I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount);
     BYTE I_FinishingCommand(int fullAddress, int pageAddress);
+    bool I_OpenPageAccess(int pageAddress, BYTE access, int accessError, DWORD pauseBeforeAccess);
     bool I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value);
 
     CCanComunication* m_pCan;
