@@ -12,28 +12,14 @@ using namespace projtest;
 
 namespace {
 
-int g_nPrompts = 0;
-int CountPrompt(LPCWSTR)
-{
-    ++g_nPrompts;
-    return IDOK;
-}
-
 std::string Narrow(const CString& text)
 {
     return text.ToNarrow(CP_UTF8);
 }
 
-class ExfImportTest : public ::testing::Test
+class ExfImportTest : public PromptCountingTest
 {
 protected:
-    void SetUp() override
-    {
-        g_nPrompts = 0;
-        m_Previous = CQorFileDB::SetPromptProc(CountPrompt);
-    }
-    void TearDown() override { CQorFileDB::SetPromptProc(m_Previous); }
-
     // The plain fixture enciphered with the program's key into the folder.
     CString Encipher(LPCWSTR fixture, LPCWSTR name, bool withMd5 = true)
     {
@@ -65,8 +51,6 @@ protected:
         return names;
     }
 
-    CQorFileDB::PROMPTPROC m_Previous = nullptr;
-    TempDir m_Dir;
 };
 
 CSymbolContainer::PORTVAR* FindPort(CSymbolContainer* s, LPCWSTR name, int kind)

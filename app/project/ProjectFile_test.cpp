@@ -8,25 +8,9 @@ using namespace projtest;
 
 namespace {
 
-int g_nPrompts = 0;
-int CountPrompt(LPCWSTR)
-{
-    ++g_nPrompts;
-    return IDOK;
-}
-
 // Failed statements are counted instead of shown.
-class ProjectFileTest : public ::testing::Test
+class ProjectFileTest : public PromptCountingTest
 {
-protected:
-    void SetUp() override
-    {
-        g_nPrompts = 0;
-        m_Previous = CQorFileDB::SetPromptProc(CountPrompt);
-    }
-    void TearDown() override { CQorFileDB::SetPromptProc(m_Previous); }
-    CQorFileDB::PROMPTPROC m_Previous = nullptr;
-    TempDir m_Dir;
 };
 
 // All eight sections of a project, with a text holding a quote wherever

@@ -1,6 +1,7 @@
 // Test-only helpers of project_tests: scratch folders and a sample symbol with every kind of content.
 #pragma once
 #include "CoreTestUtil.h"
+#include "QorFileDB.h"
 #include "SymbolContainer.h"
 #include <gtest/gtest.h>
 #include <ostream>
@@ -168,5 +169,26 @@ inline std::string Describe(CSymbolContainer& s)
     }
     return out;
 }
+
+// Database prompts are counted instead of shown while a test runs.
+inline int g_nPrompts = 0;
+inline int CountPrompt(LPCWSTR)
+{
+    ++g_nPrompts;
+    return IDOK;
+}
+
+class PromptCountingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_nPrompts = 0;
+        m_Previous = CQorFileDB::SetPromptProc(CountPrompt);
+    }
+    void TearDown() override { CQorFileDB::SetPromptProc(m_Previous); }
+    CQorFileDB::PROMPTPROC m_Previous = nullptr;
+    TempDir m_Dir;
+};
 
 } // namespace projtest
