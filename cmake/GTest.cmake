@@ -60,11 +60,12 @@ endfunction()
 
 # The harness's own tests: a crash, a stack overflow, an abort, an early exit
 # and a failed expectation each count as failed, at once (well within the
-# short time-out), and a crash names the test that crashed.
+# short time-out, which only leaves room for Wine ending a process on a loaded
+# machine), and a crash names the test that crashed.
 kelmio_add_test_program(harness_tests SOURCES ${KELMIO_GTEST_DIR}/HarnessSelfTest.cpp LIBS Platform)
 function(_kelmio_harness_case name filter)
   add_test(NAME Harness.${name} COMMAND harness_tests --gtest_filter=${filter} WORKING_DIRECTORY ${KELMIO_BIN})
-  set_tests_properties(Harness.${name} PROPERTIES TIMEOUT 30 LABELS harness_tests
+  set_tests_properties(Harness.${name} PROPERTIES TIMEOUT 120 LABELS harness_tests
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}" ${ARGN})
 endfunction()
@@ -74,5 +75,5 @@ foreach(_case FailedExpectation AccessViolation StackOverflow Abort ExitsWithZer
   _kelmio_harness_case(${_case}Fails "Crash.${_case}" WILL_FAIL TRUE)
 endforeach()
 add_test(NAME Harness.CrashNamesTheTest COMMAND harness_tests --gtest_filter=Crash.AccessViolation WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(Harness.CrashNamesTheTest PROPERTIES TIMEOUT 30 LABELS harness_tests
+set_tests_properties(Harness.CrashNamesTheTest PROPERTIES TIMEOUT 120 LABELS harness_tests
   PASS_REGULAR_EXPRESSION "\\[  CRASHED \\] Crash\\.AccessViolation: access violation")

@@ -7,7 +7,8 @@ add_test(NAME NoxSettings.DefaultProfileInRegistry
                  -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/core/nox_settings_default.txt
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
+# Other programs touch the DEFAULT profile too; the check needs it to itself.
+set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
 # The two JSON writers' texts read by python's json module: the test program
 # writes them, the script reads them back and compares the values.
 set(_json_sample_dir ${CMAKE_BINARY_DIR}/jsoncheck)
