@@ -502,22 +502,63 @@ CString CXFile::CreateTempFile(int number, CString prefix, CString extension)
 
 // ---- saving by replacement -------------------------------------------------
 
-bool CXFile::WriteNewFile(const CString& path, const BYTE* data, size_t length)
+namespace {
+
+// Writes every byte to the handle; false on a short write.
+bool _I_WriteAll(HANDLE h, const BYTE* data, size_t length)
+{
+    size_t done = 0;
+    while (done < length) {
+        DWORD chunk = (DWORD)std::min<size_t>(length - done, 1u << 30);
+        DWORD written = 0;
+        if (!WriteFile(h, data + done, chunk, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+class CHandleSink : public CXFile::CSink
+{
+public:
+    explicit CHandleSink(HANDLE h) : m_h(h) {}
+    bool Write(const BYTE* data, size_t length) override { return _I_WriteAll(m_h, data, length); }
+
+private:
+    HANDLE m_h;
+};
+
+// A new file at path with the content, flushed to disk before it is closed.
+bool _I_WriteNewFile(const CString& path, CXFile::PFN_WRITECONTENT content, void* context)
 {
     HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < length) {
-        DWORD chunk = (DWORD)std::min<size_t>(length - done, 1u << 30);
-        DWORD written = 0;
-        ok = WriteFile(h, data + done, chunk, &written, nullptr) && written > 0;
-        done += written;
-    }
+    CHandleSink sink(h);
+    bool ok = content(context, sink);
     ok = ok && FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
     return ok;
+}
+
+struct BYTES
+{
+    const BYTE* data;
+    size_t length;
+};
+
+bool _I_WriteBytes(void* context, CXFile::CSink& sink)
+{
+    const BYTES* bytes = (const BYTES*)context;
+    return sink.Write(bytes->data, bytes->length);
+}
+
+} // namespace
+
+bool CXFile::WriteNewFile(const CString& path, const BYTE* data, size_t length)
+{
+    BYTES bytes = {data, length};
+    return _I_WriteNewFile(path, &_I_WriteBytes, &bytes);
 }
 
 namespace {
@@ -553,13 +594,16 @@ void _I_KeepBackup(const CString& path, const CString& backup)
 
 } // namespace
 
-bool CXFile::SaveReplacing(const CString& path, const BYTE* data, size_t length, const CString& backupPath,
-                           PFN_WRITENEWFILE writer)
+namespace {
+
+// The new file beside path is written by write; then the backup is kept and
+// the new file takes path's place.
+template <typename WRITE> bool _I_SaveReplacing(const CString& path, const CString& backupPath, WRITE write)
 {
     CString temp = _I_SiblingName(path, L"n");
     if (temp.IsEmpty())
         return false;
-    if (!(writer ? writer : &WriteNewFile)(temp, data, length)) {
+    if (!write(temp)) {
         DeleteFileW(temp);
         return false;
     }
@@ -570,6 +614,22 @@ bool CXFile::SaveReplacing(const CString& path, const BYTE* data, size_t length,
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool CXFile::SaveReplacing(const CString& path, const BYTE* data, size_t length, const CString& backupPath,
+                           PFN_WRITENEWFILE writer)
+{
+    return _I_SaveReplacing(path, backupPath, [&](const CString& temp) {
+        return (writer ? writer : &WriteNewFile)(temp, data, length);
+    });
+}
+
+bool CXFile::SaveReplacing(const CString& path, PFN_WRITECONTENT content, void* context, const CString& backupPath)
+{
+    return _I_SaveReplacing(path, backupPath,
+                            [&](const CString& temp) { return _I_WriteNewFile(temp, content, context); });
 }
 
 // ---- file-system helpers --------------------------------------------------

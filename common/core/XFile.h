@@ -119,6 +119,19 @@ public:
     // failure of the new file; a failed backup does not stop the save.
     static bool SaveReplacing(const CString& path, const BYTE* data, size_t length,
                               const CString& backupPath = CString(), PFN_WRITENEWFILE writer = nullptr);
+    // The same save for content that is made piece by piece (a large image
+    // need not exist in memory as a whole): content hands every piece, in
+    // order, to the sink it is given and returns false when it fails.
+    class CMN_API CSink
+    {
+    public:
+        virtual ~CSink() {}
+        // False when the bytes could not be written; content then stops.
+        virtual bool Write(const BYTE* data, size_t length) = 0;
+    };
+    typedef bool (*PFN_WRITECONTENT)(void* context, CSink& sink);
+    static bool SaveReplacing(const CString& path, PFN_WRITECONTENT content, void* context,
+                              const CString& backupPath = CString());
     // The shell's dialogs. GetLoadSaveFile: open dialog when open is set;
     // the chosen path, empty on cancel. GetPathName: save dialog when save
     // is set (the opposite sense); true with the path on confirmation.

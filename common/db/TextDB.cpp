@@ -90,6 +90,7 @@ bool CTextDB::CloseDB()
     if (!I_WaitCommit())
         return false;
     ClearDataSet();
+    I_DropResultRows(false);
     I_FreeTables(m_Tables);
     m_strPath.Empty();
     m_bOpen = false;

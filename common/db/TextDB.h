@@ -3,6 +3,7 @@
 // of the same structure, read whole on open and written whole on commit.
 #pragma once
 #include "CmnDefs.h"
+#include "XFile.h"
 #include <atomic>
 #include <string>
 #include <vector>
@@ -62,8 +63,8 @@ public:
     bool GetDBOpen();
 
     // Statements.
-    bool SQL(CString statement);
-    bool SQL(CString statement, const FDB_BINARYVALUES& binaryValues);
+    bool SQL(const CString& statement);
+    bool SQL(const CString& statement, const FDB_BINARYVALUES& binaryValues);
 
     // Error state.
     DWORD GetLastError(CString* text);
@@ -116,6 +117,10 @@ public:
     unsigned long long I_GetImageSize();
     // The file image of the whole database, built in one buffer.
     std::vector<BYTE> I_BuildImage();
+    // Hands the file image to the sink piece by piece; false when the sink
+    // failed.
+    bool I_WriteImage(CXFile::CSink& sink);
+    static bool I_WriteImageContent(void* engine, CXFile::CSink& sink);
 
 protected:
     // The file image (reader and writer).
@@ -157,6 +162,9 @@ protected:
     bool DescTable(CString& text);
     bool ListTables(CString& text);
     void I_ResetResult();
+    // Drops the result rows; keepStorage keeps their storage (up to a
+    // limit) for the next query.
+    void I_DropResultRows(bool keepStorage);
     // Building the result: the values of a row in column order, then the
     // end of the row. Lengths are recorded for the rows of a select only.
     void I_AddResultValue(const BYTE* data, WORD length, bool recordLength);
@@ -176,6 +184,7 @@ protected:
 
     // Row statements.
     bool InsertData(CString& text);
+    bool InsertData(const wchar_t* text, int length);
     bool Select(CString& text);
     bool SelectMax(CString& text);
     bool SelectCountFromTable(CString& text);
@@ -209,6 +218,12 @@ protected:
     INT_PTR m_nResultPos;
     CStringArray m_ResultNames;
     CByteArray m_ResultTypes;
+    // Space in which select sorts its rows, kept from one query to the next.
+    std::vector<unsigned long long> m_SortScratch;
+
+    // The row an insert builds, kept from one insert to the next.
+    std::vector<std::string> m_InsertRow;
+    std::vector<bool> m_InsertGiven;
 
     // Binary values of the running statement (empty for a text statement).
     const FDB_BINARYVALUES* m_pBinaryValues;
@@ -277,6 +292,8 @@ protected:
     void StampTable(FDB_TABLEINFO* table, int row);
     // Converts one insert literal for the column; false with the error set.
     bool I_InsertValue(const FDB_TABLEITEMDESC* column, CString value, std::string* bytes);
+    // The same for a literal read in place from the statement.
+    bool I_InsertValue(const FDB_TABLEITEMDESC* column, const wchar_t* text, int length, std::string* bytes);
 
     // Ordering of select.
     void Order(CDWordArray* lines, CString& order, FDB_TABLEINFO* table);
@@ -287,7 +304,8 @@ protected:
     // whether it sorts ascending.
     FDB_TABLEITEMDESC* I_OrderKey(CString& order, FDB_TABLEINFO* table, bool* ascending);
     // Sorts the rows by the column; the keys carry the positions in rows.
-    static void I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool ascending);
+    static void I_SortRows(DWORD* rows, int n, FDB_TABLEITEMDESC* column, bool ascending,
+                           std::vector<unsigned long long>& scratch);
     static int CompareByte(const void* a, const void* b);
     static int CompareDWORD(const void* a, const void* b);
     static int CompareNumber(const void* a, const void* b);

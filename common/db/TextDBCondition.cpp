@@ -1,6 +1,7 @@
 // Where clauses: finding them in a statement, parsing the conditions,
 // testing rows; and the number and text readers that every statement uses.
 #include "TextDB.h"
+#include "TextSpan.h"
 #include <limits.h>
 #include <math.h>
 #include <stdlib.h>
@@ -71,15 +72,7 @@ std::string LowBytes(const CString& text)
 // Position of the separator outside single quotes; -1 without one.
 int FindOutsideQuotes(const CString& text, wchar_t separator)
 {
-    bool quoted = false;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        wchar_t c = text.GetString()[i];
-        if (c == L'\'')
-            quoted = !quoted;
-        else if (c == separator && !quoted)
-            return i;
-    }
-    return -1;
+    return CTextSpan(text).FindOutsideQuotes(separator);
 }
 
 int QuotesBefore(const CString& text, int end)
@@ -321,8 +314,9 @@ bool CTextDB::GetMatchConditionLines(CDWordArray* lines, CString& condition, FDB
     if (condition.IsEmpty()) {
         if (!emptyAllowed)
             return SetError(25);
-        for (int r = rows - 1; r >= 0; --r)
-            lines->Add((DWORD)r);
+        lines->SetSize(rows);
+        for (int i = 0; i < rows; ++i)
+            lines->GetData()[i] = (DWORD)(rows - 1 - i);
         return true;
     }
 

@@ -53,30 +53,33 @@ private:
     int m_nPos;
 };
 
-// Writes into a buffer that I_GetImageSize has measured.
+// Writes the image through a buffer of its own that goes to the sink
+// whenever it is full: a commit never holds the whole image in memory, and
+// the bytes reach the file while they are still in the cache.
 class CImageWriter
 {
 public:
-    explicit CImageWriter(BYTE* out) : m_pOut(out) {}
+    explicit CImageWriter(CXFile::CSink& sink) : m_Sink(sink), m_Buffer(BUFFER_SIZE), m_nUsed(0), m_bOk(true) {}
+
+    bool Ok() const { return m_bOk; }
+    bool Finish()
+    {
+        Flush();
+        return m_bOk;
+    }
     void Put(const void* data, size_t n)
     {
-        // Most values are short: copied here rather than by a call each.
-        const BYTE* from = (const BYTE*)data;
-        if (n <= 16) {
-            for (size_t i = 0; i < n; ++i)
-                m_pOut[i] = from[i];
-        } else {
-            memcpy(m_pOut, data, n);
+        if (m_nUsed + n > BUFFER_SIZE) {
+            Flush();
+            if (n > BUFFER_SIZE) {
+                m_bOk = m_bOk && m_Sink.Write((const BYTE*)data, n);
+                return;
+            }
         }
-        m_pOut += n;
+        memcpy(m_Buffer.data() + m_nUsed, data, n);
+        m_nUsed += n;
     }
     void PutU32(DWORD v) { Put(&v, 4); }
-    void PutU16(WORD v)
-    {
-        m_pOut[0] = (BYTE)v;
-        m_pOut[1] = (BYTE)(v >> 8);
-        m_pOut += 2;
-    }
     void PutU8(BYTE v) { Put(&v, 1); }
     void PutName(const CString& name)
     {
@@ -84,9 +87,39 @@ public:
         PutU32((DWORD)bytes.size());
         Put(bytes.data(), bytes.size());
     }
+    // One value: its 16-bit length, then its bytes.
+    void PutValue(const BYTE* value, WORD n)
+    {
+        if (m_nUsed + 2 + n > BUFFER_SIZE)
+            Flush();
+        BYTE* out = m_Buffer.data() + m_nUsed;
+        out[0] = (BYTE)n;
+        out[1] = (BYTE)(n >> 8);
+        // Most values are short: copied here rather than by a call each.
+        if (n <= 16) {
+            for (WORD i = 0; i < n; ++i)
+                out[2 + i] = value[i];
+        } else {
+            memcpy(out + 2, value, n);
+        }
+        m_nUsed += 2 + (size_t)n;
+    }
 
 private:
-    BYTE* m_pOut;
+    // Room for the longest value with its length.
+    static const size_t BUFFER_SIZE = 256 * 1024;
+
+    void Flush()
+    {
+        if (m_nUsed)
+            m_bOk = m_bOk && m_Sink.Write(m_Buffer.data(), m_nUsed);
+        m_nUsed = 0;
+    }
+
+    CXFile::CSink& m_Sink;
+    std::vector<BYTE> m_Buffer;
+    size_t m_nUsed;
+    bool m_bOk;
 };
 
 } // namespace
@@ -124,7 +157,7 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
                 column->strName.Truncate(suffix);
             }
             // The lengths first, so that all values of the column go into
-            // one block instead of one allocation each.
+            // one piece of storage.
             std::vector<WORD> lengths;
             lengths.reserve(valueCount);
             CImageReader scan = in;
@@ -138,11 +171,11 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
             }
             if (!ok)
                 break;
-            column->ReserveBlock(lengths);
+            column->ReserveValues(lengths);
             for (DWORD v = 0; v < valueCount; ++v) {
-                WORD n;
+                WORD n = 0;
                 in.ReadU16(n);
-                column->AddBlockValue(in.Here(), n);
+                column->AddValue(in.Here(), n);
                 in.Skip(n);
             }
         }
@@ -189,17 +222,15 @@ unsigned long long CTextDB::I_GetImageSize()
     return size;
 }
 
-std::vector<BYTE> CTextDB::I_BuildImage()
+bool CTextDB::I_WriteImage(CXFile::CSink& sink)
 {
-    // Measured first, so that the image is written once into one buffer.
-    std::vector<BYTE> image((size_t)I_GetImageSize());
-    CImageWriter out(image.data());
+    CImageWriter out(sink);
     out.PutU32((DWORD)m_Tables.GetSize());
-    for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
+    for (INT_PTR t = 0; t < m_Tables.GetSize() && out.Ok(); ++t) {
         FDB_TABLEINFO* table = m_Tables.GetAt(t);
         out.PutName(table->strName);
         out.PutU32((DWORD)table->GetColumnCount());
-        for (int c = 0; c < table->GetColumnCount(); ++c) {
+        for (int c = 0; c < table->GetColumnCount() && out.Ok(); ++c) {
             FDB_TABLEITEMDESC* column = table->GetColumn(c);
             out.PutName(column->GetStoredName());
             out.PutU8(column->nType);
@@ -207,19 +238,30 @@ std::vector<BYTE> CTextDB::I_BuildImage()
             out.PutU32((DWORD)column->GetCount());
             const WORD* lengths = column->Lengths.GetData();
             BYTE* const* values = (BYTE* const*)column->Values.GetData();
-            for (int v = 0; v < column->GetCount(); ++v) {
-                out.PutU16(lengths[v]);
-                out.Put(values[v], lengths[v]);
-            }
+            for (int v = 0; v < column->GetCount(); ++v)
+                out.PutValue(values[v], lengths[v]);
         }
     }
-    return image;
+    return out.Finish();
+}
+
+std::vector<BYTE> CTextDB::I_BuildImage()
+{
+    CTextDBStore::CMemorySink sink;
+    sink.Bytes.reserve((size_t)I_GetImageSize());
+    I_WriteImage(sink);
+    return std::move(sink.Bytes);
 }
 
 void CTextDB::I_WriteImage(CNoxDataStream& stream)
 {
     std::vector<BYTE> image = I_BuildImage();
     stream.Write(image.data(), (int)image.size());
+}
+
+bool CTextDB::I_WriteImageContent(void* engine, CXFile::CSink& sink)
+{
+    return ((CTextDB*)engine)->I_WriteImage(sink);
 }
 
 DWORD CTextDB::I_WriteImageFile()
@@ -238,6 +280,5 @@ DWORD CTextDB::I_WriteImageFile()
             if (I_ToDBText(table->GetColumn(c)->GetStoredName()).size() > MAX_STORED_NAME)
                 return FDB_ERROR_WRITE;
     }
-    std::vector<BYTE> image = I_BuildImage();
-    return CTextDBStore::Save(m_strPath, image.data(), (int)image.size()) ? 0 : FDB_ERROR_WRITE;
+    return CTextDBStore::Save(m_strPath, &I_WriteImageContent, this) ? 0 : FDB_ERROR_WRITE;
 }

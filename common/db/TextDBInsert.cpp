@@ -1,5 +1,6 @@
 // The insert statement, the stored layouts of literal values and the stamps.
 #include "TextDB.h"
+#include "TextSpan.h"
 #include <string.h>
 #include <vector>
 
@@ -206,36 +207,132 @@ bool CTextDB::I_InsertValue(const FDB_TABLEITEMDESC* column, CString value, std:
     }
 }
 
+namespace {
+
+// The low 8 bits of each character with a zero, as the number readers take
+// their text; false when the text does not fit the buffer.
+bool LowBytesInto(const CTextSpan& text, char* buffer, size_t size)
+{
+    if ((size_t)text.Length() >= size)
+        return false;
+    char* out = buffer;
+    for (const wchar_t* q = text.p; q < text.e; ++q)
+        *out++ = (char)(*q & 0xFF);
+    *out = 0;
+    return true;
+}
+
+} // namespace
+
+bool CTextDB::I_InsertValue(const FDB_TABLEITEMDESC* column, const wchar_t* text, int length,
+                            std::string* bytes)
+{
+    CTextSpan value(text, length);
+    int n = value.Length();
+    bool quoted = n > 0 && value.p[0] == L'\'' && value.p[n - 1] == L'\'';
+    BYTE type = column->nType;
+    char digits[64];
+    switch (type) {
+    case FDB_TYPE_BOOL:
+    case FDB_TYPE_DWORD:
+    case FDB_TYPE_WORD:
+        if (quoted || !LowBytesInto(value, digits, sizeof(digits)))
+            break;
+        *bytes = I_IntegerValue(type, atoi(digits));
+        return true;
+    case FDB_TYPE_NUMBER:
+        if (quoted || !LowBytesInto(value, digits, sizeof(digits)))
+            break;
+        *bytes = I_IntegerValue(type, atoi64(digits));
+        return true;
+    case FDB_TYPE_FLOAT:
+    case FDB_TYPE_DATE:
+        if (quoted || !LowBytesInto(value, digits, sizeof(digits)))
+            break;
+        *bytes = I_DoubleValue(::strtod(digits, nullptr));
+        return true;
+    case FDB_TYPE_TEXT: {
+        // The characters between the first and the last, tabs as four
+        // blanks; code page 1252 is the identity below 0x80, and any other
+        // text goes the general way. (The value is trimmed, so neither end
+        // is a tab.)
+        const wchar_t* from = n >= 2 ? value.p + 1 : value.e;
+        const wchar_t* to = n >= 2 ? value.e - 1 : value.e;
+        bytes->clear();
+        for (const wchar_t* q = from; q < to; ++q) {
+            if (*q >= 0x80) {
+                bytes->clear();
+                break;
+            }
+            if (*q == L'\t')
+                bytes->append(4, ' ');
+            else
+                *bytes += (char)*q;
+            if (q + 1 == to) {
+                if (column->nFlags & FDB_FLAG_FIXLENGTH)
+                    bytes->resize(column->nFixLength, '\0');
+                else if (bytes->size() > MAX_VALUE_LENGTH - 1)
+                    bytes->resize(MAX_VALUE_LENGTH - 1);
+                *bytes += '\0';
+                return true;
+            }
+        }
+        if (from == to) {
+            if (column->nFlags & FDB_FLAG_FIXLENGTH)
+                bytes->assign(column->nFixLength, '\0');
+            *bytes += '\0';
+            return true;
+        }
+        break;
+    }
+    default: break;
+    }
+    return I_InsertValue(column, value.ToString(), bytes);
+}
+
 bool CTextDB::InsertData(CString& text)
 {
-    FDB_TABLEINFO* table = GetRefTable(text);
-    if (!table)
+    return InsertData(text.GetString(), text.GetLength());
+}
+
+bool CTextDB::InsertData(const wchar_t* statement, int length)
+{
+    CTextSpan text(statement, length);
+    CTextSpan name = text.NextWord();
+    m_strCurrentWord = name.ToString();
+    FDB_TABLEINFO* table = nullptr;
+    for (INT_PTR i = m_Tables.GetSize() - 1; i >= 0 && !table; --i)
+        if (name.Is(m_Tables.GetAt(i)->strName))
+            table = m_Tables.GetAt(i);
+    if (!table) {
+        m_strErrorSubject = m_strCurrentWord;
         return SetError(13);
+    }
 
     int open = text.Find(L'(');
     int close = open < 0 ? -1 : text.Find(L')', open + 1);
     if (close < 0)
         return SetError(15);
-    CString columns = text.Mid(open + 1, close - open - 1);
+    CTextSpan columns = text.Mid(open + 1, close - open - 1);
     columns.Trim();
-    CString rest = text.Mid(close + 1);
+    CTextSpan rest = text.Mid(close + 1);
     rest.Trim();
     if (rest.IsEmpty())
         return SetError(15);
     int valuesOpen = rest.Find(L'(');
     if (valuesOpen < 0)
         return SetError(14);
-    CString keyword = rest.Left(valuesOpen);
+    CTextSpan keyword = rest.Mid(0, valuesOpen);
     keyword.Trim();
-    if (keyword != L"values")
+    if (!keyword.Is(L"values"))
         return SetError(16);
-    CString values = rest.Mid(valuesOpen + 1);
+    CTextSpan values = rest.Mid(valuesOpen + 1);
     int valuesClose = values.ReverseFind(L')');
     if (valuesClose < 0)
         return SetError(14);
-    if (valuesClose != values.GetLength() - 1)
+    if (valuesClose != values.Length() - 1)
         return SetError(16);
-    values.Truncate(valuesClose);
+    values.e = values.p + valuesClose;
     values.Trim();
 
     int primaryKeys = 0;
@@ -245,25 +342,49 @@ bool CTextDB::InsertData(CString& text)
     if (primaryKeys > 1)
         return SetError(40);
 
-    // The new row is built aside and appended only when every check passes.
+    // The new row is built aside (in buffers kept from one insert to the
+    // next) and appended only when every check passes.
     int count = table->GetColumnCount();
-    std::vector<std::string> row((size_t)count);
-    std::vector<bool> given((size_t)count, false);
+    if (m_InsertRow.size() < (size_t)count)
+        m_InsertRow.resize((size_t)count);
+    std::vector<std::string>& row = m_InsertRow;
+    m_InsertGiven.assign((size_t)count, false);
+    std::vector<bool>& given = m_InsertGiven;
     while (!columns.IsEmpty()) {
-        FDB_TABLEITEMDESC* column = GetRefRow(columns, table);
-        int index = column ? table->IndexOfColumn(column) : -1;
+        // The column name as GetRefRow reads it: a comma between two quotes
+        // belongs to a value, not to the list.
+        CTextSpan word;
+        int comma = columns.Find(L',');
+        if (comma < 0) {
+            word = columns.NextWord();
+        } else {
+            int quote = columns.Find(L'\'');
+            bool quotedComma = quote >= 0 && quote < comma && columns.Find(L'\'', comma + 1) > comma;
+            word = quotedComma ? columns.NextWord() : columns.SplitAt(comma);
+        }
+        if (!word.IsEmpty() && word.e[-1] == L',')
+            --word.e;
+        m_strCurrentWord = word.ToString();
+        m_strErrorSubject = m_strCurrentWord;
+        FDB_TABLEITEMDESC* column = nullptr;
+        int index = -1;
+        for (int c = count - 1; c >= 0 && !column; --c) {
+            if (word.Is(table->GetColumn(c)->strName)) {
+                column = table->GetColumn(c);
+                index = c;
+            }
+        }
         if (index >= 0 && given[(size_t)index])
             return SetError(36);
         if (!column)
             return SetError(17);
         if (column->nFlags & FDB_BIT_PRIMARY_KEY)
             return SetError(44);
-        CString value;
-        GetDefinitionValue(value, values, ',');
+        CTextSpan value = values.SplitAt(values.FindOutsideQuotes(L','));
         value.Trim();
         if (value.IsEmpty())
             return SetError(18);
-        if (!I_InsertValue(column, value, &row[(size_t)index]))
+        if (!I_InsertValue(column, value.p, value.Length(), &row[(size_t)index]))
             return false;
         given[(size_t)index] = true;
     }

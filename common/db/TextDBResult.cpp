@@ -14,15 +14,32 @@ size_t ResultValueSize(WORD length)
     return (size + 7) & ~(size_t)7;
 }
 
+// Result storage up to this size is kept for the next query: making it
+// anew for every query of a large table costs more than the query.
+const size_t KEPT_RESULT_BYTES = 32u << 20;
+
+template <typename T> void DropValues(std::vector<T>& values, bool keep)
+{
+    if (keep && values.capacity() * sizeof(T) <= KEPT_RESULT_BYTES)
+        values.clear();
+    else
+        std::vector<T>().swap(values);
+}
+
 } // namespace
+
+void CTextDB::I_DropResultRows(bool keepStorage)
+{
+    DropValues(m_ResultData, keepStorage);
+    DropValues(m_ResultOffsets, keepStorage);
+    DropValues(m_ResultLengths, keepStorage);
+    m_nResultRows = 0;
+    m_nResultPos = 0;
+}
 
 void CTextDB::ClearDataSet()
 {
-    std::vector<BYTE>().swap(m_ResultData);
-    std::vector<size_t>().swap(m_ResultOffsets);
-    std::vector<WORD>().swap(m_ResultLengths);
-    m_nResultRows = 0;
-    m_nResultPos = 0;
+    I_DropResultRows(m_bOpen);
     m_ResultNames.RemoveAll();
     m_ResultTypes.RemoveAll();
 }
@@ -93,11 +110,7 @@ bool CTextDB::NextDataSet()
         return false;
     if (++m_nResultPos < m_nResultRows)
         return true;
-    std::vector<BYTE>().swap(m_ResultData);
-    std::vector<size_t>().swap(m_ResultOffsets);
-    std::vector<WORD>().swap(m_ResultLengths);
-    m_nResultRows = 0;
-    m_nResultPos = 0;
+    I_DropResultRows(true);
     return false;
 }
 

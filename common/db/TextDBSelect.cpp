@@ -137,31 +137,43 @@ CString CTextDB::AllRows(FDB_TABLEINFO* table)
 
 namespace {
 
-// Rows with their key read once; sorted stably, so that equal keys keep
-// the order in which the rows came.
+// Rows with their key read once; equal keys keep the order in which the
+// rows came.
 template <typename K> struct SortEntry
 {
     K key;
     DWORD row;
+    DWORD at;
 };
 
 template <typename K, typename Read, typename Less>
-void SortByKey(CDWordArray& rows, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending, Read read,
-               Less less)
+void SortByKey(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending,
+               std::vector<unsigned long long>& scratch, Read read, Less less)
 {
-    int n = (int)rows.GetSize();
-    std::vector<SortEntry<K>> entries((size_t)n);
+    // The entries live in the engine's scratch space, which a large table
+    // would otherwise have to fetch anew from the system for every query.
+    size_t words = ((size_t)n * sizeof(SortEntry<K>) + 7) / 8;
+    if (scratch.size() < words)
+        scratch.resize(words);
+    SortEntry<K>* entries = (SortEntry<K>*)scratch.data();
     for (int i = 0; i < n; ++i) {
-        DWORD row = rows.GetAt(i);
+        DWORD row = rows[i];
         entries[(size_t)i].key = read(SortValue(column, (int)row));
         entries[(size_t)i].row = row;
+        entries[(size_t)i].at = (DWORD)i;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const SortEntry<K>& a, const SortEntry<K>& b) { return less(a.key, b.key); });
+    // Equal keys keep their order through the position as the last key: a
+    // stable order without the buffer of a stable sort.
+    std::sort(entries, entries + n, [&](const SortEntry<K>& a, const SortEntry<K>& b) {
+        if (less(a.key, b.key))
+            return true;
+        if (less(b.key, a.key))
+            return false;
+        return a.at < b.at;
+    });
     // Descending is the ascending order read backwards.
-    DWORD* out = rows.GetData();
     for (int i = 0; i < n; ++i)
-        out[i] = entries[(size_t)(ascending ? i : n - 1 - i)].row;
+        rows[i] = entries[(size_t)(ascending ? i : n - 1 - i)].row;
 }
 
 template <typename T> T ReadFixed(const BYTE* value)
@@ -171,31 +183,116 @@ template <typename T> T ReadFixed(const BYTE* value)
     return v;
 }
 
+// Integer keys as unsigned numbers in the same order.
+template <typename T> unsigned long long IntegerKey(const BYTE* value)
+{
+    return ReadFixed<T>(value);
+}
+
+unsigned long long NumberKey(const BYTE* value)
+{
+    return (unsigned long long)ReadFixed<long long>(value) ^ (1ull << 63);
+}
+
+struct RadixEntry
+{
+    unsigned long long key;
+    DWORD row;
+};
+
+// Integer keys are sorted byte by byte from the lowest (each pass keeps the
+// order of equal bytes, so equal keys keep the order in which the rows
+// came), in time linear in the rows; a byte that is the same in every key
+// costs no pass.
+void RadixSort(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending,
+               std::vector<unsigned long long>& scratch, int bytes, unsigned long long (*key)(const BYTE*))
+{
+    size_t words = 2 * (size_t)n * sizeof(RadixEntry) / 8;
+    if (scratch.size() < words)
+        scratch.resize(words);
+    RadixEntry* from = (RadixEntry*)scratch.data();
+    RadixEntry* to = from + n;
+    static_assert(sizeof(RadixEntry) == 16, "two words an entry");
+    std::vector<size_t> counts((size_t)bytes * 256, 0);
+    for (int i = 0; i < n; ++i) {
+        from[i].key = key(SortValue(column, (int)rows[i]));
+        from[i].row = rows[i];
+        for (int b = 0; b < bytes; ++b)
+            ++counts[(size_t)b * 256 + ((from[i].key >> (8 * b)) & 0xFF)];
+    }
+    for (int b = 0; b < bytes; ++b) {
+        size_t* count = &counts[(size_t)b * 256];
+        if (count[(from[0].key >> (8 * b)) & 0xFF] == (size_t)n)
+            continue;
+        size_t at = 0;
+        for (int v = 0; v < 256; ++v) {
+            size_t c = count[v];
+            count[v] = at;
+            at += c;
+        }
+        for (int i = 0; i < n; ++i)
+            to[count[(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    // Descending is the ascending order read backwards.
+    for (int i = 0; i < n; ++i)
+        rows[i] = from[ascending ? i : n - 1 - i].row;
+}
+
+// A text sort key: its first 16 bytes as two big-endian numbers (zeros from
+// the terminating zero on), so that most comparisons need not read the text,
+// which strcmp orders the same way (bytes compared unsigned).
+struct TextKey
+{
+    unsigned long long head;
+    unsigned long long tail;
+    const char* text;
+};
+
+TextKey ReadTextKey(const BYTE* value)
+{
+    TextKey key = {0, 0, (const char*)value};
+    int i = 0;
+    for (; i < 16 && value[i]; ++i) {
+        if (i < 8)
+            key.head |= (unsigned long long)value[i] << (8 * (7 - i));
+        else
+            key.tail |= (unsigned long long)value[i] << (8 * (15 - i));
+    }
+    return key;
+}
+
 } // namespace
 
-void CTextDB::I_SortRows(CDWordArray& rows, FDB_TABLEITEMDESC* column, bool ascending)
+void CTextDB::I_SortRows(DWORD* rows, int n, FDB_TABLEITEMDESC* column, bool ascending,
+                         std::vector<unsigned long long>& scratch)
 {
-    if (rows.GetSize() < 2)
+    if (n < 2)
         return;
-    auto less = [](auto a, auto b) { return a < b; };
     switch (column->nType) {
-    case FDB_TYPE_BOOL: SortByKey<BYTE>(rows, column, ascending, ReadFixed<BYTE>, less); break;
-    case FDB_TYPE_WORD: SortByKey<WORD>(rows, column, ascending, ReadFixed<WORD>, less); break;
-    case FDB_TYPE_DWORD: SortByKey<DWORD>(rows, column, ascending, ReadFixed<DWORD>, less); break;
-    case FDB_TYPE_NUMBER: SortByKey<long long>(rows, column, ascending, ReadFixed<long long>, less); break;
+    case FDB_TYPE_BOOL: RadixSort(rows, n, column, ascending, scratch, 1, IntegerKey<BYTE>); break;
+    case FDB_TYPE_WORD: RadixSort(rows, n, column, ascending, scratch, 2, IntegerKey<WORD>); break;
+    case FDB_TYPE_DWORD: RadixSort(rows, n, column, ascending, scratch, 4, IntegerKey<DWORD>); break;
+    case FDB_TYPE_NUMBER: RadixSort(rows, n, column, ascending, scratch, 8, NumberKey); break;
     case FDB_TYPE_FLOAT:
     case FDB_TYPE_DATE:
         // A NaN sorts after every number, so that the order stays total.
-        SortByKey<double>(rows, column, ascending, ReadFixed<double>, [](double a, double b) {
+        SortByKey<double>(rows, n, column, ascending, scratch, ReadFixed<double>, [](double a, double b) {
             return a == a ? (b != b || a < b) : false;
         });
         break;
     case FDB_TYPE_TEXT:
-        SortByKey<const char*>(rows, column, ascending, [](const BYTE* v) { return (const char*)v; },
-                               [](const char* a, const char* b) { return strcmp(a, b) < 0; });
+        SortByKey<TextKey>(rows, n, column, ascending, scratch, ReadTextKey, [](const TextKey& a, const TextKey& b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.tail != b.tail)
+                return a.tail < b.tail;
+            // Equal first 16 bytes: equal texts unless both go on.
+            return (a.tail & 0xFF) != 0 && strcmp(a.text + 16, b.text + 16) < 0;
+        });
         break;
     case FDB_TYPE_UNICODE:
-        SortByKey<const WORD*>(rows, column, ascending, [](const BYTE* v) { return (const WORD*)v; },
+        SortByKey<const WORD*>(rows, n, column, ascending, scratch, [](const BYTE* v) { return (const WORD*)v; },
                                [](const WORD* a, const WORD* b) {
                                    while (*a && *a == *b) {
                                        ++a;
@@ -225,7 +322,7 @@ void CTextDB::Order(CDWordArray* lines, CString& order, FDB_TABLEINFO* table)
     FDB_TABLEITEMDESC* column = I_OrderKey(order, table, &ascending);
     if (!column || column->nType == FDB_TYPE_DATA)
         return;
-    I_SortRows(*lines, column, ascending);
+    I_SortRows(lines->GetData(), (int)lines->GetSize(), column, ascending, m_SortScratch);
     if (!order.IsEmpty())
         SubOrder(lines, order, table, column);
 }
@@ -243,14 +340,8 @@ void CTextDB::SubOrder(CDWordArray* lines, CString& order, FDB_TABLEINFO* table,
             int end = start + 1;
             while (end < n && SameKey(previous, (int)lines->GetAt(start), (int)lines->GetAt(end)))
                 ++end;
-            if (end - start > 1) {
-                CDWordArray run;
-                for (int i = start; i < end; ++i)
-                    run.Add(lines->GetAt(i));
-                I_SortRows(run, column, ascending);
-                for (int i = start; i < end; ++i)
-                    lines->SetAt(i, run.GetAt(i - start));
-            }
+            if (end - start > 1)
+                I_SortRows(lines->GetData() + start, end - start, column, ascending, m_SortScratch);
             start = end;
         }
         previous = column;
@@ -379,8 +470,21 @@ bool CTextDB::Select(CString& text)
     m_ResultData.reserve(bytes);
     m_ResultOffsets.reserve((size_t)lines.GetSize() * selected.size());
     m_ResultLengths.reserve((size_t)lines.GetSize() * selected.size());
+    // Rows in sorted order are read from all over the columns: their values
+    // are fetched a few rows ahead, so that the reads overlap.
+    const INT_PTR AHEAD = 8;
     for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
         int r = (int)lines.GetAt(i);
+        if (i + 2 * AHEAD < lines.GetSize()) {
+            int later = (int)lines.GetAt(i + 2 * AHEAD);
+            int soon = (int)lines.GetAt(i + AHEAD);
+            for (FDB_TABLEITEMDESC* column : selected) {
+                if (later < column->GetCount())
+                    __builtin_prefetch(column->Values.GetData() + later);
+                if (soon < column->GetCount())
+                    __builtin_prefetch(column->Values.GetData()[soon]);
+            }
+        }
         for (FDB_TABLEITEMDESC* column : selected) {
             WORD length;
             const BYTE* value = valueOf(column, r, &length);

@@ -1,21 +1,20 @@
 // Statement entry point, dispatch on the first words, and the word, list,
 // table and column readers that every handler shares.
 #include "TextDB.h"
+#include "TextSpan.h"
 #include <mmsystem.h>
 
 void CTextDB::GetStatement(CString& word, CString& text, bool lower)
 {
-    int blank = text.Find(L' ');
-    if (blank < 0) {
-        word = text;
-        text.Empty();
-        return;
-    }
-    word = text.Left(blank);
-    text = text.Mid(blank + 1);
-    text.TrimLeft();
-    if (lower)
-        word.MakeLower();
+    CTextSpan rest(text);
+    bool blank = false;
+    CTextSpan next = rest.NextWord(&blank);
+    // A word without a blank after it keeps its case.
+    CString taken = next.ToString();
+    if (blank && lower)
+        taken.MakeLower();
+    text = rest.ToString();
+    word = taken;
 }
 
 void CTextDB::GetDefinition(CString& part, CString& text, wchar_t separator)
@@ -25,15 +24,10 @@ void CTextDB::GetDefinition(CString& part, CString& text, wchar_t separator)
 
 void CTextDB::I_SplitDefinition(CString& part, CString& text, int at)
 {
-    if (at < 0) {
-        part = text;
-        text.Empty();
-        return;
-    }
-    part = text.Left(at);
-    part.TrimRight();
-    text = text.Mid(at + 1);
-    text.TrimLeft();
+    CTextSpan rest(text);
+    CString taken = rest.SplitAt(at).ToString();
+    text = rest.ToString();
+    part = taken;
 }
 
 CTextDB::FDB_TABLEINFO* CTextDB::GetRefTable(CString& text)
@@ -81,20 +75,26 @@ CTextDB::FDB_TABLEITEMDESC* CTextDB::GetRefRow(const CString& column, FDB_TABLEI
     return GetRefRow(text, table);
 }
 
-bool CTextDB::SQL(CString statement)
+bool CTextDB::SQL(const CString& statement)
 {
     FDB_BINARYVALUES none;
     return SQL(statement, none);
 }
 
-bool CTextDB::SQL(CString statement, const FDB_BINARYVALUES& binaryValues)
+bool CTextDB::SQL(const CString& statementText, const FDB_BINARYVALUES& binaryValues)
 {
     m_dwStartTime = m_dwEndTime = timeGetTime();
     if (!m_bOpen)
         return SetError(1);
 
-    statement.Trim();
-    GetStatement(m_strCurrentWord, statement, true);
+    // The statement is read in place; its handlers get the text after
+    // their keywords (the insert statement reads it in place too).
+    CTextSpan text(statementText);
+    text.Trim();
+    bool blank = false;
+    m_strCurrentWord = text.NextWord(&blank).ToString();
+    if (blank)
+        m_strCurrentWord.MakeLower();
     CString first = m_strCurrentWord;
 
     if (!I_WaitCommit())
@@ -124,19 +124,23 @@ bool CTextDB::SQL(CString statement, const FDB_BINARYVALUES& binaryValues)
             break;
         }
         if (*m.second) {
-            CString second;
-            GetStatement(second, statement, true);
+            CString second = text.NextWord(&blank).ToString();
+            if (blank)
+                second.MakeLower();
             if (*m.second != L'*' && second != m.second) {
                 result = SetError(21);
                 break;
             }
         }
+        if (first == L"insert") {
+            result = InsertData(text.p, text.Length());
+            break;
+        }
+        CString statement = text.ToString();
         if (first == L"update")
             result = UpdateTable(statement);
         else if (first == L"commit")
             result = Commit();
-        else if (first == L"insert")
-            result = InsertData(statement);
         else if (first == L"delete")
             result = DeleteData(statement);
         else if (first == L"rollback")
@@ -153,6 +157,7 @@ bool CTextDB::SQL(CString statement, const FDB_BINARYVALUES& binaryValues)
     }
 
     if (!known) {
+        CString statement = text.ToString();
         if (first == L"select") {
             if (statement.Find(L"max(") >= 0)
                 result = SelectMax(statement);

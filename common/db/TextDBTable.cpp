@@ -9,13 +9,35 @@ struct CTextDB::FDB_TABLEITEMDESC::FDB_VALUEINDEX
     std::unordered_map<std::string, int> Counts;
 };
 
+namespace {
+
+// Space of a value in storage: never shorter than the widest fixed-size
+// value, because comparisons and sorting read a number or date at its full
+// width and a damaged or foreign file may record a shorter value for such a
+// column (the recorded length is what is written back, so the padding never
+// reaches a file); two zero bytes beyond; each value starting at 8 bytes.
+size_t ValueSpace(WORD length)
+{
+    size_t size = (length > 8 ? length : 8) + 2;
+    return (size + 7) & ~(size_t)7;
+}
+
+// Pieces grow with the column, from a small one for the many short tables
+// of a project file up to this size.
+const size_t FIRST_PIECE = 256;
+const size_t LARGEST_PIECE = 1 << 20;
+
+} // namespace
+
 CTextDB::FDB_TABLEITEMDESC::FDB_TABLEITEMDESC()
-    : nType(0), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pBlock(nullptr), m_nBlockSize(0), m_nBlockUsed(0)
+    : nType(0), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pFree(nullptr), m_nFree(0), m_nPieceBytes(0),
+      m_nLiveBytes(0), m_nDeadBytes(0)
 {
 }
 
 CTextDB::FDB_TABLEITEMDESC::FDB_TABLEITEMDESC(const CString& name, BYTE type)
-    : strName(name), nType(type), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pBlock(nullptr), m_nBlockSize(0), m_nBlockUsed(0)
+    : strName(name), nType(type), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pFree(nullptr), m_nFree(0),
+      m_nPieceBytes(0), m_nLiveBytes(0), m_nDeadBytes(0)
 {
 }
 
@@ -25,29 +47,81 @@ CTextDB::FDB_TABLEITEMDESC::~FDB_TABLEITEMDESC()
     DropIndex();
 }
 
-BYTE* CTextDB::FDB_TABLEITEMDESC::NewValue(const BYTE* data, WORD length)
+void CTextDB::FDB_TABLEITEMDESC::I_NewPiece(size_t atLeast)
 {
-    // Never shorter than the widest fixed-size value: comparisons and sorting
-    // read a number or date at its full width, and a damaged or foreign file
-    // may record a shorter value for such a column. The recorded length is
-    // what is written back, so the padding never reaches a file.
-    const size_t widest = 8;
-    size_t size = (length > widest ? length : widest) + 2;
-    BYTE* buffer = new BYTE[size];
-    memset(buffer, 0, size);
+    size_t size = m_nPieceBytes < FIRST_PIECE ? FIRST_PIECE : m_nPieceBytes;
+    if (size > LARGEST_PIECE)
+        size = LARGEST_PIECE;
+    if (size < atLeast)
+        size = atLeast;
+    BYTE* piece = new BYTE[size];
+    memset(piece, 0, size);
+    m_Pieces.push_back(piece);
+    m_pFree = piece;
+    m_nFree = size;
+    m_nPieceBytes += size;
+}
+
+BYTE* CTextDB::FDB_TABLEITEMDESC::I_NewValue(const BYTE* data, WORD length)
+{
+    size_t size = ValueSpace(length);
+    if (m_nFree < size)
+        I_NewPiece(size);
+    // Space is zero when a piece is made and never handed out twice.
+    BYTE* value = m_pFree;
+    m_pFree += size;
+    m_nFree -= size;
+    m_nLiveBytes += size;
     if (data && length)
-        memcpy(buffer, data, length);
-    return buffer;
+        memcpy(value, data, length);
+    return value;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::I_FreeValue(WORD length)
+{
+    size_t size = ValueSpace(length);
+    m_nLiveBytes -= size;
+    m_nDeadBytes += size;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::I_FreePieces()
+{
+    for (BYTE* piece : m_Pieces)
+        delete[] piece;
+    m_Pieces.clear();
+    m_pFree = nullptr;
+    m_nFree = m_nPieceBytes = m_nLiveBytes = m_nDeadBytes = 0;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::I_Compact()
+{
+    if (m_nDeadBytes < 4096 || m_nDeadBytes < m_nLiveBytes)
+        return;
+    std::vector<BYTE*> old;
+    old.swap(m_Pieces);
+    size_t live = m_nLiveBytes;
+    m_pFree = nullptr;
+    m_nFree = m_nPieceBytes = m_nLiveBytes = m_nDeadBytes = 0;
+    if (live)
+        I_NewPiece(live);
+    BYTE** values = (BYTE**)Values.GetData();
+    const WORD* lengths = Lengths.GetData();
+    for (int r = 0; r < GetCount(); ++r) {
+        // The whole space: a value written in place may use its padding.
+        size_t size = ValueSpace(lengths[r]);
+        memcpy(m_pFree, values[r], size);
+        values[r] = m_pFree;
+        m_pFree += size;
+        m_nFree -= size;
+        m_nLiveBytes += size;
+    }
+    for (BYTE* piece : old)
+        delete[] piece;
 }
 
 void CTextDB::FDB_TABLEITEMDESC::AddValue(const BYTE* data, WORD length)
 {
-    AddValueBuffer(NewValue(data, length), length);
-}
-
-void CTextDB::FDB_TABLEITEMDESC::AddValueBuffer(BYTE* buffer, WORD length)
-{
-    Values.Add(buffer);
+    Values.Add(I_NewValue(data, length));
     Lengths.Add(length);
     if (m_pIndex)
         I_IndexAdd(GetCount() - 1);
@@ -57,7 +131,7 @@ void CTextDB::FDB_TABLEITEMDESC::InsertValue(int row, const BYTE* data, WORD len
 {
     if (row < 0 || row > GetCount())
         return;
-    Values.InsertAt(row, NewValue(data, length));
+    Values.InsertAt(row, I_NewValue(data, length));
     Lengths.InsertAt(row, length);
     if (m_pIndex)
         I_IndexAdd(row);
@@ -69,12 +143,12 @@ void CTextDB::FDB_TABLEITEMDESC::SetValue(int row, const BYTE* data, WORD length
         return;
     if (m_pIndex)
         I_IndexRemove(row);
-    BYTE* buffer = NewValue(data, length);
-    I_FreeValue(Values.GetAt(row));
-    Values.SetAt(row, buffer);
+    I_FreeValue(Lengths.GetAt(row));
+    Values.SetAt(row, I_NewValue(data, length));
     Lengths.SetAt(row, length);
     if (m_pIndex)
         I_IndexAdd(row);
+    I_Compact();
 }
 
 void CTextDB::FDB_TABLEITEMDESC::RemoveValue(int row)
@@ -83,9 +157,10 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValue(int row)
         return;
     if (m_pIndex)
         I_IndexRemove(row);
-    I_FreeValue(Values.GetAt(row));
+    I_FreeValue(Lengths.GetAt(row));
     Values.RemoveAt(row);
     Lengths.RemoveAt(row);
+    I_Compact();
 }
 
 void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked)
@@ -97,7 +172,7 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked)
     int kept = 0;
     for (int r = 0; r < n; ++r) {
         if ((size_t)r < marked.size() && marked[(size_t)r]) {
-            I_FreeValue(values[r]);
+            I_FreeValue(lengths[r]);
             continue;
         }
         values[kept] = values[r];
@@ -106,67 +181,24 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked)
     }
     Values.SetSize(kept);
     Lengths.SetSize(kept);
+    I_Compact();
 }
 
 void CTextDB::FDB_TABLEITEMDESC::RemoveAllValues()
 {
     DropIndex();
-    for (INT_PTR i = 0; i < Values.GetSize(); ++i)
-        I_FreeValue(Values.GetAt(i));
     Values.RemoveAll();
     Lengths.RemoveAll();
-    delete[] m_pBlock;
-    m_pBlock = nullptr;
-    m_nBlockSize = m_nBlockUsed = 0;
+    I_FreePieces();
 }
 
-namespace {
-
-// Space of a value in a block: as NewValue makes it, and each value
-// starting at 8 bytes.
-size_t BlockValueSize(WORD length)
+void CTextDB::FDB_TABLEITEMDESC::ReserveValues(const std::vector<WORD>& lengths)
 {
-    size_t size = (length > 8 ? length : 8) + 2;
-    return (size + 7) & ~(size_t)7;
-}
-
-} // namespace
-
-void CTextDB::FDB_TABLEITEMDESC::I_FreeValue(BYTE* value)
-{
-    if (m_pBlock && value >= m_pBlock && value < m_pBlock + m_nBlockSize)
-        return;
-    delete[] value;
-}
-
-void CTextDB::FDB_TABLEITEMDESC::ReserveBlock(const std::vector<WORD>& lengths)
-{
-    // One block per column: a second one would leave the first unknown.
-    if (m_pBlock)
-        return;
     size_t size = 0;
     for (WORD n : lengths)
-        size += BlockValueSize(n);
-    if (!size)
-        return;
-    m_pBlock = new BYTE[size];
-    memset(m_pBlock, 0, size);
-    m_nBlockSize = size;
-    m_nBlockUsed = 0;
-}
-
-void CTextDB::FDB_TABLEITEMDESC::AddBlockValue(const BYTE* data, WORD length)
-{
-    size_t size = BlockValueSize(length);
-    if (!m_pBlock || m_nBlockUsed + size > m_nBlockSize) {
-        AddValue(data, length);
-        return;
-    }
-    BYTE* value = m_pBlock + m_nBlockUsed;
-    m_nBlockUsed += size;
-    if (data && length)
-        memcpy(value, data, length);
-    AddValueBuffer(value, length);
+        size += ValueSpace(n);
+    if (size > m_nFree)
+        I_NewPiece(size);
 }
 
 bool CTextDB::FDB_TABLEITEMDESC::I_IndexKey(BYTE type, const BYTE* data, WORD length, std::string* key)

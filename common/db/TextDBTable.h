@@ -5,9 +5,10 @@
 #include <vector>
 
 // One column ("row" in the statement language) with one value per row.
-// Every value is a buffer of its own, allocated two bytes longer than its
-// recorded length with those bytes zero, so text values are always
-// terminated.
+// Every value has a buffer of its own, at least two bytes longer than its
+// recorded length (and never shorter than 10 bytes) with those bytes zero, so
+// text values are always terminated and fixed-size values can be read at
+// full width.
 struct CMN_API CTextDB::FDB_TABLEITEMDESC
 {
     FDB_TABLEITEMDESC();
@@ -20,19 +21,14 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     BYTE* GetValue(int row) const { return Values.GetAt(row); }
     WORD GetLength(int row) const { return Lengths.GetAt(row); }
 
-    // A new buffer of length + 2 bytes holding the bytes (zeros for null).
-    static BYTE* NewValue(const BYTE* data, WORD length);
-    // Appends, inserts or replaces one value (the bytes are copied).
+    // Appends, inserts or replaces one value (the bytes are copied; null
+    // gives zeros).
     void AddValue(const BYTE* data, WORD length);
     void InsertValue(int row, const BYTE* data, WORD length);
     void SetValue(int row, const BYTE* data, WORD length);
-    // Takes over a buffer made by NewValue.
-    void AddValueBuffer(BYTE* buffer, WORD length);
-    // Appends values that share one block (as a file is read): the block
-    // is made for values of these lengths, then AddBlockValue fills it in
-    // that order. Such values are freed with the column, not one by one.
-    void ReserveBlock(const std::vector<WORD>& lengths);
-    void AddBlockValue(const BYTE* data, WORD length);
+    // Makes room for values of these lengths in one piece of storage (as a
+    // file is read), so that appending them allocates nothing more.
+    void ReserveValues(const std::vector<WORD>& lengths);
     void RemoveValue(int row);
     // Removes the values of the marked rows (marks beyond the column's
     // values are ignored) in one pass.
@@ -69,11 +65,23 @@ private:
     void I_IndexAdd(int row);
     void I_IndexRemove(int row);
     FDB_VALUEINDEX* m_pIndex;
-    // Frees a value buffer unless it lies in the block.
-    void I_FreeValue(BYTE* value);
-    BYTE* m_pBlock;
-    size_t m_nBlockSize;
-    size_t m_nBlockUsed;
+    // Value storage: the buffers of a column are cut from a few large
+    // pieces instead of one heap block each, which keeps a column's values
+    // together in memory and makes inserting, reading and freeing them
+    // cheap. A replaced or removed value's space is counted as dead and
+    // reclaimed by copying the live values into one new piece once the dead
+    // space outweighs them.
+    BYTE* I_NewValue(const BYTE* data, WORD length);
+    void I_FreeValue(WORD length);
+    void I_NewPiece(size_t atLeast);
+    void I_Compact();
+    void I_FreePieces();
+    std::vector<BYTE*> m_Pieces;
+    BYTE* m_pFree;
+    size_t m_nFree;
+    size_t m_nPieceBytes;
+    size_t m_nLiveBytes;
+    size_t m_nDeadBytes;
 };
 
 // One table: its name and its columns in creation order.

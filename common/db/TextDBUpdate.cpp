@@ -122,6 +122,20 @@ bool CTextDB::UpdateTable(CString& text)
             m_strErrorSubject = subject;
         }
 
+        // Every row receives the same bytes: they are made once. Where that
+        // fails, each row fails on its own as before.
+        std::string stored;
+        m_nNextBinaryValue = binaryValue;
+        DWORD code = m_dwLastError;
+        CString message = m_strLastError;
+        bool converted = I_UpdateValue(column, value, &stored);
+        if (!converted) {
+            m_dwLastError = code;
+            m_strLastError = message;
+        }
+        CString subjectAfter = m_strErrorSubject;
+        int binaryAfter = m_nNextBinaryValue;
+
         for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
             DWORD row = lines.GetAt(i);
             if (row >= (DWORD)column->GetCount())
@@ -141,6 +155,12 @@ bool CTextDB::UpdateTable(CString& text)
                     --same;
                 if (same > 0)
                     return SetError(42);
+            }
+            if (converted) {
+                column->SetValue((int)row, (const BYTE*)stored.data(), (WORD)stored.size());
+                m_strErrorSubject = subjectAfter;
+                m_nNextBinaryValue = binaryAfter;
+                continue;
             }
             // Every matching row receives the same binary value.
             m_nNextBinaryValue = binaryValue;
