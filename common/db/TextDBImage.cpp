@@ -4,6 +4,7 @@
 #include "NoxDataStream.h"
 #include "XMemFile.h"
 #include <string.h>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -59,7 +60,12 @@ private:
 class CImageWriter
 {
 public:
-    explicit CImageWriter(CXFile::CSink& sink) : m_Sink(sink), m_Buffer(BUFFER_SIZE), m_nUsed(0), m_bOk(true) {}
+    // The buffer is not cleared first: a small image touches only the part
+    // it fills.
+    explicit CImageWriter(CXFile::CSink& sink)
+        : m_Sink(sink), m_Buffer(new BYTE[BUFFER_SIZE]), m_nUsed(0), m_bOk(true)
+    {
+    }
 
     bool Ok() const { return m_bOk; }
     bool Finish()
@@ -76,7 +82,7 @@ public:
                 return;
             }
         }
-        memcpy(m_Buffer.data() + m_nUsed, data, n);
+        memcpy(m_Buffer.get() + m_nUsed, data, n);
         m_nUsed += n;
     }
     void PutU32(DWORD v) { Put(&v, 4); }
@@ -92,7 +98,7 @@ public:
     {
         if (m_nUsed + 2 + n > BUFFER_SIZE)
             Flush();
-        BYTE* out = m_Buffer.data() + m_nUsed;
+        BYTE* out = m_Buffer.get() + m_nUsed;
         out[0] = (BYTE)n;
         out[1] = (BYTE)(n >> 8);
         // Most values are short: copied here rather than by a call each.
@@ -112,12 +118,12 @@ private:
     void Flush()
     {
         if (m_nUsed)
-            m_bOk = m_bOk && m_Sink.Write(m_Buffer.data(), m_nUsed);
+            m_bOk = m_bOk && m_Sink.Write(m_Buffer.get(), m_nUsed);
         m_nUsed = 0;
     }
 
     CXFile::CSink& m_Sink;
-    std::vector<BYTE> m_Buffer;
+    std::unique_ptr<BYTE[]> m_Buffer;
     size_t m_nUsed;
     bool m_bOk;
 };

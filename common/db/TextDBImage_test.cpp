@@ -3,6 +3,8 @@
 #include "TextDBTestUtil.h"
 #include <gtest/gtest.h>
 #include <string.h>
+#include <string>
+#include <vector>
 
 using namespace dbtest;
 
@@ -205,4 +207,141 @@ TEST(TextDBImage, StoredNameWithAZeroByteKeepsItsBytes)
     OpenCopy(db, dir, L"zero_in_name.db", path);
     ASSERT_TRUE(db.SQL(L"commit"));
     EXPECT_EQ(FixtureBytes(L"zero_in_name.db"), ReadAll(path));
+}
+
+namespace {
+
+// The file image of one table, encoded here from the format: the expected
+// bytes of a commit, made without the engine's writer.
+struct MODELCOLUMN
+{
+    std::string storedName;
+    BYTE type;
+    BYTE flags;
+    std::vector<std::string> values;
+};
+
+void PutU32(std::string& out, DWORD v)
+{
+    out.append((const char*)&v, 4);
+}
+
+std::string ModelImage(const std::string& table, const std::vector<MODELCOLUMN>& columns)
+{
+    std::string out;
+    PutU32(out, 1);
+    PutU32(out, (DWORD)table.size());
+    out += table;
+    PutU32(out, (DWORD)columns.size());
+    for (const MODELCOLUMN& c : columns) {
+        PutU32(out, (DWORD)c.storedName.size());
+        out += c.storedName;
+        out += (char)c.type;
+        out += (char)c.flags;
+        PutU32(out, (DWORD)c.values.size());
+        for (const std::string& v : c.values) {
+            WORD n = (WORD)v.size();
+            out.append((const char*)&n, 2);
+            out += v;
+        }
+    }
+    return out;
+}
+
+template <typename T> std::string Raw(T v)
+{
+    return std::string((const char*)&v, sizeof(v));
+}
+
+} // namespace
+
+TEST(TextDBImage, LargeImageOfMixedValuesIsExactlyTheFormat)
+{
+    // Large enough that the image reaches the file in many pieces, with
+    // values of the longest length on the way; then rows are changed and
+    // removed until the column storage is rebuilt, and written again.
+    TempDir dir;
+    CString path = dir.File(L"large.db");
+    CTextDB db;
+    ASSERT_TRUE(db.CreateDB(path));
+    ASSERT_TRUE(db.OpenDB(path, false));
+    ASSERT_TRUE(db.SQL(L"create table M rows a number, b text, c float, d dword, e date, f word, g bool, "
+                       L"u unicode, x data, t text fixlength 5"));
+    std::vector<MODELCOLUMN> model = {
+        {"a", FDB_TYPE_NUMBER, 0, {}}, {"b", FDB_TYPE_TEXT, 0, {}},    {"c", FDB_TYPE_FLOAT, 0, {}},
+        {"d", FDB_TYPE_DWORD, 0, {}},  {"e", FDB_TYPE_DATE, 0, {}},    {"f", FDB_TYPE_WORD, 0, {}},
+        {"g", FDB_TYPE_BOOL, 0, {}},   {"u", FDB_TYPE_UNICODE, 0, {}}, {"x", FDB_TYPE_DATA, 0, {}},
+        {"t|FL=5", FDB_TYPE_TEXT, FDB_FLAG_FIXLENGTH, {}},
+    };
+    std::string big(65535, '\0');
+    for (size_t i = 0; i < big.size(); ++i)
+        big[i] = (char)(i * 7 + 3);
+    CTextDB::FDB_BINARYVALUES binary;
+    binary.Add(CTextDB::FDB_BINARYVALUE{(const BYTE*)big.data(), (DWORD)big.size()});
+    const int rows = 12000;
+    for (int i = 0; i < rows; ++i) {
+        long long a = (long long)i * 1000003 - 5000000000LL;
+        std::string b = i % 997 == 0 ? std::string(3000, (char)('a' + i % 26)) : "row " + std::to_string(i);
+        std::string bLiteral = b;
+        if (i % 101 == 0) {
+            bLiteral += "\t!";
+            b += "    !";
+        }
+        DWORD d = (DWORD)((unsigned long long)i * 2654435761u);
+        double e = 45000 + (i % 64) * 0.015625;
+        bool useBig = i % 500 == 7;
+        CString s;
+        s.Format(L"insert into M (a, b, c, d, e, f, g, u, x, t) values (%I64d, '%S', %d.%02d, %d, %.6f, %d, %d, "
+                 L"'A\\x00e4%d', %s, '%S')",
+                 a, bLiteral.c_str(), i / 4, (i % 4) * 25, (int)d, e, i % 65536, i % 2, i % 10,
+                 useBig ? L"bin" : (i % 2 ? L"'0a,ff'" : L"''"), i % 3 ? "abcdefg" : "ab");
+        ASSERT_TRUE(useBig ? db.SQL(s, binary) : db.SQL(s)) << s.ToNarrow() << LastErrorText(db).ToNarrow();
+        model[0].values.push_back(Raw(a));
+        model[1].values.push_back(b + '\0');
+        model[2].values.push_back(Raw(i * 0.25));
+        model[3].values.push_back(Raw(d));
+        model[4].values.push_back(Raw(e));
+        model[5].values.push_back(Raw((WORD)i));
+        model[6].values.push_back(std::string(1, (char)(i % 2)));
+        model[7].values.push_back(std::string("A\0\xe4\0", 4) + (char)('0' + i % 10) + std::string(3, '\0'));
+        model[8].values.push_back(useBig ? big : (i % 2 ? std::string("\x0a\xff", 2) : std::string()));
+        model[9].values.push_back(i % 3 ? std::string("abcde\0", 6) : std::string("ab\0\0\0\0", 6));
+    }
+    ASSERT_TRUE(db.SQL(L"commit"));
+    std::string expected = ModelImage("M", model);
+    ASSERT_GT(expected.size(), 1000000u);
+    EXPECT_TRUE(expected == ReadAll(path));
+    BYTE* exported = nullptr;
+    int length = db.ExportToDataStream(&exported);
+    EXPECT_TRUE(expected == std::string((const char*)exported, (size_t)length));
+    delete[] exported;
+
+    // Every text value replaced three times over and a third of the rows
+    // removed: the storage of those columns is rebuilt on the way.
+    for (int round = 0; round < 3; ++round) {
+        CString s;
+        s.Format(L"update table M set b = 'round %d', t = 'xyzxyz%d' where g = 1", round, round);
+        ASSERT_TRUE(db.SQL(s)) << LastErrorText(db).ToNarrow();
+        for (int i = 0; i < rows; ++i) {
+            if (i % 2) {
+                model[1].values[(size_t)i] = "round " + std::to_string(round) + '\0';
+                model[9].values[(size_t)i] = std::string("xyzxy\0", 6);
+            }
+        }
+    }
+    ASSERT_TRUE(db.SQL(L"delete from M where f < 4000"));
+    for (MODELCOLUMN& c : model) {
+        std::vector<std::string> kept;
+        for (int i = 0; i < rows; ++i)
+            if (i % 65536 >= 4000)
+                kept.push_back(c.values[(size_t)i]);
+        c.values.swap(kept);
+    }
+    ASSERT_TRUE(db.SQL(L"commit"));
+    EXPECT_TRUE(ModelImage("M", model) == ReadAll(path));
+    // The file opens again to the same image.
+    ASSERT_TRUE(db.CloseDB());
+    ASSERT_TRUE(db.OpenDB(path, false));
+    ASSERT_TRUE(db.SQL(L"commit"));
+    EXPECT_TRUE(ModelImage("M", model) == ReadAll(path));
 }

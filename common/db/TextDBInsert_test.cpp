@@ -49,6 +49,16 @@ TEST_F(TextDBInsert, LiteralsOfEveryTypeGiveTheStoredBytes)
         {L"t", L"'caf\u00e9'", std::string("caf\xE9", 5)},
         {L"t", L"'\u20ac5'", std::string("\x80" "5", 3)},
         {L"t", L"'it''s'", std::string("it''s", 6)},
+        {L"t", L"'x'", std::string("x", 2)},
+        {L"t", L"'", std::string("", 1)},
+        {L"t", L"'\u00e9\tb'", std::string("\xE9    b", 7)},
+        {L"tf", L"'a\tb'", std::string("a   ", 5)},
+        // Numbers read the low 8 bits of each character, at any length.
+        {L"n", L"+7", Raw(7LL)},
+        {L"n", L"\u01312", Raw(12LL)},
+        {L"b", L"\u0137", Bytes({7})},
+        {L"n", L"0000000000000000000000000000000000000000000000000000000000000000000042", Raw(42LL)},
+        {L"f", L"0000000000000000000000000000000000000000000000000000000000000000000000.5", Raw(0.5)},
         {L"tf", L"'abcdef'", std::string("abcd", 5)},
         {L"tf", L"'ab'", std::string("ab\0\0", 5)},
         {L"u", L"'A\\x00e4B'", Bytes({'A', 0, 0xE4, 0, 'B', 0, 0, 0})},
@@ -145,6 +155,12 @@ TEST_F(TextDBInsert, ValueListSplitsOutsideQuotesAndIgnoresSurplusValues)
     // Words before the column list are ignored.
     Run(L"insert into L junk (w) values (9)");
     EXPECT_EQ(Bytes({9, 0}), Stored(L"L", L"w", 2));
+    // Blanks around the column names and a comma after the last one.
+    Run(L"insert into L ( t ,b ) values ('q', 2)");
+    EXPECT_EQ(std::string("q", 2), Stored(L"L", L"t", 3));
+    EXPECT_EQ(Bytes({2}), Stored(L"L", L"b", 3));
+    Run(L"insert into L (t,) values ('r')");
+    EXPECT_EQ(std::string("r", 2), Stored(L"L", L"t", 4));
 }
 
 TEST_F(TextDBInsert, DataValuesFromTheBinaryParameter)

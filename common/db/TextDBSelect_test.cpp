@@ -1,8 +1,11 @@
 #include "TextDB.h"
 #include "TextDBQueryTestUtil.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <string.h>
+#include <vector>
 
 using namespace dbtest;
 
@@ -480,4 +483,90 @@ TEST_F(TextDBSelect, LongResultsAreWalkedRowByRow)
         Run(s);
     }
     EXPECT_EQ(CString(L"0;2;4;1;3;"), Query(L"select distinct G from D2 where G < 9"));
+}
+
+namespace {
+
+// One row of the ordering model: its number, its keys as stored.
+struct MODELROW
+{
+    int n;
+    long long number;
+    DWORD dword;
+    std::string text;
+};
+
+} // namespace
+
+TEST_F(TextDBSelect, ManyRowsSortLikeAStableSortOfTheirValues)
+{
+    // Few distinct values (long runs of equal keys), negative and large
+    // numbers, dwords above 2^31, texts that share more than 16 leading
+    // bytes, end early, or hold letters above 0x7F.
+    Run(L"create table O rows N number, K number, D dword, S text");
+    const char* texts[] = {"", "a", "ab", "abcdefghijklmnop", "abcdefghijklmnopq", "abcdefghijklmnopr",
+                           "abcdefghijklmno", "abcdefghijklmnopqrstuvwxyz1", "abcdefghijklmnopqrstuvwxyz0",
+                           "\xe9t\xe9", "z", "Z", "abcdefgh", "abcdefgh\xe9"};
+    const long long numbers[] = {0, -1, 1, -4611686018427387904LL, 4611686018427387904LL, 255, 256, -256};
+    const long long dwords[] = {0, 1, -1, 2147483647, -2147483647, 65536, 7};
+    std::vector<MODELROW> model;
+    unsigned seed = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        MODELROW row;
+        row.n = i;
+        row.number = numbers[(seed >> 8) % 8];
+        long long d = dwords[(seed >> 12) % 7];
+        row.dword = (DWORD)d;
+        row.text = texts[(seed >> 16) % 14];
+        model.push_back(row);
+        CString s;
+        s.Format(L"insert into O (N, K, D, S) values (%d, %I64d, %I64d, '%s')", i, row.number, d,
+                 CTextDB::I_FromDBText((const BYTE*)row.text.data(), (int)row.text.size()).GetString());
+        Run(s);
+    }
+    auto textLess = [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return (unsigned char)x < (unsigned char)y; });
+    };
+    struct ORDER
+    {
+        const wchar_t* keys;
+        std::function<bool(const MODELROW&, const MODELROW&)> less;
+    };
+    const ORDER orders[] = {
+        {L"K", [](const MODELROW& a, const MODELROW& b) { return a.number < b.number; }},
+        {L"D", [](const MODELROW& a, const MODELROW& b) { return a.dword < b.dword; }},
+        {L"S", [&](const MODELROW& a, const MODELROW& b) { return textLess(a.text, b.text); }},
+        {L"D, S",
+         [&](const MODELROW& a, const MODELROW& b) {
+             return a.dword != b.dword ? a.dword < b.dword : textLess(a.text, b.text);
+         }},
+        {L"S, K",
+         [&](const MODELROW& a, const MODELROW& b) {
+             return a.text != b.text ? textLess(a.text, b.text) : a.number < b.number;
+         }},
+    };
+    for (const ORDER& order : orders) {
+        // Without a where clause the rows come last first.
+        std::vector<MODELROW> expected(model.rbegin(), model.rend());
+        std::stable_sort(expected.begin(), expected.end(), order.less);
+        CString ascending, descending;
+        for (const MODELROW& row : expected) {
+            CString n;
+            n.Format(L"%d;", row.n);
+            ascending += n;
+        }
+        for (auto it = expected.rbegin(); it != expected.rend(); ++it) {
+            CString n;
+            n.Format(L"%d;", it->n);
+            descending += n;
+        }
+        EXPECT_TRUE(ascending == Query(CString(L"select N from O order by ") + order.keys))
+            << CString(order.keys).ToNarrow();
+        if (CString(order.keys).Find(L',') < 0) {
+            EXPECT_TRUE(descending == Query(CString(L"select N from O order by ") + order.keys + L" desc"))
+                << CString(order.keys).ToNarrow();
+        }
+    }
 }
