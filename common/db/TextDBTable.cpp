@@ -54,8 +54,9 @@ void CTextDB::FDB_TABLEITEMDESC::I_NewPiece(size_t atLeast)
         size = LARGEST_PIECE;
     if (size < atLeast)
         size = atLeast;
+    // Not cleared here: a value clears its own space when it is handed out,
+    // so that only the part of a piece in use is ever touched.
     BYTE* piece = new BYTE[size];
-    memset(piece, 0, size);
     m_Pieces.push_back(piece);
     m_pFree = piece;
     m_nFree = size;
@@ -67,13 +68,16 @@ BYTE* CTextDB::FDB_TABLEITEMDESC::I_NewValue(const BYTE* data, WORD length)
     size_t size = ValueSpace(length);
     if (m_nFree < size)
         I_NewPiece(size);
-    // Space is zero when a piece is made and never handed out twice.
     BYTE* value = m_pFree;
     m_pFree += size;
     m_nFree -= size;
     m_nLiveBytes += size;
-    if (data && length)
+    if (data && length) {
         memcpy(value, data, length);
+        memset(value + length, 0, size - length);
+    } else {
+        memset(value, 0, size);
+    }
     return value;
 }
 
