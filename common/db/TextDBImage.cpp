@@ -94,20 +94,20 @@ public:
         Put(bytes.data(), bytes.size());
     }
     // One value: its 16-bit length, then its bytes.
+    // value: a column's value buffer, which is never shorter than 16 bytes.
     void PutValue(const BYTE* value, WORD n)
     {
-        if (m_nUsed + 2 + n > BUFFER_SIZE)
+        if (m_nUsed + 2 + 16 + n > BUFFER_SIZE)
             Flush();
         BYTE* out = m_Buffer.get() + m_nUsed;
         out[0] = (BYTE)n;
         out[1] = (BYTE)(n >> 8);
-        // Most values are short: copied here rather than by a call each.
-        if (n <= 16) {
-            for (WORD i = 0; i < n; ++i)
-                out[2 + i] = value[i];
-        } else {
+        // Most values are short: 16 bytes are copied at once, and what lies
+        // beyond the value is overwritten by what follows it.
+        if (n <= 16)
+            memcpy(out + 2, value, 16);
+        else
             memcpy(out + 2, value, n);
-        }
         m_nUsed += 2 + (size_t)n;
     }
 

@@ -6,9 +6,9 @@
 
 // One column ("row" in the statement language) with one value per row.
 // Every value has a buffer of its own, at least two bytes longer than its
-// recorded length (and never shorter than 10 bytes) with those bytes zero, so
-// text values are always terminated and fixed-size values can be read at
-// full width.
+// recorded length (and never shorter than 16 bytes) with those bytes zero,
+// so text values are always terminated, fixed-size values can be read at
+// full width and short values can be copied 16 bytes at a time.
 struct CMN_API CTextDB::FDB_TABLEITEMDESC
 {
     FDB_TABLEITEMDESC();
