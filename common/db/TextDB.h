@@ -165,6 +165,7 @@ protected:
     // Drops the result rows; keepStorage keeps their storage (up to a
     // limit) for the next query.
     void I_DropResultRows(bool keepStorage);
+    template <typename T> static void I_DropStorage(std::vector<T>& values, bool keep);
     // Building the result: the values of a row in column order, then the
     // end of the row. Lengths are recorded for the rows of a select only.
     void I_AddResultValue(const BYTE* data, WORD length, bool recordLength);

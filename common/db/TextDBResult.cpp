@@ -14,25 +14,25 @@ size_t ResultValueSize(WORD length)
     return (size + 7) & ~(size_t)7;
 }
 
-// Result storage up to this size is kept for the next query: making it
-// anew for every query of a large table costs more than the query.
-const size_t KEPT_RESULT_BYTES = 32u << 20;
+} // namespace
 
-template <typename T> void DropValues(std::vector<T>& values, bool keep)
+template <typename T> void CTextDB::I_DropStorage(std::vector<T>& values, bool keep)
 {
-    if (keep && values.capacity() * sizeof(T) <= KEPT_RESULT_BYTES)
+    // Storage up to this size is kept for the next query: making it anew for
+    // every query of a large table costs more than the query.
+    const size_t KEPT_BYTES = 16u << 20;
+    if (keep && values.capacity() * sizeof(T) <= KEPT_BYTES)
         values.clear();
     else
         std::vector<T>().swap(values);
 }
 
-} // namespace
-
 void CTextDB::I_DropResultRows(bool keepStorage)
 {
-    DropValues(m_ResultData, keepStorage);
-    DropValues(m_ResultOffsets, keepStorage);
-    DropValues(m_ResultLengths, keepStorage);
+    I_DropStorage(m_ResultData, keepStorage);
+    I_DropStorage(m_ResultOffsets, keepStorage);
+    I_DropStorage(m_ResultLengths, keepStorage);
+    I_DropStorage(m_SortScratch, keepStorage);
     m_nResultRows = 0;
     m_nResultPos = 0;
 }
