@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Local HTTP server for the web-client tests, on 127.0.0.1 and a free port.
 
-run: web_server.py <emulator> <devices_tests.exe> <work folder>
-Starts the server, runs the test program's WebClient* cases under Wine with
+run: web_server.py <emulator> <devices_tests.exe> <work folder> [<gtest filter>]
+Starts the server, runs the test program's cases (WebClient* unless a
+filter is given) under Wine with
 KELMIO_WEB_PORT (the port) and KELMIO_WEB_DIR (the work folder as a Windows
 path), and ends with the program's exit code.
 
@@ -64,6 +65,7 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 def main():
     emulator, program, work = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    cases = sys.argv[4] if len(sys.argv) > 4 else "WebClient*"
     os.makedirs(os.path.join(work, "queue"), exist_ok=True)
     for name in os.listdir(os.path.join(work, "queue")):
         os.remove(os.path.join(work, "queue", name))
@@ -77,7 +79,7 @@ def main():
     for key in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
         env.pop(key, None)
     try:
-        rc = subprocess.call([emulator, program, "--gtest_filter=WebClient*"], env=env, timeout=280)
+        rc = subprocess.call([emulator, program, "--gtest_filter=" + cases], env=env, timeout=280)
     except subprocess.TimeoutExpired:
         print("the test program did not end in time")
         rc = 1
