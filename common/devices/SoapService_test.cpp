@@ -5,7 +5,7 @@
 // (ctest SoapService.EnvelopeSchema).
 #include <winsock2.h>
 #include "SoapService.h"
-#include "CoreTestUtil.h"
+#include "DevicesTestUtil.h"
 #include "StringHelper.h"
 #include "SoapToolkit.h"
 #include "WebTestServer.h"
@@ -33,23 +33,16 @@ protected:
         WebServerTest::SetUp();
         if (IsSkipped())
             return;
-        wchar_t exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring path = exe;
-        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"sim_soaptk.dll";
-        m_hSim = LoadLibraryW(path.c_str());
-        ASSERT_NE(nullptr, m_hSim) << "sim_soaptk.dll beside the test program";
+        std::vector<std::wstring> classes;
         for (const CLSID* clsid : {&CLSID_HttpConnector30, &CLSID_SoapSerializer30, &CLSID_SoapReader30}) {
             wchar_t text[64];
             StringFromGUID2(*clsid, text, 64);
-            std::wstring key = std::wstring(L"Software\\Classes\\CLSID\\") + text + L"\\InprocServer32";
-            HKEY h;
-            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                     nullptr, &h, nullptr));
-            RegSetValueExW(h, nullptr, 0, REG_SZ, (const BYTE*)path.c_str(), (DWORD)((path.size() + 1) * 2));
-            RegSetValueExW(h, L"ThreadingModel", 0, REG_SZ, (const BYTE*)L"Both", 10);
-            RegCloseKey(h);
+            classes.push_back(text);
         }
+        std::wstring path = devtest::RegisterInprocServer(L"sim_soaptk.dll", classes);
+        ASSERT_NE(L"", path);
+        m_hSim = LoadLibraryW(path.c_str());
+        ASSERT_NE(nullptr, m_hSim) << "sim_soaptk.dll beside the test program";
         Fail("");
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include <ws2tcpip.h>
 #include <windows.h>
 #include "SoapToolkit.h"
+#include "../common/SimComObject.h"
 #include <mutex>
 #include <set>
 #include <string>
@@ -32,7 +33,6 @@ struct STATE
 {
     std::mutex lock;
     std::set<std::string> failing;
-    LONG nObjects = 0;
 } g;
 
 // The code a switched step answers: one of its own for every step.
@@ -75,40 +75,9 @@ std::wstring Wide(const std::string& text)
 
 // ---- COM basics ------------------------------------------------------------------------------------------------
 
-template <class BASE>
-class CUnknownImpl : public BASE
-{
-public:
-    CUnknownImpl() { InterlockedIncrement(&g.nObjects); }
-    virtual ~CUnknownImpl() { InterlockedDecrement(&g.nObjects); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return (ULONG)InterlockedIncrement(&m_nRef); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG n = InterlockedDecrement(&m_nRef);
-        if (n == 0)
-            delete this;
-        return (ULONG)n;
-    }
-
-protected:
-    HRESULT Answer(REFIID riid, REFIID own, void** out)
-    {
-        if (!out)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == own) {
-            *out = static_cast<BASE*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    LONG m_nRef = 1;
-};
-
 // The dual interfaces are used through their vtables only.
 template <class BASE>
-class CDispatchImpl : public CUnknownImpl<BASE>
+class CDispatchImpl : public CSimUnknown<BASE>
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
@@ -135,7 +104,7 @@ public:
 
 // A stream over memory. In short mode every write takes only half of the
 // bytes (and says so), as a medium that runs full would.
-class CMemStream : public CUnknownImpl<IStream>
+class CMemStream : public CSimUnknown<IStream>
 {
 public:
     explicit CMemStream(std::string data = std::string(), bool shortWrites = false)
@@ -1013,28 +982,15 @@ private:
 
 // ---- class objects ---------------------------------------------------------------------------------------------
 
+// A factory that refuses while its creation step is switched to fail.
 template <class T>
-class CFactory : public CUnknownImpl<IClassFactory>
+class CStepFactory : public CSimFactory<T>
 {
 public:
-    explicit CFactory(const char* step) : m_Step(step) {}
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        return Answer(riid, IID_IClassFactory, out);
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override
-    {
-        *out = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        if (Fails(m_Step))
-            return CodeOf(m_Step);
-        T* object = new T;
-        HRESULT hr = object->QueryInterface(riid, out);
-        object->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+    explicit CStepFactory(const char* step) : m_Step(step) {}
+
+protected:
+    HRESULT Refuse() override { return Fails(m_Step) ? CodeOf(m_Step) : S_OK; }
 
 private:
     const char* m_Step;
@@ -1046,11 +1002,11 @@ extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** 
 {
     IClassFactory* factory = nullptr;
     if (clsid == CLSID_HttpConnector30)
-        factory = new CFactory<CConnector>("create-connector");
+        factory = new CStepFactory<CConnector>("create-connector");
     else if (clsid == CLSID_SoapSerializer30)
-        factory = new CFactory<CSerializer>("create-serializer");
+        factory = new CStepFactory<CSerializer>("create-serializer");
     else if (clsid == CLSID_SoapReader30)
-        factory = new CFactory<CReader>("create-reader");
+        factory = new CStepFactory<CReader>("create-reader");
     else
         return CLASS_E_CLASSNOTAVAILABLE;
     HRESULT hr = factory->QueryInterface(riid, out);
@@ -1083,4 +1039,4 @@ extern "C" void SimSoap_SetFailures(const char* steps)
 extern "C" HRESULT SimSoap_FailureCode(const char* step) { return CodeOf(step ? step : ""); }
 
 // Objects of the stand-in alive now (streams included).
-extern "C" int SimSoap_LiveObjects() { return (int)g.nObjects; }
+extern "C" int SimSoap_LiveObjects() { return (int)g_nSimLiveObjects; }
