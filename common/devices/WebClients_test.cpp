@@ -6,6 +6,8 @@
 #include "NoxString.h"
 #include "StringHelper.h"
 #include "WebTestServer.h"
+#include "CoreTestUtil.h"
+#include <wincrypt.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -492,4 +494,95 @@ TEST(ServiceLayer, EscapeStringGivesPureAscii)
     CString text = L"\x00E4\"\\'\n";
     EXPECT_EQ(CString(L"\\u00e4\\\"\\\\\\u0027\\u000a"), sl.EscapeString(text));
     EXPECT_EQ(CString(L"\\u00e4\\\"\\\\\\u0027\\u000a"), text);
+}
+
+namespace {
+
+// The same clients over HTTPS against the local server's throw-away
+// certificate (web_server.py ... tls), which the tests trust only in this
+// prefix, in the current user's root store. The system reads that store
+// once per process, so the first case (its own process) sees the
+// certificate refused and then trusts it; the second (a new process) talks
+// to the server and removes the certificate again.
+class HttpsClient : public devtest::WebServerTest
+{
+protected:
+    void SetUp() override
+    {
+        WebServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        const wchar_t* cert = _wgetenv(L"KELMIO_WEB_CERT");
+        if (!cert)
+            GTEST_SKIP() << "runs under web_server.py with tls (ctest WebClients.LocalTlsServer)";
+        std::string pem = coretest::ReadAll(cert);
+        DWORD size = 0;
+        ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), (DWORD)pem.size(), CRYPT_STRING_BASE64HEADER, nullptr, &size,
+                                         nullptr, nullptr));
+        m_Der.resize(size);
+        ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), (DWORD)pem.size(), CRYPT_STRING_BASE64HEADER, m_Der.data(),
+                                         &size, nullptr, nullptr));
+        m_hRoot = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+        ASSERT_NE(nullptr, m_hRoot);
+    }
+    void TearDown() override
+    {
+        if (m_hRoot)
+            CertCloseStore(m_hRoot, 0);
+    }
+
+    int Get(const wchar_t* server, const wchar_t* path, CString& answer)
+    {
+        answer = CString(L"GET ") + path + L"\r\n\r\n";
+        return CHttpCommunicator::Request(answer, server, m_nPort, true, L"HTTP/1.1", CString(), CString());
+    }
+
+    std::vector<BYTE> m_Der;
+    HCERTSTORE m_hRoot = nullptr;
+};
+
+} // namespace
+
+TEST_F(HttpsClient, UntrustedCertificateIsRefusedThenTrusted)
+{
+    CString answer;
+    EXPECT_EQ(-1, Get(L"127.0.0.1", L"/tls/untrusted", answer));
+    EXPECT_TRUE(NewRequests().empty());
+    EXPECT_TRUE(CertAddEncodedCertificateToStore(m_hRoot, X509_ASN_ENCODING, m_Der.data(), (DWORD)m_Der.size(),
+                                                 CERT_STORE_ADD_REPLACE_EXISTING, nullptr));
+}
+
+TEST_F(HttpsClient, TrustedServerAnswers)
+{
+    Queue(200, "{\"ok\":true}");
+    CString answer;
+    EXPECT_EQ(200, Get(L"127.0.0.1", L"/tls/trusted?a=1", answer));
+    EXPECT_EQ(CString(L"{\"ok\":true}"), answer);
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("GET /tls/trusted?a=1 HTTP/1.1", Line(sent[0]));
+
+    // The service layer logs in over https without the plain-http setting.
+    CSapServiceLayer sl;
+    Queue(200, kLogin);
+    ASSERT_TRUE(sl.Connect(L"https://127.0.0.1/b1s/v1", m_nPort, L"DB", L"u", L"p")) << U8(sl.GetLastErrorText());
+    sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /b1s/v1/Login HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("{\"CompanyDB\":\"DB\",\"UserName\":\"u\",\"Password\":\"p\"}", Body(sent[0]));
+    Queue(204, "");
+    sl.Disconnect();
+    EXPECT_EQ(1u, NewRequests().size());
+
+    // The name is still checked: the certificate is for 127.0.0.1 only.
+    EXPECT_EQ(-1, Get(L"localhost", L"/tls/name", answer));
+    EXPECT_TRUE(NewRequests().empty());
+
+    // The throw-away certificate leaves the prefix again.
+    PCCERT_CONTEXT ours = CertCreateCertificateContext(X509_ASN_ENCODING, m_Der.data(), (DWORD)m_Der.size());
+    ASSERT_NE(nullptr, ours);
+    PCCERT_CONTEXT found = CertFindCertificateInStore(m_hRoot, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, ours, nullptr);
+    CertFreeCertificateContext(ours);
+    ASSERT_NE(nullptr, found);
+    EXPECT_TRUE(CertDeleteCertificateFromStore(found));
 }

@@ -67,3 +67,11 @@ public:
 protected:
     virtual HRESULT Refuse() { return S_OK; }
 };
+
+// Hands out the interface riid of a new factory (DllGetClassObject).
+inline HRESULT SimHandOut(IClassFactory* factory, REFIID riid, void** out)
+{
+    HRESULT hr = factory->QueryInterface(riid, out);
+    factory->Release();
+    return hr;
+}

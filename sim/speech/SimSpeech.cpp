@@ -235,9 +235,7 @@ extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** 
         factory = new CSimFactory<CRecognizer>;
     else
         return CLASS_E_CLASSNOTAVAILABLE;
-    HRESULT hr = factory->QueryInterface(riid, out);
-    factory->Release();
-    return hr;
+    return SimHandOut(factory, riid, out);
 }
 
 extern "C" HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
