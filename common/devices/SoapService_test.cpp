@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -362,4 +363,29 @@ TEST_F(SoapService, PeerFailures)
         EXPECT_TRUE(FAILED(odd.m_hResult));
     }
     EXPECT_EQ(4u, NewRequests().size());
+}
+
+// A thread that lives in the multithreaded apartment stays there: the call
+// uses COM as it finds it and leaves the thread's own initialisation alone.
+TEST_F(SoapService, CallerInTheMultithreadedApartmentKeepsIt)
+{
+    CALL call;
+    call.m_strServiceUrl = Url(L"/envelope/mta");
+    call.m_Elements.Add(Make(L"Ping", L"urn:kelmio:test", L"m"));
+    Queue(200, kAnswer, "Content-Type: text/xml\r\n");
+    bool ok = false;
+    HRESULT again = E_FAIL;
+    std::thread worker([&] {
+        if (FAILED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)))
+            return;
+        ok = CSoapService::DirectCallService(call);
+        again = CoInitializeEx(nullptr, COINIT_MULTITHREADED); // S_FALSE: still initialised
+        CoUninitialize();
+        CoUninitialize();
+    });
+    worker.join();
+    EXPECT_TRUE(ok) << U8(call.m_strError);
+    EXPECT_EQ(S_FALSE, again);
+    EXPECT_EQ(CString(L"12.50 & Rabatt"), call.m_strResult);
+    EXPECT_EQ(1u, NewRequests().size());
 }
