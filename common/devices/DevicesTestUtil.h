@@ -19,6 +19,25 @@ inline CString BinDir()
     return p.Left(p.ReverseFind(L'\\'));
 }
 
+// Registers the stand-in dll beside the test program as in-process server
+// of the classes ("{...}" texts) in the test prefix, and leaves it there:
+// tests of this program run side by side. The dll's path, or "" on failure.
+inline std::wstring RegisterInprocServer(const wchar_t* dllName, const std::vector<std::wstring>& classes)
+{
+    std::wstring path = std::wstring(BinDir().GetString()) + L"\\" + dllName;
+    for (const std::wstring& clsid : classes) {
+        std::wstring name = L"Software\\Classes\\CLSID\\" + clsid + L"\\InprocServer32";
+        HKEY key;
+        if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return std::wstring();
+        RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE*)path.c_str(), (DWORD)((path.size() + 1) * 2));
+        RegSetValueExW(key, L"ThreadingModel", 0, REG_SZ, (const BYTE*)L"Both", 10);
+        RegCloseKey(key);
+    }
+    return path;
+}
+
 // The bus address the test driver hands over; empty when no bus runs.
 inline CString BusAddress()
 {

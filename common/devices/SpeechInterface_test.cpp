@@ -2,15 +2,17 @@
 // sim/speech, which each test registers in the test prefix (and leaves
 // there: tests of this program run side by side).
 #include "SpeechInterface.h"
+#include "DevicesTestUtil.h"
 #include <sapi.h>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-const wchar_t* const kClassKeys[] = {
-    L"Software\\Classes\\CLSID\\{96749377-3391-11D2-9EE3-00C04F797396}\\InprocServer32",
-    L"Software\\Classes\\CLSID\\{3BEE4890-4FE9-4A37-8C1E-5E7E12791C1F}\\InprocServer32",
+// The class ids of the voice and the shared recogniser.
+const std::vector<std::wstring> kClasses = {
+    L"{96749377-3391-11D2-9EE3-00C04F797396}",
+    L"{3BEE4890-4FE9-4A37-8C1E-5E7E12791C1F}",
 };
 
 class Speech : public ::testing::Test
@@ -18,20 +20,10 @@ class Speech : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t exe[MAX_PATH];
-        GetModuleFileNameW(nullptr, exe, MAX_PATH);
-        std::wstring path = exe;
-        path = path.substr(0, path.find_last_of(L'\\') + 1) + L"sim_speech.dll";
+        std::wstring path = devtest::RegisterInprocServer(L"sim_speech.dll", kClasses);
+        ASSERT_NE(L"", path);
         m_hSim = LoadLibraryW(path.c_str());
         ASSERT_NE(nullptr, m_hSim) << "sim_speech.dll beside the test program";
-        for (int i = 0; i < 2; ++i) {
-            HKEY key;
-            ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, kClassKeys[i], 0, nullptr, 0, KEY_ALL_ACCESS,
-                                                     nullptr, &key, nullptr));
-            RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE*)path.c_str(), (DWORD)((path.size() + 1) * 2));
-            RegSetValueExW(key, L"ThreadingModel", 0, REG_SZ, (const BYTE*)L"Both", 10);
-            RegCloseKey(key);
-        }
         Call<void (*)()>("SimSpeech_Reset")();
     }
     template <class F>

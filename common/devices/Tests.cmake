@@ -33,3 +33,29 @@ add_test(NAME WebClients.LocalServer
 set_tests_properties(WebClients.LocalServer PROPERTIES TIMEOUT 300
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+# The SOAP client against the stand-in toolkit of sim/soaptk and the same
+# local server; afterwards every envelope the server received under
+# /envelope/ must be well-formed and valid against the SOAP 1.1 envelope
+# schema (xmllint).
+target_link_libraries(devices_tests PRIVATE ws2_32 crypt32)
+add_test(NAME SoapService.LocalServer
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/web_server.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> ${CMAKE_CURRENT_BINARY_DIR}/soapservice
+          "SoapService*")
+set_tests_properties(SoapService.LocalServer PROPERTIES TIMEOUT 300 FIXTURES_SETUP soap_envelopes
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+add_test(NAME SoapService.EnvelopeSchema
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/devices/check_soap_envelopes.py
+          ${CMAKE_CURRENT_BINARY_DIR}/soapservice/requests.log ${CMAKE_SOURCE_DIR}/testdata/devices/soap11-envelope.xsd)
+set_tests_properties(SoapService.EnvelopeSchema PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED soap_envelopes)
+# The HTTP clients over HTTPS: the server's certificate is made at test
+# time and trusted by the test only in the test prefix.
+add_test(NAME WebClients.LocalTlsServer
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/web_server.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:devices_tests> ${CMAKE_CURRENT_BINARY_DIR}/webclients_tls
+          "HttpsClient.UntrustedCertificateIsRefusedThenTrusted|HttpsClient.TrustedServerAnswers" tls)
+# Two runs: each must pass.
+set_tests_properties(WebClients.LocalTlsServer PROPERTIES TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];\\[  FAILED  \\]")

@@ -5,6 +5,9 @@
 #include "SapServiceLayer.h"
 #include "NoxString.h"
 #include "StringHelper.h"
+#include "WebTestServer.h"
+#include "CoreTestUtil.h"
+#include <wincrypt.h>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -13,97 +16,8 @@ namespace {
 
 std::string U8(const CString& s) { return std::string(CNoxString((LPCWSTR)s, CP_UTF8).c_str()); }
 
-class WebClient : public ::testing::Test
+class WebClient : public devtest::WebServerTest
 {
-protected:
-    void SetUp() override
-    {
-        const wchar_t* port = _wgetenv(L"KELMIO_WEB_PORT");
-        const wchar_t* dir = _wgetenv(L"KELMIO_WEB_DIR");
-        if (!port || !dir)
-            GTEST_SKIP() << "runs under web_server.py (ctest WebClients.LocalServer)";
-        m_nPort = _wtoi(port);
-        m_strDir = dir;
-        m_nSeen = (int)Requests().size();
-    }
-
-    // The next answer of the server.
-    void Queue(int status, const std::string& body, const std::string& headers = "Content-Type: application/json\r\n")
-    {
-        static int counter = 0;
-        CString name;
-        name.Format(L"%s\\queue\\%06d.txt", (LPCTSTR)m_strDir, ++counter);
-        std::string data = "STATUS " + std::to_string(status) + "\r\n" + headers + "\r\n" + body;
-        HANDLE h = CreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(INVALID_HANDLE_VALUE, h);
-        DWORD put = 0;
-        WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr);
-        CloseHandle(h);
-    }
-
-    std::vector<std::string> Requests()
-    {
-        std::string log;
-        HANDLE h = CreateFileW(m_strDir + L"\\requests.log", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            char buf[4096];
-            DWORD got;
-            while (ReadFile(h, buf, sizeof(buf), &got, nullptr) && got)
-                log.append(buf, got);
-            CloseHandle(h);
-        }
-        std::vector<std::string> out;
-        const std::string mark = "=====REQUEST=====\r\n";
-        size_t at = log.find(mark);
-        while (at != std::string::npos) {
-            size_t next = log.find(mark, at + mark.size());
-            std::string one = log.substr(at + mark.size(), next == std::string::npos ? std::string::npos
-                                                                                   : next - at - mark.size());
-            if (one.size() >= 2)
-                one.erase(one.size() - 2); // the log's own line end
-            out.push_back(one);
-            at = next;
-        }
-        return out;
-    }
-
-    // The requests since the test began (or since the last call).
-    std::vector<std::string> NewRequests()
-    {
-        std::vector<std::string> all = Requests();
-        std::vector<std::string> fresh(all.begin() + std::min((size_t)m_nSeen, all.size()), all.end());
-        m_nSeen = (int)all.size();
-        return fresh;
-    }
-
-    static std::string Line(const std::string& request) { return request.substr(0, request.find("\r\n")); }
-    static std::string Body(const std::string& request)
-    {
-        size_t p = request.find("\r\n\r\n");
-        return p == std::string::npos ? std::string() : request.substr(p + 4);
-    }
-    // The value of a header (names compared without case), or "<none>".
-    static std::string Header(const std::string& request, const std::string& name)
-    {
-        std::string head = request.substr(0, request.find("\r\n\r\n"));
-        size_t at = head.find("\r\n");
-        while (at != std::string::npos) {
-            size_t end = head.find("\r\n", at + 2);
-            std::string line = head.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
-            size_t colon = line.find(':');
-            if (colon != std::string::npos && _stricmp(line.substr(0, colon).c_str(), name.c_str()) == 0)
-                return line.substr(line.find_first_not_of(' ', colon + 1));
-            at = end;
-        }
-        return "<none>";
-    }
-
-    CString Host() { return L"http://127.0.0.1"; }
-
-    int m_nPort = 0;
-    CString m_strDir;
-    int m_nSeen = 0;
 };
 
 } // namespace
@@ -580,4 +494,95 @@ TEST(ServiceLayer, EscapeStringGivesPureAscii)
     CString text = L"\x00E4\"\\'\n";
     EXPECT_EQ(CString(L"\\u00e4\\\"\\\\\\u0027\\u000a"), sl.EscapeString(text));
     EXPECT_EQ(CString(L"\\u00e4\\\"\\\\\\u0027\\u000a"), text);
+}
+
+namespace {
+
+// The same clients over HTTPS against the local server's throw-away
+// certificate (web_server.py ... tls), which the tests trust only in this
+// prefix, in the current user's root store. The system reads that store
+// once per process, so the first case (its own process) sees the
+// certificate refused and then trusts it; the second (a new process) talks
+// to the server and removes the certificate again.
+class HttpsClient : public devtest::WebServerTest
+{
+protected:
+    void SetUp() override
+    {
+        WebServerTest::SetUp();
+        if (IsSkipped())
+            return;
+        const wchar_t* cert = _wgetenv(L"KELMIO_WEB_CERT");
+        if (!cert)
+            GTEST_SKIP() << "runs under web_server.py with tls (ctest WebClients.LocalTlsServer)";
+        std::string pem = coretest::ReadAll(cert);
+        DWORD size = 0;
+        ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), (DWORD)pem.size(), CRYPT_STRING_BASE64HEADER, nullptr, &size,
+                                         nullptr, nullptr));
+        m_Der.resize(size);
+        ASSERT_TRUE(CryptStringToBinaryA(pem.c_str(), (DWORD)pem.size(), CRYPT_STRING_BASE64HEADER, m_Der.data(),
+                                         &size, nullptr, nullptr));
+        m_hRoot = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
+        ASSERT_NE(nullptr, m_hRoot);
+    }
+    void TearDown() override
+    {
+        if (m_hRoot)
+            CertCloseStore(m_hRoot, 0);
+    }
+
+    int Get(const wchar_t* server, const wchar_t* path, CString& answer)
+    {
+        answer = CString(L"GET ") + path + L"\r\n\r\n";
+        return CHttpCommunicator::Request(answer, server, m_nPort, true, L"HTTP/1.1", CString(), CString());
+    }
+
+    std::vector<BYTE> m_Der;
+    HCERTSTORE m_hRoot = nullptr;
+};
+
+} // namespace
+
+TEST_F(HttpsClient, UntrustedCertificateIsRefusedThenTrusted)
+{
+    CString answer;
+    EXPECT_EQ(-1, Get(L"127.0.0.1", L"/tls/untrusted", answer));
+    EXPECT_TRUE(NewRequests().empty());
+    EXPECT_TRUE(CertAddEncodedCertificateToStore(m_hRoot, X509_ASN_ENCODING, m_Der.data(), (DWORD)m_Der.size(),
+                                                 CERT_STORE_ADD_REPLACE_EXISTING, nullptr));
+}
+
+TEST_F(HttpsClient, TrustedServerAnswers)
+{
+    Queue(200, "{\"ok\":true}");
+    CString answer;
+    EXPECT_EQ(200, Get(L"127.0.0.1", L"/tls/trusted?a=1", answer));
+    EXPECT_EQ(CString(L"{\"ok\":true}"), answer);
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("GET /tls/trusted?a=1 HTTP/1.1", Line(sent[0]));
+
+    // The service layer logs in over https without the plain-http setting.
+    CSapServiceLayer sl;
+    Queue(200, kLogin);
+    ASSERT_TRUE(sl.Connect(L"https://127.0.0.1/b1s/v1", m_nPort, L"DB", L"u", L"p")) << U8(sl.GetLastErrorText());
+    sent = NewRequests();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ("POST /b1s/v1/Login HTTP/1.1", Line(sent[0]));
+    EXPECT_EQ("{\"CompanyDB\":\"DB\",\"UserName\":\"u\",\"Password\":\"p\"}", Body(sent[0]));
+    Queue(204, "");
+    sl.Disconnect();
+    EXPECT_EQ(1u, NewRequests().size());
+
+    // The name is still checked: the certificate is for 127.0.0.1 only.
+    EXPECT_EQ(-1, Get(L"localhost", L"/tls/name", answer));
+    EXPECT_TRUE(NewRequests().empty());
+
+    // The throw-away certificate leaves the prefix again.
+    PCCERT_CONTEXT ours = CertCreateCertificateContext(X509_ASN_ENCODING, m_Der.data(), (DWORD)m_Der.size());
+    ASSERT_NE(nullptr, ours);
+    PCCERT_CONTEXT found = CertFindCertificateInStore(m_hRoot, X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, ours, nullptr);
+    CertFreeCertificateContext(ours);
+    ASSERT_NE(nullptr, found);
+    EXPECT_TRUE(CertDeleteCertificateFromStore(found));
 }

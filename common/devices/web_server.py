@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
 """Local HTTP server for the web-client tests, on 127.0.0.1 and a free port.
 
-run: web_server.py <emulator> <devices_tests.exe> <work folder>
-Starts the server, runs the test program's WebClient* cases under Wine with
+run: web_server.py <emulator> <devices_tests.exe> <work folder> [<gtest filter> [tls]]
+Starts the server, runs the test program's cases (WebClient* unless a
+filter is given; filters separated by "|" run one after the other, each in
+a process of its own) under Wine with
 KELMIO_WEB_PORT (the port) and KELMIO_WEB_DIR (the work folder as a Windows
-path), and ends with the program's exit code.
+path), and ends with the program's exit code. With "tls" the server speaks
+HTTPS with a throw-away certificate for 127.0.0.1 made now (openssl), whose
+PEM file is handed over as KELMIO_WEB_CERT (a Windows path).
 
 Every request is appended raw (request line, headers, body) to
 <work>/requests.log, each after a line "=====REQUEST=====". The answer is
@@ -13,6 +17,7 @@ header lines, a blank line, the body); without one it is 200 with an empty
 JSON object."""
 import http.server
 import os
+import ssl
 import socketserver
 import subprocess
 import sys
@@ -64,23 +69,39 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 
 def main():
     emulator, program, work = sys.argv[1], sys.argv[2], os.path.abspath(sys.argv[3])
+    cases = sys.argv[4] if len(sys.argv) > 4 else "WebClient*"
+    tls = len(sys.argv) > 5 and sys.argv[5] == "tls"
     os.makedirs(os.path.join(work, "queue"), exist_ok=True)
     for name in os.listdir(os.path.join(work, "queue")):
         os.remove(os.path.join(work, "queue", name))
     open(os.path.join(work, "requests.log"), "wb").close()
     Handler.work = work
     server = Server(("127.0.0.1", 0), Handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
     env = dict(os.environ)
+    if tls:
+        cert, key = os.path.join(work, "server.pem"), os.path.join(work, "server.key")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-sha256", "-days", "1",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1",
+                        "-addext", "extendedKeyUsage=serverAuth",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True, timeout=60)
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
+        env["KELMIO_WEB_CERT"] = "Z:" + cert.replace("/", "\\")
+    threading.Thread(target=server.serve_forever, daemon=True).start()
     env["KELMIO_WEB_PORT"] = str(server.server_address[1])
     env["KELMIO_WEB_DIR"] = "Z:" + work.replace("/", "\\")
     for key in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"):
         env.pop(key, None)
-    try:
-        rc = subprocess.call([emulator, program, "--gtest_filter=WebClient*"], env=env, timeout=280)
-    except subprocess.TimeoutExpired:
-        print("the test program did not end in time")
-        rc = 1
+    rc = 0
+    # Filters separated by "|" run one after the other, each in a process of its own.
+    for one in cases.split("|"):
+        try:
+            one_rc = subprocess.call([emulator, program, "--gtest_filter=" + one], env=env, timeout=280)
+        except subprocess.TimeoutExpired:
+            print("the test program did not end in time")
+            one_rc = 1
+        rc = rc or one_rc
     server.shutdown()
     return rc
 

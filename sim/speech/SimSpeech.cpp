@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include "Stubs.inc"
+#include "../common/SimComObject.h"
 
 namespace {
 
@@ -27,29 +28,9 @@ struct STATE
     std::deque<QUEUED> events;
     HANDLE hEvent = nullptr;
     HRESULT hrCreateContext = S_OK;
-    LONG nObjects = 0;
 } g;
 
-template <class BASE>
-class CUnknownImpl : public BASE
-{
-public:
-    CUnknownImpl() { InterlockedIncrement(&g.nObjects); }
-    virtual ~CUnknownImpl() { InterlockedDecrement(&g.nObjects); }
-    ULONG STDMETHODCALLTYPE AddRef() override { return (ULONG)InterlockedIncrement(&m_nRef); }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        LONG n = InterlockedDecrement(&m_nRef);
-        if (n == 0)
-            delete this;
-        return (ULONG)n;
-    }
-
-protected:
-    LONG m_nRef = 1;
-};
-
-class CVoice : public CUnknownImpl<ISpVoice>
+class CVoice : public CSimUnknown<ISpVoice>
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
@@ -112,7 +93,7 @@ public:
     SIM_VOICE_STUBS
 };
 
-class CResult : public CUnknownImpl<ISpRecoResult>
+class CResult : public CSimUnknown<ISpRecoResult>
 {
 public:
     explicit CResult(const std::wstring& word) : m_strWord(word) {}
@@ -152,7 +133,7 @@ private:
     std::wstring m_strWord;
 };
 
-class CContext : public CUnknownImpl<ISpRecoContext>
+class CContext : public CSimUnknown<ISpRecoContext>
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
@@ -214,7 +195,7 @@ private:
     ULONGLONG m_nQueued = 0;
 };
 
-class CRecognizer : public CUnknownImpl<ISpRecognizer>
+class CRecognizer : public CSimUnknown<ISpRecognizer>
 {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
@@ -239,33 +220,6 @@ public:
     SIM_RECOGNIZER_STUBS
 };
 
-template <class T>
-class CFactory : public CUnknownImpl<IClassFactory>
-{
-public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *out = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** out) override
-    {
-        *out = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        T* object = new T;
-        HRESULT hr = object->QueryInterface(riid, out);
-        object->Release();
-        return hr;
-    }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
-};
-
 // The class ids of the speech API's voice and shared recogniser.
 const CLSID kVoice = {0x96749377, 0x3391, 0x11d2, {0x9e, 0xe3, 0x00, 0xc0, 0x4f, 0x79, 0x73, 0x96}};
 const CLSID kSharedRecognizer = {0x3bee4890, 0x4fe9, 0x4a37, {0x8c, 0x1e, 0x5e, 0x7e, 0x12, 0x79, 0x1c, 0x1f}};
@@ -276,14 +230,12 @@ extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** 
 {
     IClassFactory* factory = nullptr;
     if (clsid == kVoice)
-        factory = new CFactory<CVoice>;
+        factory = new CSimFactory<CVoice>;
     else if (clsid == kSharedRecognizer)
-        factory = new CFactory<CRecognizer>;
+        factory = new CSimFactory<CRecognizer>;
     else
         return CLASS_E_CLASSNOTAVAILABLE;
-    HRESULT hr = factory->QueryInterface(riid, out);
-    factory->Release();
-    return hr;
+    return SimHandOut(factory, riid, out);
 }
 
 extern "C" HRESULT WINAPI DllCanUnloadNow() { return S_FALSE; }
@@ -337,4 +289,4 @@ extern "C" void SimSpeech_QueueEvent(int eventId, const wchar_t* word)
 
 extern "C" void SimSpeech_FailContext(HRESULT hr) { g.hrCreateContext = hr; }
 
-extern "C" int SimSpeech_LiveObjects() { return (int)g.nObjects; }
+extern "C" int SimSpeech_LiveObjects() { return (int)g_nSimLiveObjects; }
