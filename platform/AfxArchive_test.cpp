@@ -1,4 +1,5 @@
 #include "Afx.h"
+#include "TestTempName.h"
 #include <gtest/gtest.h>
 #include <string>
 
@@ -6,11 +7,7 @@ namespace {
 
 CString TempName(LPCWSTR name)
 {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    CString path;
-    path.Format(L"%skelmio_afxarchive_%lu_%s", base, GetCurrentProcessId(), name);
-    return path;
+    return TestTempName(L"afxarchive", name);
 }
 
 std::string ReadBack(const CString& path)

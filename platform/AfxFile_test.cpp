@@ -1,15 +1,12 @@
 #include "Afx.h"
+#include "TestTempName.h"
 #include <gtest/gtest.h>
 
 namespace {
 
 CString TempName(LPCWSTR name)
 {
-    wchar_t base[MAX_PATH];
-    GetTempPathW(MAX_PATH, base);
-    CString path;
-    path.Format(L"%skelmio_afxfile_%lu_%s", base, GetCurrentProcessId(), name);
-    return path;
+    return TestTempName(L"afxfile", name);
 }
 
 } // namespace
