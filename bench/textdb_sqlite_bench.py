@@ -6,8 +6,10 @@ textdb_sqlite_bench.exe under Wine (timed inside the program with the
 performance counter, every result row read) and does the same statements in
 process with python's sqlite3 on a file on disk (timed with perf_counter,
 every result row fetched). Steps that only read run three times on both
-sides and keep the best; a first pass at 1,000 rows warms both up and is not
-shown. Prints: step, rows, engine ms, SQLite ms, ratio, and the growth of
+sides and keep the best; the whole sequence runs three times on fresh files,
+so that the steps that change the data (insert, the commits, update, delete)
+keep the best of three as well; a first pass at 1,000 rows warms both up and
+is not shown. Prints: step, rows, engine ms, SQLite ms, ratio, and the growth of
 each side from 10,000 to 100,000 rows.
 
   source tools/setup.sh; kelmio_wine_env; bench/textdb_sqlite_bench.py [build/bin]
@@ -22,6 +24,7 @@ import time
 
 SIZES = [1000, 10000, 100000]
 READ_RUNS = 3
+PASSES = 3
 
 ENGINE_TABLE = "create table T rows ID number, Name text, Note text, Flags dword, Value float, Stamp date"
 SQLITE_TABLE = "create table T (ID integer, Name text, Note text, Flags integer, Value real, Stamp real)"
@@ -126,7 +129,7 @@ def run_sqlite(work, sizes):
 def main():
     bindir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "bin")
     exe = os.path.join(os.path.abspath(bindir), "textdb_sqlite_bench.exe")
-    sizes = [SIZES[0]] + SIZES  # the first pass warms up and is dropped
+    sizes = [SIZES[0]] + SIZES * PASSES  # the first pass warms up and is dropped
     with tempfile.TemporaryDirectory() as work:
         script = os.path.join(work, "work.txt")
         write_script(script, work, sizes)
@@ -136,12 +139,21 @@ def main():
     engine, theirs = engine[skip:], theirs[skip:]
     if len(engine) != len(theirs):
         sys.exit("engine and SQLite ran different steps")
+    best = {}
+    for (name, n, mine, count), (_, _, other, other_count) in zip(engine, theirs):
+        if (name, n) in best:
+            b = best[(name, n)]
+            best[(name, n)] = (min(b[0], mine), min(b[1], other), b[2], b[3])
+        else:
+            best[(name, n)] = (mine, other, count, other_count)
     ms = {}
     print("%-14s %8s %12s %12s %7s" % ("step", "rows", "engine ms", "SQLite ms", "ratio"))
-    for (name, n, mine, count), (_, _, other, other_count) in zip(engine, theirs):
-        ms[(name, n)] = (mine, other)
-        note = "" if count == other_count or name == "reopen" else "  (result rows differ: %d / %d)" % (count, other_count)
-        print("%-14s %8d %12.2f %12.2f %7.2f%s" % (name, n, mine, other, mine / other if other else float("inf"), note))
+    for n in SIZES:
+        for name, *_ in steps(1):
+            mine, other, count, other_count = best[(name, n)]
+            ms[(name, n)] = (mine, other)
+            note = "" if count == other_count or name == "reopen" else "  (result rows differ: %d / %d)" % (count, other_count)
+            print("%-14s %8d %12.2f %12.2f %7.2f%s" % (name, n, mine, other, mine / other if other else float("inf"), note))
     print()
     print("growth from %d to %d rows" % (SIZES[1], SIZES[2]))
     print("%-14s %10s %10s" % ("step", "engine", "SQLite"))
