@@ -10,6 +10,7 @@
 #include "AfxDateTime.h"
 #include "AfxMessageBox.h"
 #include "AfxFile.h"
+#include "AfxProcess.h"
 #include "AfxArchive.h"
 #include "AfxGeometry.h"
 #include "AfxFileStatus.h"

@@ -102,7 +102,7 @@ DWORD RunProgram(const CString& arguments, std::vector<std::string>& lines)
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi = {};
     CString command = L"Kelmio_Core.exe " + arguments;
-    BOOL ok = CreateProcessW(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    BOOL ok = AfxStartProcess(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     command.ReleaseBuffer();
     CloseHandle(write);
     EXPECT_TRUE(ok);

@@ -166,9 +166,9 @@ bool CMFCApplication1Dlg::RunTool(CString commandLine, CString currentDirectory,
     si.hStdInput = *pInputRead;
     ZeroMemory(pProcess, sizeof(*pProcess));
     CString line = commandLine; // CreateProcessW may write into the command line
-    BOOL started = CreateProcessW(nullptr, line.GetBuffer(), nullptr, nullptr, TRUE,
-                                  CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr,
-                                  currentDirectory.IsEmpty() ? nullptr : (LPCWSTR)currentDirectory, &si, pProcess);
+    BOOL started = AfxStartProcess(nullptr, line.GetBuffer(), nullptr, nullptr, TRUE,
+                                   CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr,
+                                   currentDirectory.IsEmpty() ? nullptr : (LPCWSTR)currentDirectory, &si, pProcess);
     line.ReleaseBuffer();
     // Reading ends when the tool ends only once no copy of the write end
     // is left here.

@@ -94,7 +94,7 @@ TEST(QorSharedMemory, SeenByASecondProcess)
     si.hStdOutput = nul;
     si.hStdError = nul;
     PROCESS_INFORMATION pi = {};
-    BOOL started = CreateProcessW(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    BOOL started = AfxStartProcess(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     command.ReleaseBuffer();
     SetEnvironmentVariableW(L"KELMIO_SHM_NAME", nullptr);
     CloseHandle(nul);
