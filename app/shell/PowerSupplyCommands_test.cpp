@@ -176,3 +176,38 @@ TEST(PowerSupplyCommands, EaErrorTelegramsScalingAndTexts)
     const BYTE f42[] = {0x42, 0x28, 0x00, 0x00};
     EXPECT_FLOAT_EQ(42.0f, CPowerSupplyCommands::EaFloat(f42));
 }
+
+// The supply answers a write with the six bytes 80 00 FF <code> and their
+// checksum, whichever channel the write went to; nothing else is an error
+// telegram.
+TEST(PowerSupplyCommands, EaErrorTelegramTable)
+{
+    auto withSum = [](std::initializer_list<int> head) {
+        std::string t = Bytes(head);
+        WORD sum = CPowerSupplyCommands::EaChecksum((const BYTE*)t.data(), (int)t.size());
+        return t + (char)(sum >> 8) + (char)(sum & 0xFF);
+    };
+    const struct
+    {
+        std::string telegram;
+        bool error;
+        int code;
+    } cases[] = {
+        {withSum({0x80, 0x00, 0xFF, 0x00}), true, 0},  // the write was taken
+        {withSum({0x80, 0x00, 0xFF, 0x03}), true, 3},  // checksum refused
+        {withSum({0x80, 0x00, 0xFF, 0x07}), true, 7},  // not under remote control
+        {withSum({0x80, 0x00, 0xFF, 0xFF}), true, 0xFF},
+        {withSum({0x80, 0x01, 0xFF, 0x07}), false, -1}, // no such telegram
+        {withSum({0x80, 0x00, 0xFE, 0x07}), false, -1},
+        {withSum({0x81, 0x00, 0xFF, 0x07}), false, -1},
+        {withSum({0x80, 0x00, 0xFF}), false, -1},       // five bytes
+        {withSum({0x81, 0x00, 0xFF, 0x07, 0x00}), false, -1},
+    };
+    for (const auto& c : cases) {
+        BYTE code = 0xAA;
+        bool error = CPowerSupplyCommands::EaIsErrorTelegram((const BYTE*)c.telegram.data(), (int)c.telegram.size(),
+                                                             code);
+        EXPECT_EQ(c.error, error) << ::testing::PrintToString(c.telegram);
+        EXPECT_EQ(c.error ? c.code : 0xAA, (int)code) << ::testing::PrintToString(c.telegram);
+    }
+}

@@ -3,6 +3,7 @@
 #include "PsuSimTestUtil.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // The suite LivePowerSupply runs under sim/powersupply/psu_sim.py, which links
@@ -167,5 +168,85 @@ TEST(LivePowerSupply, SilentOrGarbledSupplyFailsInBoundedTime)
             EXPECT_FALSE(psu.SetVoltage(1, 3.0)) << k;
         EXPECT_LT(GetTickCount() - t0, 5000u) << k;
         psu.Disconnect();
+    }
+}
+
+namespace {
+
+// The EA's telegram layer, open to the test: raw writes and queries of any
+// object, and a receive after bytes written by hand.
+class EaSupply : public CProgPowerSupply
+{
+public:
+    using CProgPowerSupply::EaReceive;
+    using CProgPowerSupply::EaTransact;
+};
+
+} // namespace
+
+// Every refusal of the supply comes back as the error telegram 80 00 FF with
+// a non-zero code, on either channel, and fails the command that caused it;
+// code 0 confirms the write.
+TEST(LivePowerSupply, EaErrorTelegramsOnBothChannels)
+{
+    Sim sim = GetSim();
+    if (!sim.port || sim.kind != L"2")
+        GTEST_SKIP() << "run by psu_sim.py with the EA supply";
+    for (int ch = 1; ch <= 2; ++ch) {
+        EaSupply psu;
+        psu.SetActiveSupply(PSU_KIND_EAPS2000B);
+        psu.SetPortNumber(sim.port);
+        ASSERT_TRUE(psu.OpenPort(sim.port, 115200));
+        const BYTE release[2] = {0x10, 0x00}, overRange[2] = {0x64, 0x01}, any[2] = {1, 2};
+        BYTE reply[6] = {};
+        struct Step
+        {
+            const char* what;
+            std::function<bool()> run;
+            bool ok;
+        } steps[] = {
+            // Not under remote control: set values and the output are refused.
+            {"remote control released first",
+             [&] { return psu.EaTransact(ch, EA_OBJ_CONTROL, (BYTE*)release, 2, false); }, true},
+            {"voltage before remote", [&] { return psu.SetVoltage(ch, 21.0); }, false},
+            {"output before remote", [&] { return psu.SetOutput(ch, true); }, false},
+            {"connect", [&] { return psu.Connect(); }, true},
+            // A quarter of the reported 84 V and of 10 A: whole counts.
+            {"voltage", [&] { return psu.SetVoltage(ch, 21.0); }, true},
+            {"current", [&] { return psu.SetCurrent(ch, 2.5); }, true},
+            {"output on", [&] { return psu.SetOutput(ch, true); }, true},
+            {"set value above full scale",
+             [&] { return psu.EaTransact(ch, EA_OBJ_SET_VOLTAGE, (BYTE*)overRange, 2, false); }, false},
+            {"write of an unknown object", [&] { return psu.EaTransact(ch, 99, (BYTE*)any, 2, false); }, false},
+            {"query of an unknown object", [&] { return psu.EaTransact(ch, 98, reply, 6, true); }, false},
+            {"status", [&] { return psu.EaTransact(ch, EA_OBJ_STATUS_SET, reply, 6, true); }, true},
+            {"remote control released", [&] { return psu.EaTransact(ch, EA_OBJ_CONTROL, (BYTE*)release, 2, false); },
+             true},
+            {"current without remote", [&] { return psu.SetCurrent(ch, 2.0); }, false},
+        };
+        for (const Step& s : steps) {
+            bool ok = s.run();
+            EXPECT_EQ(s.ok, ok) << "channel " << ch << ": " << s.what;
+            // A refusal keeps its code; a confirmed write leaves none.
+            EXPECT_EQ(s.ok, psu.GetEaError() == 0) << "channel " << ch << ": " << s.what;
+        }
+        // A telegram whose checksum does not add up is refused as well.
+        std::string bad = CPowerSupplyCommands::EaTelegram(ch, EA_OBJ_SET_CURRENT, any, 2, false);
+        bad[bad.size() - 1] = (char)(bad[bad.size() - 1] ^ 0x5A);
+        ASSERT_TRUE(psu.WriteBytes((const BYTE*)bad.data(), (int)bad.size()));
+        while (psu.EaReceive()) {
+        }
+        EXPECT_NE(0, psu.GetEaError()) << "channel " << ch;
+        psu.ResetEaState();
+
+        // The supply kept what it took and nothing it refused.
+        std::string state = SimState();
+        std::string n = std::to_string(ch);
+        EXPECT_NE(std::string::npos, state.find("v" + n + "=21.000")) << state;
+        EXPECT_NE(std::string::npos, state.find("i" + n + "=2.500")) << state;
+        EXPECT_NE(std::string::npos, state.find("out" + n + "=1")) << state;
+        // Closing: the channel without remote control refuses to switch off.
+        psu.Disconnect();
+        EXPECT_FALSE(psu.IsPortOpen());
     }
 }

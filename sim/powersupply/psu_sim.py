@@ -7,23 +7,80 @@ KIND is 0 (LABPS3005D), 1 (SSP-8160), 2 (EA-PS 2000 B), 3 (HCS-3202),
 4 (LABPS3005DN), "silent" (reads, never answers) or "garbage" (answers
 every command with bytes no supply sends).  The port number goes to the
 command in KELMIO_PSU_PORT, the kind in KELMIO_PSU_KIND.  After every
-command the supply's state (set values, output per channel) is written to
-STATEFILE as "out1=0 out2=0 v1=.. i1=.." so the test can see it.
-Text commands without a terminator end after 50 ms of silence.
+command the supply's state is written to STATEFILE as
+"out1=0 out2=0 v1=.. i1=.. v2=.. i2=.." so the test can see it.
+
+What each supply understands and answers:
+
+LABPS3005D: "*IDN?", "VSET<c>:<volts>", "ISET<c>:<amperes>", "OUT<0|1>",
+  "VSET<c>?", "ISET<c>?", "VOUT<c>?", "IOUT<c>?", "STATUS?", without a line
+  end; a set command is not answered, a query is answered by its number (or
+  the identity, or one status byte).  The LABPS3005DN understands the same
+  texts followed by "/" "n" and nothing else; each kind ignores the other's
+  form.  A text command ends with the start of the next one or with
+  silence.
+SSP-8160: commands end with CR.  "VOLT <c-1><volts*100, 4 digits>",
+  "CURR <c-1><amperes*100, 4 digits>", "SOUT<1 on|0 off>" answer "OK";
+  "GETS0" and "GETD" answer four digits of volts*100 and four of
+  amperes*100 (set and measured values), "GALL" answers "OK", "GOUT"
+  answers "1" while the output is on.  "SABC 0", "SESS" (output on) and
+  "ENDS" (output off) are not answered.  A line without its CR is
+  forgotten after 150 ms of silence (also for the HCS-3202).
+HCS-3202: commands end with CR.  "VOLT<volts*10, 3 digits>",
+  "CURR<amperes*10, 3 digits>", "SOUT<0 on|1 off>" answer "OK" CR;
+  "GETS" and "GETD" answer three digits of volts*10 and three of
+  amperes*10, CR, then "ok" CR (the supply answers in lower case).
+EA-PS 2000 B, two channels (device node 0 and 1): telegrams
+  SD node object [data] checksum, SD = (n-1) | 0x30 | 0x40 for a query of
+  n answer bytes, | 0xC0 for a write of n data bytes; the checksum is the
+  16-bit sum of the bytes before it, high byte first.  A query is answered
+  by 0x80|(n-1), 00, the object, the n data bytes and the checksum.  A write
+  is answered by the error telegram 80 00 FF <code> and its checksum on
+  either channel, code 0 when the write was taken.  Set values (objects 50,
+  51) and the output (object 54, mask 0x01) are refused (code 7) while the
+  channel is not under remote control (object 54, mask 0x10), and a set
+  value above the full scale is refused (code 6).  A telegram whose checksum
+  does not add up is refused with code 3; an unknown object with code 8.
+  Objects 71 and 72: state word (byte 0 bit 0 remote control, byte 1 bit 0
+  output on), voltage word, current word; measured values are the set
+  values while the output is on and 0 while it is off.
 """
 import os
+import re
 import select
 import struct
 import subprocess
 import sys
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "serialline"))
 from ptylink import link_pty  # noqa: E402
 
-FULL = 25600
-NOMINAL_V = 84.0  # what the EA reports as its nominal voltage
-MAX_I = 10.0
+EA_FULL = 25600        # full-scale count of the EA's set and measured values
+EA_NOMINAL_V = 84.0    # what the EA reports as its nominal voltage (object 2)
+EA_NOMINAL_I = 10.0    # its nominal current
+EA_TEXTS = {0: b"PS 2084-10 B", 1: b"2300123456", 6: b"39200123", 8: b"EA Elektro-Automatik",
+            9: b"V2.04", 19: b"PS 2000 B Triple"}
+EA_OK, EA_BAD_CHECKSUM, EA_OUT_OF_RANGE, EA_NOT_REMOTE, EA_UNKNOWN_OBJECT = 0, 3, 6, 7, 8
+
+VELLEMAN_COMMAND = re.compile(
+    rb"(\*IDN\?|STATUS\?|[VI]SET\d:[0-9.]+|[VI]SET\d\?|[VI]OUT\d\?|OUTPUT[01]|OUT[01])(/n)?")
+
+
+def ea_checksum(data):
+    s = sum(data) & 0xFFFF
+    return bytes([s >> 8, s & 0xFF])
+
+
+def ea_error(code):
+    t = bytes([0x80, 0x00, 0xFF, code])
+    return t + ea_checksum(t)
+
+
+def ea_answer(obj, data):
+    t = bytes([0x80 | ((len(data) - 1) & 0x0F), 0x00, obj]) + data
+    return t + ea_checksum(t)
 
 
 class Supply:
@@ -42,181 +99,203 @@ class Supply:
                     (self.out[0], self.out[1], self.v[0], self.i[0], self.v[1], self.i[1]))
         os.replace(self.statefile + ".tmp", self.statefile)
 
-    # --- text kinds ---------------------------------------------------------
-    def velleman(self, cmd):
-        dn = self.kind == 4
-        if dn:
-            if not cmd.endswith("/n"):
-                return None
-            cmd = cmd[:-2]
-        elif cmd.endswith("/n"):
-            return None
-        if cmd == "*IDN?":
-            return "VELLEMAN LABPS3005D%s V2.0" % ("N" if dn else "")
-        if cmd.startswith("VSET1:"):
-            self.v[0] = float(cmd[6:])
-            return ""
-        if cmd.startswith("ISET1:"):
-            self.i[0] = float(cmd[6:])
-            return ""
-        if cmd in ("VSET1?", "VOUT1?"):
-            return "%05.2f" % self.v[0]
-        if cmd in ("ISET1?", "IOUT1?"):
-            return "%05.3f" % self.i[0]
-        if cmd == "STATUS?":
-            return chr(0x40 if self.out[0] else 0)
-        if (not dn and cmd in ("OUT0", "OUT1")) or (dn and cmd in ("OUTPUT0", "OUTPUT1")):
-            self.out[0] = int(cmd[-1])
-            return ""
-        return None
+    def measured(self, ch):
+        return (self.v[ch], self.i[ch]) if self.out[ch] else (0.0, 0.0)
 
-    def ssp(self, cmd):
-        vi = "%04d%04d\r" % (round(self.v[0] * 100), round(self.i[0] * 100))
-        if cmd == "GOUT":
-            return "%d\rOK\r" % self.out[0]
-        if cmd in ("GETS0", "GETD"):
-            return vi + "OK\r"
-        if cmd == "GALL":
-            return "OK\r"
-        if cmd.startswith("VOLT ") and len(cmd) == 10 and cmd[5:].isdigit() and cmd[5] == "0":
-            self.v[0] = int(cmd[6:]) / 100.0
-            return "OK\r"
-        if cmd.startswith("CURR ") and len(cmd) == 10 and cmd[5:].isdigit() and cmd[5] == "0":
-            self.i[0] = int(cmd[6:]) / 100.0
-            return "OK\r"
-        if cmd in ("SOUT0", "SOUT1"):
-            self.out[0] = int(cmd[-1])
-            return "OK\r"
-        return None
-
-    def hcs(self, cmd):
-        if cmd in ("GETS", "GETD"):
-            return "%03d%03d\rok\r" % (round(self.v[0] * 10), round(self.i[0] * 10))
-        if cmd.startswith("VOLT") and len(cmd) == 7 and cmd[4:].isdigit():
-            self.v[0] = int(cmd[4:]) / 10.0
-            return "OK\r"
-        if cmd.startswith("CURR") and len(cmd) == 7 and cmd[4:].isdigit():
-            self.i[0] = int(cmd[4:]) / 10.0
-            return "OK\r"
-        if cmd in ("SOUT0", "SOUT1"):
-            self.out[0] = 1 if cmd == "SOUT0" else 0  # 0 switches on
-            return "OK\r"
-        return None
-
-    # --- EA telegrams -------------------------------------------------------
-    def ea(self, t):
-        """Returns (answer bytes, bytes used) or (None, 0) when incomplete."""
-        sd = t[0]
-        n = (sd & 0x0F) + 1
-        query = (sd & 0xC0) == 0x40
-        write = (sd & 0xC0) == 0xC0
-        if not (query or write) or (sd & 0x30) != 0x30:
-            return b"", 1
-        if len(t) < 5:
-            return None, 0
-        size = 5 if query else n + 5
-        if len(t) < size:
-            return None, 0
-        tel = t[:size]
-        node, obj = tel[1], tel[2]
-        if (sum(tel[:-2]) & 0xFFFF) != (tel[-2] << 8 | tel[-1]):
-            return err(node, 3), size  # checksum error
-        ch = 1 if node == 1 else 0
-        if query:
-            texts = {0: b"PS 2084-10 B", 1: b"2300123456", 6: b"39200123", 8: b"EA Elektro-Automatik",
-                     9: b"V2.04", 19: b"PS 2000 B Triple"}
-            if obj in texts:
-                data = (texts[obj][:16] + b"\0" * 16)[:n]
-            elif obj == 2:
-                data = struct.pack(">f", NOMINAL_V)[:n]
-            elif obj in (71, 72):
-                state = (0x0100 if self.remote[ch] else 0) | (0x01 if self.out[ch] else 0)
-                words = [state, round(self.v[ch] / NOMINAL_V * FULL), round(self.i[ch] / MAX_I * FULL)]
-                data = b"".join(struct.pack(">H", w) for w in words)[:n]
+    # --- LABPS3005D / LABPS3005DN ---------------------------------------------
+    def velleman(self, command, suffixed):
+        """One command of the Velleman grammar; the answer bytes or None."""
+        if suffixed != (self.kind == 4):
+            return None  # the other kind's form
+        c = command.decode("latin-1")
+        if c == "*IDN?":
+            return ("VELLEMAN LABPS3005D%s V2.0" % ("N" if self.kind == 4 else "")).encode()
+        if c == "STATUS?":
+            return bytes([0x40 if self.out[0] else 0x00])
+        if c.startswith("OUT"):
+            self.out[0] = int(c[-1])
+            return b""
+        ch = int(c[4]) - 1
+        if ch != 0:
+            return None  # a single channel
+        if c[5] == ":":
+            value = float(c[6:])
+            if c[0] == "V":
+                self.v[0] = value
             else:
-                return err(node, 8), size
-            return answer(node, obj, data), size
-        data = tel[3:-2]
-        if MODE_REJECT:
-            return err(node, 7), size
-        if obj == 54:
-            mask, value = data[0], data[1]
+                self.i[0] = value
+            return b""
+        v, i = (self.v[0], self.i[0]) if c[1:4] == "SET" else self.measured(0)
+        return (("%05.2f" % v) if c[0] == "V" else ("%05.3f" % i)).encode()
+
+    # --- SSP-8160 --------------------------------------------------------------
+    def ssp(self, c):
+        if c in ("GETS0", "GETD"):
+            v, i = (self.v[0], self.i[0]) if c == "GETS0" else self.measured(0)
+            return "%04d%04d\rOK\r" % (round(v * 100), round(i * 100))
+        if c == "GALL":
+            return "OK\r"
+        if c == "GOUT":
+            return "%d\rOK\r" % self.out[0]
+        m = re.fullmatch(r"(VOLT|CURR) 0(\d{4})", c)
+        if m:
+            value = int(m.group(2)) / 100.0
+            if m.group(1) == "VOLT":
+                self.v[0] = value
+            else:
+                self.i[0] = value
+            return "OK\r"
+        if c in ("SOUT0", "SOUT1"):
+            self.out[0] = int(c[-1])
+            return "OK\r"
+        if c in ("SESS", "ENDS"):
+            self.out[0] = 1 if c == "SESS" else 0
+        return None  # "SABC 0", "SESS", "ENDS" and unknown commands: no answer
+
+    # --- HCS-3202 --------------------------------------------------------------
+    def hcs(self, c):
+        if c in ("GETS", "GETD"):
+            v, i = (self.v[0], self.i[0]) if c == "GETS" else self.measured(0)
+            return "%03d%03d\rok\r" % (round(v * 10), round(i * 10))
+        m = re.fullmatch(r"(VOLT|CURR)(\d{3})", c)
+        if m:
+            value = int(m.group(2)) / 10.0
+            if m.group(1) == "VOLT":
+                self.v[0] = value
+            else:
+                self.i[0] = value
+            return "OK\r"
+        if c in ("SOUT0", "SOUT1"):
+            self.out[0] = 1 if c == "SOUT0" else 0  # 0 switches on
+            return "OK\r"
+        return None
+
+    # --- EA-PS 2000 B ----------------------------------------------------------
+    def ea(self, buf):
+        """The first telegram of buf: (answer bytes, bytes used); (None, 0)
+        while it is incomplete. A byte that starts no telegram is dropped."""
+        sd = buf[0]
+        if (sd & 0xF0) not in (0x70, 0xF0):
+            return b"", 1
+        query = (sd & 0xF0) == 0x70
+        n = (sd & 0x0F) + 1
+        size = 5 if query else n + 5
+        if len(buf) < size:
+            return None, 0
+        t = buf[:size]
+        if ea_checksum(t[:-2]) != t[-2:]:
+            return ea_error(EA_BAD_CHECKSUM), size
+        node, obj = t[1], t[2]
+        if node not in (0, 1):
+            return b"", size  # no such channel: nobody answers
+        ch = node
+        if query:
+            if obj in EA_TEXTS:
+                data = EA_TEXTS[obj][:16].ljust(16, b"\0")
+            elif obj == 2:
+                data = struct.pack(">f", EA_NOMINAL_V)
+            elif obj in (71, 72):
+                v, i = (self.v[ch], self.i[ch]) if obj == 72 else self.measured(ch)
+                data = bytes([0x01 if self.remote[ch] else 0x00, 0x01 if self.out[ch] else 0x00])
+                data += struct.pack(">HH", round(v / EA_NOMINAL_V * EA_FULL), round(i / EA_NOMINAL_I * EA_FULL))
+            else:
+                return ea_error(EA_UNKNOWN_OBJECT), size
+            return ea_answer(obj, data[:n].ljust(n, b"\0")), size
+        data = t[3:-2]
+        if obj == 54 and n == 2:
+            mask, value = data
+            if mask & 0x01 and not (self.remote[ch] or (mask & 0x10 and value & 0x10)):
+                return ea_error(EA_NOT_REMOTE), size
             if mask & 0x10:
                 self.remote[ch] = 1 if value & 0x10 else 0
             if mask & 0x01:
                 self.out[ch] = 1 if value & 0x01 else 0
-        elif obj == 50:
-            self.v[ch] = round((data[0] << 8 | data[1]) * NOMINAL_V / FULL, 3)
-        elif obj == 51:
-            self.i[ch] = round((data[0] << 8 | data[1]) * MAX_I / FULL, 3)
-        else:
-            return err(node, 8), size
-        return err(node, 0), size
+            return ea_error(EA_OK), size
+        if obj in (50, 51) and n == 2:
+            if not self.remote[ch]:
+                return ea_error(EA_NOT_REMOTE), size
+            word = data[0] << 8 | data[1]
+            if word > EA_FULL:
+                return ea_error(EA_OUT_OF_RANGE), size
+            if obj == 50:
+                self.v[ch] = round(word * EA_NOMINAL_V / EA_FULL, 3)
+            else:
+                self.i[ch] = round(word * EA_NOMINAL_I / EA_FULL, 3)
+            return ea_error(EA_OK), size
+        return ea_error(EA_UNKNOWN_OBJECT), size
 
 
-VELLEMAN_RE = __import__("re").compile(
-    r"(\*IDN\?|STATUS\?|[VI]SET\d[:?][0-9.]*|[VI]OUT\d\?|OUTPUT\d|OUT\d)(/n)?")
-MODE_REJECT = os.environ.get("PSU_SIM_REJECT") == "1"
+def text_commands(kind, buf):
+    """Splits what arrived into commands: (list, rest still incomplete)."""
+    if kind in (1, 3):
+        *done, rest = buf.split(b"\r")
+        return [c.decode("latin-1") for c in done if c], rest
+    return [(m.group(1), m.group(2) is not None) for m in VELLEMAN_COMMAND.finditer(buf)], b""
 
 
-def answer(node, obj, data):
-    b = bytes([0x80 | 0x30 | ((len(data) - 1) & 0x0F), node, obj]) + data
-    s = sum(b) & 0xFFFF
-    return b + bytes([s >> 8, s & 0xFF])
-
-
-def err(node, code):
-    b = bytes([0x80, node, 0xFF, code])
-    s = sum(b) & 0xFFFF
-    return b + bytes([s >> 8, s & 0xFF])
+def quiet_enough(kind, buf, silent_ms):
+    """A Velleman command has no terminator: it ends with silence. A query
+    of the plain kind may still get the other kind's "/n", a number more
+    digits; the DN kind's texts are complete with their "/n"."""
+    if kind in (1, 3):
+        return True
+    if buf.endswith(b"/n"):
+        return True
+    return silent_ms >= (50 if buf.endswith(b"?") else 150)
 
 
 def serve(port, kind, supply, stop):
     buf = b""
+    last = time.monotonic()
     while not stop.is_set():
-        r, _, _ = select.select([port.master], [], [], 0.05)
+        r, _, _ = select.select([port.master], [], [], 0.01)
         if r:
             try:
-                buf += os.read(port.master, 4096)
+                data = os.read(port.master, 4096)
             except OSError:
                 continue
-            if kind != 2:
-                continue  # a text command ends with silence or its terminator
+            buf += data
+            last = time.monotonic()
         if not buf:
             continue
+        silent_ms = (time.monotonic() - last) * 1000
         if kind == "silent":
             buf = b""
             continue
         if kind == "garbage":
-            buf = b""
-            os.write(port.master, b"\x15?!#")
+            if silent_ms >= 50:
+                buf = b""
+                os.write(port.master, b"\x15?!#")
             continue
+        answers = []
         if kind == 2:
             while buf:
-                ans, used = supply.ea(buf)
-                if ans is None:
+                answer, used = supply.ea(buf)
+                if answer is None:
+                    if silent_ms > 200:
+                        buf = buf[1:]  # a torn telegram: look for the next one
+                        continue
                     break
                 buf = buf[used:]
-                if ans:
-                    os.write(port.master, ans)
-            supply.save()
-            continue
-        text = buf.decode("latin-1")
-        buf = b""
-        if kind in (1, 3):
-            cmds = [c for c in text.split("\r") if c]
+                answers.append(answer)
         else:
-            # Commands without a terminator that follow each other closely.
-            cmds = ["".join(m) for m in VELLEMAN_RE.findall(text)] or [text]
-        for cmd in cmds:
-            handler = {0: supply.velleman, 4: supply.velleman, 1: supply.ssp, 3: supply.hcs}[kind]
-            try:
-                reply = handler(cmd)
-            except ValueError:
-                reply = None
-            if reply:
-                os.write(port.master, reply.encode("latin-1"))
+            if not quiet_enough(kind, buf, silent_ms):
+                continue
+            commands, buf = text_commands(kind, buf)
+            if kind in (1, 3) and silent_ms >= 150:
+                buf = b""  # a line that never ended: forgotten
+            for command in commands:
+                if kind in (0, 4):
+                    answer = supply.velleman(*command)
+                else:
+                    answer = (supply.ssp if kind == 1 else supply.hcs)(command)
+                    answer = answer.encode("latin-1") if answer is not None else None
+                if answer:
+                    answers.append(answer)
         supply.save()
+        for answer in answers:
+            if answer:
+                os.write(port.master, answer)
 
 
 def main():
