@@ -69,6 +69,16 @@ void CDeepL_Translator::I_SelectLanguage()
     m_eTarget = LANG_NONE;
 }
 
+// The key goes into a header line: a control character in it (a line
+// break above all) would add header lines of its own.
+bool CDeepL_Translator::I_KeyIsValid() const
+{
+    for (int i = 0; i < m_strKey.GetLength(); ++i)
+        if (m_strKey[i] < 32 || m_strKey[i] == 127)
+            return false;
+    return true;
+}
+
 CString CDeepL_Translator::I_Send(CString script, LPCWSTR path, int* status)
 {
     script.Replace(L"[<$$$KEY$$$>]", m_strKey);
@@ -109,6 +119,10 @@ CString CDeepL_Translator::TranslateText(CString text, TranslateLanguage target)
     }
     if (m_strKey.IsEmpty()) {
         m_strLastError = L"No API key set.";
+        return CString();
+    }
+    if (!I_KeyIsValid()) {
+        m_strLastError = L"Invalid API key.";
         return CString();
     }
     m_eTarget = target;
@@ -152,6 +166,10 @@ CDeepL_Translator::USAGEDATA CDeepL_Translator::GetUsage()
     USAGEDATA usage = {0, 0};
     if (m_strKey.IsEmpty())
         return usage;
+    if (!I_KeyIsValid()) {
+        m_strLastError = L"Invalid API key.";
+        return usage;
+    }
     CString script = L"GET \r\n"
                      L"Authorization: DeepL-Auth-Key [<$$$KEY$$$>]\r\n"
                      L"User-Agent: CRy/1.0.0\r\n"

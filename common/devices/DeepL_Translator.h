@@ -76,6 +76,7 @@ protected:
     void I_SelectLanguage();
     CString I_SendHttpPostRequest(CString& body);
     CString I_Send(CString script, LPCWSTR path, int* status);
+    bool I_KeyIsValid() const;
     static CString I_LanguageCode(TranslateLanguage language);
 
     TranslateLanguage m_eTarget;

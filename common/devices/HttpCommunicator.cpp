@@ -80,6 +80,119 @@ struct CloseAndDelete
 
 } // namespace
 
+namespace {
+
+const int kDefaultTimeoutMs = 30000;
+int g_nTimeoutMs = kDefaultTimeoutMs;
+
+// The time-outs of one handle: connecting, sending and receiving.
+void SetTimeouts(HINTERNET handle)
+{
+    DWORD ms = (DWORD)g_nTimeoutMs;
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                         INTERNET_OPTION_DATA_SEND_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT})
+        InternetSetOptionW(handle, option, &ms, sizeof(ms));
+}
+
+CString TimeoutText()
+{
+    CString limit = g_nTimeoutMs % 1000 == 0 ? CStringHelper::Format(L"%d s", g_nTimeoutMs / 1000)
+                                              : CStringHelper::Format(L"%d ms", g_nTimeoutMs);
+    return L"Der Server hat nicht innerhalb von " + limit + L" geantwortet.";
+}
+
+bool IsRedirect(DWORD status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// A text header of the answer; empty when it has none.
+CString QueryHeader(HINTERNET file, DWORD level)
+{
+    DWORD size = 0;
+    HttpQueryInfoW(file, level, nullptr, &size, nullptr);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0)
+        return CString();
+    std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1);
+    if (!HttpQueryInfoW(file, level, buf.data(), &size, nullptr))
+        return CString();
+    return CString(buf.data());
+}
+
+// Where a redirect leads: an absolute address changes host, port and
+// scheme; a path replaces the object; anything else stands beside the
+// current object's last "/".
+bool FollowLocation(const CString& location, CString& host, int& port, bool& secure, std::string& object)
+{
+    if (CStringHelper::CompareNoCase(location.Left(4), L"HTTP")) {
+        wchar_t h[256] = L"", path[2048] = L"", extra[2048] = L"";
+        URL_COMPONENTSW url = {};
+        url.dwStructSize = sizeof(url);
+        url.lpszHostName = h;
+        url.dwHostNameLength = 256;
+        url.lpszUrlPath = path;
+        url.dwUrlPathLength = 2048;
+        url.lpszExtraInfo = extra;
+        url.dwExtraInfoLength = 2048;
+        if (!InternetCrackUrlW(location, 0, 0, &url) ||
+            (url.nScheme != INTERNET_SCHEME_HTTP && url.nScheme != INTERNET_SCHEME_HTTPS) || !*h)
+            return false;
+        host = h;
+        port = url.nPort;
+        secure = url.nScheme == INTERNET_SCHEME_HTTPS;
+        object = ToUtf8(CString(path) + extra);
+        if (object.empty() || object[0] != '/')
+            object = "/" + object;
+    } else if (location.Left(1) == L"/") {
+        object = ToUtf8(location);
+    } else {
+        std::string base = object.substr(0, object.find('?'));
+        object = base.substr(0, base.rfind('/') + 1) + ToUtf8(location);
+    }
+    return object.find_first_of("\r\n") == std::string::npos;
+}
+
+// The header lines without those that describe a body.
+std::string WithoutBodyHeaders(const std::string& headers)
+{
+    std::string out;
+    size_t from = 0;
+    while (from <= headers.size()) {
+        size_t end = headers.find("\r\n", from);
+        std::string line = headers.substr(from, end == std::string::npos ? std::string::npos : end - from);
+        std::string name = Upper(Trimmed(line.substr(0, line.find(':'))));
+        if (name != "CONTENT-LENGTH" && name != "CONTENT-TYPE" && !line.empty()) {
+            if (!out.empty())
+                out += "\r\n";
+            out += line;
+        }
+        if (end == std::string::npos)
+            break;
+        from = end + 2;
+    }
+    return out;
+}
+
+} // namespace
+
+void CHttpCommunicator::SetTimeout(int milliseconds) { g_nTimeoutMs = milliseconds > 0 ? milliseconds : kDefaultTimeoutMs; }
+
+int CHttpCommunicator::GetTimeout() { return g_nTimeoutMs; }
+
+CString CHttpCommunicator::EncodeQueryValue(const CString& value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    static const char keep[] = "-._~!$'()*,;:@/?";
+    std::string bytes = ToUtf8(value), out;
+    for (unsigned char c : bytes) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (c != 0 && strchr(keep, c))) {
+            out += (char)c;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return CString(out.c_str());
+}
+
 int CHttpCommunicator::Request(CString& script, CString server, int port, bool secure, CString version, CString user,
                                CString password, BYTE** data, int* dataLength)
 {
@@ -105,8 +218,11 @@ int CHttpCommunicator::Request(CString& script, CString server, int port, bool s
         port = 443;
 
     std::vector<std::string> blocks;
+    bool reading = false;
+    DWORD waitStart = GetTickCount(); // of the call that may wait for the server
     try {
         CInternetSession session(nullptr, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
+        SetTimeouts(session);
         std::unique_ptr<CHttpConnection, CloseAndDelete> connection(
             session.GetHttpConnection(host, (INTERNET_PORT)port, user, password));
         if (!connection)
@@ -165,8 +281,7 @@ int CHttpCommunicator::Request(CString& script, CString server, int port, bool s
                 body += "\r\n";
             body += line;
         }
-        const bool withBody = verb == "POST" || verb == "PATCH";
-        if (!withBody && !body.empty()) {
+        if (verb != "POST" && verb != "PATCH" && !body.empty()) {
             object += "?" + body;
             body.clear();
         }
@@ -181,41 +296,97 @@ int CHttpCommunicator::Request(CString& script, CString server, int port, bool s
         if (question != std::string::npos)
             object = object.substr(0, question + 1) + EncodeQuery(object.substr(question + 1));
 
-        DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_CACHE_WRITE;
-        if (secure)
-            flags |= INTERNET_FLAG_SECURE;
-        std::unique_ptr<CHttpFile, CloseAndDelete> file(connection->OpenRequest(
-            FromUtf8(verb), FromUtf8(object), nullptr, 1, nullptr, version, flags));
-        if (!file)
-            return -1;
-        if (!headers.empty())
-            file->AddRequestHeaders(FromUtf8(headers), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
+        // Redirects are followed here, not by WinINet, so that a loop ends.
+        std::unique_ptr<CHttpFile, CloseAndDelete> file;
+        for (int hop = 0;; ++hop) {
+            DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_CACHE_WRITE |
+                          INTERNET_FLAG_NO_AUTO_REDIRECT;
+            if (secure)
+                flags |= INTERNET_FLAG_SECURE;
+            file.reset(connection->OpenRequest(FromUtf8(verb), FromUtf8(object), nullptr, 1, nullptr, version, flags));
+            if (!file)
+                return -1;
+            SetTimeouts(*file);
+            if (!headers.empty())
+                file->AddRequestHeaders(FromUtf8(headers), HTTP_ADDREQ_FLAG_ADD_IF_NEW);
 
-        if (withBody && !body.empty()) {
-            file->SendRequestEx((DWORD)body.size(), HSR_INITIATE, 1);
-            file->Write(body.data(), (UINT)body.size());
-            file->EndRequest(0, nullptr, 1);
-        } else {
-            file->SendRequest();
+            waitStart = GetTickCount();
+            if ((verb == "POST" || verb == "PATCH") && !body.empty()) {
+                file->SendRequestEx((DWORD)body.size(), HSR_INITIATE, 1);
+                file->Write(body.data(), (UINT)body.size());
+                file->EndRequest(0, nullptr, 1);
+            } else {
+                file->SendRequest();
+            }
+
+            DWORD status = 0;
+            if (!file->QueryInfoStatusCode(status))
+                return 0;
+            CString location = IsRedirect(status) ? QueryHeader(*file, HTTP_QUERY_LOCATION) : CString();
+            if (location.IsEmpty()) {
+                result = (int)status;
+                break;
+            }
+            if (hop >= MAX_REDIRECTS) {
+                script = CStringHelper::Format(L"Die Anfrage wurde nach %d Weiterleitungen abgebrochen (zuletzt nach %s).",
+                                               (int)MAX_REDIRECTS, (LPCTSTR)location);
+                return -1;
+            }
+            CString nextHost = host;
+            int nextPort = port;
+            bool nextSecure = secure;
+            if (!FollowLocation(location, nextHost, nextPort, nextSecure, object)) {
+                script = L"Die Weiterleitung f\x00FChrt zu keiner g\x00FCltigen Adresse: " + location;
+                return -1;
+            }
+            // As browsers do: after 303, and after 301 or 302 of anything
+            // but GET and HEAD, the next request is a GET without body.
+            if (status == 303 || ((status == 301 || status == 302) && verb != "GET" && verb != "HEAD")) {
+                verb = "GET";
+                body.clear();
+                headers = WithoutBodyHeaders(headers);
+            }
+            file.reset();
+            if (nextHost != host || nextPort != port || nextSecure != secure) {
+                connection.reset(session.GetHttpConnection(nextHost, (INTERNET_PORT)nextPort, user, password));
+                if (!connection)
+                    return -1;
+                host = nextHost;
+                port = nextPort;
+                secure = nextSecure;
+            }
         }
 
-        DWORD status = 0;
-        if (!file->QueryInfoStatusCode(status))
-            return 0;
-        result = (int)status;
-
+        // The length the server announced; an answer that ends before it
+        // was cut short.
+        DWORD announced = 0, size = sizeof(announced);
+        bool withLength = verb != "HEAD" && result != 204 && result != 304 &&
+                          HttpQueryInfoW(*file, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &announced, &size,
+                                         nullptr);
+        reading = true;
         std::string answer;
+        unsigned long long total = 0;
         char buffer[1024];
         for (;;) {
+            waitStart = GetTickCount();
             UINT got = file->Read(buffer, sizeof(buffer));
             if (got == 0)
                 break;
+            total += got;
             if (dataLength) {
                 *dataLength += (int)got;
                 blocks.emplace_back(buffer, got);
             }
             const char* zero = (const char*)memchr(buffer, 0, got);
             answer.append(buffer, zero ? (size_t)(zero - buffer) : got);
+        }
+        reading = false;
+        if (withLength && total < announced) {
+            script = CStringHelper::Format(L"Die Antwort des Servers ist unvollst\x00E4ndig: %I64u von %lu Bytes empfangen.",
+                                           total, (unsigned long)announced);
+            if (dataLength)
+                *dataLength = 0;
+            return -1;
         }
         script = FromUtf8(answer);
         // No bytes, no block: callers take a block as an answer that came back.
@@ -231,8 +402,19 @@ int CHttpCommunicator::Request(CString& script, CString server, int port, bool s
     } catch (CInternetException* e) {
         wchar_t message[1024] = L"";
         e->GetErrorMessage(message, 1024);
-        script = message;
+        // WinINet may report a time-out as a connection that broke off.
+        bool timedOut = e->m_dwError == ERROR_INTERNET_TIMEOUT ||
+                        ((e->m_dwError == ERROR_INTERNET_CONNECTION_ABORTED ||
+                          e->m_dwError == ERROR_INTERNET_CONNECTION_RESET) &&
+                         GetTickCount() - waitStart + 100 >= (DWORD)g_nTimeoutMs);
+        script = timedOut ? TimeoutText() : CString(message);
         e->Delete();
+        // An answer whose body broke off is no answer.
+        if (reading) {
+            result = -1;
+            if (dataLength)
+                *dataLength = 0;
+        }
     }
     return result;
 }
@@ -282,8 +464,10 @@ bool CHttpCommunicator::GetInternetImage(CString searchText, CString fileName)
     searchText.Replace(L" - ", L"");
     while (searchText.Find(L"  ") >= 0)
         searchText.Replace(L"  ", L" ");
+    // The words are one value of the query: an "&" or "+" in a title stays
+    // part of it. Blanks come out as "%20" and "'" as "%27".
+    searchText = EncodeQueryValue(searchText);
     searchText.Replace(L"'", L"%27");
-    searchText.Replace(L" ", L"%20");
 
     CString page = L"GET q=cover+" + searchText + L"+jpg&f=images";
     Request(page, g_strImageSearchHost + L"/de/search", g_nImageSearchPort, true, L"HTTP/1.1", CString(), CString(), nullptr,

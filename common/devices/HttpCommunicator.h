@@ -35,6 +35,19 @@ public:
     // Number of bytes of the text in UTF-8, as it goes on the wire.
     static int GetWireLength(const CString& text);
 
+    // The time-out of connecting, sending and receiving, in milliseconds
+    // (a setting; 30 s unless set, a value of 0 or less sets that again).
+    static void SetTimeout(int milliseconds);
+    static int GetTimeout();
+    // A name or a value of a query, percent-encoded as UTF-8 so that it
+    // arrives byte for byte: "&", "=", "+", "#", "%" and blanks are encoded,
+    // the characters OData writes plainly (",", "'", "(", ")", "$", ":") stay.
+    // Request leaves escapes in the query as they are, so the parts are
+    // encoded by the caller before it joins them with "&" and "=".
+    static CString EncodeQueryValue(const CString& value);
+    // Redirects followed at most by one request.
+    enum { MAX_REDIRECTS = 10 };
+
 private:
     static CString I_EnCodeStr(CString text);
     static CString I_DeCodeStr(CString text);

@@ -117,8 +117,10 @@ bool CSapServiceLayer::I_Send(CString& script, bool withSession, bool preferNoCo
         CQorJSON::JSON_VAR* message = error ? error->GetLastChild(L"message") : nullptr;
         CQorJSON::JSON_VAR* value = message ? message->GetLastChild(L"value") : nullptr;
         if (code && value) {
+            // The server may quote the session in its message: never shown.
             m_strLastError = CStringHelper::Format(L"HTML-Code: %d\r\nSAP-Code:%s\r\n\r\n%s", m_nLastResult,
-                                                   (LPCTSTR)code->m_strValue, (LPCTSTR)value->m_strValue);
+                                                   (LPCTSTR)I_Mask(code->m_strValue),
+                                                   (LPCTSTR)I_Mask(value->m_strValue));
             return false;
         }
     }
@@ -290,7 +292,7 @@ CString CSapServiceLayer::I_SelectList(CString fields)
         return CString();
     CStringArray items;
     CStringHelper::UncoilList(items, fields, L",", true);
-    return L"?$select=" + CStringHelper::CoilList(items, L",");
+    return L"?$select=" + CHttpCommunicator::EncodeQueryValue(CStringHelper::CoilList(items, L","));
 }
 
 bool CSapServiceLayer::I_Query(CQorJSON& result, CString pathAndQuery)
@@ -337,16 +339,18 @@ bool CSapServiceLayer::GetRechnung(CQorJSON& result, CString docEntry, CString f
     return I_Query(result, L"/Invoices(" + docEntry + L")" + I_SelectList(fields));
 }
 
+// Each option's value is encoded on its own: an "&" or "#" inside a filter
+// stays part of it, and an escape written in it arrives as written.
 static CString QueryOptions(CString fields, CString filter, CString order, int top)
 {
-    CString query = fields;
+    CString query = CHttpCommunicator::EncodeQueryValue(fields);
     CString f = filter, o = order;
     f.Trim();
     o.Trim();
     if (!f.IsEmpty())
-        query += L"&$filter=" + filter + L" ";
+        query += L"&$filter=" + CHttpCommunicator::EncodeQueryValue(filter + L" ");
     if (!o.IsEmpty())
-        query += L"&$orderby=" + order;
+        query += L"&$orderby=" + CHttpCommunicator::EncodeQueryValue(order);
     if (top > 0)
         query += CStringHelper::Format(L"&$top=%d", top);
     return query;
@@ -391,9 +395,10 @@ bool CSapServiceLayer::SetTranslationOITM(CString itemCode, CString fieldAlias, 
 
     if (I_HasLineBreak(itemCode) || I_HasLineBreak(fieldAlias))
         return I_Error(ERR_INVALID_ARGUMENT);
-    CString lookup = L"GET /MultiLanguageTranslations?$select=Numerator&$filter=TableName eq 'OITM' and FieldAlias eq " +
-                     I_ODataString(fieldAlias) + L" and PrimaryKeyofobject eq " + I_ODataString(itemCode) +
-                     L"\r\n\r\n";
+    CString filter = L"TableName eq 'OITM' and FieldAlias eq " + I_ODataString(fieldAlias) +
+                     L" and PrimaryKeyofobject eq " + I_ODataString(itemCode);
+    CString lookup = L"GET /MultiLanguageTranslations?$select=Numerator&$filter=" +
+                     CHttpCommunicator::EncodeQueryValue(filter) + L"\r\n\r\n";
     if (!I_Send(lookup, true, false))
         return false;
     CNoxJSON answer;

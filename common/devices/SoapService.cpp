@@ -187,6 +187,22 @@ static bool CallService(CSoapService::SOAP_CALL_INFO& info, BSTR url, HRESULT& h
         }
         SysFreeString(xml);
     }
+    // A fault answer is a failure with the fault's own text; the reader
+    // would offer its faultcode as the result.
+    {
+        CComPtr<IXMLDOMElement> fault;
+        if (SUCCEEDED(reader->get_Fault(&fault)) && fault) {
+            CComPtr<IXMLDOMElement> part;
+            BSTR text = nullptr;
+            if (FAILED(reader->get_FaultString(&part)) || !part)
+                reader->get_FaultCode(&part);
+            if (part)
+                part->get_text(&text);
+            info.m_strError += CString(L"Service fault: ") + (text ? text : L"") + L" ";
+            SysFreeString(text);
+            return false;
+        }
+    }
     {
         CComPtr<IXMLDOMElement> value;
         BSTR text = nullptr;

@@ -389,3 +389,36 @@ TEST_F(SoapService, CallerInTheMultithreadedApartmentKeepsIt)
     EXPECT_EQ(CString(L"12.50 & Rabatt"), call.m_strResult);
     EXPECT_EQ(1u, NewRequests().size());
 }
+
+// A fault (status 500 with a Fault body) fails the call with the fault's
+// text; the answer document is still there to read.
+TEST_F(SoapService, FaultAnswerFailsWithItsFaultString)
+{
+    const struct
+    {
+        std::string fault;
+        std::string error;
+    } cases[] = {
+        {"<faultcode>soap:Server</faultcode><faultstring>Preis unbekannt &amp; gesperrt</faultstring>"
+         "<detail><m:Info xmlns:m=\"urn:kelmio:test\">7</m:Info></detail>",
+         "Service fault: Preis unbekannt & gesperrt "},
+        {"<faultcode>soap:Client</faultcode>", "Service fault: soap:Client "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        CALL call;
+        call.m_strServiceUrl = Url(L"/envelope/fault");
+        call.m_strResult = L"alt";
+        call.m_Elements.Add(Make(L"GetPrice", L"urn:kelmio:test", L"m"));
+        Queue(500,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+              "<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><soap:Fault>" +
+                  c.fault + "</soap:Fault></soap:Body></soap:Envelope>",
+              "Content-Type: text/xml\r\n");
+        EXPECT_FALSE(CSoapService::DirectCallService(call));
+        EXPECT_EQ(c.error, U8(call.m_strError));
+        EXPECT_EQ(CString(), call.m_strResult);
+        EXPECT_NE(-1, call.m_strResultXml.Find(L"<soap:Fault>")) << U8(call.m_strResultXml);
+        EXPECT_EQ(1u, NewRequests().size());
+    }
+}

@@ -586,3 +586,211 @@ TEST_F(HttpsClient, TrustedServerAnswers)
     ASSERT_NE(nullptr, found);
     EXPECT_TRUE(CertDeleteCertificateFromStore(found));
 }
+
+namespace {
+
+// The query of a request line as a server reads it: split at "&", each
+// part percent-decoded.
+std::vector<std::string> QueryParts(const std::string& line)
+{
+    std::string target = line.substr(line.find(' ') + 1);
+    target = target.substr(0, target.rfind(' '));
+    std::string query = target.substr(target.find('?') + 1);
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (;;) {
+        size_t amp = query.find('&', from);
+        std::string raw = query.substr(from, amp == std::string::npos ? std::string::npos : amp - from), part;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            if (raw[i] == '%' && i + 2 < raw.size()) {
+                part += (char)std::stoi(raw.substr(i + 1, 2), nullptr, 16);
+                i += 2;
+            } else {
+                part += raw[i];
+            }
+        }
+        parts.push_back(part);
+        if (amp == std::string::npos)
+            break;
+        from = amp + 1;
+    }
+    return parts;
+}
+
+// Sets the time-out for one case and the default again afterwards.
+struct TimeoutGuard
+{
+    explicit TimeoutGuard(int ms) { CHttpCommunicator::SetTimeout(ms); }
+    ~TimeoutGuard() { CHttpCommunicator::SetTimeout(0); }
+};
+
+} // namespace
+
+TEST(HttpCommunicator, QueryValuesAreEncodedWhole)
+{
+    const struct
+    {
+        const wchar_t* value;
+        const char* encoded;
+    } cases[] = {
+        {L"A&B #1 %20", "A%26B%20%231%20%2520"},
+        {L"x=1+2", "x%3D1%2B2"},
+        {L"DocEntry,DocTotal", "DocEntry,DocTotal"},
+        {L"Name eq 'O''Neil' and (a:b)$", "Name%20eq%20'O''Neil'%20and%20(a:b)$"},
+        {L"Gr\x00F6\x00DF" L"e", "Gr%C3%B6%C3%9Fe"},
+        {L"a\r\nb", "a%0D%0Ab"},
+        {L"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CString(c.encoded), CHttpCommunicator::EncodeQueryValue(c.value)) << c.encoded;
+    EXPECT_EQ(30000, CHttpCommunicator::GetTimeout());
+}
+
+TEST_F(WebClient, RedirectsEndAfterTenHops)
+{
+    CString script = L"GET /redirect/3";
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_EQ(CString(L"arrived"), script);
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(4u, sent.size());
+    EXPECT_EQ("GET /redirect/0 HTTP/1.1", Line(sent[3]));
+
+    // Ten redirects are followed, the eleventh is not.
+    script = L"GET /redirect/10";
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_EQ(11u, NewRequests().size());
+    script = L"GET /redirect/11";
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_EQ(CString(L"Die Anfrage wurde nach 10 Weiterleitungen abgebrochen (zuletzt nach /redirect/0)."), script);
+    EXPECT_EQ(11u, NewRequests().size());
+
+    // A loop ends the same way, at once.
+    script = L"GET /loop";
+    DWORD t0 = GetTickCount();
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"http://127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(),
+                                             CString()));
+    EXPECT_LT(GetTickCount() - t0, 1000u);
+    EXPECT_EQ(CString(L"Die Anfrage wurde nach 10 Weiterleitungen abgebrochen (zuletzt nach /loop)."), script);
+    EXPECT_EQ(11u, NewRequests().size());
+
+    // "See other" after a POST: the next request is a GET without the body.
+    script = L"POST /see-other\r\nContent-Type: text/plain\r\nContent-Length: 4\r\nX-Test: one\r\n\r\nbody";
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_EQ(CString(L"arrived"), script);
+    sent = NewRequests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("body", Body(sent[0]));
+    EXPECT_EQ("GET /redirect/0 HTTP/1.1", Line(sent[1]));
+    EXPECT_EQ("", Body(sent[1]));
+    EXPECT_EQ("<none>", Header(sent[1], "Content-Length"));
+    EXPECT_EQ("one", Header(sent[1], "X-Test"));
+}
+
+TEST_F(WebClient, SilentServerFailsAtTheTimeOut)
+{
+    TimeoutGuard timeout(1500);
+    EXPECT_EQ(1500, CHttpCommunicator::GetTimeout());
+    CString script = L"GET /silent";
+    DWORD t0 = GetTickCount();
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    DWORD took = GetTickCount() - t0;
+    EXPECT_GE(took, 1400u);
+    EXPECT_LT(took, 6000u);
+    EXPECT_EQ(CString(L"Der Server hat nicht innerhalb von 1500 ms geantwortet."), script);
+    EXPECT_EQ(1u, NewRequests().size());
+}
+
+TEST_F(WebClient, ShortChunkedFailedAndLargeAnswers)
+{
+    // Content-Length 100, then 50 bytes and the end of the connection.
+    CString script = L"GET /short";
+    BYTE* data = nullptr;
+    int length = -1;
+    EXPECT_EQ(-1, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                             &data, &length));
+    EXPECT_EQ(nullptr, data);
+    EXPECT_EQ(0, length);
+    EXPECT_NE(-1, script.Find(L"unvollst\x00E4ndig")) << U8(script);
+
+    script = L"GET /chunked";
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                              nullptr, &length));
+    EXPECT_EQ(3011, length);
+    EXPECT_EQ("first," + std::string(3000, 'x') + ",last", U8(script));
+
+    Queue(404, "nicht da", "Content-Type: text/plain\r\n");
+    script = L"GET /missing";
+    EXPECT_EQ(404, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_EQ(CString(L"nicht da"), script);
+    Queue(500, "kaputt", "Content-Type: text/plain\r\n");
+    script = L"GET /broken";
+    EXPECT_EQ(500, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    EXPECT_EQ(CString(L"kaputt"), script);
+
+    // 50 MB arrive whole, byte for byte.
+    const int big = 50 * 1024 * 1024;
+    script = CStringHelper::Format(L"GET /big/%d", big);
+    data = nullptr;
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
+                                              &data, &length));
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(big, length);
+    int wrong = 0;
+    for (int i = 0; i < length; ++i)
+        wrong += data[i] != (BYTE)(i % 251);
+    EXPECT_EQ(0, wrong);
+    delete[] data;
+    EXPECT_EQ(5u, NewRequests().size());
+}
+
+TEST_F(WebClient, ServiceLayerQueryValuesArriveByteForByte)
+{
+    CSapServiceLayer sl;
+    sl.SetAllowPlainHttpForLocalServer(true);
+    Queue(200, kLogin);
+    ASSERT_TRUE(sl.Connect(Host(), m_nPort, L"DB", L"u", L"p"));
+    NewRequests();
+
+    CQorJSON result;
+    Queue(200, "{\"value\":[]}");
+    EXPECT_TRUE(sl.GetRechnungen(result, L"DocEntry,CardName", L"CardName eq 'A&B #1 %20'", L"CardName desc", 3));
+    Queue(200, "{\"value\":[]}");
+    EXPECT_TRUE(sl.GetGPs(result, L"CardCode", L"", L"x=1+2", 0));
+    std::vector<std::string> sent = NewRequests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ((std::vector<std::string>{"$select=DocEntry,CardName", "$filter=CardName eq 'A&B #1 %20' ",
+                                        "$orderby=CardName desc", "$top=3"}),
+              QueryParts(Line(sent[0])))
+        << Line(sent[0]);
+    EXPECT_EQ((std::vector<std::string>{"$select=CardCode", "$orderby=x=1+2"}), QueryParts(Line(sent[1])))
+        << Line(sent[1]);
+    EXPECT_EQ("GET /b1s/v1/BusinessPartners?$select=CardCode&$orderby=x%3D1%2B2 HTTP/1.1", Line(sent[1]));
+
+    // A session id quoted in the server's message is not shown.
+    Queue(401, "{\"error\":{\"code\":301,\"message\":{\"value\":\"Invalid session abc-123 or session already "
+               "timeout.\"}}}");
+    EXPECT_FALSE(sl.GetRechnung(result, L"1", L""));
+    EXPECT_EQ(CString(L"HTML-Code: 401\r\nSAP-Code:301\r\n\r\nInvalid session ******** or session already timeout."),
+              sl.GetLastErrorText());
+    Queue(500, "session abc-123 lost");
+    EXPECT_FALSE(sl.GetRechnung(result, L"1", L""));
+    EXPECT_EQ(CString(L"Code: 500\r\n\r\nsession ******** lost"), sl.GetLastErrorText());
+    NewRequests();
+    Queue(204, "");
+    sl.Disconnect();
+    NewRequests();
+}
+
+TEST_F(WebClient, TranslationKeyWithALineBreakIsRefused)
+{
+    CDeepL_Translator::SetHosts(Host(), Host(), m_nPort);
+    for (const wchar_t* key : {L"key\r\nX-Evil: 1", L"key\n", L"k\x0001"}) {
+        CDeepL_Translator t(key, true, CDeepL_Translator::LANG_GERMAN, CDeepL_Translator::LANG_ENGLISH);
+        EXPECT_EQ(CString(), t.TranslateText(L"a", CDeepL_Translator::LANG_ENGLISH));
+        EXPECT_TRUE(t.HasError());
+        EXPECT_EQ(CString(L"Invalid API key."), t.GetLastError());
+        EXPECT_EQ(0, t.GetUsage().nCharacterLimit);
+        EXPECT_EQ(CString(L"Invalid API key."), t.GetLastError());
+    }
+    EXPECT_TRUE(NewRequests().empty());
+}

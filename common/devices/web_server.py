@@ -14,7 +14,15 @@ Every request is appended raw (request line, headers, body) to
 <work>/requests.log, each after a line "=====REQUEST=====". The answer is
 taken from the oldest file in <work>/queue/ (first line "STATUS <code>",
 header lines, a blank line, the body); without one it is 200 with an empty
-JSON object."""
+JSON object.
+
+A few paths answer on their own, for the cases of a misbehaving server:
+/loop (302 to itself, for ever), /redirect/<k> (302 to /redirect/<k-1>,
+/redirect/0 answers 200 "arrived"), /see-other (303 to /redirect/0),
+/silent (reads the request and never answers), /short (Content-Length 100,
+50 bytes, then the connection closes), /chunked (a chunked answer of three
+chunks) and /big/<n> (n bytes, byte i being i % 251)."""
+import re
 import http.server
 import os
 import ssl
@@ -40,6 +48,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         raw += b"\r\n" + body
         with open(os.path.join(self.work, "requests.log"), "ab") as f:
             f.write(b"=====REQUEST=====\r\n" + raw + b"\r\n")
+        if self._special():
+            return
         status, headers, answer = 200, [("Content-Type", "application/json")], b"{}"
         queue = os.path.join(self.work, "queue")
         names = sorted(os.listdir(queue)) if os.path.isdir(queue) else []
@@ -60,6 +70,64 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(answer)
 
+    def _special(self):
+        path = self.path.split("?")[0]
+        m = re.fullmatch(r"/redirect/(\d+)", path)
+        if path in ("/loop", "/see-other") or (m and int(m.group(1)) > 0):
+            target = "/loop" if path == "/loop" else "/redirect/%d" % (int(m.group(1)) - 1 if m else 0)
+            self.send_response(303 if path == "/see-other" else 302)
+            self.send_header("Location", target)
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return True
+        if m:
+            self._answer(b"arrived")
+            return True
+        if path == "/silent":
+            self.server.stopping.wait(60)
+            self.close_connection = True
+            return True
+        if path == "/short":
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", "100")
+            self.end_headers()
+            self.wfile.write(b"s" * 50)
+            self.wfile.flush()
+            self.close_connection = True
+            return True
+        if path == "/chunked":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain")
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for chunk in (b"first,", b"x" * 3000, b",last"):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(chunk), chunk))
+            self.wfile.write(b"0\r\n\r\n")
+            return True
+        m = re.fullmatch(r"/big/(\d+)", path)
+        if m:
+            n = int(m.group(1))
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(n))
+            self.end_headers()
+            block = bytes(i % 251 for i in range(251 * 4096))
+            sent = 0
+            while sent < n:
+                part = block[:min(len(block), n - sent)]
+                self.wfile.write(part)
+                sent += len(part)
+            return True
+        return False
+
+    def _answer(self, body):
+        self.send_response(200)
+        self.send_header("Content-Type", "text/plain")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     do_GET = do_POST = do_PATCH = do_DELETE = do_PUT = _serve
 
 
@@ -77,6 +145,7 @@ def main():
     open(os.path.join(work, "requests.log"), "wb").close()
     Handler.work = work
     server = Server(("127.0.0.1", 0), Handler)
+    server.stopping = threading.Event()
     env = dict(os.environ)
     if tls:
         cert, key = os.path.join(work, "server.pem"), os.path.join(work, "server.key")
@@ -102,6 +171,7 @@ def main():
             print("the test program did not end in time")
             one_rc = 1
         rc = rc or one_rc
+    server.stopping.set()
     server.shutdown()
     return rc
 

@@ -887,11 +887,38 @@ public:
         return S_FALSE;
     }
     HRESULT STDMETHODCALLTYPE get_Header(IXMLDOMElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_Fault(IXMLDOMElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FaultString(IXMLDOMElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FaultCode(IXMLDOMElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FaultActor(IXMLDOMElement**) override { return E_NOTIMPL; }
-    HRESULT STDMETHODCALLTYPE get_FaultDetail(IXMLDOMElement**) override { return E_NOTIMPL; }
+    // The Fault element of the body, when the answer is a fault; its parts
+    // faultcode, faultstring, faultactor and detail. Null (S_FALSE) when
+    // there is none.
+    HRESULT STDMETHODCALLTYPE get_Fault(IXMLDOMElement** element) override
+    {
+        if (!element)
+            return E_POINTER;
+        *element = nullptr;
+        IXMLDOMElement* body = nullptr;
+        HRESULT hr = get_Body(&body);
+        if (hr != S_OK)
+            return hr;
+        *element = ChildElement(body, L"Fault", true);
+        body->Release();
+        return *element ? S_OK : S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_FaultString(IXMLDOMElement** element) override
+    {
+        return FaultPart(L"faultstring", element);
+    }
+    HRESULT STDMETHODCALLTYPE get_FaultCode(IXMLDOMElement** element) override
+    {
+        return FaultPart(L"faultcode", element);
+    }
+    HRESULT STDMETHODCALLTYPE get_FaultActor(IXMLDOMElement** element) override
+    {
+        return FaultPart(L"faultactor", element);
+    }
+    HRESULT STDMETHODCALLTYPE get_FaultDetail(IXMLDOMElement** element) override
+    {
+        return FaultPart(L"detail", element);
+    }
     HRESULT STDMETHODCALLTYPE get_HeaderEntry(BSTR, BSTR, IXMLDOMElement**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_MustUnderstandHeaderEntries(IXMLDOMNodeList**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE get_HeaderEntries(IXMLDOMNodeList**) override { return E_NOTIMPL; }
@@ -935,6 +962,53 @@ public:
     }
 
 private:
+    // The first child element of parent with that local name: in the
+    // envelope's namespace, or (the parts of a fault) unqualified.
+    static IXMLDOMElement* ChildElement(IXMLDOMNode* parent, const wchar_t* localName, bool envelopeNs)
+    {
+        IXMLDOMNode* child = nullptr;
+        if (!parent || parent->get_firstChild(&child) != S_OK)
+            return nullptr;
+        while (child) {
+            DOMNodeType type;
+            bool match = false;
+            if (SUCCEEDED(child->get_nodeType(&type)) && type == NODE_ELEMENT) {
+                if (envelopeNs) {
+                    match = IsEnvelopeElement(child, localName);
+                } else {
+                    BSTR name = nullptr, uri = nullptr;
+                    match = SUCCEEDED(child->get_baseName(&name)) && SUCCEEDED(child->get_namespaceURI(&uri)) &&
+                            name && wcscmp(name, localName) == 0 && (!uri || !*uri);
+                    SysFreeString(name);
+                    SysFreeString(uri);
+                }
+            }
+            if (match) {
+                IXMLDOMElement* element = nullptr;
+                child->QueryInterface(IID_IXMLDOMElement, (void**)&element);
+                child->Release();
+                return element;
+            }
+            IXMLDOMNode* next = nullptr;
+            child->get_nextSibling(&next);
+            child->Release();
+            child = next;
+        }
+        return nullptr;
+    }
+    HRESULT FaultPart(const wchar_t* localName, IXMLDOMElement** element)
+    {
+        if (!element)
+            return E_POINTER;
+        *element = nullptr;
+        IXMLDOMElement* fault = nullptr;
+        HRESULT hr = get_Fault(&fault);
+        if (hr != S_OK)
+            return hr;
+        *element = ChildElement(fault, localName, false);
+        fault->Release();
+        return *element ? S_OK : S_FALSE;
+    }
     void Drop()
     {
         if (m_pDoc)
