@@ -149,8 +149,8 @@ bool FollowLocation(const CString& location, CString& host, int& port, bool& sec
     return object.find_first_of("\r\n") == std::string::npos;
 }
 
-// The header lines without those that describe a body.
-std::string WithoutBodyHeaders(const std::string& headers)
+// The header lines without those named (upper case).
+std::string WithoutHeaders(const std::string& headers, std::initializer_list<const char*> names)
 {
     std::string out;
     size_t from = 0;
@@ -158,7 +158,10 @@ std::string WithoutBodyHeaders(const std::string& headers)
         size_t end = headers.find("\r\n", from);
         std::string line = headers.substr(from, end == std::string::npos ? std::string::npos : end - from);
         std::string name = Upper(Trimmed(line.substr(0, line.find(':'))));
-        if (name != "CONTENT-LENGTH" && name != "CONTENT-TYPE" && !line.empty()) {
+        bool drop = line.empty();
+        for (const char* n : names)
+            drop = drop || name == n;
+        if (!drop) {
             if (!out.empty())
                 out += "\r\n";
             out += line;
@@ -344,9 +347,21 @@ int CHttpCommunicator::Request(CString& script, CString server, int port, bool s
             if (status == 303 || ((status == 301 || status == 302) && verb != "GET" && verb != "HEAD")) {
                 verb = "GET";
                 body.clear();
-                headers = WithoutBodyHeaders(headers);
+                headers = WithoutHeaders(headers, {"CONTENT-LENGTH", "CONTENT-TYPE"});
+            }
+            // Secrets stay with the server they were meant for: no step down
+            // from HTTPS, and another server gets neither the credentials
+            // nor the caller's key and session headers.
+            if (secure && !nextSecure) {
+                script = L"Die Weiterleitung von HTTPS auf HTTP wurde abgelehnt: " + location;
+                return -1;
             }
             file.reset();
+            if (nextHost.CompareNoCase(host) != 0 || nextPort != port) {
+                headers = WithoutHeaders(headers, {"AUTHORIZATION", "COOKIE", "PROXY-AUTHORIZATION"});
+                user.Empty();
+                password.Empty();
+            }
             if (nextHost != host || nextPort != port || nextSecure != secure) {
                 connection.reset(session.GetHttpConnection(nextHost, (INTERNET_PORT)nextPort, user, password));
                 if (!connection)

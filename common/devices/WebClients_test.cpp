@@ -684,6 +684,20 @@ TEST_F(WebClient, RedirectsEndAfterTenHops)
     EXPECT_EQ("", Body(sent[1]));
     EXPECT_EQ("<none>", Header(sent[1], "Content-Length"));
     EXPECT_EQ("one", Header(sent[1], "X-Test"));
+
+    // To another server: the key and the session stay behind.
+    script = CStringHelper::Format(L"GET /to?http://localhost:%d/redirect/0\r\nCookie: B1SESSION=s-1\r\n"
+                                   L"Authorization: Key k-1\r\nX-Test: two\r\n",
+                                   m_nPort);
+    EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString()));
+    sent = NewRequests();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ("B1SESSION=s-1", Header(sent[0], "Cookie"));
+    EXPECT_EQ("GET /redirect/0 HTTP/1.1", Line(sent[1]));
+    EXPECT_EQ("localhost:" + std::to_string(m_nPort), Header(sent[1], "Host"));
+    EXPECT_EQ("<none>", Header(sent[1], "Cookie"));
+    EXPECT_EQ("<none>", Header(sent[1], "Authorization"));
+    EXPECT_EQ("two", Header(sent[1], "X-Test"));
 }
 
 TEST_F(WebClient, SilentServerFailsAtTheTimeOut)

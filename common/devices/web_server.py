@@ -19,6 +19,7 @@ JSON object.
 A few paths answer on their own, for the cases of a misbehaving server:
 /loop (302 to itself, for ever), /redirect/<k> (302 to /redirect/<k-1>,
 /redirect/0 answers 200 "arrived"), /see-other (303 to /redirect/0),
+/to?<address> (302 to the address),
 /silent (reads the request and never answers), /short (Content-Length 100,
 50 bytes, then the connection closes), /chunked (a chunked answer of three
 chunks) and /big/<n> (n bytes, byte i being i % 251)."""
@@ -82,6 +83,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return True
         if m:
             self._answer(b"arrived")
+            return True
+        if path == "/to":
+            self.send_response(302)
+            self.send_header("Location", self.path.split("?", 1)[1])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
             return True
         if path == "/silent":
             self.server.stopping.wait(60)
