@@ -724,7 +724,7 @@ TEST_F(WebClient, ShortChunkedFailedAndLargeAnswers)
                                              &data, &length));
     EXPECT_EQ(nullptr, data);
     EXPECT_EQ(0, length);
-    EXPECT_NE(-1, script.Find(L"unvollst\x00E4ndig")) << U8(script);
+    EXPECT_EQ(CString(L"Die Antwort des Servers ist unvollst\x00E4ndig: 50 von 100 Bytes empfangen."), script);
 
     script = L"GET /chunked";
     EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
