@@ -78,7 +78,9 @@ CBusCom::CBusCom()
       m_pPageBuffer(nullptr), m_nPageBufferSize(0), m_nNode(0), m_nLastCommand(0), m_nCommandMode(0),
       m_nLastByte(0), m_nAnswerTimeout(2000), m_nParamCounter(0), m_nProcessorType(PROCESORTYPE_DEFAULT),
       m_nTarget(0), m_nErrorCode(0), m_nMemoryProcessor(0), m_pSettings(nullptr), m_pConfig(nullptr),
-      m_Ring(kRingSize), m_nSetAddress(0), m_nAnswerId(0), m_bUartMode(false), m_bLogging(false)
+      m_Ring(kRingSize), m_nSetAddress(0), m_nAnswerId(0), m_bUartMode(false), m_bLogging(false),
+      m_nQuestionCount(0), m_nQuestionSerial(0), m_nDroppedAnswers(0), m_bWrongAnswer(false), m_bInfoWrong(false),
+      m_nFailedInfoWords(0)
 {
     InitProcessorTypes(m_ProcessorTypes);
     memset(m_Frame, 0, sizeof(m_Frame));
@@ -115,6 +117,8 @@ bool CBusCom::Open()
     m_nCommandMode = 0;
     m_nParamCounter = 0;
     m_Ring.Reset();
+    m_Expected = EXPECTED();
+    m_bWrongAnswer = false;
     m_nNode = (BYTE)(m_pConfig->ProgId & 0xFF);
     m_nMemoryProcessor = m_pConfig->MemoryLayout == 1 ? 0 : m_pConfig->MemoryLayout == 0 ? 1 : 2;
     int n = m_nTargetProgId2 >= 0 ? m_nTargetProgId2 : m_nNode;
@@ -127,6 +131,9 @@ bool CBusCom::Open()
         // From now on only the link takes frames from the adapter.
         m_pCan->EnableCallback(false);
         Sleep(2);
+        // What waits already came before the first question of this
+        // connection: no answer to it.
+        I_DrainAdapter();
     }
     if (m_bUartMode)
         OpenUart();
@@ -198,7 +205,101 @@ void CBusCom::I_SendFrame(BYTE command, BYTE p1, BYTE p2, bool& sent)
     BuildFrame(m_Frame, command, p1, p2);
     m_TxMessage.SetData(m_Frame);
     m_TxMessage.Length = 8;
-    sent = m_pCan->Send(m_TxMessage);
+    sent = I_SendToAdapter(m_TxMessage);
+}
+
+bool CBusCom::I_SendToAdapter(CCanComunication::CanMessage& frame)
+{
+    return m_pCan && m_pCan->Send(frame);
+}
+
+bool CBusCom::I_TakeFromAdapter(CCanComunication::CanMessage& frame)
+{
+    if (!m_pCan)
+        return false;
+    if (m_pCan->GetReceivedCount() <= 0)
+        m_pCan->PollReceivedMessages();
+    if (m_pCan->GetReceivedCount() <= 0)
+        return false;
+    frame = m_pCan->GetReceivedMessage();
+    return true;
+}
+
+void CBusCom::I_DrainAdapter()
+{
+    CCanComunication::CanMessage m;
+    while (I_TakeFromAdapter(m)) {
+        if (m.Id == m_nAnswerId && !m.Extended)
+            ++m_nDroppedAnswers;
+    }
+}
+
+void CBusCom::I_Expect(BYTE command, int p1, int p2)
+{
+    m_Expected.command = command;
+    m_Expected.p1 = p1;
+    m_Expected.p2 = p2;
+}
+
+void CBusCom::I_Asked(BYTE command, BYTE p1, BYTE p2, bool newQuestion)
+{
+    if (newQuestion)
+        ++m_nQuestionSerial;
+    if (m_nQuestionCount == QUESTION_MEMORY) {
+        memmove(m_Questions, m_Questions + 1, sizeof(QUESTION) * (QUESTION_MEMORY - 1));
+        --m_nQuestionCount;
+    }
+    QUESTION& q = m_Questions[m_nQuestionCount++];
+    q.command = command;
+    q.p1 = p1;
+    q.p2 = p2;
+    q.serial = m_nQuestionSerial;
+    q.tick = GetTickCount();
+    q.pending = true;
+}
+
+bool CBusCom::I_AskedBefore(BYTE command, BYTE p1, BYTE p2, bool matchP2)
+{
+    for (int i = 0; i < m_nQuestionCount; ++i) {
+        const QUESTION& q = m_Questions[i];
+        if (q.command == command && q.p1 == p1 && (!matchP2 || q.p2 == p2))
+            return true;
+    }
+    return false;
+}
+
+// Which question a frame of the unit answers. A single byte carries no
+// header and counts when a single byte is awaited. A page-data frame
+// names its page; an information answer names only its request code, so
+// the answers of one code are matched to its questions in the order they
+// were sent: an answer whose oldest unanswered question is an earlier one
+// belongs to that one (a resend's answer, or one that came too late).
+int CBusCom::I_MatchAnswer(const CCanComunication::CanMessage& m)
+{
+    if (m.Length <= 2)
+        return m_Expected.command == 0 && m.Length == 2 ? ANSWER_TAKEN : ANSWER_DROPPED;
+    BYTE command = m.Data[1];
+    BYTE p1 = m.Data[2];
+    BYTE p2 = m.Data[3];
+    if (command == '8') {
+        // A question whose answer did not come within twice the answer
+        // time-out is given up.
+        DWORD now = GetTickCount();
+        DWORD keep = 2 * (m_nAnswerTimeout > 1000 ? m_nAnswerTimeout : 1000);
+        for (int i = 0; i < m_nQuestionCount; ++i) {
+            QUESTION& q = m_Questions[i];
+            if (!q.pending || q.command != '8' || q.p1 != p1 || now - q.tick > keep)
+                continue;
+            q.pending = false;
+            bool current = q.serial == m_nQuestionSerial && m_Expected.command == '8' && m_Expected.p1 == p1;
+            return current ? ANSWER_TAKEN : ANSWER_DROPPED;
+        }
+        return I_AskedBefore('8', p1, 0, false) ? ANSWER_DROPPED : ANSWER_WRONG;
+    }
+    if (command == m_Expected.command && m_Expected.command != 0 && (m_Expected.p1 < 0 || m_Expected.p1 == p1) &&
+        (m_Expected.p2 < 0 || m_Expected.p2 == p2))
+        return ANSWER_TAKEN;
+    return I_AskedBefore(command, p1, p2, true) ? ANSWER_DROPPED : ANSWER_WRONG;
 }
 
 void CBusCom::PushByte(BYTE value) { m_Ring.AddValue(value); }
@@ -244,7 +345,7 @@ bool CBusCom::SendCommand(BYTE command)
                 m_Frame[3] = (BYTE)(m_nSetAddress >> 8);
                 m_TxMessage.SetData(m_Frame);
                 m_TxMessage.Length = 8;
-                return m_pCan->Send(m_TxMessage);
+                return I_SendToAdapter(m_TxMessage);
             }
             return true;
         }
@@ -259,6 +360,7 @@ bool CBusCom::SendCommand(BYTE command)
     case '1':
         m_Ring.Reset();
         PushByte('1');
+        I_Asked('1', (BYTE)(m_nSetAddress & 0xFF), (BYTE)(m_nSetAddress >> 8), true);
         I_SendFrame('1', (BYTE)(m_nSetAddress & 0xFF), (BYTE)(m_nSetAddress >> 8), sent);
         return sent;
     case 'n':
@@ -309,9 +411,6 @@ bool CBusCom::SendUart(BYTE value)
         switch (value) {
         case '1':
         case '|':
-        case 0xFB: // the programming box's handshake
-        case 0xFC:
-        case 0x7D:
             m_Ring.Reset();
             ok = WriteUart(value);
             if (value == '|') {
@@ -379,27 +478,43 @@ bool CBusCom::SendCommandAck(BYTE command)
     if (!SendCommand(command))
         return SetError(ERR_SEND, true);
     DWORD timeout = m_nAnswerTimeout + (command == '|' ? 5000 : 0);
+    I_Expect(0);
     if (Receive(timeout, 3))
         return SetError(ERR_RECEIVE_TIMEOUT, true);
-    if (PopByte() != command)
+    if (m_bWrongAnswer || PopByte() != command)
         return SetError(ERR_UNEXPECTED_ANSWER, true);
+    return true;
+}
+
+bool CBusCom::I_TakeLineByte(BYTE& value)
+{
+    if (m_Line.empty() && m_Serial.GetOpen()) {
+        BYTE buffer[512];
+        int n = m_Serial.Read(buffer, sizeof(buffer));
+        for (int i = 0; i < n; ++i)
+            m_Line.push_back(buffer[i]);
+    }
+    if (m_Line.empty())
+        return false;
+    value = m_Line.front();
+    m_Line.pop_front();
     return true;
 }
 
 bool CBusCom::Receive(DWORD timeoutMs, int dropCount)
 {
+    m_bWrongAnswer = false;
     if (m_Ring.GetCount() > 0)
         return false;
     DWORD start = GetTickCount();
     if (m_bUartMode) {
+        // One byte a step; what else the line brought stays for the next.
         if (!m_Serial.GetOpen())
             return true;
         for (;;) {
-            BYTE buffer[512];
-            int n = m_Serial.Read(buffer, sizeof(buffer));
-            if (n > 0) {
-                for (int i = 0; i < n; ++i)
-                    PushByte(buffer[i]);
+            BYTE value;
+            if (I_TakeLineByte(value)) {
+                PushByte(value);
                 return false;
             }
             if (GetTickCount() - start >= timeoutMs)
@@ -410,25 +525,32 @@ bool CBusCom::Receive(DWORD timeoutMs, int dropCount)
     if (!m_pCan)
         return true;
     for (;;) {
-        bool answer = false;
-        m_pCan->PollReceivedMessages();
-        while (m_pCan->GetReceivedCount() > 0) {
-            CCanComunication::CanMessage m = m_pCan->GetReceivedMessage();
+        // One answer a step: the frames behind it are matched against what
+        // the next step awaits.
+        CCanComunication::CanMessage m;
+        while (I_TakeFromAdapter(m)) {
             m_LastAnswer = m;
             if (m.Id != m_nAnswerId || m.Extended)
                 continue;
             const BYTE* s = m_Protocol.ScanAnswer;
             if (m.Length == 8 && m.Data[0] == s[0] && m.Data[1] == s[1] && m.Data[6] == s[0] && m.Data[7] == s[1])
                 continue; // a unit's announcement, no answer
+            int match = I_MatchAnswer(m);
+            if (match == ANSWER_DROPPED) {
+                ++m_nDroppedAnswers;
+                continue;
+            }
+            if (match == ANSWER_WRONG) {
+                m_bWrongAnswer = true;
+                return false;
+            }
             if (m.Length == 2)
                 PushByte(m.Data[1]);
             else
                 for (int i = dropCount + 1; i < m.Length && i < 8; ++i)
                     PushByte(m.Data[i]);
-            answer = true;
-        }
-        if (answer)
             return false;
+        }
         if (GetTickCount() - start >= timeoutMs)
             return true;
         Sleep(1);
@@ -440,6 +562,8 @@ bool CBusCom::I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount)
     // An answer of several bytes may come in parts over the serial line;
     // over CAN one frame carries it whole. A partly received answer counts
     // as answered (the missing bytes read as 0).
+    // A wrong answer ends the wait as if none had come, with the flag of
+    // the last Receive left set.
     DWORD start = GetTickCount();
     for (;;) {
         if (m_Ring.GetCount() >= count || (m_Ring.GetCount() > 0 && !m_bUartMode))
@@ -448,33 +572,34 @@ bool CBusCom::I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount)
         if (spent >= timeoutMs)
             return m_Ring.GetCount() == 0;
         if (!m_bUartMode) {
-            if (Receive(timeoutMs - spent, dropCount))
+            if (Receive(timeoutMs - spent, dropCount) || m_bWrongAnswer)
                 return true;
             continue;
         }
-        BYTE buffer[16];
-        int n = m_Serial.Read(buffer, sizeof(buffer));
-        for (int i = 0; i < n; ++i)
-            PushByte(buffer[i]);
-        if (n == 0)
+        BYTE value;
+        if (I_TakeLineByte(value))
+            PushByte(value);
+        else
             Sleep(1);
     }
 }
 
 bool CBusCom::WaitForAck()
 {
+    I_Expect(0);
     if (Receive(5000, 3))
         return SetError(ERR_ACK_TIMEOUT, true);
-    if (PopByte() != kAck)
+    if (m_bWrongAnswer || PopByte() != kAck)
         return SetError(ERR_NO_ACK, true);
     return true;
 }
 
 bool CBusCom::WaitForChecksum(BYTE expected, DWORD timeoutMs)
 {
+    I_Expect(0);
     if (Receive(timeoutMs, 3))
         return SetError(ERR_CHECKSUM_TIMEOUT, true);
-    if (PopByte() != expected)
+    if (m_bWrongAnswer || PopByte() != expected)
         return SetError(ERR_CHECKSUM, true);
     return true;
 }
@@ -498,9 +623,8 @@ bool CBusCom::ScanDevices()
     const BYTE* s = m_Protocol.ScanAnswer;
     DWORD start = GetTickCount();
     while (GetTickCount() - start < 4000) {
-        m_pCan->PollReceivedMessages();
-        while (m_pCan->GetReceivedCount() > 0) {
-            CCanComunication::CanMessage m = m_pCan->GetReceivedMessage();
+        CCanComunication::CanMessage m;
+        while (I_TakeFromAdapter(m)) {
             if (m.Id < 0x580 || m.Id > 0x67E || m.Extended)
                 continue;
             if (m.Data[0] == s[0] && m.Data[1] == s[1] && m.Data[2] == s[2] && m.Data[6] == s[0] &&
@@ -567,12 +691,16 @@ bool CBusCom::ReadPage(int pageAddress, BYTE* buffer, int memoryBank)
         return false;
     Sleep(10);
     BYTE sum = 0;
+    // Page data come in frames that name the page.
+    I_Expect('1', pageAddress & 0xFF, (pageAddress >> 8) & 0xFF);
     for (int i = 0; i < pageSize; ++i) {
         if (Receive(i == 0 ? m_nAnswerTimeout : 200, 3)) {
             SetError(ERR_READPAGE_TIMEOUT, true);
             Sleep(200);
             return false;
         }
+        if (m_bWrongAnswer)
+            return SetError(ERR_UNEXPECTED_ANSWER, true);
         buffer[i] = PopByte();
         sum = (BYTE)(sum + buffer[i]);
     }
@@ -717,16 +845,19 @@ bool CBusCom::WriteSerialNumber(DWORD value)
                          m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
         bool sent;
         if (m_bUartMode) {
+            m_Line.clear(); // bytes before the request answer no part of it
             sent = true;
             for (int i = 1; i <= 4 && sent; ++i)
                 sent = m_Serial.GetOpen() && WriteUart(frame[i]);
         } else {
+            I_Asked('8', h.code, 0, true);
             m_TxMessage.SetData(frame);
             m_TxMessage.Length = 8;
-            sent = m_pCan->Send(m_TxMessage);
+            sent = I_SendToAdapter(m_TxMessage);
         }
+        I_Expect('8', h.code);
         if (!sent || I_ReceiveBytes(2, 200, 2)) {
-            SetError(ERR_READPAGE_TIMEOUT, true);
+            SetError(sent && m_bWrongAnswer ? ERR_UNEXPECTED_ANSWER : ERR_READPAGE_TIMEOUT, true);
             Close();
             return false;
         }
@@ -738,26 +869,40 @@ bool CBusCom::WriteSerialNumber(DWORD value)
     return ok;
 }
 
-bool CBusCom::I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value)
+// One question for an information value: up to five sends while no
+// answer comes within 50 ms. An answer of no question ends it (wrong).
+bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
 {
+    wrong = false;
+    ++m_nQuestionSerial;
     for (int attempt = 0; attempt < 5; ++attempt) {
         BYTE frame[8] = {0xFF, '8', code, subIndex, 0, m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
         m_Ring.Reset();
         bool sent;
         if (m_bUartMode) {
-            // Over the serial line the request goes on the line, not to the adapter.
+            // Over the serial line the request goes on the line, not to the
+            // adapter; the bytes carry no header, so what waits on the line
+            // before the request is no answer to it.
+            m_Line.clear();
             sent = m_Serial.GetOpen();
             for (int i = 1; i <= 4 && sent; ++i)
                 sent = m_Serial.Send(&frame[i], 1);
         } else {
+            I_Asked('8', code, subIndex, false);
             m_TxMessage.SetData(frame);
             m_TxMessage.Length = 8;
-            sent = m_pCan->Send(m_TxMessage);
+            sent = I_SendToAdapter(m_TxMessage);
         }
         if (!sent)
             return false;
-        if (I_ReceiveBytes(2, 50, 2))
+        I_Expect('8', code);
+        if (I_ReceiveBytes(2, 50, 2)) {
+            if (m_bWrongAnswer) {
+                wrong = true;
+                return false;
+            }
             continue;
+        }
         value = (DWORD)PopByte() << 8;
         value |= PopByte();
         return true;
@@ -765,8 +910,18 @@ bool CBusCom::I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value)
     return false;
 }
 
+bool CBusCom::I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value)
+{
+    bool wrong = false;
+    bool ok = I_AskInfo(code, subIndex, value, wrong);
+    if (wrong)
+        m_bInfoWrong = true;
+    return ok;
+}
+
 DWORD CBusCom::ReadInfoWord(int index)
 {
+    m_bInfoWrong = false;
     if (index < 0 || index > 21 || !m_pCan)
         return (DWORD)-1;
     BYTE first, second = 0, sub = 0;
@@ -797,28 +952,65 @@ DWORD CBusCom::ReadInfoWord(int index)
 ECU_INFO CBusCom::ReadEcuInfo(ECU_INFO& info)
 {
     info.Reset();
+    m_nFailedInfoWords = 0;
     Open();
-    DWORD w0 = ReadInfoWord(0);
+    bool wrong = false;
+    // Each word is read once; a failed one is marked. An answer that
+    // belongs to no question ends the reading: the record stays invalid.
+    auto word = [this, &wrong](int index) {
+        if (wrong)
+            return (DWORD)-1;
+        DWORD w = ReadInfoWord(index);
+        if (w == (DWORD)-1)
+            m_nFailedInfoWords |= 1ul << index;
+        wrong = m_bInfoWrong;
+        return w;
+    };
+    DWORD w0 = word(0);
     if (w0 != (DWORD)-1) {
         info.nWord0 = w0;
-        info.nWord1 = ReadInfoWord(1);
-        info.nWord2 = ReadInfoWord(2);
-        info.bHighMemory = ReadInfoWord(18) != 0 ? 1 : 0;
-        info.nBootloaderVersion = ReadInfoWord(4);
-        info.nSerialNumber = ReadInfoWord(3);
-        info.nMemoryBanks = (ReadInfoWord(5) >> 8) & 0xFF;
+        info.nWord1 = word(1);
+        info.nWord2 = word(2);
+        info.bHighMemory = word(18) != 0 ? 1 : 0;
+        info.nBootloaderVersion = word(4);
+        info.nSerialNumber = word(3);
+        info.nMemoryBanks = (word(5) >> 8) & 0xFF;
         DWORD* ranges[12] = {&info.nOsFirst,      &info.nOsLast,      &info.nLogicFirst,      &info.nLogicLast,
                              &info.nCanFirst,     &info.nCanLast,     &info.nCEepromFirst,    &info.nCEepromLast,
                              &info.nUEepromFirst, &info.nUEepromLast, &info.nBootloaderFirst, &info.nBootloaderLast};
+        // The range words share one request code, and their answers do not
+        // name the word: a late or repeated answer of one range word would
+        // read as the next one. They count when a second reading in the
+        // opposite order gives the same values (a late answer then stands
+        // for the word after, not the word before); else they fail.
+        DWORD values[12];
+        bool same = false;
+        for (int round = 0; round < 2 && !same && !wrong; ++round) {
+            for (int i = 0; i < 12; ++i)
+                values[i] = ReadInfoWord(6 + i);
+            same = true;
+            for (int i = 11; i >= 0 && same; --i)
+                same = ReadInfoWord(6 + i) == values[i];
+            wrong = m_bInfoWrong;
+        }
         for (int i = 0; i < 12; ++i) {
-            DWORD w = ReadInfoWord(6 + i);
+            DWORD w = same ? values[i] : (DWORD)-1;
+            if (w == (DWORD)-1)
+                m_nFailedInfoWords |= 1ul << (6 + i);
             *ranges[i] = (i % 2 == 0) ? w * 256 : w * 256 + 0x3FF;
         }
-        info.nOperatingMinutes = ReadInfoWord(19);
-        info.nStarts = ReadInfoWord(20);
-        info.nLogicVersion = ReadInfoWord(21);
+        info.nOperatingMinutes = word(19);
+        info.nStarts = word(20);
+        info.nLogicVersion = word(21);
         info.bValid = 1;
         info.bReadInfoWords = 1;
+    }
+    if (wrong) {
+        info.Reset();
+        m_nFailedInfoWords = 0x3FFFFF;
+        SetError(ERR_UNEXPECTED_ANSWER, false);
+        m_LastEcuInfo = info;
+        return info;
     }
     Close();
     if (!info.bValid) {
@@ -855,17 +1047,19 @@ bool CBusCom::OpenUart()
     LogOutput(L"UART: Channel open");
     m_Serial.ClearRxBuffer();
     m_Serial.ClearTxBuffer();
-    // Wake the programming box; each acknowledged step is echoed by it.
+    m_Line.clear();
+    // Wake the programming box. It answers FB, FC and, after the release
+    // sequence, 7D on its own: those bytes are awaited, never written.
     bool ok = WriteUart(0xFF);
     if (ok) {
         Sleep(50);
         ok = WriteUart(0xFE);
     }
     auto ack = [this](BYTE b) {
+        m_nLastCommand = b;
         m_Ring.Reset();
-        if (!m_Serial.Send(&b, 1))
-            return false;
-        if (I_ReceiveBytes(1, m_nAnswerTimeout, 0))
+        I_Expect(0);
+        if (Receive(m_nAnswerTimeout, 3))
             return false;
         return PopByte() == b;
     };
@@ -892,6 +1086,7 @@ bool CBusCom::OpenUart()
 
 void CBusCom::CloseUart()
 {
+    m_Line.clear();
     if (!m_Serial.GetOpen())
         return;
     m_Serial.Close();

@@ -10,6 +10,7 @@
 #include "NoxSerialPort.h"
 #include "ProjectFile.h"
 #include "QorAppSettings.h"
+#include <deque>
 
 // What a control unit says about itself (information words, or the two
 // fixed pages when it does not answer them).
@@ -88,7 +89,7 @@ public:
     };
 
     CBusCom();
-    ~CBusCom();
+    virtual ~CBusCom();
     CBusCom(const CBusCom&) = delete;
     CBusCom& operator=(const CBusCom&) = delete;
 
@@ -129,6 +130,12 @@ public:
     CString GetErrorText() const { return m_strErrorText; }
     const ECU_INFO& GetLastEcuInfo() const { return m_LastEcuInfo; }
     static CString GetErrorTextOf(int code);
+    // Answers that came for an earlier question and were dropped, since
+    // the link was constructed.
+    int GetDroppedAnswers() const { return m_nDroppedAnswers; }
+    // Bit i set: information word i got no matching answer in the last
+    // ReadEcuInfo (its field holds what the word's -1 gives).
+    DWORD GetFailedInfoWords() const { return m_nFailedInfoWords; }
 
     // Set by callers before they use the link (see the members below).
     CCanComunication* m_pCallerCan;      // when set, used instead of the application's adapter
@@ -149,11 +156,49 @@ public:
     int m_nUartPort; // serial port without a settings store
 
 protected:
+    // What the next Receive takes as the answer: a single byte (command 0),
+    // or a frame whose header carries the command and, where given (0 or
+    // more), the request code or address bytes 2 and 3.
+    struct EXPECTED
+    {
+        BYTE command = 0;
+        int p1 = -1;
+        int p2 = -1;
+    };
+    // A question sent to the unit whose answer frame carries a header
+    // ('1' with its address, '8' with its request code).
+    struct QUESTION
+    {
+        BYTE command = 0;
+        BYTE p1 = 0;
+        BYTE p2 = 0;
+        int serial = 0;     // the question it belongs to; resends share it
+        DWORD tick = 0;
+        bool pending = false; // its answer has not come yet
+    };
+    enum ANSWERMATCH
+    {
+        ANSWER_TAKEN,
+        ANSWER_DROPPED, // belongs to an earlier question
+        ANSWER_WRONG,   // belongs to no question
+    };
+
+    // The adapter's side of the link; tests play the unit here.
+    virtual bool I_SendToAdapter(CCanComunication::CanMessage& frame);
+    virtual bool I_TakeFromAdapter(CCanComunication::CanMessage& frame);
+
+    void I_Expect(BYTE command, int p1 = -1, int p2 = -1);
+    void I_Asked(BYTE command, BYTE p1, BYTE p2, bool newQuestion);
+    int I_MatchAnswer(const CCanComunication::CanMessage& frame);
+    bool I_AskedBefore(BYTE command, BYTE p1, BYTE p2, bool matchP2);
+    void I_DrainAdapter();
+    bool I_TakeLineByte(BYTE& value);
     void I_SendFrame(BYTE command, BYTE p1, BYTE p2, bool& sent);
     bool I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount);
     BYTE I_FinishingCommand(int fullAddress, int pageAddress);
     bool I_OpenPageAccess(int pageAddress, BYTE access, int accessError, DWORD pauseBeforeAccess);
     bool I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value);
+    bool I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong);
 
     CCanComunication* m_pCan;
     CProcessorTypeArray m_ProcessorTypes;
@@ -182,4 +227,18 @@ protected:
     CString m_strErrorText;
     CNoxSerialPort m_Serial;
     ECU_INFO m_LastEcuInfo;
+    // Answer matching: what the current step waits for, the recent
+    // questions, the answers dropped, and whether the last Receive stopped
+    // at an answer of no question.
+    EXPECTED m_Expected;
+    enum { QUESTION_MEMORY = 256 };
+    QUESTION m_Questions[QUESTION_MEMORY];
+    int m_nQuestionCount;
+    int m_nQuestionSerial;
+    int m_nDroppedAnswers;
+    bool m_bWrongAnswer;
+    bool m_bInfoWrong;
+    DWORD m_nFailedInfoWords;
+    // Bytes read from the serial line that no step has taken yet.
+    std::deque<BYTE> m_Line;
 };

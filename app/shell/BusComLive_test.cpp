@@ -411,3 +411,43 @@ TEST_F(EcuLink, SixtyFourPagesThroughput)
     }
     ExpectRead(m_Link, 0x10000 + 0x400 * 63, Pattern(1000));
 }
+
+// The programming box on the serial line: the link wakes it as the box
+// expects (the box's own answers are never written by the link; the
+// simulator fails the run when they are) and flashes as the console
+// programmer does: the erased logic-flag page, the image pages each
+// finished with 'z', the CAN page finished with 'y'.
+class EcuLinkBox : public EcuLink
+{
+};
+
+TEST_F(EcuLinkBox, FlashesOverTheProgrammingBox)
+{
+    UseSerialLine();
+    struct Page
+    {
+        int address;
+        std::vector<BYTE> data;
+        BYTE finish;
+        int number, count;
+    } pages[] = {{0x9400, Erased(), 0, 1, 2},          {0x5C00, Pattern(21), 'z', 1, 3},
+                 {0x6000, Pattern(22), 'z', 2, 3},      {0x6400, Pattern(23), 'z', 3, 3},
+                 {0xA000, Pattern(24), 'y', 1, 1}};
+    for (Page& p : pages) {
+        std::vector<BYTE> copy = p.data;
+        // Page numbers and counts as the console writes them.
+        ASSERT_TRUE(m_Link.WritePages(p.address, copy.data(), true, p.finish, p.number, p.count, true, 0, true))
+            << std::hex << p.address << "\n"
+            << m_Log.Text();
+    }
+    EXPECT_TRUE(m_Log.Has(L"UART: (Linkpod) Ready")) << m_Log.Text();
+    for (Page& p : pages)
+        ExpectRead(m_Link, p.address, p.data);
+    std::vector<std::string> log = UnitLog();
+    int writes = 0;
+    for (const std::string& l : log) {
+        writes += l.rfind("WRITE 0 ", 0) == 0;
+        EXPECT_NE(0u, l.rfind("BOXFAULT", 0)) << l;
+    }
+    EXPECT_EQ(5, writes);
+}

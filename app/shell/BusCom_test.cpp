@@ -1,5 +1,8 @@
 #include "BusCom.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,71 @@ public:
     using CBusCom::BuildFrame;
     using CBusCom::m_Ring;
 };
+
+// The link with the unit played in the test: every frame the link sends is
+// recorded and handed to the play, which queues the unit's answer frames,
+// each due after its delay.
+class PlayedUnit : public CBusCom
+{
+public:
+    typedef CCanComunication::CanMessage Frame;
+    std::vector<Frame> sent;
+    std::function<void(const Frame&)> play;
+
+    PlayedUnit()
+    {
+        m_Config.ProgInterface = 2;
+        m_Config.ProgId = 5;
+        m_pAppCan = &m_Can; // never opened: the play stands in for it
+        m_pActiveConfig = &m_Config;
+    }
+    void Answer(DWORD delayMs, std::vector<BYTE> bytes)
+    {
+        Frame f;
+        f.Id = 0x585;
+        f.Length = (int)bytes.size();
+        for (size_t i = 0; i < bytes.size() && i < 8; ++i)
+            f.Data[i] = bytes[i];
+        DWORD at = GetTickCount() + delayMs;
+        auto pos = m_Due.begin();
+        while (pos != m_Due.end() && pos->first <= at)
+            ++pos;
+        m_Due.insert(pos, std::make_pair(at, f));
+    }
+    int Sent(BYTE command) const
+    {
+        int n = 0;
+        for (const Frame& f : sent)
+            n += f.Data[1] == command;
+        return n;
+    }
+    CBusCom::CONFIG m_Config;
+
+protected:
+    bool I_SendToAdapter(Frame& frame) override
+    {
+        sent.push_back(frame);
+        if (play)
+            play(frame);
+        return true;
+    }
+    bool I_TakeFromAdapter(Frame& frame) override
+    {
+        if (m_Due.empty() || (LONG)(GetTickCount() - m_Due.front().first) < 0)
+            return false;
+        frame = m_Due.front().second;
+        m_Due.pop_front();
+        return true;
+    }
+
+private:
+    CCanComunication m_Can;
+    std::deque<std::pair<DWORD, Frame>> m_Due;
+};
+
+// The information value a played unit gives for a request code and
+// sub-index: distinct for every word.
+WORD InfoValue(BYTE code, BYTE sub) { return (WORD)(0x1000 + code * 0x100 + sub * 0x11); }
 
 } // namespace
 
@@ -173,4 +241,113 @@ TEST(BusCom, ScanNeedsAList)
     DWORD t0 = GetTickCount();
     EXPECT_FALSE(link.ScanDevices());
     EXPECT_LT(GetTickCount() - t0, 100u);
+}
+
+// Answers 80 ms late: the link asks again after 50 ms, and the answer to
+// the first send is taken; the answer to the second send comes while the
+// next word is asked and belongs to the earlier question. The range words
+// share their request code, so only the order of the questions tells them
+// apart.
+TEST(BusComMatching, LateAnswerOfAnEarlierQuestionIsDropped)
+{
+    PlayedUnit link;
+    link.play = [&link](const PlayedUnit::Frame& f) {
+        if (f.Data[1] == '8')
+            link.Answer(80, {0xFF, '8', f.Data[2], (BYTE)(InfoValue(f.Data[2], f.Data[3]) >> 8),
+                             (BYTE)(InfoValue(f.Data[2], f.Data[3]) & 0xFF)});
+    };
+    link.Open();
+    for (int index : {6, 7, 8, 9, 0, 1})
+        EXPECT_EQ(index >= 6 ? InfoValue(10, (BYTE)(index - 6)) : InfoValue((BYTE)index, 0), link.ReadInfoWord(index))
+            << index;
+    EXPECT_GE(link.GetDroppedAnswers(), 1);
+    link.Close();
+}
+
+// A unit that sends every information answer a second time, unasked and
+// late: the copy never counts for a later word.
+TEST(BusComMatching, UnaskedCopyOfAnAnswerDoesNotShiftTheWords)
+{
+    for (DWORD copyDelay : {4, 9, 20, 45, 70}) {
+        PlayedUnit link;
+        link.play = [&link, copyDelay](const PlayedUnit::Frame& f) {
+            if (f.Data[1] != '8')
+                return;
+            WORD v = InfoValue(f.Data[2], f.Data[3]);
+            std::vector<BYTE> answer = {0xFF, '8', f.Data[2], (BYTE)(v >> 8), (BYTE)(v & 0xFF)};
+            link.Answer(5, answer);
+            link.Answer(5 + copyDelay, answer);
+        };
+        ECU_INFO info;
+        link.ReadEcuInfo(info);
+        EXPECT_EQ(1, info.bReadInfoWords) << copyDelay;
+        EXPECT_EQ(InfoValue(0, 0), info.nWord0);
+        EXPECT_EQ(((DWORD)InfoValue(15, 0) << 16) | InfoValue(16, 0), info.nLogicVersion);
+        EXPECT_EQ(0u, link.GetFailedInfoWords() & ~0x3FFC0u) << copyDelay; // only range words may fail
+        // A range word is right, or marked as failed; never another word's.
+        const DWORD* firsts[6] = {&info.nOsFirst, &info.nLogicFirst, &info.nCanFirst, &info.nCEepromFirst,
+                                  &info.nUEepromFirst, &info.nBootloaderFirst};
+        const DWORD* lasts[6] = {&info.nOsLast, &info.nLogicLast, &info.nCanLast, &info.nCEepromLast,
+                                 &info.nUEepromLast, &info.nBootloaderLast};
+        for (int r = 0; r < 6; ++r) {
+            if (!(link.GetFailedInfoWords() & (1ul << (6 + 2 * r))))
+                EXPECT_EQ(InfoValue(10, (BYTE)(2 * r)) * 256u, *firsts[r]) << copyDelay << " range " << r;
+            if (!(link.GetFailedInfoWords() & (1ul << (7 + 2 * r))))
+                EXPECT_EQ(InfoValue(10, (BYTE)(2 * r + 1)) * 256u + 0x3FF, *lasts[r]) << copyDelay << " range " << r;
+        }
+        EXPECT_GT(link.GetDroppedAnswers(), 0) << copyDelay;
+    }
+}
+
+// Answers that belong to no question end the operation with its error
+// code: the information is not taken, and a page is not written.
+TEST(BusComMatching, WrongAnswerEndsTheOperationWithoutAWrite)
+{
+    {
+        PlayedUnit link;
+        // An answer frame of a command never sent, carrying what the word
+        // would hold.
+        link.play = [&link](const PlayedUnit::Frame& f) {
+            if (f.Data[1] == '8')
+                link.Answer(0, {0xFF, 'q', f.Data[2], 0x05, 0xC0});
+        };
+        ECU_INFO info;
+        link.ReadEcuInfo(info);
+        EXPECT_EQ(0, info.bValid);
+        EXPECT_EQ(CBusCom::ERR_UNEXPECTED_ANSWER, link.GetErrorCode());
+        EXPECT_EQ(0, link.Sent('1')) << "no page is read after a wrong answer";
+    }
+    {
+        PlayedUnit link;
+        Lines log;
+        link.m_pOutput = &log;
+        // The write access is answered by an information answer of a code
+        // never asked, whose value byte reads as the access's echo.
+        link.play = [&link](const PlayedUnit::Frame& f) {
+            if (f.Data[1] == '|' && f.Data[2] == 0 && f.Data[4] == 0)
+                link.Answer(0, {0xFF, '8', 0x2A, 0x00, '|'});
+        };
+        std::vector<BYTE> page(2048, 0x11);
+        EXPECT_FALSE(link.WritePages(0x6000, page.data(), true, 'z', 1, 1, true, 0, true));
+        EXPECT_EQ(CBusCom::ERR_WRITE_ACCESS, link.GetErrorCode());
+        EXPECT_EQ(1, link.Sent('|')) << "only the access, no page data";
+        EXPECT_NE(log.lines.end(), std::find(log.lines.begin(), log.lines.end(),
+                                             std::wstring(L"ERROR: (6) RECEIVED nonexpected answer")));
+    }
+    {
+        // A page-data frame of a page never asked for, while the write's
+        // checksum is awaited; its bytes would read as checksum (the page
+        // sums to 0) and acknowledge.
+        PlayedUnit link;
+        link.play = [&link](const PlayedUnit::Frame& f) {
+            if (f.Data[1] == '|' && f.Data[2] == 0 && f.Data[4] == 0 && f.Data[5] == 0)
+                link.Answer(0, {0xFF, '|'});
+            else if (f.Data[1] == '|' && link.Sent('|') == 513)
+                link.Answer(0, {0xFF, '1', 0x00, 0x70, 0x00, 0x55, 0x00, 0x55});
+        };
+        std::vector<BYTE> page(2048, 0x11);
+        EXPECT_FALSE(link.WritePages(0x6000, page.data(), true, 'z', 1, 1, true, 0, true));
+        EXPECT_EQ(CBusCom::ERR_CHECKSUM, link.GetErrorCode());
+        EXPECT_EQ(0, link.Sent('z')) << "the page is not finished";
+    }
 }

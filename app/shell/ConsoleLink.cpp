@@ -64,8 +64,11 @@ CONSOLE_ECUINFO CConsoleLink::ReadEcuInfo()
     m_Link.m_pCallerCan = m_pAdapter.get();
     ECU_INFO info;
     m_Link.ReadEcuInfo(info);
-    // Only the information words tell the unit's ranges.
-    result.bValid = info.bValid && info.bReadInfoWords;
+    // Only the information words tell the unit's ranges, and only words
+    // that were answered: the logic range (words 8, 9) and the CAN range
+    // (words 10, 11) choose the pages written.
+    const DWORD rangeWords = (1ul << 8) | (1ul << 9) | (1ul << 10) | (1ul << 11);
+    result.bValid = info.bValid && info.bReadInfoWords && (m_Link.GetFailedInfoWords() & rangeWords) == 0;
     if (result.bValid) {
         result.nLogicRangeEnd = info.nLogicLast;
         result.nCanRangeStart = info.nCanFirst;

@@ -67,3 +67,19 @@ foreach(_case flash missing builderror silent)
   set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600 RESOURCE_LOCK KelmioRegistry
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The main road with a unit that answers late (0 to 400 ms, and each
+# information answer twice): every run flashes, or fails with the link's
+# error code, and no run writes a page the image does not hold.
+add_test(NAME MainRoad.LateAnswers
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/late --case late --check)
+set_tests_properties(MainRoad.LateAnswers PROPERTIES TIMEOUT 900 RESOURCE_LOCK KelmioRegistry
+                     PASS_REGULAR_EXPRESSION "CHECK OK: late")
+# A flash over the programming box on the serial line; the simulated box
+# fails the run when the link writes a byte of the box's own handshake.
+add_test(NAME MainRoad.ProgrammingBox
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLinkBox.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(MainRoad.ProgrammingBox PROPERTIES TIMEOUT 600
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]|BOX FAULT")

@@ -21,7 +21,11 @@ program's.
 
 Cases: flash (the default: build and flash), missing (a project file that
 is not there), builderror (a project whose code the compiler rejects),
-silent (a unit that does not answer). --check compares the console lines,
+silent (a unit that does not answer), late (the flash run six times: the
+unit answering 0, 25, 60, 100 and 400 ms late, and sending every answer to
+an information request a second time, late; each run must flash, or fail
+with the link's error code, and write no page but the image's, the
+logic-flag page and the CAN page). --check compares the console lines,
 the exit code and the unit's memory with what the case must give, and ends
 with 0 only when they match; it removes the two settings afterwards.
 """
@@ -82,7 +86,12 @@ def make_bench(bin_dir, folder, case):
     return project, batch, kept
 
 
-def run(bin_dir, folder, case):
+# The late runs: name and the unit's switches.
+LATE_RUNS = [("delay0", "delay=0"), ("delay25", "delay=25"), ("delay60", "delay=60"), ("delay100", "delay=100"),
+             ("delay400", "delay=400"), ("dup", "dup=70")]
+
+
+def run(bin_dir, folder, case, switches=""):
     project, batch, kept = make_bench(bin_dir, folder, case)
     dump = os.path.join(folder, "unit_memory.txt")
     env = dict(os.environ, WINEPATH=zpath(os.path.join(bin_dir, "xc16")), KELMIO_XC16_KEEP=zpath(kept))
@@ -90,6 +99,8 @@ def run(bin_dir, folder, case):
     cmd = [sys.executable, os.path.join(HERE, "ecusim.py"), "--dump", dump]
     if case == "silent":
         cmd += ["--switches", "silent=1"]
+    elif switches:
+        cmd += ["--switches", switches]
     cmd += ["--", "wine", "cmd", "/c", zpath(batch)]
     p = subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                        timeout=580)
@@ -143,9 +154,17 @@ def read_dump(path):
     return pages
 
 
-def check(case, rc, lines, project, dump, kept):
+def check(case, rc, lines, project, dump, kept, may_fail=False):
+    """may_fail: a run that ends with the link's error code passes as well,
+    when it wrote no page but the image's, the logic-flag page and the CAN
+    page, each with its own content."""
     errors = []
     memory = read_dump(dump)
+    if may_fail and any(l.startswith("FAIL") for l in lines):
+        fails = [l for l in lines if l.startswith("FAIL: Errorcode ")]
+        if not (rc in (111, 242, 243) and fails and all(not l.startswith("FAIL: Errorcode 0:") for l in fails)):
+            errors.append("a failed run ends with the link's error code (exit code %d)" % rc)
+        case = "flash-failed"
 
     def expect(cond, what):
         if not cond:
@@ -179,6 +198,15 @@ def check(case, rc, lines, project, dump, kept):
         expect(not any(l.startswith("flash page ") for l in lines), "no image page after a failed preparation")
         expect(lines[-3:] == ["Flash CAN-Eprom", "FAIL", "EXIT-CODE: 242"], "the CAN page fails last")
         expect(not memory, "nothing written into the unit")
+    elif case == "flash-failed":
+        hexfile = os.path.join(kept, "CompiledLogic.hex")
+        allowed = {(0, LOGIC_FLAG_PAGE): ERASED, (0, CAN_PAGE): make_flash_project.can_page()}
+        if os.path.exists(hexfile):
+            for a, p in image_pages(read_hex(hexfile)).items():
+                allowed[(0, a)] = bytes(p)
+        for k, v in memory.items():
+            expect(k in allowed, "page %X written outside the image, the logic-flag and the CAN page" % k[1])
+            expect(k not in allowed or allowed[k] == v, "page %X written with other content" % k[1])
     else:
         expect(rc == 0, "exit code %d, expected 0" % rc)
         expect(lines[1:4] == ["... open project: " + zpath(project), "... import project data",
@@ -230,20 +258,38 @@ def check(case, rc, lines, project, dump, kept):
     return 1 if errors else 0
 
 
+def remove_settings():
+    # A check leaves the prefix's settings as it found them: other tests
+    # run the program in the same prefix.
+    for name in ("SharedPath", "WorkPath"):
+        subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Kelmio", "/v", name, "/f"],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bin", required=True)
     ap.add_argument("--dir", required=True)
-    ap.add_argument("--case", default="flash", choices=["flash", "missing", "builderror", "silent"])
+    ap.add_argument("--case", default="flash", choices=["flash", "missing", "builderror", "silent", "late"])
     ap.add_argument("--check", action="store_true")
     a = ap.parse_args()
+    if a.case == "late":
+        failed = 0
+        for name, switches in LATE_RUNS:
+            print("=== %s (%s)" % (name, switches), flush=True)
+            rc, lines, project, dump, kept = run(os.path.abspath(a.bin), os.path.join(os.path.abspath(a.dir), name),
+                                                 "flash", switches)
+            if a.check:
+                failed += check("flash", rc, lines, project, dump, kept, may_fail=True) != 0
+            else:
+                failed += rc != 0
+        if a.check:
+            remove_settings()
+            print("CHECK OK: late" if not failed else "CHECK FAILED: %d of %d late runs" % (failed, len(LATE_RUNS)))
+        return 1 if failed else 0
     rc, lines, project, dump, kept = run(os.path.abspath(a.bin), os.path.abspath(a.dir), a.case)
     if a.check:
-        # A check leaves the prefix's settings as it found them: other
-        # tests run the program in the same prefix.
-        for name in ("SharedPath", "WorkPath"):
-            subprocess.run(["wine", "reg", "delete", "HKCU\\Software\\Kelmio", "/v", name, "/f"],
-                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
+        remove_settings()
         return check(a.case, rc, lines, project, dump, kept)
     return rc
 

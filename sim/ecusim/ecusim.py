@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""A simulated control unit: the unit's side of the ECU link's protocol,
-on the CAN bus (sim/canbus) and on a serial line (a pseudo-terminal linked
-as a COM port, behind a simulated programming box).
+"""A simulated control unit: the unit's side of the ECU link's protocol on
+the CAN bus (sim/canbus), and on a serial line (a pseudo-terminal linked as
+a COM port) behind a simulated programming box.
 
     ecusim.py [--node N] [--dump FILE] [--switches TEXT] -- COMMAND ARGS...
 
@@ -11,25 +11,48 @@ line), KELMIO_ECU_NODE (the unit's ProgID), KELMIO_ECU_CTRL (the switch
 file) and KELMIO_ECU_LOG (the log), the last two as Z: paths.
 --dump FILE keeps FILE up to date with every page written into the unit
 (one line per page, "BANK ADDRESS HEXBYTES", in address order), so that a
-check can compare the unit's memory with an image; --switches TEXT starts
-the switch file with TEXT (KEY=VALUE lines, as below).
+check can compare the unit's memory with an image; pages not in the dump
+were never written. --switches TEXT starts the switch file with TEXT
+(KEY=VALUE lines, as below, or separated by ";"). The run fails (exit code
+1, a "BOX FAULT:" line each) when the link broke the box's handshake.
 
-The protocol constants are those of the link (CBusCom::PROTOCOL defaults):
-guard pattern 5A A5 3C C3, scan answer 4B 4D 53, box release 52 4C 53 45.
+Protocol constants (one fixed value each, shared with the link): guard
+pattern 5A A5 3C C3, scan answer 4B 4D 53, box release 52 4C 53 45.
 
-CAN: command frames come on 0x600 + node (8 bytes: FF, command,
-parameters, guard); answers go on 0x580 + node: one byte as a frame of
-length 2 (FF, byte), page data as frames of length 8 with four bytes from
-byte 4, information values as frames of length 5 (FF '8' code high low).
+CAN (commands on 0x600 + node, answers on 0x580 + node):
+  command frame   FF, command, two parameter bytes, the guard; '8' frames:
+                  FF '8' code, two value bytes, guard bytes 2 to 4; the data
+                  frames of a write: FF '|' address low, high, 4 page bytes.
+  '9' target      selects the memory bank (no answer)
+  '1' read        the page at the address of bytes 2, 3: 512 frames
+                  FF '1' address low, high, 4 page bytes; then the checksum
+                  (low 8 bits of the byte sum) as a single byte
+  '|' write       opening frame with parameters 0 and data 0, answered '|';
+                  after 2048 data bytes the checksum, then 55 (00 refused)
+  'r' 's' 'x' 'y' 'z'   finishing commands, answered 55
+  0x7F            leaves for the boot loader (no answer; target 0)
+  '8' request     answered FF '8' code, value high, low (codes 0 to 4, 7
+                  to 16: information; 5 and 6: the serial number's halves,
+                  answered with the value written)
+  single bytes go as frames of length 2 (FF, byte); the scan announcement
+  is 4B 4D 53 node 00 00 4B 4D.
 
-Serial line: the programming box's handshake (FF FE, FB and FC echoed, 7E,
-the release sequence, 7D echoed), then the unit echoes every command byte
-and the two address bytes of 'n', sends a page after '1' (2048 bytes, then
-the checksum), takes 2048 bytes after '|' (then checksum and 55), answers
-the finishing commands with their echo and 55 and '8' requests (command,
-code, two value bytes) with two bytes, high first.
+Serial line, the programming box: asleep until FF and FE come; it then
+sends FB and FC on its own; the link sends 7E and the four release bytes,
+the box answers 7D and passes the line through to the unit's serial boot
+loader. FB, FC and 7D are the box's: a link that writes one of them (or
+any other byte) during the handshake is at fault. FF at a command's start
+wakes the box anew. The boot loader echoes 'n' and both address bytes,
+echoes '1' and sends the page and its checksum, echoes '|' and takes 2048
+bytes (then checksum and 55), takes 0x7F silently; what travels beyond
+these (finishing commands: echo and 55; '8' code sub 00: the value, high
+byte first) is this bench's choice.
 
 Switch file (KEY=VALUE lines, read again whenever it changes):
+  delay=MS           every answer goes out MS milliseconds after its
+                     command came (each on its own; late=MS is the same)
+  dup=MS             every answer to an information request goes out a
+                     second time, MS milliseconds after the first
   lose=WHAT[,WHAT]   answers not sent: pipe (the answer to '|'), page (page
                      data after 100 frames), checksum, writechecksum, ack,
                      finishack, info (all '8' requests), info21 (codes 15
@@ -42,15 +65,16 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
                      frames (counted afresh whenever the switch file changes)
   cut=pipe           serial line: after the answer to '|' and 16 page bytes
                      the line hangs up; a fresh one takes the same COM number
-  late=MS            every answer comes MS milliseconds late
   bootloader=1       no answers to '8' (a unit in its boot loader)
   announce=1         the scan announcement every 300 ms
   stall=1            the serial side stops reading
   silent=1           the unit answers nothing on the bus (not connected)
   word.N=VALUE       information word N (0 to 21)
 Log (one line per event): LEAVE, TARGET t, READ bank addr, WRITE bank addr
-sum, REFUSED bank addr, FINISH c, SERIAL value, INFO code, CUT.
+sum, REFUSED bank addr, FINISH c, SERIAL code value, INFO code, CUT.
 """
+import heapq
+import itertools
 import os
 import select
 import sys
@@ -69,6 +93,9 @@ SCAN = bytes([0x4B, 0x4D, 0x53])
 RELEASE = bytes([0x52, 0x4C, 0x53, 0x45])
 PAGE = 2048
 ERASED = bytes([0xFF, 0xFF, 0xFF, 0x00]) * (PAGE // 4)
+ACK = 0x55
+LEAVE = 0x7F
+FINISH = b"rsxyz"
 
 # Information words of the default unit (index: value).
 DEFAULT_WORDS = {
@@ -76,16 +103,19 @@ DEFAULT_WORDS = {
     6: 0x00, 7: 0x54, 8: 0x5C, 9: 0x94, 10: 0xA0, 11: 0xA0, 12: 0x98, 13: 0x98,
     14: 0xA4, 15: 0xA4, 16: 0x00, 17: 0x00, 18: 0, 19: 1234, 20: 56, 21: 7,
 }
-# Request codes of '8' -> (word, half): half 0 the whole 16-bit word, 1 high, 2 low.
+# Request codes of '8' -> (word, half): half 0 the whole 16-bit word, 1 the
+# high half, 2 the low half; code 10 takes the range word by its sub-index.
 CODES = {0: (0, 0), 1: (1, 0), 2: (2, 0), 3: (3, 1), 4: (3, 2), 7: (4, 0), 8: (5, 0), 9: (18, 0),
          11: (19, 1), 12: (19, 2), 13: (20, 1), 14: (20, 2), 15: (21, 1), 16: (21, 2)}
 
 
 class Unit:
+    """Memory, information words, switches and log of the unit."""
+
     def __init__(self, node, ctrl_path, log_path, dump_path=None):
         self.node = node
         self.dump_path = dump_path
-        self.written = {}  # (bank, page address) -> bytes, pages written by a link
+        self.written = {}  # (bank, page address) -> bytes written by a link
         self.ctrl_path = ctrl_path
         self.log_path = log_path
         self.ctrl_stamp = None
@@ -94,7 +124,7 @@ class Unit:
         self.words = dict(DEFAULT_WORDS)
         self.failed_reads = None
         self.lock = threading.RLock()
-        # Page data of the fallback pages (unit without information words).
+        # The two fixed pages that describe a unit without information words.
         p = bytearray(ERASED)
         p[0x7F8:0x7FA] = (0x05C0).to_bytes(2, "little")
         p[0x7F0:0x7F2] = (3).to_bytes(2, "little")
@@ -103,7 +133,6 @@ class Unit:
         p[0x7F8:0x7FA] = (0x4B05).to_bytes(2, "little")
         self.memory[(0, 0x5800)] = bytes(p)
 
-    # -- switches and log ------------------------------------------------
     def refresh(self):
         try:
             st = os.stat(self.ctrl_path)
@@ -131,8 +160,27 @@ class Unit:
             addr, count = sw["failreads"].split(":", 1)
             self.failed_reads = [int(addr, 0), int(count, 0)]
 
+    def has(self, key, what):
+        return what in self.switches.get(key, "").split(",")
+
+    def flag(self, key):
+        return self.switches.get(key, "0") not in ("", "0")
+
+    def ms(self, key):
+        try:
+            return int(self.switches.get(key, "0") or 0, 0)
+        except ValueError:
+            return 0
+
+    def delay(self):
+        """Seconds between a command and its answer."""
+        return max(self.ms("delay"), self.ms("late")) / 1000.0
+
+    def log(self, text):
+        with open(self.log_path, "a") as f:
+            f.write(text + "\n")
+
     def lose_this_read(self, bank, addr):
-        """Whether this page read breaks off (lose=page, or failreads)."""
         if self.has("lose", "page"):
             return True
         f = self.failed_reads
@@ -141,27 +189,11 @@ class Unit:
             return True
         return False
 
-    def has(self, key, what):
-        return what in self.switches.get(key, "").split(",")
-
-    def flag(self, key):
-        return self.switches.get(key, "0") not in ("", "0")
-
-    def log(self, text):
-        with open(self.log_path, "a") as f:
-            f.write(text + "\n")
-
-    def late(self):
-        ms = int(self.switches.get("late", "0") or 0)
-        if ms:
-            time.sleep(ms / 1000.0)
-
-    # -- shared behaviour --------------------------------------------------
     def page(self, bank, addr):
         return self.memory.get((bank, addr), ERASED)
 
     def store(self, bank, addr, data):
-        """The end of a page write: (checksum to send, acknowledge to send)."""
+        """The end of a page write: (checksum, acknowledge) to answer."""
         s = sum(data) & 0xFF
         refused_at = self.switches.get("refuseat", "")
         if self.flag("refuse") or (refused_at and int(refused_at, 0) == (bank << 16) | addr):
@@ -171,7 +203,7 @@ class Unit:
         self.written[(bank, addr)] = bytes(data)
         self.log("WRITE %d %04X %02X" % (bank, addr, s))
         self.dump()
-        return s, 0x55
+        return s, ACK
 
     def dump(self):
         if not self.dump_path:
@@ -183,7 +215,7 @@ class Unit:
         os.replace(tmp, self.dump_path)
 
     def info(self, code, b3, b4):
-        """Answer value of a '8' request, or None."""
+        """The value answering a '8' request, or None (no answer)."""
         if self.flag("bootloader") or self.has("lose", "info"):
             return None
         if code in (15, 16) and self.has("lose", "info21"):
@@ -199,7 +231,7 @@ class Unit:
             return value ^ 0x0101 if self.has("corrupt", "serial") else value
         self.log("INFO %d" % code)
         if code == 10:
-            return self.words.get(6 + b3, 0) & 0xFFFF
+            return self.words.get(6 + b3, 0) & 0xFFFF if b3 < 12 else None
         if code not in CODES:
             return None
         word, half = CODES[code]
@@ -207,13 +239,53 @@ class Unit:
         return (v >> 16) & 0xFFFF if half == 1 else v & 0xFFFF
 
 
+class Outbox:
+    """Answer frames, each sent at its own time, in order of time and then
+    of queueing, from a thread of its own."""
+
+    def __init__(self, send):
+        self.send = send
+        self.heap = []
+        self.seq = itertools.count()
+        self.cv = threading.Condition()
+        self.stopped = False
+        self.thread = threading.Thread(target=self.loop, daemon=True)
+        self.thread.start()
+
+    def put(self, after, data):
+        with self.cv:
+            heapq.heappush(self.heap, (time.monotonic() + after, next(self.seq), bytes(data)))
+            self.cv.notify()
+
+    def loop(self):
+        while True:
+            with self.cv:
+                while not self.stopped and (not self.heap or self.heap[0][0] > time.monotonic()):
+                    self.cv.wait(None if not self.heap else max(0.0, self.heap[0][0] - time.monotonic()))
+                if self.stopped:
+                    return
+                _, _, data = heapq.heappop(self.heap)
+            try:
+                self.send(data)
+            except OSError:
+                return
+
+    def close(self):
+        with self.cv:
+            self.stopped = True
+            self.cv.notify()
+
+
 class CanSide:
     def __init__(self, unit, bus_port):
         self.unit = unit
         self.bus = RawBusClient(bus_port)
+        self.send_lock = threading.Lock()
         self.target = 0
-        self.writing = None  # (address, bytearray) while a page comes in
+        self.writing = None  # bytearray while a page comes in
+        self.write_addr = 0
         self.stop = threading.Event()
+        self.outbox = Outbox(self.send)
         self.threads = [threading.Thread(target=self.loop, daemon=True),
                         threading.Thread(target=self.announce, daemon=True)]
         for t in self.threads:
@@ -221,10 +293,15 @@ class CanSide:
 
     def close(self):
         self.stop.set()
+        self.outbox.close()
         self.bus.close()
 
-    def answer(self, data):
-        self.bus.send(False, 0x580 + self.unit.node, bytes(data))
+    def send(self, data):
+        with self.send_lock:
+            self.bus.send(False, 0x580 + self.unit.node, data)
+
+    def answer(self, data, extra=0.0):
+        self.outbox.put(self.unit.delay() + extra, data)
 
     def byte(self, b):
         self.answer([0xFF, b & 0xFF])
@@ -238,7 +315,7 @@ class CanSide:
             if on:
                 n = self.unit.node
                 try:
-                    self.answer([SCAN[0], SCAN[1], SCAN[2], n, 0, 0, SCAN[0], SCAN[1]])
+                    self.send([SCAN[0], SCAN[1], SCAN[2], n, 0, 0, SCAN[0], SCAN[1]])
                 except OSError:
                     return
 
@@ -253,69 +330,74 @@ class CanSide:
             with self.unit.lock:
                 self.unit.refresh()
                 if not self.unit.flag("silent"):
-                    self.frame(data)
+                    self.command(data)
 
-    def frame(self, d):
+    def command(self, d):
         u = self.unit
         cmd = d[1]
         if cmd == ord("|"):
-            if self.writing is None:
-                if any(d[2:8]):
-                    return
-                self.writing = (None, bytearray())
-                u.late()
-                if u.has("lose", "pipe"):
-                    return
-                self.byte(0x00 if u.has("corrupt", "pipe") else ord("|"))
-                return
-            addr, buf = self.writing
-            addr = d[2] | (d[3] << 8)
-            buf += d[4:8]
-            self.writing = (addr, buf)
-            if len(buf) >= PAGE:
-                self.writing = None
-                s, ack = u.store(self.target, addr, buf[:PAGE])
-                u.late()
-                if not u.has("lose", "writechecksum"):
-                    self.byte(s ^ 0xFF if u.has("corrupt", "writechecksum") else s)
-                if not u.has("lose", "ack"):
-                    self.byte(ack)
-            return
-        if d[4:8] != GUARD and cmd != ord("8"):
+            self.pipe(d)
             return
         if cmd == ord("8"):
             if d[5:8] != GUARD[1:]:
                 return
             v = u.info(d[2], d[3], d[4])
-            if v is not None:
-                u.late()
-                self.answer([0xFF, ord("8"), d[2], v >> 8, v & 0xFF])
+            if v is None:
+                return
+            frame = [0xFF, ord("8"), d[2], v >> 8, v & 0xFF]
+            self.answer(frame)
+            if d[2] not in (5, 6) and u.ms("dup"):
+                self.answer(frame, u.ms("dup") / 1000.0)
+            return
+        if d[4:8] != GUARD:
             return
         if cmd == ord("9"):
             self.target = d[2]
             u.log("TARGET %d" % self.target)
-        elif cmd == 0x7F:
+        elif cmd == LEAVE:
             self.writing = None
             self.target = 0
             u.log("LEAVE")
         elif cmd == ord("1"):
-            addr = d[2] | (d[3] << 8)
-            u.log("READ %d %04X" % (self.target, addr))
-            page = u.page(self.target, addr)
-            u.late()
-            lost = u.lose_this_read(self.target, addr)
-            frames = 100 if lost else PAGE // 4
-            for i in range(frames):
-                self.answer([0xFF, ord("1"), d[2], d[3]] + list(page[4 * i:4 * i + 4]))
-            if lost or u.has("lose", "checksum"):
-                return
-            s = sum(page) & 0xFF
-            self.byte(s + 1 if u.has("corrupt", "checksum") else s)
-        elif chr(cmd) in "rsxyz":
+            self.read(d[2], d[3])
+        elif cmd in FINISH:
             u.log("FINISH %s" % chr(cmd))
-            u.late()
             if not u.has("lose", "finishack"):
-                self.byte(0x55)
+                self.byte(ACK)
+
+    def read(self, lo, hi):
+        u = self.unit
+        addr = lo | (hi << 8)
+        u.log("READ %d %04X" % (self.target, addr))
+        page = u.page(self.target, addr)
+        lost = u.lose_this_read(self.target, addr)
+        for i in range(100 if lost else PAGE // 4):
+            self.answer([0xFF, ord("1"), lo, hi] + list(page[4 * i:4 * i + 4]))
+        if lost or u.has("lose", "checksum"):
+            return
+        s = sum(page) & 0xFF
+        self.byte((s + 1) & 0xFF if u.has("corrupt", "checksum") else s)
+
+    def pipe(self, d):
+        u = self.unit
+        if self.writing is None:
+            # The opening frame: parameters 0 and data 0.
+            if any(d[2:8]):
+                return
+            self.writing = bytearray()
+            if not u.has("lose", "pipe"):
+                self.byte(0x00 if u.has("corrupt", "pipe") else ord("|"))
+            return
+        self.write_addr = d[2] | (d[3] << 8)
+        self.writing += d[4:8]
+        if len(self.writing) < PAGE:
+            return
+        data, self.writing = bytes(self.writing[:PAGE]), None
+        s, ack = u.store(self.target, self.write_addr, data)
+        if not u.has("lose", "writechecksum"):
+            self.byte(s ^ 0xFF if u.has("corrupt", "writechecksum") else s)
+        if not u.has("lose", "ack"):
+            self.byte(ack)
 
 
 class LineCut(Exception):
@@ -328,6 +410,8 @@ class SerialSide:
     def __init__(self, unit, pty):
         self.unit = unit
         self.pty = pty
+        self.faults = []
+        self.addr = 0
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.loop, daemon=True)
         self.thread.start()
@@ -338,6 +422,10 @@ class SerialSide:
 
     def write(self, data):
         os.write(self.pty.master, bytes(data))
+
+    def fault(self, text):
+        self.faults.append(text)
+        self.unit.log("BOXFAULT " + text)
 
     def bytes_in(self):
         """Generator of received bytes; None after each idle 50 ms."""
@@ -361,61 +449,87 @@ class SerialSide:
                 yield b
 
     def loop(self):
-        u = self.unit
-        stream = self.bytes_in()
-        ready = False
-        recent = b""
-        for b in stream:
+        # Box states: asleep, woke (FF came), open (FB FC sent, 7E awaited),
+        # release (7E came, n release bytes came), ready (passing through).
+        state, n = "asleep", 0
+        self.stream = self.bytes_in()
+        for b in self.stream:
             if b is None:
                 continue
-            if ready and b == 0xFF:
-                # The link wakes the box again: a new connection.
-                ready = False
-                recent = b""
-            if not ready:
-                recent = (recent + bytes([b]))[-5:]
-                if b in (0xFB, 0xFC):
-                    self.write([b])
-                elif b == 0x7D and recent[:4] == RELEASE:
-                    self.write([b])
-                    ready = True
+            if b == 0xFF:
+                state = "woke"  # a new connection
                 continue
-            with u.lock:
+            if state == "asleep":
+                if b in (0xFB, 0xFC, 0x7D):
+                    self.fault("the link wrote %02X to the sleeping box" % b)
+                continue
+            if state == "woke":
+                if b == 0xFE:
+                    self.write([0xFB, 0xFC])
+                    state = "open"
+                else:
+                    self.fault("the link wrote %02X after FF instead of FE" % b)
+                    state = "asleep"
+                continue
+            if state == "open":
+                if b == 0x7E:
+                    state, n = "release", 0
+                else:
+                    self.fault("the link wrote %02X where the box awaits 7E" % b)
+                    state = "asleep"
+                continue
+            if state == "release":
+                if b != RELEASE[n]:
+                    self.fault("the link wrote %02X as release byte %d" % (b, n + 1))
+                    state = "asleep"
+                    continue
+                n += 1
+                if n == len(RELEASE):
+                    self.write([0x7D])
+                    state = "ready"
+                continue
+            with self.unit.lock:
                 try:
-                    self.command(b, stream)
+                    self.command(b)
                 except TimeoutError:
                     pass  # the link gave up half-way; wait for the next command
                 except LineCut:
-                    ready = False  # the box of the new line starts unwoken
-                    recent = b""
+                    state = "asleep"  # the box of the new line starts asleep
 
-    @staticmethod
-    def get(stream):
+    def get(self):
         """The next byte of a command; a pause of 300 ms ends the command."""
         for _ in range(6):
-            b = next(stream)
+            b = next(self.stream)
             if b is not None:
                 return b
         raise TimeoutError
 
-    def command(self, b, stream):
+    def late(self):
+        d = self.unit.delay()
+        if d:
+            time.sleep(d)
+
+    def command(self, b):
         u = self.unit
-        stream_get = self.get
-        echo = lambda what, x: None if u.has("lose", what) else self.write([x])  # noqa: E731
+
+        def echo(what, x):
+            if not u.has("lose", what):
+                self.write([x])
+
         if b == ord("n"):
+            self.late()
             echo("echo-n", b)
-            lo = stream_get(stream)
+            lo = self.get()
             echo("echo-addr", lo)
-            hi = stream_get(stream)
+            hi = self.get()
             echo("echo-addr", hi)
             self.addr = lo | (hi << 8)
         elif b == ord("1"):
-            addr = getattr(self, "addr", 0)
-            u.log("READ 0 %04X" % addr)
+            u.log("READ 0 %04X" % self.addr)
+            self.late()
             echo("echo-1", b)
-            page = u.page(0, addr)
-            u.late()
-            if u.lose_this_read(0, addr):
+            page = u.page(0, self.addr)
+            if u.lose_this_read(0, self.addr):
                 self.write(page[:400])
                 return
             self.write(page)
@@ -423,33 +537,35 @@ class SerialSide:
                 s = sum(page) & 0xFF
                 self.write([(s + 1) & 0xFF if u.has("corrupt", "checksum") else s])
         elif b == ord("|"):
+            self.late()
             if not u.has("lose", "pipe"):
                 self.write([0x00 if u.has("corrupt", "pipe") else b])
             buf = bytearray()
             while len(buf) < PAGE:
-                buf.append(stream_get(stream))
+                buf.append(self.get())
                 if len(buf) == 16 and u.has("cut", "pipe"):
                     u.log("CUT")
                     self.pty.renew()
                     raise LineCut
-            s, ack = u.store(0, getattr(self, "addr", 0), buf)
-            u.late()
+            s, ack = u.store(0, self.addr, buf)
+            self.late()
             if not u.has("lose", "writechecksum"):
                 self.write([s ^ 0xFF if u.has("corrupt", "writechecksum") else s])
             if not u.has("lose", "ack"):
                 self.write([ack])
-        elif b == 0x7F:
+        elif b == LEAVE:
             u.log("LEAVE")
-        elif chr(b) in "rsxyz":
+        elif b in FINISH:
             u.log("FINISH %s" % chr(b))
+            self.late()
             self.write([b])
             if not u.has("lose", "finishack"):
-                self.write([0x55])
+                self.write([ACK])
         elif b == ord("8"):
-            code, b3, b4 = stream_get(stream), stream_get(stream), stream_get(stream)
+            code, b3, b4 = self.get(), self.get(), self.get()
             v = u.info(code, b3, b4)
             if v is not None:
-                u.late()
+                self.late()
                 self.write([v >> 8, v & 0xFF])
 
 
@@ -484,10 +600,13 @@ def main():
                    KELMIO_ECU_NODE=str(node), KELMIO_ECU_CTRL="Z:" + ctrl.replace("/", "\\"),
                    KELMIO_ECU_LOG="Z:" + log.replace("/", "\\"))
         try:
-            return run_test_program(args, env, 580)
+            rc = run_test_program(args, env, 580)
         finally:
             can_side.close()
             serial_side.close()
+        for text in serial_side.faults:
+            print("BOX FAULT: " + text, flush=True)
+        return rc if rc or not serial_side.faults else 1
 
 
 if __name__ == "__main__":
