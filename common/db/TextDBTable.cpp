@@ -198,6 +198,13 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveAllValues()
 
 void CTextDB::FDB_TABLEITEMDESC::ReserveValues(const std::vector<WORD>& lengths)
 {
+    // The arrays keep their room when they shrink back: the values are
+    // then appended without growing them one step at a time.
+    INT_PTR count = GetCount();
+    Values.SetSize(count + (INT_PTR)lengths.size());
+    Values.SetSize(count);
+    Lengths.SetSize(count + (INT_PTR)lengths.size());
+    Lengths.SetSize(count);
     size_t size = 0;
     for (WORD n : lengths)
         size += ValueSpace(n);

@@ -20,6 +20,8 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     int GetCount() const { return (int)Values.GetSize(); }
     BYTE* GetValue(int row) const { return Values.GetAt(row); }
     WORD GetLength(int row) const { return Lengths.GetAt(row); }
+    // Bytes the live values take in storage, padding included.
+    size_t GetStorageBytes() const { return m_nLiveBytes; }
 
     // Appends, inserts or replaces one value (the bytes are copied; null
     // gives zeros).
