@@ -1,6 +1,7 @@
 // The current result of a query and the catalogue statements "desc" and
 // "list tables" that answer with result rows.
 #include "TextDB.h"
+#include "TextDBValueCopy.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -84,11 +85,7 @@ void CTextDB::I_AddResultValue(const BYTE* data, WORD length, bool recordLength)
     // The new space is not cleared by the resize: the value is copied and
     // only its padding is cleared.
     m_ResultData.resize(at + size);
-    BYTE* out = &m_ResultData.data()[at].b;
-    size_t n = data ? length : 0;
-    if (n)
-        memcpy(out, data, n);
-    memset(out + n, 0, size - n);
+    TextDBCopyPadded(&m_ResultData.data()[at].b, data, length, size);
     m_ResultOffsets.push_back(at);
     if (recordLength)
         m_ResultLengths.push_back(length);
