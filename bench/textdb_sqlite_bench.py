@@ -15,8 +15,10 @@ open plus its first statement (the schema is read there: "select * from T
 limit 1"); the engine's open reads the whole file.
 Two physical anchors are measured in the same run: the engine's file size
 after a commit written to a new file and flushed once (the disk's limit for
-that commit), and one plain read of a file of the database's size (the limit
-for an open); both by textdb_sqlite_c, natively.
+that commit), and one plain read of a file of the database's size into a new
+buffer (the limit for an open); both by textdb_sqlite_c, natively, each the
+best of three tries (a limit is what the disk can do; one try may meet the
+write-back of other work).
 The sides run interleaved (their order alternates), every run on fresh files;
 each time is the median of five runs. A first run at 1,000 rows warms up and
 is not shown.

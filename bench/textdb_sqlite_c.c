@@ -13,15 +13,17 @@
  *       writes that many bytes to a new file and flushes it once (the disk's
  *       limit for a commit of that size): "ANCHOR write <bytes> <ms>".
  *   textdb_sqlite_c read <path>
- *       reads the file once into a buffer of its size (the limit for an
+ *       reads the file once into a new buffer of its size (the limit for an
  *       open): "ANCHOR read <bytes> <ms>".
+ * Each anchor is the best of three tries.
  */
-#define _POSIX_C_SOURCE 200809L
+#define _DEFAULT_SOURCE
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -223,56 +225,81 @@ static int run(const char *script, const char *path)
 
 /* ---- the anchors --------------------------------------------------------- */
 
+/* The anchors take the best of three tries: a limit is what the disk can
+ * do, and one try may meet the write-back of other work. */
+enum { ANCHOR_TRIES = 3 };
+
 static int anchor_write(const char *path, long long bytes)
 {
     char *data = malloc((size_t)bytes + 1);
     for (long long i = 0; i < bytes; ++i)
         data[i] = (char)(i * 131 + 7);
-    unlink(path);
-    double t0 = now_ms();
-    int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    long long done = 0;
-    while (fd >= 0 && done < bytes) {
-        ssize_t n = write(fd, data + done, (size_t)(bytes - done));
-        if (n <= 0)
-            break;
-        done += n;
+    double best = -1;
+    int ok = 1;
+    for (int t = 0; ok && t < ANCHOR_TRIES; ++t) {
+        unlink(path);
+        double t0 = now_ms();
+        int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        long long done = 0;
+        while (fd >= 0 && done < bytes) {
+            ssize_t n = write(fd, data + done, (size_t)(bytes - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        ok = fd >= 0 && done == bytes && fsync(fd) == 0;
+        if (fd >= 0)
+            close(fd);
+        double ms = now_ms() - t0;
+        if (best < 0 || ms < best)
+            best = ms;
     }
-    int ok = fd >= 0 && done == bytes && fsync(fd) == 0;
-    if (fd >= 0)
-        close(fd);
-    double ms = now_ms() - t0;
     free(data);
     if (!ok) {
         printf("FAILED to write %s\n", path);
         return 1;
     }
-    printf("ANCHOR write %lld %.3f\n", bytes, ms);
+    printf("ANCHOR write %lld %.3f\n", bytes, best);
     return 0;
 }
 
 static int anchor_read(const char *path)
 {
-    double t0 = now_ms();
-    int fd = open(path, O_RDONLY);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        printf("FAILED to read %s\n", path);
-        return 1;
-    }
-    char *data = malloc((size_t)st.st_size + 1);
+    double best = -1;
     long long done = 0;
-    while (done < st.st_size) {
-        ssize_t n = read(fd, data + done, (size_t)(st.st_size - done));
-        if (n <= 0)
-            break;
-        done += n;
+    for (int t = 0; t < ANCHOR_TRIES; ++t) {
+        double t0 = now_ms();
+        int fd = open(path, O_RDONLY);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0) {
+            printf("FAILED to read %s\n", path);
+            return 1;
+        }
+        /* A new buffer of the file's size, as an open that keeps the
+         * content needs: fresh pages every try (the allocator would hand
+         * back the pages of the try before). */
+        size_t room = (size_t)st.st_size + 1;
+        char *data = mmap(NULL, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED) {
+            close(fd);
+            printf("FAILED to map %s\n", path);
+            return 1;
+        }
+        done = 0;
+        while (done < st.st_size) {
+            ssize_t n = read(fd, data + done, (size_t)(st.st_size - done));
+            if (n <= 0)
+                break;
+            done += n;
+        }
+        close(fd);
+        double ms = now_ms() - t0;
+        sink = done ? (unsigned char)data[done - 1] : 0;
+        munmap(data, room);
+        if (best < 0 || ms < best)
+            best = ms;
     }
-    close(fd);
-    double ms = now_ms() - t0;
-    sink = done ? (unsigned char)data[done - 1] : 0;
-    free(data);
-    printf("ANCHOR read %lld %.3f\n", done, ms);
+    printf("ANCHOR read %lld %.3f\n", done, best);
     return 0;
 }
 
