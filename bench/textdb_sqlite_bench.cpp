@@ -1,14 +1,20 @@
 // Runs a work script on the text database and prints the time of each step;
-// textdb_sqlite_bench.py writes the script and does the same work on SQLite.
+// textdb_sqlite_bench.py writes the script, and textdb_sqlite_c runs the same
+// script on SQLite.
+//
+//   textdb_sqlite_bench <script> <database>
 //
 // Script lines (code page 1252):
-//   N <rows> <path>   a new, empty database file at path (opened)
-//   T <step>          a timed step that runs once
-//   R <step>          a timed step that only reads: run three times, best kept
+//   N <rows>          the row count the script works with (first line)
+//   T <step>          a timed step
 //   S <statement>     a statement of the step
 //   Q <statement>     a query of the step; every value of every row is read
 //   O                 close and reopen the database
-// Output: one line "STEP <step> <rows> <ms> <result rows>" per step.
+//   E <line>          a line of the engine's side only
+//   L <line>          a line of SQLite's side only (skipped here)
+// The database is made new and empty first and removed at the end.
+// Output: one line "STEP <step> <rows> <ms> <result rows> <file bytes>" per
+// step, the file's size taken after the step.
 #include "TextDB.h"
 #include "BenchClock.h"
 #include <stdio.h>
@@ -17,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-const int READ_RUNS = 3;
 
 struct Action
 {
@@ -29,7 +33,6 @@ struct Action
 struct Step
 {
     CString name;
-    bool repeat;
     int rows;
     std::vector<Action> actions;
 };
@@ -46,7 +49,7 @@ CString FromLine(const std::string& line)
     return CTextDB::I_FromDBText((const BYTE*)line.data(), (int)line.size());
 }
 
-bool ReadScript(const char* path, std::vector<Database>& databases)
+bool ReadScript(const char* path, Database& database)
 {
     FILE* in = fopen(path, "rb");
     if (!in)
@@ -62,31 +65,28 @@ bool ReadScript(const char* path, std::vector<Database>& databases)
             break;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.size() >= 2 && line[0] == 'L' && line[1] == ' ')
+            continue;
+        if (line.size() >= 2 && line[0] == 'E' && line[1] == ' ')
+            line.erase(0, 2);
         if (line.empty())
             continue;
         char kind = line[0];
         std::string rest = line.size() > 2 ? line.substr(2) : std::string();
         if (kind == 'N') {
-            Database db;
-            size_t blank = rest.find(' ');
-            db.rows = atoi(rest.c_str());
-            db.path = FromLine(blank == std::string::npos ? std::string() : rest.substr(blank + 1));
-            databases.push_back(db);
-        } else if (databases.empty()) {
-            ok = false;
-        } else if (kind == 'T' || kind == 'R') {
+            database.rows = atoi(rest.c_str());
+        } else if (kind == 'T') {
             Step step;
             step.name = FromLine(rest);
-            step.repeat = kind == 'R';
-            step.rows = databases.back().rows;
-            databases.back().steps.push_back(step);
-        } else if (databases.back().steps.empty()) {
+            step.rows = database.rows;
+            database.steps.push_back(step);
+        } else if (database.steps.empty() || (kind != 'S' && kind != 'Q' && kind != 'O')) {
             ok = false;
         } else {
             Action a;
             a.kind = kind;
             a.text = FromLine(rest);
-            databases.back().steps.back().actions.push_back(a);
+            database.steps.back().actions.push_back(a);
         }
     }
     fclose(in);
@@ -158,38 +158,42 @@ bool RunStep(CTextDB& db, const Database& file, const Step& step, long long* row
 
 } // namespace
 
+long long FileBytes(const CString& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &data))
+        return 0;
+    return ((long long)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+}
+
 int main(int argc, char** argv)
 {
-    std::vector<Database> databases;
-    if (argc < 2 || !ReadScript(argv[1], databases)) {
-        printf("usage: textdb_sqlite_bench <script>\n");
+    Database file;
+    file.rows = 0;
+    if (argc < 3 || !ReadScript(argv[1], file)) {
+        printf("usage: textdb_sqlite_bench <script> <database>\n");
         return 2;
     }
-    for (const Database& file : databases) {
-        DeleteFileW(file.path);
-        DeleteFileW(file.path + L".bkp");
-        CTextDB db;
-        if (!db.CreateDB(file.path) || !db.OpenDB(file.path, false)) {
-            printf("FAILED to create %s\n", file.path.ToNarrow().c_str());
-            return 1;
-        }
-        for (const Step& step : file.steps) {
-            double best = -1;
-            long long rows = 0;
-            for (int run = 0; run < (step.repeat ? READ_RUNS : 1); ++run) {
-                double t0 = bench::Now();
-                if (!RunStep(db, file, step, &rows))
-                    return 1;
-                double ms = bench::Now() - t0;
-                if (best < 0 || ms < best)
-                    best = ms;
-            }
-            printf("STEP %s %d %.3f %lld\n", step.name.ToNarrow().c_str(), file.rows, best, rows);
-            fflush(stdout);
-        }
-        db.CloseDB();
-        DeleteFileW(file.path);
-        DeleteFileW(file.path + L".bkp");
+    file.path = FromLine(argv[2]);
+    DeleteFileW(file.path);
+    DeleteFileW(file.path + L".bkp");
+    CTextDB db;
+    if (!db.CreateDB(file.path) || !db.OpenDB(file.path, false)) {
+        printf("FAILED to create %s\n", file.path.ToNarrow().c_str());
+        return 1;
     }
+    for (const Step& step : file.steps) {
+        long long rows = 0;
+        double t0 = bench::Now();
+        if (!RunStep(db, file, step, &rows))
+            return 1;
+        double ms = bench::Now() - t0;
+        printf("STEP %s %d %.3f %lld %lld\n", step.name.ToNarrow().c_str(), file.rows, ms, rows,
+               FileBytes(file.path));
+        fflush(stdout);
+    }
+    db.CloseDB();
+    DeleteFileW(file.path);
+    DeleteFileW(file.path + L".bkp");
     return 0;
 }

@@ -70,23 +70,35 @@ void CXMemFile::Seek(int position)
 
 bool CXMemFile::Load(CString path)
 {
-    I_Clear();
     m_nSize = 0;
     m_nPos = 0;
-    if (!CXFile::IsFileAccessable(path))
+    if (!CXFile::IsFileAccessable(path)) {
+        I_Clear();
         return false;
+    }
     unsigned long long length = CXFile::GetFileLength(path);
-    if (length > XMEMFILE_MAX_SIZE)
+    if (length > XMEMFILE_MAX_SIZE) {
+        I_Clear();
         return false;
-    if (length == 0)
+    }
+    int count = (int)length;
+    // A file larger than the buffer goes into a new buffer of its size in
+    // one read; nothing of it is cleared or copied first.
+    if (count > m_nCapacity) {
+        delete[] m_pBuffer;
+        m_pBuffer = new unsigned char[(size_t)count];
+        m_nCapacity = count;
+    } else {
+        I_Clear();
+    }
+    if (count == 0)
         return true;
 
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary, nullptr))
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary, nullptr)) {
+        I_Clear();
         return false;
-    int count = (int)length;
-    if (!I_ChkSize(count))
-        return false;
+    }
     UINT got = 0;
     try {
         got = file.Read(m_pBuffer, (UINT)count);

@@ -165,7 +165,10 @@ protected:
     // Drops the result rows; keepStorage keeps their storage (up to a
     // limit) for the next query.
     void I_DropResultRows(bool keepStorage);
-    template <typename T> static void I_DropStorage(std::vector<T>& values, bool keep);
+    template <typename V> static void I_DropStorage(V& values, bool keep, size_t keptBytes);
+    // The limit: what a select of all rows of the largest table fills, at
+    // least 16 MB.
+    size_t I_KeptResultBytes() const;
     // Building the result: the values of a row in column order, then the
     // end of the row. Lengths are recorded for the rows of a select only.
     void I_AddResultValue(const BYTE* data, WORD length, bool recordLength);
@@ -212,7 +215,14 @@ protected:
     // offset, row by row in column order; the current row is m_nResultPos.
     // One buffer instead of one allocation per value keeps large results
     // cheap to make and to drop.
-    std::vector<BYTE> m_ResultData;
+    // A byte that a resize leaves as it is: each value clears its own
+    // padding.
+    struct I_UNCLEARED
+    {
+        BYTE b;
+        I_UNCLEARED() {}
+    };
+    std::vector<I_UNCLEARED> m_ResultData;
     std::vector<size_t> m_ResultOffsets;
     std::vector<WORD> m_ResultLengths;
     INT_PTR m_nResultRows;

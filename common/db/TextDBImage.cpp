@@ -164,20 +164,19 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
             }
             // The lengths first, so that all values of the column go into
             // one piece of storage.
-            std::vector<WORD> lengths;
-            lengths.reserve(valueCount);
+            size_t space = 0;
             CImageReader scan = in;
             for (DWORD v = 0; ok && v < valueCount; ++v) {
                 WORD n;
                 ok = scan.ReadU16(n) && n <= scan.Remaining();
                 if (ok) {
-                    lengths.push_back(n);
+                    space += FDB_TABLEITEMDESC::GetValueSpace(n);
                     scan.Skip(n);
                 }
             }
             if (!ok)
                 break;
-            column->ReserveValues(lengths);
+            column->ReserveValues((int)valueCount, space);
             for (DWORD v = 0; v < valueCount; ++v) {
                 WORD n = 0;
                 in.ReadU16(n);

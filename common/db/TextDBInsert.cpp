@@ -86,6 +86,32 @@ std::string CTextDB::I_HexDataValue(const CString& inner)
     return bytes;
 }
 
+namespace {
+
+// Day number of a date of the proleptic Gregorian calendar, day 0 being
+// 1899-12-30 as in an OLE date.
+long long OleDayNumber(int year, int month, int day)
+{
+    long long y = year - (month <= 2 ? 1 : 0);
+    long long era = (y >= 0 ? y : y - 399) / 400;
+    long long yoe = y - era * 400;
+    long long doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 693899: the day number of 1899-12-30 counted from 0000-03-01.
+    return era * 146097 + doe - 693899;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+int TwoDigits(const wchar_t* t) { return (t[0] - L'0') * 10 + (t[1] - L'0'); }
+
+} // namespace
+
 bool CTextDB::I_DateLiteral(const CString& inner, double* date)
 {
     m_strErrorSubject = inner;
@@ -93,6 +119,42 @@ bool CTextDB::I_DateLiteral(const CString& inner, double* date)
     if (inner.GetLength() != 19 || t[4] != L'-' || t[7] != L'-' || t[10] != L' ' ||
         t[13] != L':' || t[16] != L':')
         return SetError(38);
+    // Six fields of plain digits are read in place and the stored value is
+    // computed in whole numbers: the date in seconds, rounded to millionths
+    // of a day (t * 10^6 / 86400 = t * 625 / 54). That rounding never lies
+    // close to the value unless it is an exact half, so it agrees with the
+    // rounding of the OLE date's double; an exact half, and fields with
+    // signs or blanks, take the general way below.
+    static const int DIGITS[14] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18};
+    bool plain = true;
+    for (int at : DIGITS)
+        plain = plain && t[at] >= L'0' && t[at] <= L'9';
+    if (plain) {
+        int year = TwoDigits(t) * 100 + TwoDigits(t + 2);
+        int month = TwoDigits(t + 5);
+        int day = TwoDigits(t + 8);
+        int hour = TwoDigits(t + 11);
+        int minute = TwoDigits(t + 14);
+        int second = TwoDigits(t + 17);
+        // The range of OLE dates: the years 100 to 9999.
+        if (year < 100 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
+            hour > 23 || minute > 59 || second > 59)
+            return SetError(38);
+        // Before day 0 the time of day counts away from day 0 as well: the
+        // value's size is the days and the fraction together.
+        long long days = OleDayNumber(year, month, day);
+        long long seconds = (days < 0 ? -days : days) * 86400 + hour * 3600 + minute * 60 + second;
+        long long scaled = seconds * 625;
+        long long millionths = scaled / 54;
+        long long rest = scaled % 54;
+        if (rest != 27) {
+            if (rest > 27)
+                ++millionths;
+            double value = (double)millionths / 1e6;
+            *date = days < 0 ? -value : value;
+            return true;
+        }
+    }
     int year = atoi(inner.Mid(0, 4));
     int month = atoi(inner.Mid(5, 2));
     int day = atoi(inner.Mid(8, 2));

@@ -360,3 +360,86 @@ TEST_F(TextDBInsertRules, UniqueCheckFollowsEveryChangeOfTheColumn)
     Run(L"insert into X (F) values (1)");
     ExpectError(L"insert into X (F) values (1)", 42);
 }
+
+namespace {
+
+// Reaches the date literal reader of the engine.
+class DateReader : public CTextDB
+{
+public:
+    using CTextDB::I_DateLiteral;
+};
+
+// What a date literal is stored as, by way of the OLE date: the six fields
+// read with atoi, the date formed and read back, the day number formatted
+// with six decimals and read again.
+bool ReferenceDate(const CString& text, double* date)
+{
+    int year = CTextDB::atoi(text.Mid(0, 4));
+    int month = CTextDB::atoi(text.Mid(5, 2));
+    int day = CTextDB::atoi(text.Mid(8, 2));
+    int hour = CTextDB::atoi(text.Mid(11, 2));
+    int minute = CTextDB::atoi(text.Mid(14, 2));
+    int second = CTextDB::atoi(text.Mid(17, 2));
+    COleDateTime value;
+    if (value.SetDateTime(year, month, day, hour, minute, second) != 0 || value.GetYear() != year ||
+        value.GetMonth() != month || value.GetDay() != day || value.GetHour() != hour ||
+        value.GetMinute() != minute || value.GetSecond() != second)
+        return false;
+    CString rounded;
+    rounded.Format(L"%f", (double)value.m_dt);
+    *date = CTextDB::atof(rounded);
+    return true;
+}
+
+} // namespace
+
+TEST(TextDBDateLiteral, EveryDateGivesTheBitsOfTheRoundedOleDate)
+{
+    DateReader reader;
+    int checked = 0, mismatches = 0;
+    auto check = [&](const CString& text) {
+        double mine = -7, theirs = -7;
+        bool ok = reader.I_DateLiteral(text, &mine);
+        bool expected = ReferenceDate(text, &theirs);
+        ++checked;
+        if (ok != expected || (ok && memcmp(&mine, &theirs, sizeof(double)) != 0)) {
+            if (++mismatches <= 5)
+                ADD_FAILURE() << text.ToNarrow() << ": " << ok << " " << mine << ", expected " << expected
+                              << " " << theirs;
+        }
+    };
+    CString text;
+    // Every second of the day before day 0 (the fraction counts the other
+    // way there), of day 0 and of a leap day.
+    const int days[][3] = {{1899, 12, 29}, {1899, 12, 30}, {2024, 2, 29}};
+    for (const auto& d : days)
+        for (int s = 0; s < 86400; ++s) {
+            text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", d[0], d[1], d[2], s / 3600, s / 60 % 60, s % 60);
+            check(text);
+        }
+    // Every 13th day of the years 100 to 9999 at a changing time, with the
+    // ends of the months (days 29 to 31, some of which do not exist) of
+    // every February and of every seventh year.
+    int n = 0;
+    for (int y = 100; y <= 9999; ++y)
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= 31; ++d) {
+                if (d < 29 ? ++n % 13 != 0 : m != 2 && y % 7 != 0)
+                    continue;
+                int s = (n * 7919 + y) % 86400;
+                text.Format(L"%04d-%02d-%02d %02d:%02d:%02d", y, m, d, s / 3600, s / 60 % 60, s % 60);
+                check(text);
+            }
+    // Fields that are no plain digits, and those out of range.
+    const wchar_t* odd[] = {
+        L"2024-+2-05 10:00:00", L" 999-01-01 00:00:00", L"2024-02-05 10:00:0x", L"2024- 2- 5  1: 2: 3",
+        L"-001-01-01 00:00:00", L"0099-12-31 23:59:59", L"0100-01-01 00:00:00", L"9999-12-31 23:59:59",
+        L"2024-00-10 10:00:00", L"2024-13-10 10:00:00", L"2024-01-00 10:00:00", L"2100-02-29 00:00:00",
+        L"2000-02-29 00:00:00", L"2024-01-01 24:00:00", L"2024-01-01 23:60:00", L"2024-01-01 23:59:60",
+        L"2024-01-01 -1:00:00", L"abcd-01-01 00:00:00",
+    };
+    for (const wchar_t* t : odd)
+        check(t);
+    EXPECT_EQ(0, mismatches) << "of " << checked;
+}

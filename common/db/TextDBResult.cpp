@@ -1,6 +1,7 @@
 // The current result of a query and the catalogue statements "desc" and
 // "list tables" that answer with result rows.
 #include "TextDB.h"
+#include "TextDBValueCopy.h"
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,23 +17,45 @@ size_t ResultValueSize(WORD length)
 
 } // namespace
 
-template <typename T> void CTextDB::I_DropStorage(std::vector<T>& values, bool keep)
+size_t CTextDB::I_KeptResultBytes() const
 {
-    // Storage up to this size is kept for the next query: making it anew for
-    // every query of a large table costs more than the query.
-    const size_t KEPT_BYTES = 16u << 20;
-    if (keep && values.capacity() * sizeof(T) <= KEPT_BYTES)
+    // Storage that a select of every row of the largest table fills: the
+    // values take the space they take in their columns; the offsets, the
+    // lengths and the sort keys take at most 8 bytes a value.
+    size_t largest = 16u << 20;
+    for (INT_PTR t = 0; t < m_Tables.GetSize(); ++t) {
+        const FDB_TABLEINFO* table = m_Tables.GetAt(t);
+        size_t bytes = 0, values = 0;
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            bytes += table->GetColumn(c)->GetStorageBytes();
+            values += (size_t)table->GetColumn(c)->GetCount();
+        }
+        if (values * 8 > bytes)
+            bytes = values * 8;
+        if (bytes > largest)
+            largest = bytes;
+    }
+    return largest;
+}
+
+template <typename V> void CTextDB::I_DropStorage(V& values, bool keep, size_t keptBytes)
+{
+    // Storage up to the size of the largest table is kept for the next
+    // query: making it anew for every query of a large table costs more than
+    // the query.
+    if (keep && values.capacity() * sizeof(typename V::value_type) <= keptBytes)
         values.clear();
     else
-        std::vector<T>().swap(values);
+        V().swap(values);
 }
 
 void CTextDB::I_DropResultRows(bool keepStorage)
 {
-    I_DropStorage(m_ResultData, keepStorage);
-    I_DropStorage(m_ResultOffsets, keepStorage);
-    I_DropStorage(m_ResultLengths, keepStorage);
-    I_DropStorage(m_SortScratch, keepStorage);
+    size_t kept = keepStorage ? I_KeptResultBytes() : 0;
+    I_DropStorage(m_ResultData, keepStorage, kept);
+    I_DropStorage(m_ResultOffsets, keepStorage, kept);
+    I_DropStorage(m_ResultLengths, keepStorage, kept);
+    I_DropStorage(m_SortScratch, keepStorage, kept);
     m_nResultRows = 0;
     m_nResultPos = 0;
 }
@@ -58,9 +81,11 @@ void CTextDB::I_AddResultColumn(const CString& name, BYTE type)
 void CTextDB::I_AddResultValue(const BYTE* data, WORD length, bool recordLength)
 {
     size_t at = m_ResultData.size();
-    m_ResultData.resize(at + ResultValueSize(length), 0);
-    if (data && length)
-        memcpy(&m_ResultData[at], data, length);
+    size_t size = ResultValueSize(length);
+    // The new space is not cleared by the resize: the value is copied and
+    // only its padding is cleared.
+    m_ResultData.resize(at + size);
+    TextDBCopyPadded(&m_ResultData.data()[at].b, data, length, size);
     m_ResultOffsets.push_back(at);
     if (recordLength)
         m_ResultLengths.push_back(length);
@@ -86,7 +111,7 @@ const BYTE* CTextDB::I_ResultValue(INT_PTR column) const
     size_t at = (size_t)(m_nResultPos * m_ResultNames.GetSize() + column);
     if (m_nResultPos >= m_nResultRows || column < 0 || at >= m_ResultOffsets.size())
         return nullptr;
-    return m_ResultData.data() + m_ResultOffsets[at];
+    return &m_ResultData.data()[m_ResultOffsets[at]].b;
 }
 
 int CTextDB::I_ResultLength(INT_PTR column) const

@@ -464,9 +464,19 @@ bool CTextDB::Select(CString& text)
         lines.Copy(kept);
     }
 
+    // Room for the values: what they take in their columns when every row
+    // is read, else the share of the rows read (and a little more).
     size_t bytes = 0;
-    for (FDB_TABLEITEMDESC* column : selected)
-        bytes += (size_t)lines.GetSize() * (column->nType == FDB_TYPE_TEXT ? 24 : 16);
+    size_t rows = (size_t)lines.GetSize();
+    for (FDB_TABLEITEMDESC* column : selected) {
+        size_t count = (size_t)column->GetCount();
+        if (count == rows)
+            bytes += column->GetStorageBytes();
+        else if (count > 0)
+            bytes += column->GetStorageBytes() / count * rows + rows / 8 * 16 + 16 * 16;
+        else
+            bytes += rows * 16;
+    }
     m_ResultData.reserve(bytes);
     m_ResultOffsets.reserve((size_t)lines.GetSize() * selected.size());
     m_ResultLengths.reserve((size_t)lines.GetSize() * selected.size());

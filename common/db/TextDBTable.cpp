@@ -1,4 +1,5 @@
 #include "TextDB.h"
+#include "TextDBValueCopy.h"
 #include <string.h>
 #include <unordered_map>
 
@@ -72,12 +73,7 @@ BYTE* CTextDB::FDB_TABLEITEMDESC::I_NewValue(const BYTE* data, WORD length)
     m_pFree += size;
     m_nFree -= size;
     m_nLiveBytes += size;
-    if (data && length) {
-        memcpy(value, data, length);
-        memset(value + length, 0, size - length);
-    } else {
-        memset(value, 0, size);
-    }
+    TextDBCopyPadded(value, data, length, size);
     return value;
 }
 
@@ -196,13 +192,22 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveAllValues()
     I_FreePieces();
 }
 
-void CTextDB::FDB_TABLEITEMDESC::ReserveValues(const std::vector<WORD>& lengths)
+size_t CTextDB::FDB_TABLEITEMDESC::GetValueSpace(WORD length)
 {
-    size_t size = 0;
-    for (WORD n : lengths)
-        size += ValueSpace(n);
-    if (size > m_nFree)
-        I_NewPiece(size);
+    return ValueSpace(length);
+}
+
+void CTextDB::FDB_TABLEITEMDESC::ReserveValues(int count, size_t space)
+{
+    // The arrays keep their room when they shrink back: the values are
+    // then appended without growing them one step at a time.
+    INT_PTR have = GetCount();
+    Values.SetSize(have + count);
+    Values.SetSize(have);
+    Lengths.SetSize(have + count);
+    Lengths.SetSize(have);
+    if (space > m_nFree)
+        I_NewPiece(space);
 }
 
 bool CTextDB::FDB_TABLEITEMDESC::I_IndexKey(BYTE type, const BYTE* data, WORD length, std::string* key)

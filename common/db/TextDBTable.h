@@ -20,15 +20,20 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     int GetCount() const { return (int)Values.GetSize(); }
     BYTE* GetValue(int row) const { return Values.GetAt(row); }
     WORD GetLength(int row) const { return Lengths.GetAt(row); }
+    // Bytes the live values take in storage, padding included.
+    size_t GetStorageBytes() const { return m_nLiveBytes; }
 
     // Appends, inserts or replaces one value (the bytes are copied; null
     // gives zeros).
     void AddValue(const BYTE* data, WORD length);
     void InsertValue(int row, const BYTE* data, WORD length);
     void SetValue(int row, const BYTE* data, WORD length);
-    // Makes room for values of these lengths in one piece of storage (as a
-    // file is read), so that appending them allocates nothing more.
-    void ReserveValues(const std::vector<WORD>& lengths);
+    // Makes room for count more values that take space bytes of storage
+    // (the sum of GetValueSpace of their lengths) in one piece, as a file
+    // is read, so that appending them allocates nothing more.
+    void ReserveValues(int count, size_t space);
+    // Storage that a value of that length takes.
+    static size_t GetValueSpace(WORD length);
     void RemoveValue(int row);
     // Removes the values of the marked rows (marks beyond the column's
     // values are ignored) in one pass.
