@@ -632,6 +632,7 @@ TEST_F(ProjectFileTest, OlderFileIsUpgradedOnItsFirstSave)
         // The old file stands beside it as the newest numbered backup.
         EXPECT_EQ(original, ReadAll(path + L".bk0"));
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path + L".tmp"));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path + L".tmp.bkp"));
 
         PROJECT reopened;
         CProjectFile file;
@@ -653,8 +654,13 @@ TEST_F(ProjectFileTest, OlderFileIsUpgradedOnItsFirstSave)
 }
 
 // Writes upgraded copies of the older fixtures for the Linux-side check that
-// compares them table by table with their originals.
-TEST(ProjectUpgradeSample, Write)
+// compares them table by table with their originals (failed statements are
+// counted, not shown).
+class ProjectUpgradeSample : public PromptCountingTest
+{
+};
+
+TEST_F(ProjectUpgradeSample, Write)
 {
     char target[MAX_PATH] = {};
     if (!GetEnvironmentVariableA("KELMIO_UPGRADE_SAMPLE", target, MAX_PATH))
@@ -669,6 +675,7 @@ TEST(ProjectUpgradeSample, Write)
         std::string expected;
         UpgradeByOneChange(path, expected);
     }
+    EXPECT_EQ(0, g_nPrompts);
 }
 
 TEST_F(ProjectFileTest, DamagedDictionaryAndJ1939Rows)

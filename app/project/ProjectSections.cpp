@@ -108,6 +108,8 @@ bool CProjectSections::Save(CProjectFile& file)
             return false;
         }
         out.Close();
+        // The commit's copy of the fresh scratch file is of no use.
+        CXFile::Delete(written + L".bkp");
     }
     file.Close();
     if (!CProjectBackups::RotateBackups(path) || !CXFile::Delete(path) || !CXFile::Rename(written, path)) {
