@@ -23,11 +23,98 @@ bool I_IsFlag(wchar_t c)
 
 } // namespace
 
+// The three substitute families also carry their own sequence and the tab
+// (which the engine would store as four blanks) in forms of their own, so
+// that every text comes back as it was written:
+//
+//   family    apostrophe   tab      literal sequences
+//   SYMBOL    {´}          {´t}     "{´" as {´{}
+//   PROJECT   ~´           ~{t}     "~´" as ~{´}, "~{" as ~{{}
+//   COMMENT   ´´           ´{t}     "´´" as ´{´}, "´{" as ´{{}, a "´" before
+//                                   an apostrophe or a tab as ´{}
+//
+// Files written before read as they did: their only substitute is the
+// apostrophe's, and a text of theirs changes only where it holds one of the
+// longer forms itself.
+namespace {
+
+const wchar_t ACUTE = L'\u00B4';
+
+struct TOKEN
+{
+    const wchar_t* stored;
+    const wchar_t* text;
+};
+
+// The stored forms of a family beside the apostrophe's; the decoder tries
+// them at every position, the encoder writes them for their texts.
+const TOKEN SYMBOL_TOKENS[] = {{L"{\u00B4}", L"'"}, {L"{\u00B4t}", L"\t"}, {L"{\u00B4{}", L"{\u00B4"}};
+const TOKEN PROJECT_TOKENS[] = {
+    {L"~\u00B4", L"'"}, {L"~{t}", L"\t"}, {L"~{\u00B4}", L"~\u00B4"}, {L"~{{}", L"~{"}};
+const TOKEN COMMENT_TOKENS[] = {{L"\u00B4\u00B4", L"'"},
+                                {L"\u00B4{t}", L"\t"},
+                                {L"\u00B4{\u00B4}", L"\u00B4\u00B4"},
+                                {L"\u00B4{{}", L"\u00B4{"},
+                                {L"\u00B4{}", L"\u00B4"}};
+
+bool I_Tokens(CDBStatement::ESCAPE escape, const TOKEN** tokens, int* count)
+{
+    switch (escape) {
+    case CDBStatement::ESCAPE_SYMBOL:
+        *tokens = SYMBOL_TOKENS;
+        *count = (int)(sizeof(SYMBOL_TOKENS) / sizeof(TOKEN));
+        return true;
+    case CDBStatement::ESCAPE_PROJECT:
+        *tokens = PROJECT_TOKENS;
+        *count = (int)(sizeof(PROJECT_TOKENS) / sizeof(TOKEN));
+        return true;
+    case CDBStatement::ESCAPE_COMMENT:
+        *tokens = COMMENT_TOKENS;
+        *count = (int)(sizeof(COMMENT_TOKENS) / sizeof(TOKEN));
+        return true;
+    default: return false;
+    }
+}
+
+bool I_StartsWith(const wchar_t* p, const wchar_t* with)
+{
+    while (*with)
+        if (*p++ != *with++)
+            return false;
+    return true;
+}
+
+} // namespace
+
 CString CDBStatement::Escape(const CString& text, ESCAPE escape)
 {
     CString result = text;
+    const TOKEN* tokens = nullptr;
+    int count = 0;
     if (escape == ESCAPE_ACUTE) {
         CTextDB::EncodeDBString(result);
+    } else if (I_Tokens(escape, &tokens, &count)) {
+        result.Empty();
+        const wchar_t* p = text.GetString();
+        while (*p) {
+            int used = 0;
+            for (int i = 0; i < count && !used; ++i) {
+                // A lone accent of a comment is written as itself unless an
+                // apostrophe or a tab follows, whose forms begin with one.
+                if (escape == ESCAPE_COMMENT && tokens[i].text[0] == ACUTE && !tokens[i].text[1] &&
+                    p[1] != L'\'' && p[1] != L'\t')
+                    continue;
+                if (I_StartsWith(p, tokens[i].text)) {
+                    result += tokens[i].stored;
+                    used = (int)wcslen(tokens[i].text);
+                }
+            }
+            if (!used) {
+                result += *p;
+                used = 1;
+            }
+            p += used;
+        }
     } else if (LPCWSTR substitute = I_Substitute(escape)) {
         result.Replace(QUOTE, substitute);
     } else if (escape == ESCAPE_NONE) {
@@ -39,6 +126,26 @@ CString CDBStatement::Escape(const CString& text, ESCAPE escape)
 
 CString CDBStatement::Unescape(const CString& text, ESCAPE escape)
 {
+    const TOKEN* tokens = nullptr;
+    int count = 0;
+    if (I_Tokens(escape, &tokens, &count)) {
+        CString result;
+        const wchar_t* p = text.GetString();
+        while (*p) {
+            int used = 0;
+            for (int i = 0; i < count && !used; ++i)
+                if (I_StartsWith(p, tokens[i].stored)) {
+                    result += tokens[i].text;
+                    used = (int)wcslen(tokens[i].stored);
+                }
+            if (!used) {
+                result += *p;
+                used = 1;
+            }
+            p += used;
+        }
+        return result;
+    }
     CString result = text;
     if (LPCWSTR substitute = I_Substitute(escape))
         result.Replace(substitute, QUOTE);

@@ -14,7 +14,10 @@
 // CDBStatement::Text. A placeholder without a fitting argument makes the
 // whole result empty, which the engine refuses as a statement.
 //
-// Readers undo the escape of the column's family with Unescape.
+// Readers undo the escape of the column's family with Unescape. The
+// families SYMBOL, PROJECT and COMMENT also give the tab and their own
+// sequence a stored form (DBStatement.cpp), so that their texts come back
+// as they were written.
 //
 // Escape families (stored files depend on them; never change them):
 //   ESCAPE_SYMBOL   "'" <-> "{´}"  the symbol tables (names, paths, texts,

@@ -43,3 +43,37 @@ TEST(DBStatement, EveryTextIsEscapedByItsFamily)
     // Texts from before the escapes hold none of them and read unchanged.
     EXPECT_EQ(CString(L"Motor\u00B4s ~ {x}"), E::Unescape(L"Motor\u00B4s ~ {x}", E::ESCAPE_SYMBOL));
 }
+
+TEST(DBStatement, EveryTextComesBackAsItWasWritten)
+{
+    // Texts that hold the families' own sequences, tabs and accents in every
+    // neighbourhood; each comes back byte for byte, and what is stored holds
+    // neither an apostrophe (it would end the literal) nor a tab (the engine
+    // stores it as four blanks).
+    const wchar_t* texts[] = {
+        L"a\tb",           L"\t'\t",          L"{\u00B4}",        L"{\u00B4t}",      L"{\u00B4{}",
+        L"{\u00B4",        L"{'}",            L"{{\u00B4}}",      L"x{\u00B4}'{\u00B4}y",
+        L"~\u00B4",        L"~'",             L"'~",              L"~{",             L"~{\u00B4}",
+        L"~{{}",           L"~{t}",           L"~~\u00B4\u00B4",  L"\u00B4\u00B4",   L"\u00B4'",
+        L"'\u00B4",        L"\u00B4\u00B4\u00B4", L"\u00B4\t",    L"\u00B4{}",       L"\u00B4{\u00B4}",
+        L"\u00B4{{}",      L"\u00B4\u00B4'",  L"'''",             L"\u00B4",         L"",
+        L"Jack\u00B4\u00B4s {\u00B4} ~\u00B4 notes\t",
+    };
+    for (E::ESCAPE family : {E::ESCAPE_SYMBOL, E::ESCAPE_COMMENT, E::ESCAPE_PROJECT}) {
+        for (const wchar_t* text : texts) {
+            CString escaped = E::Escape(text, family);
+            EXPECT_EQ(-1, escaped.FindOneOf(L"'\t")) << (int)family << " " << CString(text);
+            EXPECT_EQ(CString(text), E::Unescape(escaped, family)) << (int)family << " stored " << escaped;
+        }
+    }
+    // The stored forms of the new cases.
+    EXPECT_EQ(CString(L"a{\u00B4t}b"), E::Escape(L"a\tb", E::ESCAPE_SYMBOL));
+    EXPECT_EQ(CString(L"{\u00B4{}}"), E::Escape(L"{\u00B4}", E::ESCAPE_SYMBOL));
+    EXPECT_EQ(CString(L"~{\u00B4}"), E::Escape(L"~\u00B4", E::ESCAPE_PROJECT));
+    EXPECT_EQ(CString(L"\u00B4{\u00B4}"), E::Escape(L"\u00B4\u00B4", E::ESCAPE_COMMENT));
+    EXPECT_EQ(CString(L"\u00B4{}\u00B4\u00B4"), E::Escape(L"\u00B4'", E::ESCAPE_COMMENT));
+    // Files written before read as they did.
+    EXPECT_EQ(CString(L"O'Neil\u00B4s {x} ~ {\u00B4"), E::Unescape(L"O{\u00B4}Neil\u00B4s {x} ~ {\u00B4", E::ESCAPE_SYMBOL));
+    EXPECT_EQ(CString(L"O'Neil ~{x}"), E::Unescape(L"O~\u00B4Neil ~{x}", E::ESCAPE_PROJECT));
+    EXPECT_EQ(CString(L"'\u00B4 Caf\u00B4e"), E::Unescape(L"\u00B4\u00B4\u00B4 Caf\u00B4e", E::ESCAPE_COMMENT));
+}

@@ -76,6 +76,8 @@ bool CProjectFile::Open(CString path, bool openExisting)
                 return false;
         }
         ok = OpenDB(path, false);
+        if (ok)
+            m_OpenPath = path;
     } else if (ext == L"EXF" && openExisting) {
         // The import leaves this object open on the project file it wrote.
         return ImportExf(path);

@@ -281,6 +281,8 @@ public:
 
     bool Open(CString path, bool openExisting);
     void Close();
+    // The path that the last successful Open opened.
+    CString GetOpenPath() const { return m_OpenPath; }
     bool CreateTables();
     static CString MaskQuotes(CString text);
     static CString UnmaskQuotes(CString text);
@@ -342,6 +344,7 @@ private:
     bool I_WriteImport(const CString& target);
 
     CString m_ImportReport;
+    CString m_OpenPath;
     bool I_SQL(const CString& statement);
     bool I_HasColumns(LPCWSTR table, std::initializer_list<LPCWSTR> columns);
 };

@@ -360,6 +360,27 @@ TEST_F(ProjectFileTest, FullRoundTripFieldByField)
     EXPECT_EQ(0, g_nPrompts);
 }
 
+TEST_F(ProjectFileTest, TextsHoldingTheQuoteSubstituteComeBackUnchanged)
+{
+    CString path = m_Dir.File(L"substitute.vdp");
+    PROJECT saved;
+    saved.Fill();
+    saved.info.Name = L"Motor ~\u00B4 Pump";
+    saved.info.Info = L"a\tb ~{ ~'";
+    {
+        CProjectFile file;
+        ASSERT_TRUE(file.Open(path, false));
+        ASSERT_TRUE(saved.Save(file));
+    }
+    PROJECT loaded;
+    CProjectFile file;
+    ASSERT_TRUE(file.Open(path, true));
+    ASSERT_TRUE(loaded.Load(file));
+    EXPECT_EQ(CString(L"Motor ~\u00B4 Pump"), loaded.info.Name);
+    EXPECT_EQ(CString(L"a\tb ~{ ~'"), loaded.info.Info);
+    EXPECT_EQ(saved.Describe(), loaded.Describe());
+}
+
 TEST_F(ProjectFileTest, OpenedAndClosedFileIsUnchanged)
 {
     CString path = m_Dir.File(L"same.vdp");
@@ -573,6 +594,86 @@ TEST_F(ProjectFileTest, VersionGatesOfOlderFiles)
             ASSERT_EQ(1, p.j1939.PGNs[0]->SDNs.GetSize());
             EXPECT_EQ(CString(L"Speed"), p.j1939.PGNs[0]->SDNs[0].VarName);
         }
+    }
+    EXPECT_EQ(0, g_nPrompts);
+}
+
+namespace {
+
+// Opens an older project file at path, changes the body code of its second
+// symbol and saves it through the sections; the project as it was meant to
+// be saved goes to expected.
+void UpgradeByOneChange(const CString& path, std::string& expected)
+{
+    PROJECT p;
+    CProjectFile file;
+    ASSERT_TRUE(file.Open(path, true));
+    ASSERT_LT(file.m_FileVersion, 7);
+    ASSERT_TRUE(p.Load(file));
+    p.symbols[1]->SetBodyCode(L"Out = !In; // changed");
+    ASSERT_TRUE(p.Save(file));
+    EXPECT_EQ(7, file.m_FileVersion);
+    EXPECT_FALSE(file.m_NewFile);
+    expected = p.Describe();
+}
+
+} // namespace
+
+TEST_F(ProjectFileTest, OlderFileIsUpgradedOnItsFirstSave)
+{
+    for (int version : {1, 3}) {
+        SCOPED_TRACE(version);
+        CString name = CStringHelper::Format(L"project_v%d.vdp", version);
+        CString path = m_Dir.File(name);
+        std::string original = ReadAll(Fixture(name));
+        ASSERT_TRUE(WriteAll(path, original));
+        std::string expected;
+        UpgradeByOneChange(path, expected);
+        // The old file stands beside it as the newest numbered backup.
+        EXPECT_EQ(original, ReadAll(path + L".bk0"));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path + L".tmp"));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path + L".tmp.bkp"));
+
+        PROJECT reopened;
+        CProjectFile file;
+        ASSERT_TRUE(file.Open(path, true));
+        EXPECT_EQ(7, file.m_FileVersion);
+        ASSERT_TRUE(reopened.Load(file));
+        EXPECT_EQ(CString(L"Out = !In; // changed"), reopened.symbols[1]->GetBodyCode());
+        // The J1939 rows that the old version did not read are kept.
+        ASSERT_EQ(1, reopened.j1939.PGNs.GetSize());
+        EXPECT_EQ(0xFEF1u, reopened.j1939.PGNs[0]->PGN);
+        ASSERT_EQ(1, reopened.j1939.PGNs[0]->SDNs.GetSize());
+        EXPECT_EQ(CString(L"Speed"), reopened.j1939.PGNs[0]->SDNs[0].VarName);
+        delete reopened.j1939.PGNs[0];
+        reopened.j1939.PGNs.RemoveAll();
+        EXPECT_EQ(expected, reopened.Describe());
+        file.Close();
+    }
+    EXPECT_EQ(0, g_nPrompts);
+}
+
+// Writes upgraded copies of the older fixtures for the Linux-side check that
+// compares them table by table with their originals (failed statements are
+// counted, not shown).
+class ProjectUpgradeSample : public PromptCountingTest
+{
+};
+
+TEST_F(ProjectUpgradeSample, Write)
+{
+    char target[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KELMIO_UPGRADE_SAMPLE", target, MAX_PATH))
+        GTEST_SKIP() << "KELMIO_UPGRADE_SAMPLE not set";
+    CString folder(target);
+    for (int version : {1, 3}) {
+        CString name = CStringHelper::Format(L"project_v%d.vdp", version);
+        CString path = folder + L"\\" + name;
+        DeleteFileW(path);
+        DeleteFileW(path + L".bk0");
+        ASSERT_TRUE(WriteAll(path, ReadAll(Fixture(name))));
+        std::string expected;
+        UpgradeByOneChange(path, expected);
     }
     EXPECT_EQ(0, g_nPrompts);
 }

@@ -134,6 +134,35 @@ TEST(SymbolLibrary, RoundTripThroughSymFile)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path + L".~sym"));
 }
 
+TEST(SymbolLibrary, TextsWithTabsAndTheirOwnEscapesComeBackUnchanged)
+{
+    // A tab in code, and texts that hold the very sequences their columns
+    // use for the apostrophe.
+    TempDir dir;
+    CString path = dir.File(L"escapes.sym");
+    CSymbolContainer symbol;
+    FillSample(symbol);
+    symbol.SetBodyCode(L"if (In)\t{ c = '{\u00B4}'; }\r\n\tOut = c;");
+    symbol.SetInitCode(L"\t");
+    CSymbolContainer::PROPERTY& property = symbol.AddProperty();
+    property.Name = L"Gap";
+    property.Desc = L"Delay {\u00B4} in\tms";
+    CSymbolContainer::USEROBJECT& object = symbol.AddUserObject();
+    static const BYTE content[] = {1, 2};
+    object.data = new BYTE[sizeof(content)];
+    memcpy(object.data, content, sizeof(content));
+    object.size = (int)sizeof(content);
+    object.owns = true;
+    object.ObjectName = L"more.txt";
+    object.Comment = L"Jack\u00B4\u00B4s notes";
+    std::string expected = Describe(symbol);
+    ASSERT_TRUE(symbol.SaveToFile(path, L""));
+    CSymbolContainer loaded(path);
+    ASSERT_TRUE(loaded.IsLoaded());
+    EXPECT_EQ(expected, Describe(loaded));
+    EXPECT_EQ(CString(L"if (In)\t{ c = '{\u00B4}'; }\r\n\tOut = c;"), loaded.GetBodyCode());
+}
+
 TEST(SymbolLibrary, SymFileOfAKeyedSymbolHasNoIndexRow)
 {
     TempDir dir;

@@ -82,3 +82,22 @@ set_tests_properties(CanOpenEds.PythonReadsExport PROPERTIES FIXTURES_REQUIRED E
 # independent cipher.
 add_test(NAME TemplateFixtures.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_template_fixtures.py' '${CMAKE_BINARY_DIR}/templatecheck' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/templates/'*.exf; do cmp \"$f\" '${CMAKE_BINARY_DIR}/templatecheck/'\"$(basename \"$f\")\" || exit 1; done")
+
+# Older project files opened, changed in one symbol and saved by project_tests
+# are upgraded to the current tables; an independent reader of the file image
+# compares each with its original table by table.
+set(_upgrade_dir ${CMAKE_BINARY_DIR}/projectupgrade)
+file(MAKE_DIRECTORY ${_upgrade_dir})
+add_test(NAME ProjectUpgrade.WriteSample
+         COMMAND project_tests --gtest_filter=ProjectUpgradeSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(ProjectUpgrade.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_UPGRADE_SAMPLE=Z:${_upgrade_dir}"
+  FIXTURES_SETUP ProjectUpgradeSample
+  FAIL_REGULAR_EXPRESSION "SKIPPED"
+  TIMEOUT 300)
+add_test(NAME ProjectUpgrade.EveryValueKept
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/check_project_upgrade.py
+                 ${CMAKE_SOURCE_DIR}/testdata/project/project_v1.vdp ${_upgrade_dir}/project_v1.vdp
+                 ${CMAKE_SOURCE_DIR}/testdata/project/project_v3.vdp ${_upgrade_dir}/project_v3.vdp)
+set_tests_properties(ProjectUpgrade.EveryValueKept PROPERTIES FIXTURES_REQUIRED ProjectUpgradeSample)

@@ -357,8 +357,9 @@ bool CNoxFile::Seek(long long offset, int origin)
 
 unsigned long long CNoxFile::GetLengthDirect(char* path)
 {
-    struct _stat st;
-    if (!path || _stat(path, &st) != 0)
+    // The 64-bit status: the plain one keeps only the low 32 bits of a size.
+    struct _stat64 st;
+    if (!path || _stat64(path, &st) != 0)
         return 0;
     return st.st_size < 0 ? 0 : (unsigned long long)st.st_size;
 }

@@ -256,6 +256,23 @@ TEST_F(NoxFileTest, CopyCompareRenameDelete)
     EXPECT_FALSE(CNoxFile::Delete(moved));
 }
 
+TEST_F(NoxFileTest, LengthDirectOfAFileBeyondFourGigabytes)
+{
+    // A file of 5 GiB set by its end alone: the file system keeps it sparse
+    // (the holes take no disk space).
+    CString wide = dir.File(L"sparse.bin");
+    HANDLE h = CreateFileW(wide, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    LARGE_INTEGER size;
+    size.QuadPart = 5ll << 30;
+    EXPECT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN));
+    EXPECT_TRUE(SetEndOfFile(h));
+    CloseHandle(h);
+    CNoxString path = A(wide);
+    EXPECT_EQ(5ull << 30, CNoxFile::GetLengthDirect(P(path)));
+    DeleteFileW(wide);
+}
+
 TEST_F(NoxFileTest, PathParts)
 {
     struct Case

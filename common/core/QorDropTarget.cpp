@@ -173,9 +173,15 @@ BOOL CQorDropTarget::OnDrop(CWnd* wnd, COleDataObject* dataObject, DROPEFFECT, C
             HDROP drop = (HDROP)global;
             UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
             for (UINT i = 0; i < count; ++i) {
-                wchar_t path[MAX_PATH + 1] = {0};
-                if (!DragQueryFileW(drop, i, path, MAX_PATH))
+                // The whole path, however long: one cut at MAX_PATH would
+                // name another file.
+                UINT length = DragQueryFileW(drop, i, nullptr, 0);
+                if (!length)
                     continue;
+                std::vector<wchar_t> buffer(length + 1, L'\0');
+                if (DragQueryFileW(drop, i, buffer.data(), length + 1) != length)
+                    continue;
+                CString path(buffer.data(), (int)length);
                 DWORD attributes = GetFileAttributesW(path);
                 if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
                     DroppedDir(path);
@@ -324,6 +330,24 @@ HANDLE CQorDropTarget::I_CreateNewFile(const CString& name, CString& path)
     CString extension = dot >= 0 ? plain.Mid(dot + 1) : CString();
     if (extension.IsEmpty())
         extension = L"dat";
+    // A name too long for a file (255 characters) or for the path (MAX_PATH)
+    // is shortened, the extension kept where it is short enough to keep:
+    // room is left for the dot and the " (999)" of a repeated name.
+    const int suffix = 6;
+    int room = std::min<int>(255, MAX_PATH - 1 - m_strDropFolder.GetLength()) - suffix - 1;
+    if (room < 2)
+        return INVALID_HANDLE_VALUE;
+    if (extension.GetLength() > room / 2)
+        extension = extension.Left(room / 2);
+    extension.TrimRight(L". ");
+    if (extension.IsEmpty())
+        extension = L"dat";
+    if (base.GetLength() > room - extension.GetLength()) {
+        base = base.Left(room - extension.GetLength());
+        base.TrimRight(L". ");
+        if (base.IsEmpty())
+            base = L"_";
+    }
     for (int n = 1; n < 1000; ++n) {
         if (n == 1)
             path.Format(L"%s%s.%s", (LPCWSTR)m_strDropFolder, (LPCWSTR)base, (LPCWSTR)extension);

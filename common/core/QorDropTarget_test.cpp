@@ -12,6 +12,67 @@ namespace {
 
 std::string Narrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
+// A stream that reports a name of its own in Stat, as some sources do.
+class CNamedStream : public IStream
+{
+public:
+    CNamedStream(IStream* inner, const std::wstring& name) : m_nRef(1), m_pInner(inner), m_Name(name) {}
+    virtual ~CNamedStream() { m_pInner->Release(); }
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override
+    {
+        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IStream) ||
+            IsEqualIID(riid, IID_ISequentialStream)) {
+            *object = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return (ULONG)InterlockedIncrement(&m_nRef); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        LONG n = InterlockedDecrement(&m_nRef);
+        if (n == 0)
+            delete this;
+        return (ULONG)n;
+    }
+    STDMETHODIMP Read(void* data, ULONG size, ULONG* read) override { return m_pInner->Read(data, size, read); }
+    STDMETHODIMP Write(const void* data, ULONG size, ULONG* written) override
+    {
+        return m_pInner->Write(data, size, written);
+    }
+    STDMETHODIMP Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override
+    {
+        return m_pInner->Seek(move, origin, position);
+    }
+    STDMETHODIMP SetSize(ULARGE_INTEGER size) override { return m_pInner->SetSize(size); }
+    STDMETHODIMP CopyTo(IStream* to, ULARGE_INTEGER size, ULARGE_INTEGER* read, ULARGE_INTEGER* written) override
+    {
+        return m_pInner->CopyTo(to, size, read, written);
+    }
+    STDMETHODIMP Commit(DWORD flags) override { return m_pInner->Commit(flags); }
+    STDMETHODIMP Revert() override { return m_pInner->Revert(); }
+    STDMETHODIMP LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    STDMETHODIMP UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return STG_E_INVALIDFUNCTION; }
+    STDMETHODIMP Stat(STATSTG* stat, DWORD flags) override
+    {
+        HRESULT hr = m_pInner->Stat(stat, flags | STATFLAG_NONAME);
+        if (SUCCEEDED(hr) && !(flags & STATFLAG_NONAME)) {
+            size_t bytes = (m_Name.size() + 1) * sizeof(wchar_t);
+            stat->pwcsName = (LPOLESTR)CoTaskMemAlloc(bytes);
+            memcpy(stat->pwcsName, m_Name.c_str(), bytes);
+        }
+        return hr;
+    }
+    STDMETHODIMP Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    LONG m_nRef;
+    IStream* m_pInner;
+    std::wstring m_Name;
+};
+
 // A data object as a drop source builds it: formats with their data, each
 // handed out as global memory or as a stream.
 class CTestDataObject : public IDataObject
@@ -23,6 +84,7 @@ public:
         LONG index;
         DWORD tymed;
         std::vector<BYTE> bytes;
+        std::wstring streamName; // reported by the stream's Stat when not empty
     };
 
     CTestDataObject() : m_nRef(1) {}
@@ -36,6 +98,10 @@ public:
     void AddStream(CLIPFORMAT f, const std::string& content, LONG index)
     {
         items.push_back({f, index, TYMED_ISTREAM, std::vector<BYTE>(content.begin(), content.end())});
+    }
+    void AddNamedStream(CLIPFORMAT f, const std::string& content, LONG index, const std::wstring& name)
+    {
+        items.push_back({f, index, TYMED_ISTREAM, std::vector<BYTE>(content.begin(), content.end()), name});
     }
     // A storage holding one stream "Body" with the content.
     void AddStorage(CLIPFORMAT f, const std::string& content, LONG index)
@@ -118,7 +184,7 @@ public:
         end.QuadPart = 0;
         stream->Seek(end, STREAM_SEEK_END, nullptr);
         medium->tymed = TYMED_ISTREAM;
-        medium->pstm = stream;
+        medium->pstm = item->streamName.empty() ? stream : new CNamedStream(stream, item->streamName);
         return S_OK;
     }
     STDMETHODIMP GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -428,6 +494,54 @@ TEST_F(QorDropTargetTest, VirtualFileNamesBecomePlainNames)
         coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
     }
     g_pCallbackReports = &m_callbackReports;
+}
+
+TEST_F(QorDropTargetTest, VirtualFileWithALongStreamNameIsStoredShortened)
+{
+    // The stream names the file with 404 characters; the file is stored
+    // under a shortened name that keeps the extension and fits the path.
+    CQorDropTarget target;
+    ASSERT_TRUE(target.Register(&m_wnd, WM_TEST_DROPPED, false));
+    for (int round = 0; round < 2; ++round) {
+        CTestDataObject* data = new CTestDataObject();
+        FILEGROUPDESCRIPTORW group = {};
+        group.cItems = 1;
+        wcscpy(group.fgd[0].cFileName, L"short.txt");
+        data->AddGlobal(_Format(CFSTR_FILEDESCRIPTORW), &group, sizeof(group));
+        data->AddNamedStream(_Format(CFSTR_FILECONTENTS), round ? "two" : "one", 0, std::wstring(400, L'n') + L".txt");
+        COleDataObject wrapped;
+        wrapped.Attach(data, TRUE);
+        EXPECT_TRUE(target.OnDrop(&m_wnd, &wrapped, DROPEFFECT_COPY, CPoint(0, 0)));
+    }
+    ASSERT_EQ(2u, m_reports.size());
+    CString folder = target.GetDropFolder();
+    for (int round = 0; round < 2; ++round) {
+        CString path(m_reports[round].path.c_str());
+        EXPECT_LT(path.GetLength(), MAX_PATH) << m_reports[round].path;
+        EXPECT_EQ(Narrow(folder), Narrow(path.Left(folder.GetLength())));
+        EXPECT_EQ(L".txt", path.Right(4).Std());
+        EXPECT_EQ(round ? "n (2).txt" : "nnnn.txt", Narrow(path.Right(round ? 9 : 8))) << Narrow(path);
+        EXPECT_EQ(round ? "two" : "one", _ReadAll(path));
+    }
+    coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
+}
+
+TEST_F(QorDropTargetTest, DroppedPathLongerThanMaxPathIsReportedWhole)
+{
+    // 323 characters: cut at MAX_PATH it would name another file.
+    CString path = L"C:\\" + CString(std::wstring(300, L'd').c_str()) + L"\\long-name.txt";
+    path = path + CString(std::wstring(323 - path.GetLength(), L'x').c_str());
+    ASSERT_EQ(323, path.GetLength());
+    CQorDropTarget target;
+    ASSERT_TRUE(target.Register(&m_wnd, WM_TEST_DROPPED, false));
+    CTestDataObject* data = new CTestDataObject();
+    _AddHDrop(data, {path, L"C:\\short.txt"});
+    COleDataObject wrapped;
+    wrapped.Attach(data, TRUE);
+    EXPECT_TRUE(target.OnDrop(&m_wnd, &wrapped, DROPEFFECT_COPY, CPoint(0, 0)));
+    ASSERT_EQ(2u, m_reports.size());
+    EXPECT_EQ(Narrow(path), m_reports[0].path);
+    EXPECT_EQ("C:\\short.txt", m_reports[1].path);
 }
 
 class ScreenDropTarget : public QorDropTargetTest

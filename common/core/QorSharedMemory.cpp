@@ -8,35 +8,36 @@ CQorSharedMemory::~CQorSharedMemory()
     Close();
 }
 
+// A second init on a held mapping keeps the view it has: a size that the
+// view can carry is accepted and the held size stays, a larger one fails
+// (GetSize must never promise more bytes than are mapped).
 bool CQorSharedMemory::InitServer(CString name, int size)
 {
+    if (m_hMapping)
+        return size <= m_nSize;
     m_bServer = true;
     m_nSize = size;
-    if (!m_hMapping) {
-        if (size <= 0)
-            return false;
-        m_hMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, (DWORD)size,
-                                        name.IsEmpty() ? nullptr : (LPCWSTR)name);
-        if (!m_hMapping)
-            return false;
-        return I_Map();
-    }
-    return true;
+    if (size <= 0)
+        return false;
+    m_hMapping = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, (DWORD)size,
+                                    name.IsEmpty() ? nullptr : (LPCWSTR)name);
+    if (!m_hMapping)
+        return false;
+    return I_Map();
 }
 
 bool CQorSharedMemory::InitClient(CString name, int size)
 {
+    if (m_hMapping)
+        return size <= m_nSize;
     m_bServer = false;
     m_nSize = size;
-    if (!m_hMapping) {
-        if (size <= 0 || name.IsEmpty())
-            return false;
-        m_hMapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name);
-        if (!m_hMapping)
-            return false;
-        return I_Map();
-    }
-    return true;
+    if (size <= 0 || name.IsEmpty())
+        return false;
+    m_hMapping = OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, name);
+    if (!m_hMapping)
+        return false;
+    return I_Map();
 }
 
 bool CQorSharedMemory::I_Map()

@@ -37,9 +37,14 @@ TEST(QorSharedMemory, InitAgainKeepsTheMappingAndClientNeedsAServer)
     CQorSharedMemory server;
     ASSERT_TRUE(server.InitServer(name, 256));
     void* first = server.GetMemPointer();
-    EXPECT_TRUE(server.InitServer(name, 512));
+    // A second init keeps the view it holds: a larger size fails, a size the
+    // view carries is accepted, and the size stays the view's.
+    EXPECT_FALSE(server.InitServer(name, 512));
     EXPECT_EQ(first, server.GetMemPointer()) << "no second mapping";
-    EXPECT_EQ(512, server.GetSize());
+    EXPECT_EQ(256, server.GetSize());
+    EXPECT_TRUE(server.InitServer(name, 128));
+    EXPECT_EQ(first, server.GetMemPointer());
+    EXPECT_EQ(256, server.GetSize());
 
     CQorSharedMemory orphan;
     EXPECT_FALSE(orphan.InitClient(_UniqueName(L"nobody"), 256));
@@ -48,6 +53,10 @@ TEST(QorSharedMemory, InitAgainKeepsTheMappingAndClientNeedsAServer)
     // A failed init leaves the object free for another one.
     EXPECT_TRUE(orphan.InitClient(name, 256));
     EXPECT_NE(nullptr, orphan.GetMemPointer());
+    EXPECT_FALSE(orphan.InitClient(name, 4096));
+    EXPECT_EQ(256, orphan.GetSize());
+    EXPECT_FALSE(orphan.InitServer(name, 512));
+    EXPECT_EQ(256, orphan.GetSize());
     // A view larger than the mapping cannot be made.
     CQorSharedMemory tooLarge;
     EXPECT_FALSE(tooLarge.InitClient(name, 1 << 20));

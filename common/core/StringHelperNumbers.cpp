@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 using namespace StringHelperShared;
 
@@ -403,27 +404,65 @@ CString CStringHelper::MakeCurrency(int value, CString currency, CString decimal
     return MakeCurrency((double)value, currency, decimalSeparator, groupSeparator, decimals);
 }
 
+namespace {
+
+// The decimal digits of a whole, non-negative double, exact at any size
+// (every double from 2^53 up is a whole number).
+CString I_WholeDigits(double whole)
+{
+    if (whole < 9.0e18)
+        return CStringHelper::Format(L"%I64d", (LONGLONG)whole);
+    int exponent = 0;
+    double mantissa = std::frexp(whole, &exponent);    // whole = mantissa * 2^exponent
+    unsigned long long bits = (unsigned long long)std::ldexp(mantissa, 53);
+    exponent -= 53;
+    // Base 10^9 limbs, least significant first.
+    std::vector<unsigned int> limbs;
+    for (; bits; bits /= 1000000000ull)
+        limbs.push_back((unsigned int)(bits % 1000000000ull));
+    for (; exponent > 0; --exponent) {
+        unsigned int carry = 0;
+        for (unsigned int& limb : limbs) {
+            unsigned long long v = (unsigned long long)limb * 2 + carry;
+            limb = (unsigned int)(v % 1000000000ull);
+            carry = (unsigned int)(v / 1000000000ull);
+        }
+        if (carry)
+            limbs.push_back(carry);
+    }
+    CString text = CStringHelper::Format(L"%u", limbs.back());
+    for (size_t i = limbs.size() - 1; i-- > 0;)
+        text += CStringHelper::Format(L"%09u", limbs[i]);
+    return text;
+}
+
+} // namespace
+
 CString CStringHelper::DoubleToDivString(double value, CString groupSeparator, int factor,
                                          CString decimalSeparator)
 {
-    // One sign, the whole number in 64 bits, the fraction rounded to the
-    // factor and padded to its digits (2.3 with factor 100 is "2,30").
+    // One sign, the whole number with all its digits, the fraction rounded
+    // to the factor and padded to its digits (2.3 with factor 100 is "2,30").
+    // Infinity and NaN have no digits: they are written "inf", "-inf" and
+    // "nan", as the C runtime writes and reads them.
+    if (std::isnan(value))
+        return L"nan";
+    if (std::isinf(value))
+        return value < 0 ? L"-inf" : L"inf";
     LONGLONG scale = factor > 1 ? (LONGLONG)factor : 1;
     bool negative = value < 0;
-    double magnitude = std::isfinite(value) ? std::fabs(value) : 0.0;
-    LONGLONG whole, fraction;
-    double scaled = std::round(magnitude * (double)scale);
-    if (scaled < 9.0e18) {
-        LONGLONG total = (LONGLONG)scaled;
-        whole = total / scale;
-        fraction = total % scale;
-    } else {
-        whole = magnitude < 9.2e18 ? (LONGLONG)magnitude : 9200000000000000000LL;
+    double magnitude = std::fabs(value);
+    // Whole part and fraction apart: both are exact, so the fraction is not
+    // spoilt by scaling a large value.
+    double whole = std::floor(magnitude);
+    LONGLONG fraction = (LONGLONG)std::round((magnitude - whole) * (double)scale);
+    if (fraction >= scale) {
+        whole += 1.0;
         fraction = 0;
     }
     if (whole == 0 && fraction == 0)
         negative = false;
-    CString text = Format(L"%I64d", whole);
+    CString text = I_WholeDigits(whole);
     for (int p = text.GetLength() - 3; p > 0; p -= 3)
         text.Insert(p, groupSeparator);
     int width = 1;

@@ -223,3 +223,28 @@ TEST(StringHelperNumbers, DoubleToDivStringTable)
     EXPECT_EQ(L"3.000.000.000,00", SH::DoubleToDivString(3e9, L".", 100, L",").Std());
     EXPECT_EQ(L"-0,50", SH::DoubleToDivString(-0.5, L".", 100, L",").Std());
 }
+
+TEST(StringHelperNumbers, DoubleToDivStringLargeAndSpecialValues)
+{
+    // The fraction stays exact where scaling the whole value would not, the
+    // whole part keeps all its digits past the 64-bit range, and infinity
+    // and NaN are named as the C runtime names them.
+    const struct
+    {
+        double value;
+        const wchar_t* text;
+    } cases[] = {
+        {1e15 + 0.5, L"1.000.000.000.000.000,50"},
+        {-(1e15 + 0.25), L"-1.000.000.000.000.000,25"},
+        {9e13 + 0.75, L"90.000.000.000.000,75"},
+        {9.2e18, L"9.200.000.000.000.000.000,00"},
+        {9.3e18, L"9.300.000.000.000.000.000,00"},
+        {18446744073709551616.0, L"18.446.744.073.709.551.616,00"},
+        {-1e22, L"-10.000.000.000.000.000.000.000,00"},
+        {INFINITY, L"inf"},
+        {-INFINITY, L"-inf"},
+        {NAN, L"nan"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(c.text), SH::DoubleToDivString(c.value, L".", 100, L",").Std()) << c.value;
+}

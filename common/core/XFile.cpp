@@ -671,6 +671,14 @@ bool CXFile::Exists(CString path)
     struct _stat64 st;
     if (_wstat64(path, &st) == 0)
         return true;
+    // The status query refuses a folder written with a trailing separator
+    // ("C:\Data\"); the folder is asked for without it (a root keeps its own).
+    CString trimmed = path;
+    while (trimmed.GetLength() > 1 && (trimmed.Right(1) == L"\\" || trimmed.Right(1) == L"/") &&
+           !(trimmed.GetLength() == 3 && trimmed[1] == L':'))
+        trimmed.Truncate(trimmed.GetLength() - 1);
+    if (trimmed != path && _wstat64(trimmed, &st) == 0)
+        return (st.st_mode & _S_IFDIR) != 0;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone, nullptr))
         return false;

@@ -336,6 +336,13 @@ TEST_F(XFileTest, ExistsFindsNamesOutsideTheAnsiCodePage)
     EXPECT_FALSE(CXFile::Exists(folder + L"\\missing.txt"));
     EXPECT_FALSE(CXFile::IsFileAccessable(folder)); // folders are no files
     EXPECT_TRUE(CXFile::IsFileAccessable(file));
+    // A folder written with a trailing separator is still that folder; a
+    // file so written is not.
+    EXPECT_TRUE(CXFile::Exists(folder + L"\\"));
+    EXPECT_TRUE(CXFile::Exists(folder + L"/"));
+    EXPECT_TRUE(CXFile::Exists(dir.Path() + L"\\"));
+    EXPECT_FALSE(CXFile::Exists(file + L"\\"));
+    EXPECT_FALSE(CXFile::Exists(folder + L"\\missing\\"));
 }
 
 TEST_F(XFileTest, RenameDeleteAndLength)

@@ -81,6 +81,11 @@ void CQorDB::SetConnectionData(CString user, CString password, CString dataSourc
 
 bool CQorDB::IsConnected() const { return m_pDB != nullptr && m_pDB->IsOpen(); }
 
+// ";", "{" and "}" are refused before they reach a connect string
+// (OpenConnection): braces would keep them inside the value only for a
+// driver that honours them, and the SQLite driver does not, so "u;DATABASE=x"
+// would open another database. What remains here is quoted for the drivers
+// that read braces.
 CString CQorDB::QuoteConnectValue(CString value)
 {
     CString trimmed = value;
@@ -134,6 +139,17 @@ bool CQorDB::OpenConnection(CString connect, CString extra)
     m_bErrorSinceCommit = false;
     if (m_pDB)
         return false;
+    if (connect.IsEmpty()) {
+        for (const CString* value : {&m_strDataSource, &m_strUser, &m_strPassword, &m_strDatabase}) {
+            if (value->FindOneOf(L";{}") >= 0) {
+                PromptError(L"Connection REFUSED",
+                            L"A data source, user, password or database holds ';', '{' or '}', which the driver "
+                            L"may read as the start of another connection attribute; the connection is not made.",
+                            L"<n/a>");
+                return false;
+            }
+        }
+    }
     m_strConnect.Format(L"DSN=%s;UID=%s;PWD=%s;DATABASE=%s%s", QuoteConnectValue(m_strDataSource).GetString(),
                         QuoteConnectValue(m_strUser).GetString(), QuoteConnectValue(m_strPassword).GetString(),
                         QuoteConnectValue(m_strDatabase).GetString(), extra.GetString());

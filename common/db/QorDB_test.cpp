@@ -136,7 +136,7 @@ TEST(QorDB, ConnectFailures)
     EXPECT_FALSE(noUser.OpenConnection());
     EXPECT_EQ("", N(noUser.GetLastError()));
 
-    CQorDB wrong(L"user", L"Geheim;99", L"NoSuchSource", L"x.db");
+    CQorDB wrong(L"user", L"Geheim=99", L"NoSuchSource", L"x.db");
     EXPECT_FALSE(wrong.OpenConnection());
     EXPECT_FALSE(wrong.IsConnected());
     std::string error = N(wrong.GetLastError());
@@ -150,6 +150,39 @@ TEST(QorDB, ConnectFailures)
         EXPECT_EQ(std::string::npos, N(given.GetLastError()).find("Geheim")) << N(given.GetLastError());
         EXPECT_NE(std::string::npos, N(given.GetLastError()).find("=******")) << N(given.GetLastError());
     }
+}
+
+TEST(QorDB, ConnectValuesThatCouldRedirectAreRefused)
+{
+    // The SQLite driver splits the connect string at every ";", braces or
+    // not: a user or password with ";DATABASE=" would open another file.
+    OdbcFile file("refused");
+    REQUIRE_DSN(file);
+    OdbcFile other("redirected");
+    const CString redirect = L";DATABASE=" + other.Unix();
+    struct CASE
+    {
+        CString user, password;
+    } cases[] = {
+        {L"u" + redirect, L"p"},
+        {L"u", L"p" + redirect},
+        {L"u", L"{p}" + redirect},
+        {L"u}", L"p"},
+        {L"u", L"p{"},
+    };
+    for (const CASE& c : cases) {
+        CQorDB db(c.user, c.password, L"KelmioTest", file.Unix());
+        EXPECT_FALSE(db.OpenConnection()) << N(c.user) << " " << N(c.password);
+        EXPECT_FALSE(db.IsConnected());
+        std::string error = N(db.GetLastError());
+        EXPECT_EQ(0u, error.find("Connection REFUSED => ")) << error;
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(other.Windows())) << "another file was opened";
+        db.CloseConnection();
+    }
+    // Values without those characters still connect.
+    CQorDB plain(L"u=1", L"p w!", L"KelmioTest", file.Unix());
+    EXPECT_TRUE(plain.OpenConnection()) << N(plain.GetLastError());
+    plain.CloseConnection();
 }
 
 TEST(QorDB, StatementsAndNavigation)

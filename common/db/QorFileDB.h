@@ -33,6 +33,11 @@ public:
     int ExportToDataStream(BYTE** image) { return m_DB.ExportToDataStream(image); }
     // Bytes behind GetDataPointer of the column in the current row.
     int I_GetFieldSize(CString column) { return m_DB.I_GetFieldSize(column); }
+    // The file image of the open database (not of the unused base).
+    void I_WriteImage(CNoxDataStream& stream) { m_DB.I_WriteImage(stream); }
+    unsigned long long I_GetImageSize() { return m_DB.I_GetImageSize(); }
+    std::vector<BYTE> I_BuildImage() { return m_DB.I_BuildImage(); }
+    bool I_WriteImage(CXFile::CSink& sink) { return m_DB.I_WriteImage(sink); }
 
     bool GetDBOpen() { return m_DB.GetDBOpen(); }
     bool HasData() { return m_DB.HasData(); }

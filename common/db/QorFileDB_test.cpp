@@ -1,5 +1,6 @@
 #include "QorFileDB.h"
 #include "FieldList.h"
+#include "NoxDataStream.h"
 #include "TextDBTestUtil.h"
 #include <gtest/gtest.h>
 #include <vector>
@@ -311,4 +312,45 @@ TEST(QorFileDB, RawGettersReadNoFurtherThanTheValue)
     EXPECT_EQ(255, db.GetNumberField(L"K"));
     EXPECT_EQ(258u, db.GetDWordField(L"W"));
     EXPECT_EQ(2, db.GetByteField(L"W"));
+}
+
+namespace {
+
+class StringSink : public CXFile::CSink
+{
+public:
+    bool Write(const BYTE* data, size_t length) override
+    {
+        text.append((const char*)data, length);
+        return true;
+    }
+    std::string text;
+};
+
+} // namespace
+
+TEST(QorFileDB, ImageHelpersActOnTheOpenDatabase)
+{
+    TempDir dir;
+    CString path = dir.File(L"image.kpr");
+    CQorFileDB db;
+    ASSERT_TRUE(db.CreateDB(path));
+    ASSERT_TRUE(db.OpenDB(path));
+    ASSERT_TRUE(db.SQL(L"create table t rows a number, b text"));
+    ASSERT_TRUE(db.SQL(L"insert into t (a, b) values (7, 'x')"));
+    ASSERT_TRUE(db.SQL(L"commit"));
+    const std::string file = ReadAll(path);
+    ASSERT_GT(file.size(), 4u);
+
+    std::vector<BYTE> built = db.I_BuildImage();
+    EXPECT_EQ(file, std::string(built.begin(), built.end()));
+    EXPECT_EQ((unsigned long long)file.size(), db.I_GetImageSize());
+    CNoxDataStream stream;
+    db.I_WriteImage(stream);
+    int length = 0;
+    BYTE* bytes = stream.ToBuffer(false, &length);
+    EXPECT_EQ(file, std::string((const char*)bytes, (size_t)length));
+    StringSink sink;
+    EXPECT_TRUE(db.I_WriteImage(sink));
+    EXPECT_EQ(file, sink.text);
 }

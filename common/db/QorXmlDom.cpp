@@ -45,11 +45,75 @@ bool _I_In1252(wchar_t c)
     return table[c];
 }
 
+// The byte of code page 1252 that stands for the character in the files
+// (each byte is one character, _I_FromCodePage1252); -1 for a character the
+// code page lacks.
+int _I_ByteOf(wchar_t c)
+{
+    static std::unordered_map<wchar_t, int> bytes = [] {
+        std::unordered_map<wchar_t, int> map;
+        for (int i = 0; i < 256; ++i)
+            map.emplace(_I_FromCodePage1252((BYTE)i), i);
+        return map;
+    }();
+    auto it = bytes.find(c);
+    return it == bytes.end() ? -1 : it->second;
+}
+
+// How the declared encoding reads the 1252 bytes that the writer puts into
+// the file. Without a declaration XML means UTF-8, whose documents the
+// reader holds byte by byte: bytes that form UTF-8 sequences stand for the
+// document's own characters and go back as they came, a lone byte above
+// 0x7F would be no UTF-8. ISO-8859-1 reads 0xA0..0xFF as the same letters,
+// US-ASCII nothing above 0x7F. Windows-1252, the program's own declaration
+// (UTF-16 over 1252 bytes, as its files always were) and any other encoding
+// keep every byte as it is read.
+enum CARRY { CARRY_UTF8, CARRY_ASCII, CARRY_LATIN1, CARRY_1252 };
+
+CARRY _I_DeclaredCarry(CQorXmlDomNode* root)
+{
+    if (!root || !root->IsCommand() || root->GetName().CompareNoCase(L"xml") != 0)
+        return CARRY_UTF8;
+    CString encoding = root->GetAttributeValue(L"encoding");
+    encoding.Trim();
+    encoding.MakeUpper();
+    if (encoding.IsEmpty() || encoding == L"UTF-8" || encoding == L"UTF8")
+        return CARRY_UTF8;
+    if (encoding == L"US-ASCII" || encoding == L"ASCII")
+        return CARRY_ASCII;
+    if (encoding == L"ISO-8859-1" || encoding == L"ISO_8859-1" || encoding == L"LATIN1" || encoding == L"L1")
+        return CARRY_LATIN1;
+    return CARRY_1252;
+}
+
+// The number of characters from at that form one UTF-8 sequence as bytes
+// (at least 2), 0 when they form none.
+int _I_Utf8Sequence(const CString& value, int at)
+{
+    int lead = _I_ByteOf(value.GetAt(at));
+    int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (!length || at + length > value.GetLength())
+        return 0;
+    int code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        int b = _I_ByteOf(value.GetAt(at + k));
+        if (b < 0x80 || b > 0xBF)
+            return 0;
+        code = (code << 6) | (b & 0x3F);
+    }
+    // No overlong forms, surrogates or codes past U+10FFFF.
+    static const int smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < smallest[length] || (code >= 0xD800 && code < 0xE000) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
 // Attribute values travel between double quotes: the characters that would
-// end the value or make the markup unreadable are written as entities, and
-// those that code page 1252 lacks as character references, which the reader
-// turns back into the characters.
-CString _I_EscapeAttribute(const CString& value)
+// end the value or make the markup unreadable are written as entities; every
+// control character (a raw line break or tab would be read as a blank) and
+// every character that the declared encoding does not carry as a character
+// reference, which the reader turns back into the character.
+CString _I_EscapeAttribute(const CString& value, CARRY carry)
 {
     CString out;
     out.Preallocate(value.GetLength());
@@ -60,21 +124,36 @@ CString _I_EscapeAttribute(const CString& value)
         case L'<': out += L"&lt;"; break;
         case L'>': out += L"&gt;"; break;
         case L'"': out += L"&quot;"; break;
-        default:
-            if (_I_In1252(c)) {
-                out += c;
-            } else {
-                unsigned long code = c;
-                if (c >= 0xD800 && c < 0xDC00 && i + 1 < value.GetLength() && value.GetAt(i + 1) >= 0xDC00 &&
-                    value.GetAt(i + 1) < 0xE000) {
-                    code = 0x10000 + ((code - 0xD800) << 10) + (value.GetAt(i + 1) - 0xDC00);
-                    ++i;
+        default: {
+            bool raw = false;
+            if (c < 0x80) {
+                raw = c >= 0x20 && c != 0x7F;
+            } else if (carry == CARRY_UTF8) {
+                if (int length = _I_Utf8Sequence(value, i)) {
+                    out += value.Mid(i, length);
+                    i += length - 1;
+                    break;
                 }
-                CString ref;
-                ref.Format(L"&#%lu;", code);
-                out += ref;
+            } else if (carry == CARRY_LATIN1) {
+                raw = c >= 0xA0 && c <= 0xFF;
+            } else if (carry == CARRY_1252) {
+                raw = _I_In1252(c) && !iswcntrl(c);
             }
+            if (raw) {
+                out += c;
+                break;
+            }
+            unsigned long code = c;
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < value.GetLength() && value.GetAt(i + 1) >= 0xDC00 &&
+                value.GetAt(i + 1) < 0xE000) {
+                code = 0x10000 + ((code - 0xD800) << 10) + (value.GetAt(i + 1) - 0xDC00);
+                ++i;
+            }
+            CString ref;
+            ref.Format(L"&#%lu;", code);
+            out += ref;
             break;
+        }
         }
     }
     return out;
@@ -514,13 +593,14 @@ void CQorXmlDom::Write(CFile* file, CQorXmlDomNode* node)
     // Each name writes the value of the first name equal to it without
     // regard to case (GetAttributeValue), looked up once per node.
     std::unordered_map<std::wstring, INT_PTR> first;
+    const CARRY carry = _I_DeclaredCarry(m_pRoot);
     for (INT_PTR i = 0; i < node->m_AttributeNames.GetSize(); ++i) {
         CString name = node->m_AttributeNames[i];
         CString upper = name;
         upper.MakeUpper();
         INT_PTR at = first.emplace(upper.Std(), i).first->second;
         CString value = at < node->m_AttributeValues.GetSize() ? node->m_AttributeValues[at] : CString();
-        line += L" " + name + L"=\"" + _I_EscapeAttribute(value) + L"\"";
+        line += L" " + name + L"=\"" + _I_EscapeAttribute(value, carry) + L"\"";
     }
     if (empty && !node->m_bComment) {
         line += L"/";

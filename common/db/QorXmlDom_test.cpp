@@ -247,9 +247,10 @@ TEST(XmlDom, CharacterReferencesInAttributesDecodeOnRead)
     CQorXmlDomNode* n = doc.ToXml(nullptr, L"<a v=\"&#233;&#x41;&#X42; &#;&#xZ; &amp;#233;\"/>", false);
     ASSERT_NE(n, nullptr);
     EXPECT_EQ(n->GetAttributeValue(L"v"), CString(L"\u00e9AB &#;&#xZ; &#233;"));
-    // Written back, the letters are bytes of code page 1252 and the "&" of
-    // the texts that only look like references is escaped again.
-    EXPECT_EQ(doc.CreateXML(n), CString(L"<a v=\"\u00e9AB &amp;#;&amp;#xZ; &amp;#233;\"/>\r\n"));
+    // Written back without a declaration (so as UTF-8), the letter that is
+    // no ASCII character is a reference again, and the "&" of the texts
+    // that only look like references is escaped again.
+    EXPECT_EQ(doc.CreateXML(n), CString(L"<a v=\"&#233;AB &amp;#;&amp;#xZ; &amp;#233;\"/>\r\n"));
     delete n;
 }
 
@@ -636,6 +637,74 @@ TEST(XmlLintSample, WriteAndReadBack)
     read.TrimRight(L' ');
     back.ReplaceUnreadableCharacters(read, false);
     EXPECT_EQ(read, value);
+}
+
+TEST(XmlDom, AttributeReferencesFollowTheDeclaredEncoding)
+{
+    // What the declaration lets stand as a 1252 byte stays a byte; control
+    // characters are always references, so that no reader takes them for
+    // blanks.
+    const struct
+    {
+        const wchar_t* encoding;
+        const wchar_t* written;
+    } cases[] = {
+        {L"UTF-8", L"&#233;&#10;x&#9;y&#13;&#8364;&#1;"},
+        {L"utf-8", L"&#233;&#10;x&#9;y&#13;&#8364;&#1;"},
+        {L"ISO-8859-1", L"\u00e9&#10;x&#9;y&#13;&#8364;&#1;"},
+        {L"windows-1252", L"\u00e9&#10;x&#9;y&#13;\u20ac&#1;"},
+        {L"UTF-16", L"\u00e9&#10;x&#9;y&#13;\u20ac&#1;"},
+    };
+    for (const auto& c : cases) {
+        CQorXmlDom doc;
+        CQorXmlDomNode* a = doc.ToXml(nullptr, L"<a v=\"&#233;&#10;x&#9;y&#13;&#8364;&#1;\"/>", false);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(CString(L"\u00e9\nx\ty\r\u20ac\x01"), a->GetAttributeValue(L"v"));
+        CQorXmlDom out;
+        out.Init();
+        out.GetRoot()->SetAttribute(L"encoding", c.encoding);
+        out.GetRoot()->InsertChildNode(L"a", -1)->SetAttribute(L"v", a->GetAttributeValue(L"v"));
+        CString xml = out.CreateXML(out.GetRoot());
+        EXPECT_NE(-1, xml.Find(CString(L"<a v=\"") + c.written + L"\"/>")) << CString(c.encoding) << " " << xml;
+        delete a;
+    }
+    // The reader holds a UTF-8 document byte by byte: bytes that form UTF-8
+    // sequences ("\u00C5" as C3 85) are the document's own text and go back
+    // as they came; a lone byte above 0x7F becomes a reference.
+    CQorXmlDom utf8;
+    utf8.Init();
+    utf8.GetRoot()->SetAttribute(L"encoding", L"UTF-8");
+    utf8.GetRoot()->InsertChildNode(L"a", -1)->SetAttribute(L"v", L"\u00C3\u2026land \u00C3 \u00E9");
+    EXPECT_NE(-1, utf8.CreateXML(utf8.GetRoot()).Find(L"<a v=\"\u00C3\u2026land &#195; &#233;\"/>"))
+        << utf8.CreateXML(utf8.GetRoot());
+}
+
+// A UTF-8 file whose attribute holds references to a letter, a line break
+// and a tab, opened and saved; xmllint then reads the saved file on the Linux
+// side (with KELMIO_XML_UTF8_SAMPLE) and must see the same attribute.
+TEST(XmlLintSample, Utf8ReferencesSurviveASave)
+{
+    char target[MAX_PATH * 2] = {0};
+    DWORD n = GetEnvironmentVariableA("KELMIO_XML_UTF8_SAMPLE", target, sizeof(target));
+    TempDir dir;
+    CString path = n > 0 && n < sizeof(target) ? CString(target) : dir.File(L"utf8.xml");
+    CString input = dir.File(L"utf8-in.xml");
+    ASSERT_TRUE(WriteAll(input, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                "<device name=\"Gr&#246;&#223;e\" note=\"a&#10;b&#9;c\"/>\r\n"));
+    CQorXmlDom doc;
+    ASSERT_TRUE(doc.Open(input));
+    ASSERT_TRUE(doc.Save(path, L""));
+    std::string bytes = ReadAll(path);
+    EXPECT_NE(std::string::npos, bytes.find("name=\"Gr&#246;&#223;e\"")) << bytes;
+    EXPECT_NE(std::string::npos, bytes.find("note=\"a&#10;b&#9;c\"")) << bytes;
+    for (unsigned char b : bytes)
+        EXPECT_LT(b, 0x80u);
+    CQorXmlDom back;
+    ASSERT_TRUE(back.Open(path));
+    CQorXmlDomNode* d = back.GetRoot()->SelectNode(L"device");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(CString(L"Gr\u00f6\u00dfe"), d->GetAttributeValue(L"name"));
+    EXPECT_EQ(CString(L"a\nb\tc"), d->GetAttributeValue(L"note"));
 }
 
 // Opens and saves the files that KELMIO_XML_ROUNDTRIP names (a list file of

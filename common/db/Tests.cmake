@@ -80,3 +80,18 @@ set(_msg_fixture_dir ${CMAKE_BINARY_DIR}/msgfixtures)
 file(MAKE_DIRECTORY ${_msg_fixture_dir})
 add_test(NAME MsgFixtures.MatchTheirScript
          COMMAND sh -c "'${KELMIO_DEBIAN_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/db/make_msg.py' '${_msg_fixture_dir}' && for f in '${CMAKE_SOURCE_DIR}/testdata/db/msg/'*.msg; do cmp \"$f\" '${_msg_fixture_dir}/'\"$(basename \"$f\")\" || exit 1; done")
+# A UTF-8 file with character references in its attributes, opened and saved
+# by the XML document: xmllint reads the saved file, and the attribute holds
+# the letters, the line break and the tab of the original.
+add_test(NAME XmlLint.WriteUtf8Sample
+         COMMAND db_tests --gtest_filter=XmlLintSample.Utf8ReferencesSurviveASave
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(XmlLint.WriteUtf8Sample PROPERTIES
+  ENVIRONMENT "KELMIO_XML_UTF8_SAMPLE=Z:${_xml_sample_dir}/utf8.xml"
+  FIXTURES_SETUP XmlLintUtf8Sample
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
+  TIMEOUT 300)
+add_test(NAME XmlLint.Utf8References
+         COMMAND sh -c "xmllint --noout '${_xml_sample_dir}/utf8.xml' && '${KELMIO_PYTHON3}' -c \"import sys, xml.dom.minidom as m; d = m.parse(sys.argv[1]).documentElement; sys.exit(0 if (d.getAttribute('name'), d.getAttribute('note')) == ('Gr\\u00f6\\u00dfe', 'a\\nb\\tc') else 'attributes: %r' % ((d.getAttribute('name'), d.getAttribute('note')),))\" '${_xml_sample_dir}/utf8.xml'")
+set_tests_properties(XmlLint.Utf8References PROPERTIES FIXTURES_REQUIRED XmlLintUtf8Sample)

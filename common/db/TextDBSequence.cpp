@@ -10,12 +10,21 @@ namespace {
 
 const wchar_t SEQUENCE_TABLE[] = L"SEQUENCES";
 
-// The name as it stands between the quotes of a statement.
+// The name as it stands between the quotes of a statement. The apostrophe
+// becomes the acute accent, as counters stored before know it; a name that
+// holds the accent itself would then meet the name with an apostrophe in
+// its place, so it is stored in a form of its own: a leading U+0001 (which
+// no name of before begins with), "´1" for an apostrophe, "´2" for an accent.
 CString SequenceName(const CString& name)
 {
     CString encoded(name);
-    CTextDB::EncodeDBString(encoded);
-    return encoded;
+    if (encoded.Find(L'\u00B4') < 0) {
+        CTextDB::EncodeDBString(encoded);
+        return encoded;
+    }
+    encoded.Replace(L"\u00B4", L"\u00B42");
+    encoded.Replace(L"'", L"\u00B41");
+    return L"\x01" + encoded;
 }
 
 } // namespace

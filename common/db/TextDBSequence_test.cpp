@@ -119,3 +119,16 @@ TEST_F(SequenceTest, ReadOnlyAndClosedDatabases)
     EXPECT_EQ(1, m_Db.GetSequence(L"New", true));
     EXPECT_EQ(1, m_Db.GetSequence(L"New", true));
 }
+
+TEST_F(SequenceTest, NamesWithApostropheAndAccentAreTwoCounters)
+{
+    EXPECT_EQ(1, m_Db.GetSequence(L"q'", true));
+    EXPECT_EQ(2, m_Db.GetSequence(L"q'", true));
+    EXPECT_EQ(1, m_Db.GetSequence(L"q\u00B4", true));
+    EXPECT_EQ(1, m_Db.GetSequence(L"q\u00B4'", true));
+    EXPECT_EQ(1, m_Db.GetSequence(L"q'\u00B4", true));
+    EXPECT_EQ(3, m_Db.GetSequence(L"q'", false));
+    EXPECT_EQ(2, m_Db.GetSequence(L"q\u00B4", false));
+    // A counter with an apostrophe keeps the row that was stored before.
+    EXPECT_EQ(1, Rows(L"q\u00B4"));
+}
