@@ -8,6 +8,7 @@ the caller asked for it), and a run without the line gets exit code 1.
 """
 import subprocess
 import sys
+import tempfile
 
 PASS_MARK = b"[ FINISHED ] all tests passed, the program ended its run cleanly"
 
@@ -19,13 +20,19 @@ def run(cmd, **kwargs):
     errors = kwargs.pop("errors", "replace")
     if "input" not in kwargs:
         kwargs.setdefault("stdin", subprocess.DEVNULL)
-    try:
-        p = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, **kwargs)
-    except subprocess.TimeoutExpired as e:
-        sys.stdout.buffer.write(e.output or b"")
-        sys.stdout.flush()
-        raise
-    out, rc = p.stdout or b"", p.returncode
+    # Into a file, not a pipe: a program under Wine whose output is a pipe
+    # behaves otherwise (its clipboard never reaches the X display), and a
+    # process it leaves behind cannot hold the run open.
+    with tempfile.TemporaryFile() as log:
+        try:
+            p = subprocess.run(cmd, stdout=log, stderr=subprocess.STDOUT, **kwargs)
+        except subprocess.TimeoutExpired:
+            log.seek(0)
+            sys.stdout.buffer.write(log.read())
+            sys.stdout.flush()
+            raise
+        log.seek(0)
+        out, rc = log.read(), p.returncode
     if not keep:
         sys.stdout.buffer.write(out)
         sys.stdout.flush()
