@@ -8,14 +8,34 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
 
-# A test program passes only when its entry point printed this line: every
-# test ran and passed and GoogleTest returned. A crash prints the other one.
-# Cases that run a test program by hand (add_test) take both properties too:
-#   set_tests_properties(<case> PROPERTIES
-#     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
-#     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}")
+# A test program passes only when its entry point printed this line: at
+# least one test ran, every test that ran passed and GoogleTest returned. A
+# crash, an exit in the middle of the run and a program that does not end
+# after its run print the other one. A run whose tests all skipped
+# themselves prints a finish line of its own and ends with the skip code.
 set(KELMIO_GTEST_PASS_REGEX "\\[ FINISHED \\] all tests passed, the program ended its run cleanly")
 set(KELMIO_GTEST_FAIL_REGEX "\\[  CRASHED \\]")
+set(KELMIO_GTEST_SKIP_RETURN_CODE 77)
+
+# kelmio_gtest_cases(<case>... [NO_SKIPS]): cases that start a test program
+# themselves (add_test, directly or through a script that passes its output
+# on and ends with its exit code) pass only on its clean-finish line: a
+# failure, a crash, an exit in the middle and a run whose tests all skipped
+# themselves fail the case. NO_SKIPS: a single skipped test fails it too
+# (what the tests need, a peer, a server or a fixture, was missing).
+# A script that judges more than the test program's run checks the finish
+# line itself (cmake/gtest/kelmio_testprogram.py) and is judged by its exit
+# code alone.
+function(kelmio_gtest_cases)
+  cmake_parse_arguments(K "NO_SKIPS" "" "" ${ARGN})
+  set(_fail "${KELMIO_GTEST_FAIL_REGEX}")
+  if(K_NO_SKIPS)
+    list(APPEND _fail "\\[  SKIPPED \\]")
+  endif()
+  set_tests_properties(${K_UNPARSED_ARGUMENTS} PROPERTIES
+    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+    FAIL_REGULAR_EXPRESSION "${_fail}")
+endfunction()
 
 add_library(kelmio_gtest_main STATIC ${KELMIO_GTEST_DIR}/KelmioTestMain.cpp)
 target_link_libraries(kelmio_gtest_main PUBLIC gtest)
@@ -50,6 +70,7 @@ if(NOT EXISTS [==[${_list}]==] OR NOT EXISTS \"\${_exe}\" OR \"\${_exe}\" IS_NEW
   set(TIMEOUT 300)
   set(PASS_REGEX [==[${KELMIO_GTEST_PASS_REGEX}]==])
   set(FAIL_REGEX [==[${KELMIO_GTEST_FAIL_REGEX}]==])
+  set(SKIP_RETURN_CODE ${KELMIO_GTEST_SKIP_RETURN_CODE})
   set(ENVIRONMENT \"\")
   include([==[${KELMIO_GTEST_DIR}/KelmioDiscoverTests.cmake]==])
 endif()
@@ -61,19 +82,35 @@ endfunction()
 # The harness's own tests: a crash, a stack overflow, an abort, an early exit
 # and a failed expectation each count as failed, at once (well within the
 # short time-out, which only leaves room for Wine ending a process on a loaded
-# machine), and a crash names the test that crashed.
+# machine), and a crash names the test that crashed. A crash in a static
+# destructor after the last test ends the program within seconds of its last
+# line; a run whose tests all skipped ends with the skip code, one with a
+# passed test beside skipped ones passes.
 kelmio_add_test_program(harness_tests SOURCES ${KELMIO_GTEST_DIR}/HarnessSelfTest.cpp LIBS Platform)
 function(_kelmio_harness_case name filter)
   add_test(NAME Harness.${name} COMMAND harness_tests --gtest_filter=${filter} WORKING_DIRECTORY ${KELMIO_BIN})
-  set_tests_properties(Harness.${name} PROPERTIES TIMEOUT 120 LABELS harness_tests
-    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
-    FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}" ${ARGN})
+  kelmio_gtest_cases(Harness.${name})
+  set_tests_properties(Harness.${name} PROPERTIES TIMEOUT 120 LABELS harness_tests ${ARGN})
 endfunction()
 _kelmio_harness_case(Printers "Printers.*")
 _kelmio_harness_case(PassingTestPasses "Crash.Passes")
+_kelmio_harness_case(SomeSkippedPasses "Skips.*")
 foreach(_case FailedExpectation AccessViolation StackOverflow Abort ExitsWithZeroInTheMiddle AtExitAfterAllPassed)
   _kelmio_harness_case(${_case}Fails "Crash.${_case}" WILL_FAIL TRUE)
 endforeach()
+_kelmio_harness_case(AllSkippedFailsWhereTestsMustRun "Skips.SkipsItself*" WILL_FAIL TRUE)
+_kelmio_harness_case(NoTestMatchedFails "NoSuchSuite.*" WILL_FAIL TRUE)
 add_test(NAME Harness.CrashNamesTheTest COMMAND harness_tests --gtest_filter=Crash.AccessViolation WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(Harness.CrashNamesTheTest PROPERTIES TIMEOUT 120 LABELS harness_tests
   PASS_REGULAR_EXPRESSION "\\[  CRASHED \\] Crash\\.AccessViolation: access violation")
+add_test(NAME Harness.ExitInTheMiddleNamesTheTest COMMAND harness_tests --gtest_filter=Crash.ExitsWithZeroInTheMiddle
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(Harness.ExitInTheMiddleNamesTheTest PROPERTIES TIMEOUT 120 LABELS harness_tests
+  PASS_REGULAR_EXPRESSION "\\[  CRASHED \\] Crash\\.ExitsWithZeroInTheMiddle: the program ended in the middle of its run")
+find_program(KELMIO_PYTHON3 python3 REQUIRED)
+foreach(_check exit-time all-skipped)
+  add_test(NAME Harness.Check.${_check}
+           COMMAND ${KELMIO_PYTHON3} ${KELMIO_GTEST_DIR}/harness_check.py ${_check}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:harness_tests>)
+  set_tests_properties(Harness.Check.${_check} PROPERTIES TIMEOUT 120 LABELS harness_tests)
+endforeach()

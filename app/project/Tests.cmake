@@ -9,6 +9,7 @@ set_tests_properties(SymbolLibrary.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_SYMBOL_SAMPLE=Z:${_symbol_sample_dir}/SymbolLibrary.lib"
   FIXTURES_SETUP SymbolLibrarySample
   TIMEOUT 300)
+kelmio_gtest_cases(SymbolLibrary.WriteSample NO_SKIPS)
 add_test(NAME SymbolLibrary.PythonReadsRows
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/read_symbol_library.py
                  ${_symbol_sample_dir}/SymbolLibrary.lib)
@@ -34,6 +35,7 @@ set_tests_properties(CodeGen.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CODEGEN_SAMPLE=Z:${_codegen_dir}/generated"
   FIXTURES_SETUP CodeGenSample
   TIMEOUT 300)
+kelmio_gtest_cases(CodeGen.WriteSample NO_SKIPS)
 find_program(KELMIO_HOST_GCC gcc REQUIRED)
 add_test(NAME CodeGen.SyntaxCheck
          COMMAND sh -c "n=0; for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c '${_codegen_dir}/generated/'*.c; do '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\" || exit 1; n=$((n+1)); done; test $n -ge 10")
@@ -59,6 +61,7 @@ set_tests_properties(CanPages.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANPAGE_SAMPLE=Z:${_canpage_dir}/generated"
   FIXTURES_SETUP CanPageSample
   TIMEOUT 300)
+kelmio_gtest_cases(CanPages.WriteSample NO_SKIPS)
 add_test(NAME CanPages.PythonReadsPages
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/read_canpages.py ${_canpage_dir}/generated)
 set_tests_properties(CanPages.PythonReadsPages PROPERTIES FIXTURES_REQUIRED CanPageSample)
@@ -74,6 +77,7 @@ set_tests_properties(CanOpenEds.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_EDS_SAMPLE=Z:${_eds_dir}"
   FIXTURES_SETUP EdsSample
   TIMEOUT 300)
+kelmio_gtest_cases(CanOpenEds.WriteSample NO_SKIPS)
 add_test(NAME CanOpenEds.PythonReadsExport
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py ${_eds_dir}/sample.eds)
 set_tests_properties(CanOpenEds.PythonReadsExport PROPERTIES FIXTURES_REQUIRED EdsSample)

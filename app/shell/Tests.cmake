@@ -12,8 +12,8 @@ add_test(NAME HexFixtures.Read
 set_tests_properties(HexFixtures.Read PROPERTIES
   ENVIRONMENT "KELMIO_HEX_FIXTURES=Z:${_hex_fixture_dir}"
   FIXTURES_REQUIRED HexFixtures
-  FAIL_REGULAR_EXPRESSION "SKIPPED"
   TIMEOUT 300)
+kelmio_gtest_cases(HexFixtures.Read NO_SKIPS)
 
 # The program as a caller's script runs it: the switch help, and a quoted
 # path holding a switch's text, which starts no console run.

@@ -46,3 +46,9 @@ TEST(Crash, Abort) { abort(); }
 TEST(Crash, ExitsWithZeroInTheMiddle) { exit(0); }
 
 TEST(Crash, AtExitAfterAllPassed) { g_crashAtExit = true; }
+
+TEST(Skips, Passes) {}
+
+TEST(Skips, SkipsItself) { GTEST_SKIP() << "nothing to do here"; }
+
+TEST(Skips, SkipsItselfToo) { GTEST_SKIP() << "nor here"; }

@@ -1,7 +1,9 @@
 # Run at ctest time (from the include file that kelmio_add_tests writes):
 # lists the test suites of one test program and writes one ctest case per
 # suite into OUTPUT. Variables: EXE, EMULATOR, OUTPUT, PROGRAM, WORKDIR,
-# TIMEOUT, PASS_REGEX, FAIL_REGEX, ENVIRONMENT.
+# TIMEOUT, PASS_REGEX, FAIL_REGEX, SKIP_RETURN_CODE, ENVIRONMENT. A case
+# whose tests all skipped themselves (the suites that run for real inside
+# their driver cases) is reported as skipped.
 
 function(_kelmio_case_script name filter out_var)
   set(_s "add_test([==[${name}]==] ${EMULATOR} [==[${EXE}]==]")
@@ -14,6 +16,7 @@ function(_kelmio_case_script name filter out_var)
     " TIMEOUT ${TIMEOUT}"
     " PASS_REGULAR_EXPRESSION [==[${PASS_REGEX}]==]"
     " FAIL_REGULAR_EXPRESSION [==[${FAIL_REGEX}]==]"
+    " SKIP_RETURN_CODE ${SKIP_RETURN_CODE}"
     " LABELS [==[${PROGRAM}]==]")
   if(ENVIRONMENT)
     string(APPEND _s " ENVIRONMENT [==[${ENVIRONMENT}]==]")

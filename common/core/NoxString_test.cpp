@@ -123,6 +123,11 @@ TEST(NoxString, WideInputThroughTheCodePage)
     EXPECT_EQ("\x80", S(CNoxString(L"\u20AC", 0))); // euro sign in code page 1252
     // A character the code page lacks becomes its default character.
     EXPECT_EQ("a?b", S(CNoxString(L"a\u4E2Db", 0)));
+    // Also where the code page has a look-alike: A with macron, L with
+    // stroke, infinity, not-equal and the fullwidth A, quote and less-than
+    // become no "A", "L", "8", "=", "A", "\"" or "<".
+    EXPECT_EQ("[?|?|?|?|?|?|?]", S(CNoxString(L"[\u0100|\u0141|\u221E|\u2260|\uFF21|\uFF02|\uFF1C]", 0)));
+    EXPECT_EQ("Gr\xFC\xDF" "e ?", S(CNoxString(L"Gr\u00FC\u00DF" L"e \u0100", 1252)));
 }
 
 TEST(NoxString, AnsiBufferIsAnOwnedCopy)

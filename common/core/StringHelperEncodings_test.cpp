@@ -28,6 +28,14 @@ TEST(StringHelperEncodings, MakeAnsiBytes)
     b = SH::MakeAnsi(euro, true, 1252);
     EXPECT_EQ(0, memcmp(b, "\x80\xC4\xD6\xDC\xE4\xF6", 7));
     delete[] b;
+
+    // What code page 1252 lacks becomes "?", also where it has a look-alike
+    // (A with macron, L with stroke, infinity, fullwidth quote and A): a
+    // fullwidth quote in a name must not close a quoted value in a file.
+    CString lookAlikes = L"\x0100\x0141\x221E=\xFF02\xFF21";
+    b = SH::MakeAnsi(lookAlikes, true, 1252);
+    EXPECT_STREQ("???=??", b);
+    delete[] b;
 }
 
 TEST(StringHelperEncodings, ToBufferFillsWithoutTerminator)
@@ -41,6 +49,10 @@ TEST(StringHelperEncodings, ToBufferFillsWithoutTerminator)
     memset(buffer, 'x', sizeof buffer);
     SH::ToBuffer(L"\x00E4" L"b", buffer, 4, false);
     EXPECT_EQ(0, memcmp(buffer, "\xE4" "bxx", 4));
+    SH::ToBuffer(L"\x0141\xFF02", buffer, 4, true);
+    EXPECT_EQ(0, memcmp(buffer, "??\0\0", 4));
+    memset(buffer, 'x', sizeof buffer);
+    SH::ToBuffer(L"\x00E4" L"b", buffer, 4, false);
     SH::ToBuffer(L"zz", buffer, 0, true);
     SH::ToBuffer(L"zz", nullptr, 4, true);
     EXPECT_EQ(0, memcmp(buffer, "\xE4" "bxx", 4));

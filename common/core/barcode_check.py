@@ -8,6 +8,8 @@ import os
 import struct
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 
 def zbar(path):
@@ -43,8 +45,8 @@ def main():
     for name in os.listdir(out):
         os.remove(os.path.join(out, name))
     env = dict(os.environ, KELMIO_BARCODE_DIR="Z:" + os.path.abspath(out).replace("/", "\\"))
-    run = subprocess.run([emulator, exe, "--gtest_filter=BarCodeExport.Pictures"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=BarCodeExport.Pictures"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("core_tests.exe failed: %d" % run.returncode)
     errors, count = 0, 0

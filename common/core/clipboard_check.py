@@ -9,6 +9,8 @@ import os
 import subprocess
 import sys
 import time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 UNICODE_SAMPLE = "Gr\u00fc\u00dfe \u20ac 5 \u03a9mega \u65e5\u672c"
 ANSI_SAMPLE = "Gr\u00fc\u00dfe \u20ac 5"
@@ -18,8 +20,8 @@ OFFERED = "\u041f\u0440\u0438\u0432\u0435\u0442 \u65e5\u672c \u00fc\u00df"
 def run_step(emulator, exe, step, extra=None):
     env = dict(os.environ, KELMIO_CLIPBOARD_STEP=step)
     env.update(extra or {})
-    run = subprocess.run([emulator, exe, "--gtest_filter=ClipboardLinux.Step"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, timeout=120)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=ClipboardLinux.Step"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, timeout=120)
     if run.returncode != 0:
         sys.exit("core_tests.exe step %s failed: %d" % (step, run.returncode))
 

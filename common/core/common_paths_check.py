@@ -7,6 +7,8 @@ the prefix keeps for it (drive C is $WINEPREFIX/drive_c) and must exist there.
 import os
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 # name: (folder below drive_c, with {user} for the prefix's user)
 EXPECTED = {
@@ -27,8 +29,8 @@ def main():
     if os.path.exists(out):
         os.remove(out)
     env = dict(os.environ, KELMIO_COMMON_PATHS_OUT="Z:" + os.path.abspath(out).replace("/", "\\"))
-    run = subprocess.run([emulator, exe, "--gtest_filter=CommonPaths.FoldersOfThePrefix"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, timeout=120)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=CommonPaths.FoldersOfThePrefix"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, timeout=120)
     if run.returncode != 0:
         sys.exit("core_tests.exe failed: %d" % run.returncode)
     drive_c = os.path.realpath(os.path.join(prefix, "drive_c"))

@@ -10,6 +10,8 @@ import subprocess
 import sys
 
 import numpy
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 
 def main():
@@ -26,8 +28,8 @@ def main():
             os.remove(dst)
         to_win = lambda p: "Z:" + os.path.abspath(p).replace("/", "\\")
         env = dict(os.environ, KELMIO_FFT_IN=to_win(src), KELMIO_FFT_OUT=to_win(dst))
-        run = subprocess.run([emulator, exe, "--gtest_filter=PhysicMathProgram.FftOfFile"], env=env,
-                             cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+        run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=PhysicMathProgram.FftOfFile"], env=env,
+                                     cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
         if run.returncode != 0:
             sys.exit("core_tests.exe failed: %d" % run.returncode)
         with open(dst) as f:

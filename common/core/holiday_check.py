@@ -12,6 +12,8 @@ import subprocess
 import sys
 
 from dateutil.easter import easter, EASTER_WESTERN
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 # id: (offset from Easter) or (month, day); the table order of each list.
 RULES = {1: 0, 2: 1, 3: -2, 4: (12, 25), 5: (12, 26), 6: (1, 1), 7: (1, 6), 8: (5, 1),
@@ -45,8 +47,8 @@ def main():
     if os.path.exists(path):
         os.remove(path)
     env = dict(os.environ, KELMIO_HOLIDAY_EXPORT="Z:" + os.path.abspath(path).replace("/", "\\"))
-    run = subprocess.run([emulator, exe, "--gtest_filter=HolidayExport.Years1583To4099"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=HolidayExport.Years1583To4099"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("core_tests.exe failed: %d" % run.returncode)
     errors, years = [], set()

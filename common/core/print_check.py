@@ -15,6 +15,8 @@ import signal
 import subprocess
 import sys
 import time
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 CUPSD_CONF = """Listen {sock}
 LogLevel info
@@ -78,9 +80,9 @@ def main():
         subprocess.run(["lpadmin", "-d", queue], env=env, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL)
         test_env = dict(env, KELMIO_PRINT_QUEUE=queue, KELMIO_PRINT_DOC=doc)
-        run = subprocess.run([emulator, exe, "--gtest_filter=LivePrintHelper.*"], env=test_env,
-                             cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.STDOUT, timeout=240)
+        run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=LivePrintHelper.*"], env=test_env,
+                                     cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                     stderr=subprocess.STDOUT, timeout=240)
         output = run.stdout.decode("utf-8", "replace")
         print(output)
         if run.returncode != 0 or "[  PASSED  ] 1 test" not in output:

@@ -14,6 +14,8 @@ import os
 import random
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 LEVELS = "LMQH"
 MODE_8, MODE_KANJI = 2, 3
@@ -108,8 +110,8 @@ def main():
         os.remove(result)
     to_win = lambda p: "Z:" + os.path.abspath(p).replace("/", "\\")
     env = dict(os.environ, KELMIO_QR_CASES=to_win(listing), KELMIO_QR_OUT=to_win(result))
-    run = subprocess.run([emulator, exe, "--gtest_filter=QrEncodeExport.Matrices"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=QrEncodeExport.Matrices"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("core_tests.exe failed: %d" % run.returncode)
     ours = read_matrices(result)

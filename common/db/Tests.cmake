@@ -31,8 +31,8 @@ add_test(NAME Xlsx.WriteSample
          COMMAND ${CMAKE_COMMAND} -E env KELMIO_XLSX_SAMPLE=${_xlsx_sample}
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> --gtest_filter=XlsxSample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(Xlsx.WriteSample PROPERTIES FIXTURES_SETUP XlsxSample TIMEOUT 300
-                     FAIL_REGULAR_EXPRESSION "SKIPPED")
+set_tests_properties(Xlsx.WriteSample PROPERTIES FIXTURES_SETUP XlsxSample TIMEOUT 300)
+kelmio_gtest_cases(Xlsx.WriteSample NO_SKIPS)
 foreach(mode package openpyxl libreoffice)
   add_test(NAME Xlsx.Check.${mode}
            COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xlsx_check.py ${mode}

@@ -11,6 +11,8 @@ import os
 import re
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 
 def grid(name, nx, ny, z, offset):
@@ -77,8 +79,8 @@ def main():
     if os.path.exists(result):
         os.remove(result)
     env = dict(os.environ, KELMIO_3DS_LIST=to_win(listing), KELMIO_3DS_OUT=to_win(result))
-    run = subprocess.run([emulator, exe, "--gtest_filter=NoxImportFilter3DSProgram.CountMeshes"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=NoxImportFilter3DSProgram.CountMeshes"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("db_tests.exe failed: %d" % run.returncode)
     errors = 0

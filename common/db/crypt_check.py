@@ -10,6 +10,8 @@ then checks what it wrote:
 import os
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 TRAILER = 42
 
@@ -58,8 +60,8 @@ def main():
     for name in os.listdir(out):
         os.remove(os.path.join(out, name))
     env = dict(os.environ, KELMIO_CRYPT_EXPORT="Z:" + os.path.abspath(out).replace("/", "\\"))
-    run = subprocess.run([emulator, exe, "--gtest_filter=CryptFile.GoldenFixtures"],
-                         env=env, cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=CryptFile.GoldenFixtures"],
+                                 env=env, cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         print("db_tests.exe failed:", run.returncode)
         return 1

@@ -13,11 +13,13 @@ import subprocess
 import sys
 
 import olefile
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 
 def run(emulator, exe, test, env):
-    r = subprocess.run([emulator, exe, "--gtest_filter=" + test], env=env, cwd=os.path.dirname(exe),
-                       stdin=subprocess.DEVNULL)
+    r = kelmio_testprogram.run([emulator, exe, "--gtest_filter=" + test], env=env, cwd=os.path.dirname(exe),
+                               stdin=subprocess.DEVNULL)
     if r.returncode != 0:
         sys.exit("%s failed: %d" % (test, r.returncode))
 

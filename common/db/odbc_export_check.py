@@ -12,6 +12,8 @@ import sqlite3
 import struct
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 
 def decode(data):
@@ -43,8 +45,8 @@ def main():
             os.remove(p)
     to_win = lambda p: "Z:" + os.path.abspath(p).replace("/", "\\")
     env = dict(os.environ, KELMIO_ODBC_EXPORT=to_win(export), KELMIO_ODBC_EXPORT_DB=os.path.abspath(db))
-    run = subprocess.run([emulator, exe, "--gtest_filter=QorDBProgram.ExportSelectResults"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=QorDBProgram.ExportSelectResults"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("db_tests.exe failed: %d" % run.returncode)
     with open(export, "rb") as f:

@@ -12,6 +12,8 @@ import subprocess
 import sys
 
 import olefile
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 
 def main():
@@ -23,8 +25,8 @@ def main():
             os.remove(p)
     to_win = lambda p: "Z:" + os.path.abspath(p).replace("/", "\\")
     env = dict(os.environ, KELMIO_CFBF_FILE=to_win(cfb), KELMIO_CFBF_LIST=to_win(listing))
-    run = subprocess.run([emulator, exe, "--gtest_filter=CFBFReaderProgram.WriteAndList"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=CFBFReaderProgram.WriteAndList"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("db_tests.exe failed: %d" % run.returncode)
     with open(listing, encoding="utf-8") as f:

@@ -11,6 +11,8 @@ import os
 import random
 import subprocess
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 NAMES = ["alpha", "beta", "gamma", "delta", "Epsilon", "zeta", "eta_2", "Theta"]
 
@@ -59,8 +61,8 @@ def engine_rows(emulator, exe, out, script_lines):
         os.remove(result)
     to_win = lambda p: "Z:" + os.path.abspath(p).replace("/", "\\")
     env = dict(os.environ, KELMIO_DBQUERY_SCRIPT=to_win(script), KELMIO_DBQUERY_OUT=to_win(result))
-    run = subprocess.run([emulator, exe, "--gtest_filter=TextDBQueryProgram.RunScript"],
-                         env=env, cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=TextDBQueryProgram.RunScript"],
+                                 env=env, cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL)
     if run.returncode != 0:
         sys.exit("db_tests.exe failed: %d" % run.returncode)
     answers, current = [], None

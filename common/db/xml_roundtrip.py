@@ -5,6 +5,8 @@ compares its elements, attributes and texts with the original using
 python's xml.etree. Usage: xml_roundtrip.py <emulator> <db_tests.exe> <work dir>"""
 import os, subprocess, sys
 import xml.etree.ElementTree as ET
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
+import kelmio_testprogram  # noqa: E402  (runs the test program, judges its finish line)
 
 CANDIDATES = [
     "/etc/xml/catalog",
@@ -35,11 +37,11 @@ def main():
     with open(listing, "w") as f:
         f.write("".join("%s|%s\n" % (to_win(a), to_win(b)) for a, b in pairs))
     env = dict(os.environ, KELMIO_XML_ROUNDTRIP=to_win(listing))
-    run = subprocess.run([emulator, exe, "--gtest_filter=XmlRoundTrip.*"], env=env,
-                         cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL,
-                         stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+    run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=XmlRoundTrip.*"], env=env,
+                                 cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
     print(run.stdout)
-    if "[ FINISHED ]" not in run.stdout:
+    if run.returncode != 0:
         sys.exit("db_tests.exe did not finish cleanly")
     failed = 0
     for original, saved in pairs:

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Checks of the test harness that need the clock or the exit code, run by
+ctest on the Linux side with the test program under Wine.
+
+  harness_check.py exit-time WINE PROGRAM
+      A test program whose static destructor crashes after every test passed
+      prints its clean-finish line, then its crash line, and ends within 5 s
+      of its last line with a failing exit code.
+  harness_check.py all-skipped WINE PROGRAM
+      A run whose tests all skipped themselves ends with the skip exit code
+      and its own finish line, not the clean one; a run with a passed and a
+      skipped test ends with 0 and the clean one.
+"""
+import os
+import subprocess
+import sys
+import threading
+import time
+
+PASS_MARK = b"[ FINISHED ] all tests passed, the program ended its run cleanly"
+SKIP_MARK = b"[ FINISHED ] every test skipped itself, the program ended its run cleanly"
+CRASH_MARK = b"[  CRASHED ] after the last test: access violation (0xC0000005)"
+SKIP_EXIT_CODE = 77
+EXIT_LIMIT = 5.0
+
+
+def run(wine, program, test_filter, limit=50):
+    """Runs the program; returns exit code (None: killed at the limit), the
+    (line, time) pairs of its output and the time it ended."""
+    start = time.monotonic()
+    proc = subprocess.Popen([wine, program, "--gtest_filter=" + test_filter], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            cwd=os.path.dirname(program) or None)
+    lines = []
+
+    def read():
+        for raw in iter(proc.stdout.readline, b""):
+            lines.append((raw.rstrip(b"\r\n"), time.monotonic() - start))
+            sys.stdout.buffer.write(raw)
+            sys.stdout.flush()
+
+    reader = threading.Thread(target=read, daemon=True)
+    reader.start()
+    try:
+        rc = proc.wait(timeout=limit)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+        print("the program did not end within %.0f s" % limit)
+        rc = None
+    ended = time.monotonic() - start
+    reader.join(timeout=5)
+    return rc, lines, ended
+
+
+def check_exit_time(wine, program):
+    rc, lines, ended = run(wine, program, "Crash.AtExitAfterAllPassed")
+    finished = [t for line, t in lines if PASS_MARK in line]
+    crashed = [t for line, t in lines if CRASH_MARK in line]
+    errors = []
+    if not finished:
+        errors.append("no clean-finish line before the crash")
+    if not crashed:
+        errors.append("no crash line naming the time after the last test")
+    if finished and crashed and crashed[0] < finished[0]:
+        errors.append("the crash line came before the finish line")
+    if rc is None:
+        errors.append("the program did not end")
+    elif rc == 0:
+        errors.append("the program ended with exit code 0")
+    if finished and ended - finished[0] > EXIT_LIMIT:
+        errors.append("the program ended %.1f s after its finish line (at most %.0f s)"
+                      % (ended - finished[0], EXIT_LIMIT))
+    if finished:
+        print("finish line at %.2f s, crash line at %s s, end at %.2f s, exit code %s"
+              % (finished[0], "%.2f" % crashed[0] if crashed else "-", ended, rc))
+    return errors
+
+
+def check_all_skipped(wine, program):
+    errors = []
+    rc, lines, _ = run(wine, program, "Skips.SkipsItself*")
+    output = b"\n".join(line for line, _ in lines)
+    if rc != SKIP_EXIT_CODE:
+        errors.append("all skipped: exit code %s, expected %d" % (rc, SKIP_EXIT_CODE))
+    if SKIP_MARK not in output or PASS_MARK in output:
+        errors.append("all skipped: not the skip finish line alone")
+    rc, lines, _ = run(wine, program, "Skips.*")
+    output = b"\n".join(line for line, _ in lines)
+    if rc != 0:
+        errors.append("one passed, two skipped: exit code %s, expected 0" % rc)
+    if PASS_MARK not in output or SKIP_MARK in output:
+        errors.append("one passed, two skipped: not the clean finish line alone")
+    return errors
+
+
+def main():
+    mode, wine, program = sys.argv[1:4]
+    errors = {"exit-time": check_exit_time, "all-skipped": check_all_skipped}[mode](wine, program)
+    for e in errors:
+        print("FAIL:", e)
+    if errors:
+        return 1
+    print("harness check %s: OK" % mode)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
