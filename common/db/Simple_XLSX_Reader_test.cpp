@@ -52,9 +52,9 @@ bool MakeWorkbook(const CString& path, const std::string& sheetData, const std::
 TEST(Simple_XLSX_Reader, TablesAreSizedByTheCellsWithinALimit)
 {
     TempDir dir;
-    const std::string far = "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>first</v></c></row>"
+    const std::string farCells = "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>first</v></c></row>"
                             "<row r=\"1048576\"><c r=\"XFD1048576\" t=\"str\"><v>last</v></c></row>";
-    const std::string near = "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c></row>"
+    const std::string nearCells = "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>a</v></c></row>"
                              "<row r=\"2\"><c r=\"B2\" t=\"str\"><v>b</v></c></row>";
     const struct
     {
@@ -63,11 +63,11 @@ TEST(Simple_XLSX_Reader, TablesAreSizedByTheCellsWithinALimit)
         bool tooLarge;
         int cols, rows;
     } cases[] = {
-        {"far apart, with dimension", far, "A1:XFD1048576", true, 0, 0},
-        {"far apart, no dimension", far, "", true, 0, 0},
-        {"near, huge dimension", near, "A1:XFD1048576", false, 2, 2},
-        {"near, small dimension", near, "A1:D5", false, 4, 5},
-        {"near, no dimension", near, "", false, 2, 2},
+        {"far apart, with dimension", farCells, "A1:XFD1048576", true, 0, 0},
+        {"far apart, no dimension", farCells, "", true, 0, 0},
+        {"near, huge dimension", nearCells, "A1:XFD1048576", false, 2, 2},
+        {"near, small dimension", nearCells, "A1:D5", false, 4, 5},
+        {"near, no dimension", nearCells, "", false, 2, 2},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(MakeWorkbook(dir.File(L"t.xlsx"), c.cells, c.dimension)) << c.what;
@@ -87,7 +87,7 @@ TEST(Simple_XLSX_Reader, TablesAreSizedByTheCellsWithinALimit)
     // The limit is the string tables' import limit.
     CNoxStringTable::SetImportCellLimit(3);
     CSimple_XLSX_Reader r;
-    ASSERT_TRUE(MakeWorkbook(dir.File(L"t.xlsx"), near, ""));
+    ASSERT_TRUE(MakeWorkbook(dir.File(L"t.xlsx"), nearCells, ""));
     ASSERT_TRUE(r.Read(dir.File(L"t.xlsx")));
     EXPECT_TRUE(r.GetSheet(0)->tooLarge);
     CNoxStringTable::SetImportCellLimit(0);
