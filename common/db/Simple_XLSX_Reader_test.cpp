@@ -103,7 +103,7 @@ TEST(Simple_XLSX_Reader, KeepsPreservedBlanksAndReadsEscapes)
                                 "<si><t>  trimmed  </t></si>"
                                 "<si><t>a_x0001_b_x000D__x001b_c_x005F_x0041_</t></si>"
                                 "<si><r><t xml:space=\"preserve\">rich </t></r><r><t xml:space=\"preserve\"> run</t></r></si>"
-                                "<si><t>_x00B4_ _xZZZZ_ _x41_</t></si>";
+                                "<si><t>_x00B4_ &#180; _xZZZZ_ _x41_</t></si>";
     const std::string cells = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
                               "<c r=\"C1\" t=\"s\"><v>2</v></c><c r=\"D1\" t=\"s\"><v>3</v></c>"
                               "<c r=\"E1\" t=\"s\"><v>4</v></c>"
@@ -117,7 +117,7 @@ TEST(Simple_XLSX_Reader, KeepsPreservedBlanksAndReadsEscapes)
     EXPECT_STREQ(L"trimmed", Cell(s, 1, 0).GetString());
     EXPECT_STREQ(L"a\x01" L"b\r\x1B" L"c_x0041_", Cell(s, 2, 0).GetString());
     EXPECT_STREQ(L"rich  run", Cell(s, 3, 0).GetString());
-    EXPECT_STREQ(L"\u00B4 _xZZZZ_ _x41_", Cell(s, 4, 0).GetString());
+    EXPECT_STREQ(L"\u00B4 \u00B4 _xZZZZ_ _x41_", Cell(s, 4, 0).GetString());
     EXPECT_STREQ(L" in\tline ", Cell(s, 5, 0).GetString());
 }
 

@@ -120,25 +120,33 @@ CNoxString CSimple_XLSX_Writer::I_CellText(const CNoxString& text)
 {
     // What XML cannot carry, or a reader would change, goes in SpreadsheetML's
     // escape _xHHHH_: the control characters (a carriage return too, which a
-    // reader would turn into a line feed; tab and line feed stay), an
-    // underscore before "x", which would read as an escape otherwise, and
-    // the acute accent, which the markup encoding turns into an apostrophe.
+    // reader would turn into a line feed; tab and line feed stay) and an
+    // underscore before "x", which would read as an escape otherwise. The
+    // acute accent, which the markup encoding turns into an apostrophe, is
+    // written as its character reference.
     const char* p = text.c_str();
     const int length = text.GetLength();
-    std::string out;
-    out.reserve((size_t)length);
+    std::string out, piece;
+    auto flush = [&]() {
+        if (!piece.empty())
+            out += I_Text(CNoxString(piece.c_str())).c_str();
+        piece.clear();
+    };
     for (int i = 0; i < length; ++i) {
         unsigned char c = (unsigned char)p[i];
-        bool escape = (c < 0x20 && c != '\t' && c != '\n') || c == 0xB4 || (c == '_' && i + 1 < length && p[i + 1] == 'x');
-        if (escape) {
+        if (c == 0xB4) {
+            flush();
+            out += "&#180;";
+        } else if ((c < 0x20 && c != '\t' && c != '\n') || (c == '_' && i + 1 < length && p[i + 1] == 'x')) {
             char code[8];
             snprintf(code, sizeof(code), "_x%04X_", c);
-            out += code;
+            piece += code;
         } else {
-            out += (char)c;
+            piece += (char)c;
         }
     }
-    return I_Text(CNoxString(out.c_str()));
+    flush();
+    return CNoxString(out.c_str());
 }
 
 bool CSimple_XLSX_Writer::I_BeginPart(CNoxFile& file, const CNoxString& path, const char* encoding)

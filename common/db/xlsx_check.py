@@ -143,12 +143,18 @@ def check_characters_openpyxl(path, work):
             r = subprocess.run(["xmllint", "--noout", part], capture_output=True, text=True, timeout=60)
             if r.returncode != 0:
                 fail("xmllint on %s: %s" % (name, r.stderr))
+    from openpyxl.utils.escape import unescape
     ws = openpyxl.load_workbook(source).active
     for r, want in enumerate(character_texts()):
         got = ws.cell(row=r + 1, column=1).value
+        # openpyxl (3.0) takes the escaped underscore (_x005F_) back, but
+        # leaves the escapes of control characters in the cell text; its own
+        # unescape() decodes them.
+        if "_x" not in want:
+            got = unescape(got or "")
         if got != want:
             fail("row %d: %r, expected %r" % (r + 1, got, want))
-    print("openpyxl reads every character")
+    print("openpyxl opens the workbook and reads every character")
 
 
 def check_characters_libreoffice(path, work):
