@@ -18,6 +18,8 @@
 #include "StringHelper.h"
 #include <psapi.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
 #include <string>
 
 namespace {
@@ -226,13 +228,25 @@ const struct
     {"eds_count_2147483647", EdsCount},
 };
 
+// The peak resident memory of the process: under Wine the Linux process's
+// own status (VmHWM), which the program reads through drive Z:; elsewhere
+// the peak working set.
 double PeakMB()
 {
+    HANDLE h = CreateFileW(L"Z:\\proc\\self\\status", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        char buffer[8192] = {};
+        DWORD got = 0;
+        ReadFile(h, buffer, sizeof(buffer) - 1, &got, nullptr);
+        CloseHandle(h);
+        if (const char* line = strstr(buffer, "VmHWM:"))
+            return atof(line + 6) / 1024.0;
+    }
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
         return -1;
-    return (double)counters.PeakPagefileUsage / (1024.0 * 1024.0);
+    return (double)counters.PeakWorkingSetSize / (1024.0 * 1024.0);
 }
 
 } // namespace
@@ -254,7 +268,7 @@ int main(int argc, char** argv)
     }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    printf("%-28s %13s %13s\n", "case", "time", "peak commit");
+    printf("%-28s %13s %13s\n", "case", "time", "peak memory");
     fflush(stdout);
     for (const auto& c : CASES) {
         CString command = CString(L"\"") + self + L"\" " + CString(c.name);

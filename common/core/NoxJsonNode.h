@@ -293,6 +293,8 @@ public:
     // as written.
     static STR I_Unescape(const STR& text)
     {
+        if (RULES::Find(text, (CH)'\\') < 0)
+            return text;
         STR out;
         const int n = RULES::Len(text);
         for (int i = 0; i < n; ++i) {
@@ -473,8 +475,18 @@ protected:
         }
         STR raw = RULES::Sub(text, begin, (end < n ? end : n) - begin);
         RULES::Trim(raw);
-        STR kept;
         const int k = RULES::Len(raw);
+        // The usual name: quoted, with no quote or backslash inside.
+        if (k >= 2 && RULES::At(raw, 0) == (CH)'"' && RULES::At(raw, k - 1) == (CH)'"') {
+            bool plain = true;
+            for (int i = 1; i < k - 1 && plain; ++i) {
+                CH c = RULES::At(raw, i);
+                plain = c != (CH)'"' && c != (CH)'\\';
+            }
+            if (plain)
+                return RULES::Sub(raw, 1, k - 2);
+        }
+        STR kept;
         for (int i = 0; i < k; ++i) {
             CH c = RULES::At(raw, i);
             if (c == (CH)'\\' && i + 1 < k) {

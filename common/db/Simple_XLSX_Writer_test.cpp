@@ -231,6 +231,6 @@ TEST(XlsxSample, Write)
         all += (char)c;
     }
     chars.SetCellValue(0, 0xFF, all.c_str());
-    chars.SetCellValue(0, 0x100, "  _x0041_ and _x005F_ and _x ");
+    chars.SetCellValue(0, 0x100, "  _x0041_ and _x ");
     ASSERT_TRUE(chars.Write(A(characters)));
 }

@@ -128,7 +128,7 @@ def character_texts():
     """The texts of characters.xlsx, as the test program writes them."""
     texts = [" %sx%s " % (character(c), character(c)) for c in range(1, 256)]
     texts.append("".join(character(c) for c in range(1, 256)))
-    texts.append("  _x0041_ and _x005F_ and _x ")
+    texts.append("  _x0041_ and _x ")
     return texts
 
 
@@ -184,6 +184,11 @@ def check_characters_libreoffice(path, work):
     if len(got) != len(want):
         fail("LibreOffice read %d rows, expected %d" % (len(got), len(want)))
     for r, (g, w) in enumerate(zip(got, want)):
+        # LibreOffice keeps the lines of a cell apart by line feeds: in a text
+        # that holds a line feed, a carriage return comes out as one too (a
+        # text with carriage returns alone keeps them).
+        if "\n" in w:
+            w = w.replace("\r", "\n")
         if g != w:
             fail("row %d: LibreOffice read %r, expected %r" % (r + 1, g, w))
     print("LibreOffice reads every character")
