@@ -5,8 +5,9 @@
 // too big a table and an EDS with a huge object count. Without an argument
 // the program starts itself once per case, so that every case has the peak
 // memory of its own process, and prints one line per case; the targets are
-// under a second and under 50 MB (the workbook: 100 MB).
-#define PSAPI_VERSION 2
+// under a second and under 50 MB (the workbook: 100 MB). The memory is
+// measured from the Linux side: project_files_bench.py runs the cases and
+// reads each process's peak resident size.
 #include "BenchClock.h"
 #include "CanOpen.h"
 #include "ImageFiles.h"
@@ -16,7 +17,6 @@
 #include "QorZipArchive.h"
 #include "Simple_XLSX_Reader.h"
 #include "StringHelper.h"
-#include <psapi.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -228,27 +228,6 @@ const struct
     {"eds_count_2147483647", EdsCount},
 };
 
-// The peak resident memory of the process: under Wine the Linux process's
-// own status (VmHWM), which the program reads through drive Z:; elsewhere
-// the peak working set.
-double PeakMB()
-{
-    HANDLE h = CreateFileW(L"Z:\\proc\\self\\status", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        char buffer[8192] = {};
-        DWORD got = 0;
-        ReadFile(h, buffer, sizeof(buffer) - 1, &got, nullptr);
-        CloseHandle(h);
-        if (const char* line = strstr(buffer, "VmHWM:"))
-            return atof(line + 6) / 1024.0;
-    }
-    PROCESS_MEMORY_COUNTERS counters = {};
-    counters.cb = sizeof(counters);
-    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
-        return -1;
-    return (double)counters.PeakWorkingSetSize / (1024.0 * 1024.0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,11 +235,9 @@ int main(int argc, char** argv)
     if (argc > 1) {
         for (const auto& c : CASES)
             if (strcmp(argv[1], c.name) == 0) {
-                double before = PeakMB();
                 std::string note;
                 double ms = c.run(note);
-                printf("%-28s %10.1f ms %8.1f MB peak (%.1f MB at start)  %s\n", c.name, ms, PeakMB(), before,
-                       note.c_str());
+                printf("%-28s %10.1f ms  %s\n", c.name, ms, note.c_str());
                 return 0;
             }
         printf("unknown case %s\n", argv[1]);
@@ -268,7 +245,7 @@ int main(int argc, char** argv)
     }
     wchar_t self[MAX_PATH];
     GetModuleFileNameW(nullptr, self, MAX_PATH);
-    printf("%-28s %13s %13s\n", "case", "time", "peak memory");
+    printf("%-28s %13s\n", "case", "time");
     fflush(stdout);
     for (const auto& c : CASES) {
         CString command = CString(L"\"") + self + L"\" " + CString(c.name);
