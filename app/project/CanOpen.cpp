@@ -1,5 +1,8 @@
 #include "CanOpen.h"
 #include "StringHelper.h"
+#include <map>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -34,16 +37,21 @@ int HexDigit(wchar_t c)
     return -1;
 }
 
-CANOPEN_EDS_SECTION* FindSection(CNoxArray<CANOPEN_EDS_SECTION>& sections, CString name)
+// The number of an object list's key ("1", "2", ... in decimal without
+// leading zeros); -1 for any other key.
+int _I_ListNumber(const CString& key)
 {
-    name.MakeUpper();
-    for (int i = 0; i < sections.GetSize(); ++i) {
-        CString candidate = sections[i].name;
-        candidate.MakeUpper();
-        if (candidate == name)
-            return sections.GetPtrAt(i);
+    int length = key.GetLength();
+    if (length == 0 || length > 5 || key.GetAt(0) == L'0')
+        return -1;
+    int number = 0;
+    for (int i = 0; i < length; ++i) {
+        wchar_t c = key.GetAt(i);
+        if (c < L'0' || c > L'9')
+            return -1;
+        number = number * 10 + (c - L'0');
     }
-    return nullptr;
+    return number;
 }
 
 CString Trimmed(CString text)
@@ -60,7 +68,7 @@ CString CANOPEN_EDS_SECTION::GetValue(CString key)
 {
     for (int i = entries.GetSize() - 1; i >= 0; --i) {
         CANOPEN_EDS_SECTIONENTRY& entry = entries[i];
-        if (entry.key != key)
+        if (entry.key.CompareNoCase(key) != 0)   // keys are not case-sensitive in an EDS
             continue;
         CString upper = Trimmed(entry.value);
         upper.MakeUpper();
@@ -256,7 +264,7 @@ void CCanOpen::ReadEDS(CString text)
     InitPdoParameters();
     baudRates = 0;
     for (int i = 0; i < sections.GetSize(); ++i) {
-        if (sections[i].name != L"DeviceInfo")
+        if (sections[i].name.CompareNoCase(L"DeviceInfo") != 0)
             continue;
         productName = sections[i].GetValue(L"ProductName");
         for (const auto& baud : BAUD_KEYS)
@@ -268,23 +276,53 @@ void CCanOpen::ReadEDS(CString text)
     CANOPEN_EDS_SECTION* lists[3] = {nullptr, nullptr, nullptr};
     for (int i = 0; i < sections.GetSize(); ++i) {
         const CString& n = sections[i].name;
-        if (n == L"MandatoryObjects" && !lists[0])
+        if (n.CompareNoCase(L"MandatoryObjects") == 0 && !lists[0])
             lists[0] = sections.GetPtrAt(i);
-        else if (n == L"OptionalObjects" && !lists[1])
+        else if (n.CompareNoCase(L"OptionalObjects") == 0 && !lists[1])
             lists[1] = sections.GetPtrAt(i);
-        else if (n == L"ManufacturerObjects")
+        else if (n.CompareNoCase(L"ManufacturerObjects") == 0)
             lists[2] = sections.GetPtrAt(i);
     }
+    // The dictionary is empty here: the listed indexes, ascending and each
+    // once, are what adding them one by one gives, without the search per
+    // object.
+    std::set<WORD> indexes;
     for (CANOPEN_EDS_SECTION* list : lists) {
         if (!list)
             continue;
+        // The keys that the section holds are walked, not the count it
+        // claims: a count of 2147483647 in a small file must not take
+        // minutes. An index names at most 0xFFFF objects.
         int count = CStringHelper::ToInt(list->GetValue(L"SupportedObjects"));
-        for (int i = 1; i <= count; ++i) {
-            CString key;
-            key.Format(L"%d", i);
-            AddDictionaryEntry((WORD)(ParseEdsNumber(list->GetValue(key)) & 0xFFFF), CString());
+        if (count > 0xFFFF)
+            count = 0xFFFF;
+        std::map<int, int> listed;   // number -> the entry with that key (the last one, as GetValue)
+        for (int k = 0; k < list->entries.GetSize(); ++k) {
+            int number = _I_ListNumber(list->entries[k].key);
+            if (number >= 1 && number <= count)
+                listed[number] = k;
         }
+        for (const auto& item : listed)
+            indexes.insert((WORD)(ParseEdsNumber(list->entries[item.second].value) & 0xFFFF));
     }
+    for (WORD index : indexes) {
+        CANOPEN_DICTIONARY_ENTRY* entry = new CANOPEN_DICTIONARY_ENTRY();
+        entry->index = index;
+        dictionary.Add(entry);
+    }
+
+    // Section names upper-cased, the first of each name.
+    std::map<std::wstring, int> byName;
+    for (int i = 0; i < sections.GetSize(); ++i) {
+        CString upper = sections[i].name;
+        upper.MakeUpper();
+        byName.emplace(std::wstring(upper.GetString()), i);
+    }
+    auto findSection = [&](CString name) -> CANOPEN_EDS_SECTION* {
+        name.MakeUpper();
+        auto found = byName.find(std::wstring(name.GetString()));
+        return found == byName.end() ? nullptr : sections.GetPtrAt(found->second);
+    };
 
     auto fill = [this](CANOPEN_DICTIONARY_ELEMENT* element, CANOPEN_EDS_SECTION& section) {
         element->name = section.GetValue(L"ParameterName");
@@ -313,7 +351,7 @@ void CCanOpen::ReadEDS(CString text)
         }
         CString sectionName;
         sectionName.Format(L"%.4X", (unsigned)entry->index);
-        CANOPEN_EDS_SECTION* section = FindSection(sections, sectionName);
+        CANOPEN_EDS_SECTION* section = findSection(sectionName);
         if (!section)
             continue;
         entry->name = section->GetValue(L"ParameterName");
@@ -330,7 +368,7 @@ void CCanOpen::ReadEDS(CString text)
         for (int s = 0; s < 255 && found < subNumber; ++s) {
             CString subName;
             subName.Format(L"%.4Xsub%X", (unsigned)entry->index, (unsigned)s);
-            CANOPEN_EDS_SECTION* sub = FindSection(sections, subName);
+            CANOPEN_EDS_SECTION* sub = findSection(subName);
             if (!sub)
                 continue;
             ++found;
@@ -472,7 +510,9 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
 
     for (int i = 0; i < entries->GetSize(); ++i) {
         CANOPEN_DICTIONARY_ENTRY* e = (*entries)[i];
-        if (!e || !e->enabled)
+        // A mandatory object is listed whether enabled or not, and every
+        // listed object is described: a reader looks its section up.
+        if (!e || (!e->enabled && !IsMandatory(e->index)))
             continue;
         part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, e->name.GetString(),
                     e->objectType + 7);

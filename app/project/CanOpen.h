@@ -16,8 +16,9 @@ struct CANOPEN_EDS_SECTIONENTRY
 // One "[name]" section of an EDS file while it is read.
 struct CANOPEN_EDS_SECTION
 {
-    // The value of the last entry with exactly this key; empty when none. A
-    // "0x" value is turned into its decimal form, stored and returned so.
+    // The value of the last entry with this key, in any case (EDS keys are
+    // not case-sensitive); empty when none. A "0x" value is turned into its
+    // decimal form, stored and returned so.
     CString GetValue(CString key);
 
     CString name;

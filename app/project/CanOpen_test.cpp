@@ -180,7 +180,7 @@ TEST(CanOpenEds, ImportEdgeCases)
                   L"[1400sub1]\r\nDefaultValue=$NODEID+0x180\r\n[1400sub2]\r\nDefaultValue=$NODEID\r\n"
                   L"[1018]\r\nParameterName=Identity\r\nSubNumber=3\r\n[1018sub0]\r\nDefaultValue=2\r\n"
                   L"[1018subA]\r\nDefaultValue=10\r\n[1018subB]\r\nDefaultValue=1000h\r\n");
-    EXPECT_EQ(0, model.baudRates);   // the section name is case-sensitive
+    EXPECT_EQ(0x08, model.baudRates);   // section names are not case-sensitive
     ASSERT_EQ(2, model.dictionary.GetSize());
     EXPECT_EQ(0x1018, model.dictionary[0]->index);
     EXPECT_EQ(0x1400, model.dictionary[1]->index);
@@ -211,6 +211,85 @@ TEST(CanOpenEds, ImportEdgeCases)
     for (const auto& a : access) {
         element.ParseAccessType(a.text);
         EXPECT_EQ(a.access, element.access) << Narrow(a.text);
+    }
+}
+
+// Every entry of a model, for comparing two imports.
+std::string Describe(CCanOpen& model)
+{
+    std::string out = Narrow(model.productName) + " baud " + std::to_string(model.baudRates) + "\n";
+    for (int i = 0; i < model.dictionary.GetSize(); ++i) {
+        CANOPEN_DICTIONARY_ENTRY* e = model.dictionary[i];
+        out += std::to_string(e->index) + " " + Narrow(e->name) + " " + std::to_string(e->objectType) + ":";
+        for (int k = 0; k < e->elements.GetSize(); ++k) {
+            const CANOPEN_DICTIONARY_ELEMENT& el = e->elements[k];
+            out += " [" + std::to_string(el.subIndex) + " " + Narrow(el.name) + " " + std::to_string(el.dataType) +
+                   " " + std::to_string(el.access) + " " + std::to_string(el.pdoMapping) + " " +
+                   std::to_string(el.value) + " " + Narrow(el.defaultValue) + "]";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+// EDS keys and section names are not case-sensitive: a file with every key
+// and section name in lower case imports the same objects as its twin.
+TEST(CanOpenEds, KeysAndSectionsInAnyCase)
+{
+    CString text = ReadText(Fixture(L"eds/io_module.eds"));
+    CString lower;
+    int start = 0;
+    while (start < text.GetLength()) {
+        int end = text.Find(L'\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        CString line = text.Mid(start, end - start);
+        start = end + 1;
+        int equals = line.Find(L'=');
+        if (line.Left(1) == L"[")
+            line.MakeLower();
+        else if (equals > 0)
+            line = line.Left(equals).MakeLower() + line.Mid(equals);
+        lower += line + L"\n";
+    }
+    ASSERT_NE(text, lower);
+    CCanOpen upperModel, lowerModel;
+    upperModel.nodeId = lowerModel.nodeId = 5;
+    upperModel.ReadEDS(text);
+    lowerModel.ReadEDS(lower);
+    EXPECT_EQ(9, upperModel.dictionary.GetSize());
+    EXPECT_EQ(Describe(upperModel), Describe(lowerModel));
+
+    CCanOpen small;
+    small.ReadEDS(L"[OptionalObjects]\r\nsupportedobjects=1\r\n1=0x2100\r\n");
+    ASSERT_EQ(1, small.dictionary.GetSize());
+    EXPECT_EQ(0x2100, small.dictionary[0]->index);
+}
+
+// An object list is read by the keys it holds: a huge count in a tiny file
+// reads at once, only numbered keys up to the count (and 0xFFFF) count, and
+// the last of a key given twice holds.
+TEST(CanOpenEds, ObjectListsWalkTheirKeys)
+{
+    struct CASE
+    {
+        const wchar_t* text;
+        std::vector<int> indexes;
+    } cases[] = {
+        {L"[OptionalObjects]\nSupportedObjects=2147483647\n", {}},
+        {L"[OptionalObjects]\nSupportedObjects=2147483647\n1=0x1400\n70000=0x1500\n", {0x1400}},
+        {L"[OptionalObjects]\nSupportedObjects=2\n2=0x1801\n1=0x1800\n3=0x1802\n01=0x1803\nx=0x1804\n",
+         {0x1800, 0x1801}},
+        {L"[OptionalObjects]\nSupportedObjects=1\n1=0x1400\n1=0x1500\n", {0x1500}},
+        {L"[MandatoryObjects]\nSupportedObjects=-5\n1=0x1000\n", {}},
+    };
+    for (const CASE& c : cases) {
+        CCanOpen model;
+        model.ReadEDS(c.text);
+        std::vector<int> indexes;
+        for (int i = 0; i < model.dictionary.GetSize(); ++i)
+            indexes.push_back(model.dictionary[i]->index);
+        EXPECT_EQ(c.indexes, indexes) << Narrow(c.text);
     }
 }
 
@@ -261,7 +340,8 @@ TEST(CanOpenEds, ExportListsAndSections)
     EXPECT_GE(eds.Find(L"[MandatoryObjects]\r\nSupportedObjects=2\r\n1=0x1000\r\n2=0x1018\r\n\r\n"), 0);
     EXPECT_GE(eds.Find(L"[ManufacturerObjects]\r\nSupportedObjects=1\r\n1=0x2000\r\n\r\n"), 0);
     EXPECT_GE(eds.Find(L"[OptionalObjects]\r\nSupportedObjects=2\r\n1=0x1400\r\n2=0x1800\r\n\r\n"), 0);
-    EXPECT_EQ("<no section>", Key(eds, L"1018", L"ParameterName"));
+    // A mandatory object is listed and described even when disabled.
+    EXPECT_EQ("Identity", Key(eds, L"1018", L"ParameterName"));
     EXPECT_EQ("0", Key(eds, L"1400", L"SubNumber"));
     EXPECT_EQ("7", Key(eds, L"1000", L"DataType"));
     EXPECT_EQ("ro", Key(eds, L"1000", L"AccessType"));
@@ -351,11 +431,19 @@ TEST(CanOpenEdsSample, Write)
     char target[MAX_PATH] = {};
     if (!GetEnvironmentVariableA("KELMIO_EDS_SAMPLE", target, MAX_PATH))
         GTEST_SKIP() << "KELMIO_EDS_SAMPLE not set";
-    BLOCK b;
-    SampleProject(b);
-    CANOPEN_DICTIONARY dictionary;
-    CCanOpen::FromProject(b.block, dictionary);
-    CString eds = CCanOpen::WriteEDS(&dictionary, &b.block);
-    CCanOpen::FreeDictionary(dictionary);
-    ASSERT_TRUE(WriteAll(CString(target) + L"\\sample.eds", Narrow(eds)));
+    // The second sample has mandatory objects switched off: they are still
+    // listed, so they must still have their sections.
+    for (LPCWSTR name : {L"sample.eds", L"disabled_mandatory.eds"}) {
+        BLOCK b;
+        SampleProject(b);
+        if (CString(name) != L"sample.eds")
+            for (int i = 0; i < b.block.Dictionary.GetSize(); ++i)
+                if (b.block.Dictionary[i]->EntryID == 0x1017 || b.block.Dictionary[i]->EntryID == 0x1018)
+                    b.block.Dictionary[i]->Enabled = false;
+        CANOPEN_DICTIONARY dictionary;
+        CCanOpen::FromProject(b.block, dictionary);
+        CString eds = CCanOpen::WriteEDS(&dictionary, &b.block);
+        CCanOpen::FreeDictionary(dictionary);
+        ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name, Narrow(eds)));
+    }
 }

@@ -107,10 +107,16 @@ bool CProjectFile::ImportExf(CString path)
         if (top->GetName().CompareNoCase(L"XML") == 0 && top->GetChild(0))
             project = top->GetChild(0);
         if (project->GetName().CompareNoCase(L"PROJECT") != 0) {
+            // The name is taken before the tree goes; a root of any length
+            // from an outside file is shortened for the report.
+            CString rootName = project->GetName();
+            const int shown = 64;
+            if (rootName.GetLength() > shown)
+                rootName = rootName.Left(shown) + L"...";
             delete top;
             document.Close();
             return I_ImportFail(CStringHelper::Format(L"Die Datei %s enth\u00e4lt kein Projekt (Wurzel %s).",
-                                                      path.GetString(), project->GetName().GetString()));
+                                                      path.GetString(), rootName.GetString()));
         }
         for (int i = 0; CQorXmlDomNode* child = project->GetChild(i); ++i) {
             CString name = child->GetName();

@@ -27,6 +27,11 @@ protected:
         source.Replace(L'/', L'\\');
         std::string plain = ReadAll(source);
         EXPECT_FALSE(plain.empty()) << Narrow(source);
+        return EncipherText(plain, name, withMd5);
+    }
+
+    CString EncipherText(std::string plain, LPCWSTR name, bool withMd5 = true)
+    {
         CString path = m_Dir.File(name);
         CEncryption cipher(CEncryption::GetDataFileKey());
         EXPECT_TRUE(cipher.SaveCryptFile(path, withMd5, (BYTE*)&plain[0], (int)plain.size(), false));
@@ -297,6 +302,37 @@ TEST_F(ExfImportTest, RefusedFilesLeaveNoFile)
     std::string before = ReadAll(exf);
     EXPECT_FALSE(file.Open(exf, false));
     EXPECT_EQ(before, ReadAll(exf));
+}
+
+// A root of any length is refused with its name shortened in the report;
+// the name is read before the document goes (it was read from freed memory).
+TEST_F(ExfImportTest, LongRootNameIsRefusedShortened)
+{
+    const std::string longName(70000, 'q');
+    struct CASE
+    {
+        const char* what;
+        std::string plain;
+    } cases[] = {
+        {"long root", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<" + longName + "/>\n"},
+        {"junk before the declaration",
+         std::string(65536, 'x') + "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<projekt/>\n"},
+    };
+    for (const CASE& c : cases) {
+        CString exf = EncipherText(c.plain, L"long.exf");
+        CProjectFile file;
+        EXPECT_FALSE(file.Open(exf, true)) << c.what;
+        EXPECT_EQ(nullptr, file.m_ImportContext) << c.what;
+        std::string report = Narrow(file.GetImportReport());
+        EXPECT_FALSE(report.empty()) << c.what;
+        EXPECT_LT(report.size(), 1000u) << c.what;
+        EXPECT_EQ(std::vector<std::string>{}, Leftovers()) << c.what;
+    }
+    CString exf = EncipherText(cases[0].plain, L"long.exf");
+    CProjectFile file;
+    EXPECT_FALSE(file.Open(exf, true));
+    EXPECT_NE(std::string::npos, Narrow(file.GetImportReport()).find("kein Projekt (Wurzel " + longName.substr(0, 64) + "...)"))
+        << Narrow(file.GetImportReport()).substr(0, 300);
 }
 
 // A project file that cannot be written leaves nothing behind.

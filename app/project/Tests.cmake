@@ -79,7 +79,8 @@ set_tests_properties(CanOpenEds.WriteSample PROPERTIES
   TIMEOUT 300)
 kelmio_gtest_cases(CanOpenEds.WriteSample NO_SKIPS)
 add_test(NAME CanOpenEds.PythonReadsExport
-         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py ${_eds_dir}/sample.eds)
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py ${_eds_dir}/sample.eds
+                 ${_eds_dir}/disabled_mandatory.eds)
 set_tests_properties(CanOpenEds.PythonReadsExport PROPERTIES FIXTURES_REQUIRED EdsSample)
 
 # The hardware-template fixtures are what their script writes with the

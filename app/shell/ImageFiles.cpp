@@ -343,9 +343,16 @@ int LoadPageTextFile(CString path, CDataPageArray& image)
                 valid = false;
                 break;
             }
+            // The line is walked by position: cutting the rest off at every
+            // word would cost its length once per word.
             CString data = file.ReadLine();
-            while (!data.IsEmpty()) {
-                CString token = CStringHelper::GetToken(data, L' ');
+            const int length = data.GetLength();
+            for (int at = 0; at < length;) {
+                int blank = data.Find(L' ', at);
+                if (blank < 0)
+                    blank = length;
+                CString token = data.Mid(at, blank - at);
+                at = blank + 1;
                 if (stored >= p->nSize) {
                     valid = false; // more than 1024 words
                     break;

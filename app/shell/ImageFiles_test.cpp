@@ -466,3 +466,29 @@ TEST(HexFixtures, DamagedImagesAreRefusedWithTheirLine)
         EXPECT_NE(-1, GetHexFileError().Find(reason)) << name << ": " << (LPCTSTR)GetHexFileError();
     }
 }
+
+// A page's words may stand on one long line; a line far longer than a page
+// (0.46 MB) is refused after the page is full. The line is walked by
+// position (bench/outside_files_bench.cpp measures it).
+TEST_F(ImageFilesTest, PageTextOnOneLongLine)
+{
+    std::string words;
+    for (int w = 0; w < 1024; ++w)
+        words += std::string(w ? " " : "") + (w == 1023 ? "0x1234" : "0x0102");
+    std::string text = "PAGE: 0x005c00\r\n" + words + "\r\n";
+    for (int i = 0; i < 63; ++i)
+        text += "\r\n";
+    Image one;
+    ASSERT_EQ(1, LoadPageTextFile(Write(L"one.qhx", text), one.pages));
+    EXPECT_EQ(0x02, one.pages[0].pBuffer[0]);
+    EXPECT_EQ(0x01, one.pages[0].pBuffer[1]);
+    EXPECT_EQ(0x34, one.pages[0].pBuffer[2046]);
+    EXPECT_EQ(0x12, one.pages[0].pBuffer[2047]);
+
+    std::string longLine;
+    while (longLine.size() < 460000)
+        longLine += "0xABCD ";
+    Image refused;
+    EXPECT_EQ(-1, LoadPageTextFile(Write(L"long.qhx", "PAGE: 0x005c00\r\n" + longLine + "\r\n"), refused.pages));
+    EXPECT_EQ(0, refused.pages.GetSize());
+}

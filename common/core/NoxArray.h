@@ -2,7 +2,9 @@
 //
 // Besides the vector's own growth it keeps a reserved size and a grow step
 // (10, doubled at every growth), a cached count, and a default element that
-// every bad index hands out, so that no index ever faults.
+// every bad index hands out, so that no index ever faults. The reserved
+// storage is taken when the first element arrives: an array that stays
+// empty (most of the child lists of a big tree) costs no storage.
 #pragma once
 #include <stddef.h>
 #include <vector>
@@ -19,7 +21,8 @@ public:
         : m_Data(other.m_Data), m_nGrowBy(other.m_nGrowBy), m_nReserved(other.m_nReserved),
           m_nCount(other.m_nCount), m_Default(other.m_Default)
     {
-        m_Data.reserve((size_t)m_nReserved);
+        if (m_nCount > 0)
+            m_Data.reserve((size_t)m_nReserved);
     }
     CNoxArray& operator=(const CNoxArray& other)
     {
@@ -29,7 +32,7 @@ public:
             m_nReserved = other.m_nReserved;
             m_nCount = other.m_nCount;
             m_Default = other.m_Default;
-            if (m_Data.capacity() < (size_t)m_nReserved)
+            if (m_nCount > 0 && m_Data.capacity() < (size_t)m_nReserved)
                 m_Data.reserve((size_t)m_nReserved);
         }
         return *this;
@@ -58,6 +61,8 @@ public:
 
     int Add(ARG value)
     {
+        if (m_Data.empty())
+            _IN_Take_();
         m_Data.push_back(value);
         _IN_Grow_();
         return m_nCount - 1;
@@ -70,6 +75,7 @@ public:
         if (index > m_nCount)
             index = m_nCount;
         T copy(value); // value may be an element of this array
+        _IN_Take_();
         m_Data.insert(m_Data.begin() + index, copy);
         _IN_Grow_();
         return m_nCount;
@@ -79,6 +85,7 @@ public:
     {
         if (grow && index >= m_nCount) {
             T copy(value);
+            _IN_Take_();
             while (index >= m_nCount) {
                 m_Data.push_back(T());
                 _IN_Grow_();
@@ -145,9 +152,16 @@ protected:
         m_nCount = (int)m_Data.size();
         if (m_nCount + 1 >= m_nReserved) {
             m_nReserved += m_nGrowBy;
-            m_Data.reserve((size_t)m_nReserved);
+            if (m_nCount > 0)
+                m_Data.reserve((size_t)m_nReserved);
             m_nGrowBy *= 2;
         }
+    }
+    // The reserved storage, taken before the first element goes in.
+    void _IN_Take_()
+    {
+        if (m_Data.capacity() < (size_t)m_nReserved)
+            m_Data.reserve((size_t)m_nReserved);
     }
 
     std::vector<T> m_Data;

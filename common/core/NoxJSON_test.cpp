@@ -73,7 +73,7 @@ TEST(Json, KindsValuesAndFailures)
         {"{\"a\":,\"b\":2}", true, "a:INTEGER:|b:INTEGER:2"},
         {"{\"o\":{\"x\":1},\"b\":2}", true, "o:OBJECT:{x:INTEGER:1}|b:INTEGER:2"},
         {"{\"a\":[{\"x\":1},{\"x\":2}]}", true,
-         "a:ARRAY:[{\"x\":1},{\"x\":2}]{x:INTEGER:1}|a:ARRAY:[{\"x\":1},{\"x\":2}]{x:INTEGER:2}"},
+         "a:ARRAY:[{\"x\":1},{\"x\":2}]{x:INTEGER:1}|a:ARRAY:{\"x\":2}{x:INTEGER:2}"},
         {"{\"a\":[1,2]}", true, "a:ARRAY:[1,2]"},
         {"{\"a\":[]}", true, ""},
         {"{\"a\":[ ]}", true, "a:ARRAY:[ ]"},
@@ -84,7 +84,7 @@ TEST(Json, KindsValuesAndFailures)
         {"{\"o\":{\"a\"},\"b\":1}", false, "o:OBJECT:"},
         // A nested array inside an array element is read whole.
         {"{\"a\":[{\"b\":[1,2]},{\"c\":3}],\"d\":4}", true,
-         "a:ARRAY:[{\"b\":[1,2]},{\"c\":3}]{b:ARRAY:[1,2]}|a:ARRAY:[{\"b\":[1,2]},{\"c\":3}]{c:INTEGER:3}|d:INTEGER:4"},
+         "a:ARRAY:[{\"b\":[1,2]},{\"c\":3}]{b:ARRAY:[1,2]}|a:ARRAY:{\"c\":3}{c:INTEGER:3}|d:INTEGER:4"},
         // Escapes are decoded, and an escaped quote does not end the value.
         {"{\"p\":\"p\\\"q\",\"n\":1}", true, "p:STRING:p\"q|n:INTEGER:1"},
         {"{\"e\":\"\\\\ \\/ \\t\\u0041\"}", true, "e:STRING:\\ / \tA"},
@@ -180,6 +180,67 @@ TEST(Json, WriterTextFormAndRoundTrip)
     ASSERT_TRUE(qt.FromString(CString(text)));
     EXPECT_EQ(S(nt.ToString()), S(qt.ToString()));
     EXPECT_NE(std::string::npos, S(nt.ToString()).find("\t\"e\" : \"q\\\"\\n\"\r\n}"));
+}
+
+// Arrays read and written again keep their form: an array of values as it
+// was read, the element nodes of one member as one array of objects.
+TEST(Json, ArraysRoundTrip)
+{
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"{\"a\":[1,2]}", "{\r\n\t\"a\" : [1,2]\r\n}"},
+        {"{\"a\":[ \"x\" , true ]}", "{\r\n\t\"a\" : [ \"x\" , true ]\r\n}"},
+        {"{\"b\":[{\"c\":1}]}", "{\r\n\t\"b\" : \r\n[\t{\r\n\t\t\"c\" : 1\r\n\t}]\r\n\r\n}"},
+        {"{\"b\":[{\"c\":1},{\"c\":2}],\"d\":3}",
+         "{\r\n\t\"b\" : \r\n[\t{\r\n\t\t\"c\" : 1\r\n\t},\r\n\t{\r\n\t\t\"c\" : 2\r\n\t}]\r\n,\r\n\t\"d\" : 3\r\n}"},
+    };
+    for (const auto& c : cases) {
+        CNoxJSON n;
+        ASSERT_TRUE(n.FromString(c.text)) << c.text;
+        EXPECT_EQ(c.written, S(n.ToString())) << c.text;
+        CQorJSON q;
+        ASSERT_TRUE(q.FromString(CString(c.text))) << c.text;
+        EXPECT_EQ(c.written, S(q.ToString())) << c.text;
+        CNoxJSON back;
+        ASSERT_TRUE(back.FromString(n.ToString())) << c.text;
+        EXPECT_EQ(S(n.ToString()), S(back.ToString())) << c.text;
+    }
+}
+
+// An array of many objects: each element node holds its own text, so the
+// tree is as big as the text (every node held the whole array before).
+TEST(Json, ArrayElementsHoldTheirOwnText)
+{
+    std::string text = "{\"value\":[";
+    for (int i = 0; i < 2000; ++i)
+        text += (i ? "," : "") + std::string("{\"ItemCode\":\"A") + std::to_string(i) + "\",\"n\":" + std::to_string(i) + "}";
+    text += "]}";
+    CNoxJSON j;
+    ASSERT_TRUE(j.FromString(text.c_str()));
+    ASSERT_EQ(2000, j.GetChildCount());
+    size_t held = 0;
+    for (int i = 0; i < j.GetChildCount(); ++i)
+        held += (size_t)j.GetChild(i)->m_strValue.GetLength();
+    EXPECT_LT(held, 3 * text.size());
+    EXPECT_EQ("{\"ItemCode\":\"A1999\",\"n\":1999}", S(j.GetChild(1999)->m_strValue));
+    EXPECT_EQ("A1999", S(j.GetChild(1999)->GetChild(0)->m_strValue));
+    EXPECT_EQ("0", S(j.GetPath("value/n")->m_strValue));
+}
+
+// Refusing a text nested past the limit makes no node at all.
+TEST(Json, TooDeepIsRefusedBeforeReading)
+{
+    std::string deep = "{\"first\":1," + Nested(30000, "\"a\":{", "}") + "}";
+    CNoxJSON j;
+    EXPECT_FALSE(j.FromString(deep.c_str()));
+    EXPECT_EQ(0, j.GetChildCount());
+    // A string value holding braces does not count as nesting.
+    std::string braces = "{\"s\":\"" + std::string(1000, '{') + "\"}";
+    ASSERT_TRUE(j.FromString(braces.c_str()));
+    EXPECT_EQ(std::string(1000, '{'), S(j.GetPath("s")->m_strValue));
 }
 
 TEST(Json, WriterEscapesWhatWouldBreakTheText)
@@ -294,6 +355,10 @@ TEST(JsonPythonCheck, WriteSamples)
     n.I_AddChild("n", "INTEGER", "-12");
 
     CString base = folder;
+    // Arrays read and written back: python reads the text equal to this one.
+    CNoxJSON arrays;
+    ASSERT_TRUE(arrays.FromString("{\"a\":[1,2],\"b\":[{\"c\":1}]}"));
+    ASSERT_TRUE(coretest::WriteAll(base + L"\\arrays.json", arrays.ToString().c_str()));
     std::string qText = CNoxString(q.ToString(), CP_UTF8).c_str();
     ASSERT_TRUE(coretest::WriteAll(base + L"\\qor.json", qText));
     ASSERT_TRUE(coretest::WriteAll(base + L"\\nox.json", n.ToString().c_str()));

@@ -5,13 +5,17 @@
 //
 // The reader is small and lenient: values stay text, only the text between
 // the first "{" and the last "}" is read, and every element of an array
-// becomes a node of kind "ARRAY" named like the member, whose value is the
-// whole array text and whose children are the element's members. String
+// becomes a node of kind "ARRAY" named like the member, whose children are
+// the element's members; the first element's node holds the whole array
+// text as its value, each later one its own element's text. The writer
+// writes the element nodes of a member as one array, and an array of values
+// as it was read. String
 // values and names are decoded (RFC 8259 escapes); the writer escapes them.
 // RULES supplies the string type and each class's own number rules.
 #pragma once
 #include "CmnDefs.h"
 #include "NoxArray.h"
+#include <vector>
 
 template <class RULES>
 class TNoxJsonNode
@@ -71,11 +75,58 @@ public:
         return nullptr;
     }
 
-    // The parser: members of the outermost object of text below node.
+    // The parser: members of the outermost object of text below node. The
+    // text is read by positions, every level from the same text; one walk
+    // first pairs the braces (so that no level searches for its end again)
+    // and measures the nesting, which refuses too deep a text before any
+    // node is made.
     bool I_ResolveJson(JSON_VAR* node, STR& text)
     {
+        if (!node)
+            return false;
+        const int n = RULES::Len(text);
+        std::vector<int> match((size_t)n, -1);
+        std::vector<int> open;
+        int deepest = 0;
+        bool quoted = false;
+        for (int i = 0; i < n; ++i) {
+            CH c = RULES::At(text, i);
+            if (quoted) {
+                if (c == (CH)'\\')
+                    ++i;
+                else if (c == (CH)'"')
+                    quoted = false;
+            } else if (c == (CH)'"') {
+                quoted = true;
+            } else if (c == (CH)'{') {
+                open.push_back(i);
+                if ((int)open.size() > deepest)
+                    deepest = (int)open.size();
+            } else if (c == (CH)'}' && !open.empty()) {
+                match[(size_t)open.back()] = i;
+                open.pop_back();
+            }
+        }
+        if (deepest > JSON_MAX_DEPTH)
+            return false;
+        int b = I_SkipBlanks(text, 0, n), e = n;
+        while (e > b && I_IsBlank(RULES::At(text, e - 1)))
+            --e;
+        if (e == b)
+            return false;
+        int first = -1, last = -1;
+        for (int i = b; i < e && first < 0; ++i)
+            if (RULES::At(text, i) == (CH)'{')
+                first = i;
+        for (int i = e - 1; i >= b && last < 0; --i)
+            if (RULES::At(text, i) == (CH)'}')
+                last = i;
+        if (first < 0 || last < first)
+            return false;
         bool tooDeep = false;
-        return node && I_Parse(node, text, 1, tooDeep);
+        bool ok = I_ParseBody(node, text, first + 1, last, 1, tooDeep, &match);
+        text = STR();
+        return ok;
     }
 
     // The value reader: up to a "}" or "," outside strings and brackets
@@ -120,13 +171,33 @@ public:
                 out += RULES::Lit("\r\n");
                 I_WriteJson(child, out, indent + RULES::Lit("\t"));
             } else if (child->m_strKind == RULES::Lit("ARRAY")) {
-                // Each element node is written as an array of one object.
-                out += RULES::Lit("\r\n");
-                out += indent;
-                out += RULES::Lit("[");
-                I_WriteJson(child, out, indent + RULES::Lit("\t"));
-                out += indent;
-                out += RULES::Lit("]\r\n");
+                // The element nodes of one array follow each other under the
+                // same name: they are written as one array of objects. A lone
+                // element without members whose text is an array (an array
+                // of values) is written back as it was read.
+                int last = i;
+                while (last + 1 < count && node->m_Children.GetAt(last + 1)->m_strKind == RULES::Lit("ARRAY") &&
+                       node->m_Children.GetAt(last + 1)->m_strName == child->m_strName)
+                    ++last;
+                STR text = child->m_strValue;
+                RULES::Trim(text);
+                const int k = RULES::Len(text);
+                if (last == i && child->m_Children.GetSize() == 0 && k >= 2 && RULES::At(text, 0) == (CH)'[' &&
+                    RULES::At(text, k - 1) == (CH)']') {
+                    out += text;
+                } else {
+                    out += RULES::Lit("\r\n");
+                    out += indent;
+                    out += RULES::Lit("[");
+                    for (int e = i; e <= last; ++e) {
+                        if (e > i)
+                            out += RULES::Lit(",\r\n");
+                        I_WriteJson(node->m_Children.GetAt(e), out, indent + RULES::Lit("\t"));
+                    }
+                    out += indent;
+                    out += RULES::Lit("]\r\n");
+                }
+                i = last;
             } else {
                 out += child->m_strValue;
             }
@@ -222,6 +293,8 @@ public:
     // as written.
     static STR I_Unescape(const STR& text)
     {
+        if (RULES::Find(text, (CH)'\\') < 0)
+            return text;
         STR out;
         const int n = RULES::Len(text);
         for (int i = 0; i < n; ++i) {
@@ -297,10 +370,10 @@ protected:
 
     static bool I_IsBlank(CH c) { return c == (CH)' ' || c == (CH)'\t' || c == (CH)'\r' || c == (CH)'\n'; }
 
-    static int I_SkipBlanks(const STR& text, int pos)
+    static int I_SkipBlanks(const STR& text, int pos) { return I_SkipBlanks(text, pos, RULES::Len(text)); }
+    static int I_SkipBlanks(const STR& text, int pos, int end)
     {
-        const int n = RULES::Len(text);
-        while (pos < n && I_IsBlank(RULES::At(text, pos)))
+        while (pos < end && I_IsBlank(RULES::At(text, pos)))
             ++pos;
         return pos;
     }
@@ -384,9 +457,8 @@ protected:
 
     // A member name ends at the first ":" outside quotes; its quotes go and
     // its escapes are decoded.
-    static STR I_NameAt(const STR& text, int& pos)
+    static STR I_NameAt(const STR& text, int& pos, int n)
     {
-        const int n = RULES::Len(text);
         const int begin = pos;
         bool quoted = false;
         int end = n;
@@ -403,8 +475,18 @@ protected:
         }
         STR raw = RULES::Sub(text, begin, (end < n ? end : n) - begin);
         RULES::Trim(raw);
-        STR kept;
         const int k = RULES::Len(raw);
+        // The usual name: quoted, with no quote or backslash inside.
+        if (k >= 2 && RULES::At(raw, 0) == (CH)'"' && RULES::At(raw, k - 1) == (CH)'"') {
+            bool plain = true;
+            for (int i = 1; i < k - 1 && plain; ++i) {
+                CH c = RULES::At(raw, i);
+                plain = c != (CH)'"' && c != (CH)'\\';
+            }
+            if (plain)
+                return RULES::Sub(raw, 1, k - 2);
+        }
+        STR kept;
         for (int i = 0; i < k; ++i) {
             CH c = RULES::At(raw, i);
             if (c == (CH)'\\' && i + 1 < k) {
@@ -418,44 +500,48 @@ protected:
         return name;
     }
 
-    bool I_Parse(JSON_VAR* node, STR& text, int depth, bool& tooDeep)
+    // The member text [begin, end) of an object (the inside of its braces)
+    // below node. match pairs each "{" of text with its "}" (null: pairs are
+    // searched as they are needed, for texts made up on the way).
+    bool I_ParseBody(JSON_VAR* node, const STR& text, int begin, int end, int depth, bool& tooDeep,
+                     const std::vector<int>* match)
     {
         if (depth > JSON_MAX_DEPTH) {
             tooDeep = true;
             return false;
         }
-        RULES::Trim(text);
-        if (RULES::Len(text) == 0)
-            return false;
-        const int first = RULES::Find(text, (CH)'{');
-        const int last = RULES::ReverseFind(text, (CH)'}');
-        if (first < 0 || last < first)
-            return false;
-        STR body = RULES::Sub(text, first + 1, last - first - 1);
-        RULES::Trim(body);
-        text = STR();
-        const int n = RULES::Len(body);
-        int pos = 0;
+        int pos = I_SkipBlanks(text, begin, end);
+        int n = end;
+        while (n > pos && I_IsBlank(RULES::At(text, n - 1)))
+            --n;
         while (pos < n) {
-            STR name = I_NameAt(body, pos);
-            pos = I_SkipBlanks(body, pos);
+            STR name = I_NameAt(text, pos, n);
+            pos = I_SkipBlanks(text, pos, n);
             if (pos >= n)
                 return false;
-            if (RULES::At(body, pos) == (CH)'{') {
-                STR scope = I_ScopeAt(body, pos);
-                RULES::Trim(scope);
-                STR wrapped = RULES::Lit("{") + scope + RULES::Lit("}");
+            if (RULES::At(text, pos) == (CH)'{') {
+                int open = pos;
+                int close = I_CloseOf(text, open, n, match);
+                pos = close < n ? close + 1 : n;
                 int index = node->I_AddChild(name, RULES::Lit("OBJECT"), STR());
-                if (!I_Parse(node->m_Children.GetAt(index), wrapped, depth + 1, tooDeep))
+                if (!I_ParseBody(node->m_Children.GetAt(index), text, open + 1, close, depth + 1, tooDeep, match))
                     return false;
-                pos = I_SkipBlanks(body, pos);
-                if (pos < n && RULES::At(body, pos) == (CH)',')
+                pos = I_SkipBlanks(text, pos, n);
+                if (pos < n && RULES::At(text, pos) == (CH)',')
                     ++pos;
                 continue;
             }
-            STR value = I_ValueAt(body, pos);
-            STR lower = RULES::Lower(value);
-            const int k = RULES::Len(value);
+            int vb = 0, ve = 0;
+            I_ValueRange(text, pos, n, vb, ve);
+            const int k = ve - vb;
+            if (k > 0 && RULES::At(text, vb) == (CH)'[' && RULES::At(text, ve - 1) == (CH)']') {
+                I_ParseArray(node, name, text, vb, ve, depth, tooDeep, match);
+                if (tooDeep)
+                    return false;
+                continue;
+            }
+            STR value = RULES::Sub(text, vb, k);
+            STR lower = k <= 5 ? RULES::Lower(value) : STR();
             STR kind;
             if (lower == RULES::Lit("true") || lower == RULES::Lit("false")) {
                 kind = RULES::Lit("BOOL");
@@ -467,30 +553,145 @@ protected:
                     RULES::RemoveAll(value, (CH)'"');
                 }
                 value = I_Unescape(value);
-            } else if (k > 0 && RULES::At(value, 0) == (CH)'[' && RULES::At(value, k - 1) == (CH)']') {
-                STR inner = RULES::Sub(value, 1, k - 2);
-                const int m = RULES::Len(inner);
-                int at = 0;
-                while (at < m) {
-                    STR element = I_ScopeAt(inner, at);
-                    RULES::Trim(element);
-                    STR wrapped = RULES::Lit("{") + element + RULES::Lit("}");
-                    at = I_SkipBlanks(inner, at);
-                    if (at < m && RULES::At(inner, at) == (CH)',')
-                        at = I_SkipBlanks(inner, at + 1);
-                    int index = node->I_AddChild(name, RULES::Lit("ARRAY"), value);
-                    // An element that is no object gives a node without children.
-                    I_Parse(node->m_Children.GetAt(index), wrapped, depth + 1, tooDeep);
-                    if (tooDeep)
-                        return false;
-                    Sleep(0);
-                }
-                continue;
             } else if (RULES::IsNumber(value)) {
                 kind = RULES::Find(value, (CH)'.') >= 0 ? RULES::Lit("DECIMAL") : RULES::Lit("INTEGER");
             }
             node->I_AddChild(name, kind, value);
         }
         return true;
+    }
+
+    // The array [vb, ve) of the member name: every element becomes a node of
+    // kind "ARRAY" named like the member, the element's members its children
+    // (an element that is no object gives a node without children). The
+    // first element's node holds the whole array text as its value, each
+    // later one its own element's text: one copy of the array, not one per
+    // element.
+    void I_ParseArray(JSON_VAR* node, const STR& name, const STR& text, int vb, int ve, int depth, bool& tooDeep,
+                      const std::vector<int>* match)
+    {
+        const int m = ve - 1;
+        int at = vb + 1;
+        bool firstElement = true;
+        while (at < m) {
+            const int elementBegin = at;
+            // The first "{" outside strings from here.
+            int open = -1;
+            bool quoted = false;
+            for (int i = at; i < m && open < 0; ++i) {
+                CH c = RULES::At(text, i);
+                if (quoted) {
+                    if (c == (CH)'\\')
+                        ++i;
+                    else if (c == (CH)'"')
+                        quoted = false;
+                } else if (c == (CH)'"') {
+                    quoted = true;
+                } else if (c == (CH)'{') {
+                    open = i;
+                }
+            }
+            int close = open < 0 ? m : I_CloseOf(text, open, m, match);
+            at = close < m ? close + 1 : m;
+            int elementEnd = close < m ? close + 1 : m;
+            bool blankBefore = open >= 0;
+            for (int i = elementBegin; i < open && blankBefore; ++i)
+                blankBefore = I_IsBlank(RULES::At(text, i));
+            at = I_SkipBlanks(text, at, m);
+            if (at < m && RULES::At(text, at) == (CH)',')
+                at = I_SkipBlanks(text, at + 1, m);
+
+            STR value;
+            if (firstElement) {
+                value = RULES::Sub(text, vb, ve - vb);
+            } else {
+                int b = I_SkipBlanks(text, elementBegin, elementEnd), e = elementEnd;
+                while (e > b && I_IsBlank(RULES::At(text, e - 1)))
+                    --e;
+                value = RULES::Sub(text, b, e - b);
+            }
+            firstElement = false;
+            int index = node->I_AddChild(name, RULES::Lit("ARRAY"), value);
+            JSON_VAR* element = node->m_Children.GetAt(index);
+            if (blankBefore) {
+                I_ParseBody(element, text, open + 1, close, depth + 1, tooDeep, match);
+            } else {
+                // Text before the element's "{" (or no "{" at all) belongs to
+                // its members, as the lenient reader has always taken it.
+                STR inner = open < 0 ? RULES::Sub(text, elementBegin, m - elementBegin)
+                                     : RULES::Sub(text, elementBegin, open - elementBegin) +
+                                           RULES::Sub(text, open + 1, close - open - 1);
+                RULES::Trim(inner);
+                I_ParseBody(element, inner, 0, RULES::Len(inner), depth + 1, tooDeep, nullptr);
+            }
+            if (tooDeep)
+                return;
+        }
+    }
+
+    // The "}" that closes the "{" at open, before end; end when there is none.
+    static int I_CloseOf(const STR& text, int open, int end, const std::vector<int>* match)
+    {
+        if (match) {
+            int close = (*match)[(size_t)open];
+            return close >= 0 && close < end ? close : end;
+        }
+        bool quoted = false;
+        int depth = 0;
+        for (int i = open; i < end; ++i) {
+            CH c = RULES::At(text, i);
+            if (quoted) {
+                if (c == (CH)'\\')
+                    ++i;
+                else if (c == (CH)'"')
+                    quoted = false;
+            } else if (c == (CH)'"') {
+                quoted = true;
+            } else if (c == (CH)'{') {
+                ++depth;
+            } else if (c == (CH)'}' && --depth < 1) {
+                return i;
+            }
+        }
+        return end;
+    }
+
+    // I_ValueAt on [pos, end): the trimmed value as the range [vb, ve).
+    static void I_ValueRange(const STR& text, int& pos, int end, int& vb, int& ve)
+    {
+        const int begin = pos;
+        int stop = end;
+        bool quoted = false;
+        int brackets = 0;
+        while (pos < end) {
+            CH c = RULES::At(text, pos++);
+            if (quoted) {
+                if (c == (CH)'\\')
+                    ++pos;
+                else if (c == (CH)'"')
+                    quoted = false;
+            } else if (c == (CH)'"') {
+                quoted = true;
+            } else if (brackets == 0) {
+                if (c == (CH)'}' || c == (CH)',') {
+                    stop = pos - 1;
+                    break;
+                }
+                if (c == (CH)'[')
+                    brackets = 1;
+            } else if (c == (CH)'[') {
+                ++brackets;
+            } else if (c == (CH)']') {
+                --brackets;
+            }
+        }
+        if (pos > end)
+            pos = end;
+        if (stop > end)
+            stop = end;
+        vb = I_SkipBlanks(text, begin, stop);
+        ve = stop;
+        while (ve > vb && I_IsBlank(RULES::At(text, ve - 1)))
+            --ve;
     }
 };

@@ -160,45 +160,58 @@ void CNoxStringTable::SetImportCellLimit(size_t cells)
 
 size_t CNoxStringTable::GetImportCellLimit() { return s_ImportCellLimit; }
 
-void CNoxStringTable::ImportFromString(CNoxString text)
+bool CNoxStringTable::ImportFromString(CNoxString text)
 {
     Reset();
     // One walk over the text (up to its first zero byte, as the tokens see
-    // it): no copy of the rest at every cut.
+    // it): no copy of the rest at every cut. The first walk only counts the
+    // columns and the rows of the first column, so that a text for too big a
+    // table is refused before a cell is made.
     const std::string s(text.c_str());
     const size_t limit = GetImportCellLimit();
-    size_t pos = 0;
-    while (pos < s.size()) {
-        size_t blockEnd = s.find(kColumnEnd, pos);
-        if (blockEnd == std::string::npos)
-            blockEnd = s.size();
-        size_t b = pos;
-        pos = blockEnd == s.size() ? s.size() : blockEnd + 1;
-        auto next = [&]() {
-            size_t at = (size_t)(std::find(s.begin() + (ptrdiff_t)b, s.begin() + (ptrdiff_t)blockEnd, kValueEnd) - s.begin());
-            CNoxString value;
-            value = CNoxString(s.substr(b, at - b).c_str());
-            b = at == blockEnd ? blockEnd : at + 1;
-            return value;
-        };
-        if ((size_t)(m_Cols.GetSize() + 1) * (size_t)m_nRows > limit) {
-            Reset();
-            return;
-        }
-        int col = AddCol(next());
-        // Rows come from the first column; later columns fill what exists.
-        for (int row = 0; b < blockEnd; ++row) {
-            CNoxString value = next();
-            if (col == 0 && row >= m_nRows) {
-                if ((size_t)m_nRows + 1 > limit) {
-                    Reset();
-                    return;
+    size_t cols = 0, rows = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool build = pass == 1;
+        size_t pos = 0;
+        while (pos < s.size()) {
+            size_t blockEnd = s.find(kColumnEnd, pos);
+            if (blockEnd == std::string::npos)
+                blockEnd = s.size();
+            size_t b = pos;
+            pos = blockEnd == s.size() ? s.size() : blockEnd + 1;
+            auto next = [&](bool take) {
+                size_t at = (size_t)(std::find(s.begin() + (ptrdiff_t)b, s.begin() + (ptrdiff_t)blockEnd, kValueEnd) -
+                                     s.begin());
+                CNoxString value;
+                if (take)
+                    value = CNoxString(s.substr(b, at - b).c_str());
+                b = at == blockEnd ? blockEnd : at + 1;
+                return value;
+            };
+            if (!build) {
+                next(false);
+                size_t values = 0;
+                while (b < blockEnd) {
+                    next(false);
+                    ++values;
                 }
-                InsertRow();
+                if (cols++ == 0)
+                    rows = values;
+                continue;
             }
-            SetValue(col, row, value);
+            int col = AddCol(next(true));
+            // Rows come from the first column; later columns fill what exists.
+            for (int row = 0; b < blockEnd; ++row) {
+                CNoxString value = next(true);
+                if (col == 0 && row >= m_nRows)
+                    InsertRow();
+                SetValue(col, row, value);
+            }
         }
+        if (!build && rows > 0 && (rows > limit || cols > limit / rows))
+            return false;
     }
+    return true;
 }
 
 CNoxString CNoxStringTable::ExportToCsv(char separator, bool header)

@@ -40,8 +40,10 @@ public:
 
     CNoxString ExportToString();
     // A text that would make a table of more cells than the import limit
-    // (both string tables) leaves the table empty instead.
-    void ImportFromString(CNoxString text);
+    // (both string tables) leaves the table empty instead and gives false;
+    // it is refused before any cell is made. True for every other text, an
+    // empty one included.
+    bool ImportFromString(CNoxString text);
     // The import limit in cells (columns times rows); the default is
     // DEFAULT_IMPORT_CELL_LIMIT, 0 restores it.
     enum { DEFAULT_IMPORT_CELL_LIMIT = 1000000 };

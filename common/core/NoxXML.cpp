@@ -25,17 +25,6 @@ int FindOutsideQuotes(const char* s, int n, int pos, char stop)
     return -1;
 }
 
-bool StartsWith(const CNoxString& text, const char* prefix)
-{
-    return strncmp(text.c_str(), prefix, strlen(prefix)) == 0 && text.GetLength() >= (int)strlen(prefix);
-}
-
-bool EndsWith(const CNoxString& text, const char* suffix)
-{
-    int k = (int)strlen(suffix);
-    return text.GetLength() >= k && strcmp(text.c_str() + text.GetLength() - k, suffix) == 0;
-}
-
 // Finds the closing tag of the element called name in s from pos: the
 // content ends before it and the rest begins after it. Elements of the same
 // name raise the depth; nothing inside double quotes counts.
@@ -125,20 +114,29 @@ CNoxXML::XML_ITEM* CNoxXML::Find(CNoxString path, DWORD startId)
     return GetItemByRefID((int)(INT_PTR)found->m_pData);
 }
 
-bool CNoxXML::I_ParseXml(DWORD parentId, CNoxString& text) { return I_Parse(parentId, text, 1); }
-
-// The text is walked by position and cut once at the end, so that a long
-// list of sibling elements costs linear time.
-bool CNoxXML::I_Parse(DWORD parentId, CNoxString& text, int depth)
+bool CNoxXML::I_ParseXml(DWORD parentId, CNoxString& text)
 {
+    int rest = 0;
+    bool ok = I_Parse(parentId, text.c_str(), 0, text.GetLength(), 1, rest);
+    text = rest < text.GetLength() ? text.RightOf(rest) : CNoxString();
+    return ok;
+}
+
+// The text is walked by position over one buffer: an element's content and
+// the markup of its children are ranges of it, never copies, so that the
+// time and the memory grow with the text, not with its depth or its count
+// of elements. rest is where the walk stopped.
+bool CNoxXML::I_Parse(DWORD parentId, const char* s, int begin, int end, int depth, int& rest)
+{
+    rest = begin;
     if (depth > XML_MAX_DEPTH) {
         m_eLastError = XML_ERR_TOO_DEEP;
         return false;
     }
-    text.Trim();
-    const char* s = text.c_str();
-    const int n = text.GetLength();
-    int pos = 0;
+    int n = end;
+    int pos = SkipBlanks(s, n, begin);
+    while (n > pos && IsBlank(s[n - 1]))
+        --n;
     bool ok = true;
 
     while (ok && pos < n) {
@@ -156,47 +154,60 @@ bool CNoxXML::I_Parse(DWORD parentId, CNoxString& text, int depth)
             ok = false;
             break;
         }
-        CNoxString tag;
-        int end = FindOutsideQuotes(s, n, pos, '>');
-        if (end >= 0) {
-            tag = text.Mid(pos, end - pos);
-            pos = end + 1;
+        // The tag as the range [tb, te), trimmed.
+        int tb = pos, te = pos;
+        int close = FindOutsideQuotes(s, n, pos, '>');
+        if (close >= 0) {
+            te = close;
+            pos = close + 1;
         }
+        const int afterTag = pos;
         pos = SkipBlanks(s, n, pos);
-        tag.Trim();
+        tb = SkipBlanks(s, te, tb);
+        while (te > tb && IsBlank(s[te - 1]))
+            --te;
 
         bool hasContent = true;
-        if (EndsWith(tag, "/")) {
+        if (te > tb && s[te - 1] == '/') {
             hasContent = false;
-            tag = tag.Left(tag.GetLength() - 1);
-            tag.Trim();
+            --te;
+            while (te > tb && IsBlank(s[te - 1]))
+                --te;
         }
-        if (tag.IsEmpty())
+        if (te == tb)
             continue;
 
+        const int tagLength = te - tb;
+        const char* tag = s + tb;
         XML_ITEM item;
-        CNoxString properties;
-        if (tag.GetLength() >= 1 && tag[0] == '?' && tag[tag.GetLength() - 1] == '?') {
+        int pb = tb, pe = te;   // the attribute text
+        if (tag[0] == '?' && tag[tagLength - 1] == '?') {
             item.m_nFlags = XML_DECLARATION;
             hasContent = false;
-            properties = tag.GetLength() > 2 ? tag.Mid(1, tag.GetLength() - 2) : CNoxString();
-            item.m_strName = properties.GetToken(" ", true, false, false);
+            pb = tagLength > 2 ? tb + 1 : te;
+            pe = tagLength > 2 ? te - 1 : te;
+            const char* blank = (const char*)memchr(s + pb, ' ', (size_t)(pe - pb));
+            int nameEnd = blank ? (int)(blank - s) : pe;
+            item.m_strName = CNoxString(std::string(s + pb, (size_t)(nameEnd - pb)).c_str());
             item.m_strName.TrimLeft();
-        } else if (StartsWith(tag, "!--") && EndsWith(tag, "--")) {
+            pb = blank ? nameEnd + 1 : pe;
+        } else if (tagLength >= 3 && strncmp(tag, "!--", 3) == 0 && tagLength >= 2 && tag[tagLength - 1] == '-' &&
+                   tag[tagLength - 2] == '-') {
             item.m_nFlags = XML_COMMENT;
             hasContent = false;
-            item.m_strName = tag.GetLength() > 5 ? tag.Mid(3, tag.GetLength() - 5) : CNoxString();
+            if (tagLength > 5)
+                item.m_strName = CNoxString(std::string(tag + 3, (size_t)(tagLength - 5)).c_str());
             item.m_strName.Trim();
-            properties = tag;
         } else {
             item.m_nFlags = XML_ELEMENT;
-            properties = tag;
-            item.m_strName = properties.GetToken(" ", true, false, false);
-            properties.TrimLeft();
+            const char* blank = (const char*)memchr(tag, ' ', (size_t)tagLength);
+            int nameEnd = blank ? (int)(blank - s) : te;
+            item.m_strName = CNoxString(std::string(tag, (size_t)(nameEnd - tb)).c_str());
+            pb = blank ? SkipBlanks(s, te, nameEnd + 1) : te;
         }
-        I_ReadTagProperties(item, properties);
+        I_ReadTagProperties(item, s, pb, pe);
 
-        CNoxString children;
+        int childBegin = 0, childEnd = 0;
         if (hasContent) {
             int contentEnd = 0, restBegin = 0;
             if (!FindClosingTag(s, n, pos, item.m_strName, contentEnd, restBegin)) {
@@ -204,27 +215,40 @@ bool CNoxXML::I_Parse(DWORD parentId, CNoxString& text, int depth)
                 ok = false;
                 break;
             }
-            CNoxString content = text.Mid(pos, contentEnd - pos);
+            const int contentBegin = afterTag;
+            int cb = SkipBlanks(s, contentEnd, pos), ce = contentEnd;
+            while (ce > cb && IsBlank(s[ce - 1]))
+                --ce;
             pos = SkipBlanks(s, n, restBegin);
-            content.Trim();
-            if (content.IsEmpty()) {
+            auto text = [&](int from, int to) { return CNoxString(std::string(s + from, (size_t)(to - from)).c_str()); };
+            bool preserve = false;
+            for (int k = item.m_Properties.GetSize() - 1; k >= 0 && !preserve; --k)
+                preserve = item.m_Properties[k].m_strName == "xml:space" && item.m_Properties[k].m_strValue == "preserve";
+            if (preserve && !memchr(s + contentBegin, '<', (size_t)(contentEnd - contentBegin))) {
+                // A text that declares its blanks significant keeps them.
+                item.m_strContent = text(contentBegin, contentEnd);
+            } else if (ce == cb) {
                 // nothing to split
-            } else if (content[0] == '<') {
-                int last = content.ReverseFind('>');
-                if (last < 0) {
+            } else if (s[cb] == '<') {
+                int last = ce - 1;
+                while (last >= cb && s[last] != '>')
+                    --last;
+                if (last < cb) {
                     m_eLastError = XML_ERR_CONTENT;
                     ok = false;
                     break;
                 }
-                item.m_strContent = content.RightOf(last + 1);
-                children = content.Left(last + 1);
+                item.m_strContent = text(last + 1, ce);
+                childBegin = cb;
+                childEnd = last + 1;
             } else {
-                int first = content.Find('<');
-                if (first >= 0) {
-                    item.m_strContent = content.Left(first);
-                    children = content.RightOf(first);
+                const char* first = (const char*)memchr(s + cb, '<', (size_t)(ce - cb));
+                if (first) {
+                    item.m_strContent = text(cb, (int)(first - s));
+                    childBegin = (int)(first - s);
+                    childEnd = ce;
                 } else {
-                    item.m_strContent = content;
+                    item.m_strContent = text(cb, ce);
                 }
             }
         }
@@ -233,11 +257,13 @@ bool CNoxXML::I_Parse(DWORD parentId, CNoxString& text, int depth)
         DWORD id = m_Hierarchy.InsertItem(parentId, item.m_strName, (void*)(INT_PTR)index, NOX_TREE_APPEND);
         if (CNoxTree::NOX_TREE_ITEM* node = m_Hierarchy.GetItem(id))
             node->m_nIntValue = index;
-        if (!children.IsEmpty() && id != 0)
-            ok = I_Parse(id, children, depth + 1);
+        if (childEnd > childBegin && id != 0) {
+            int inner = 0;
+            ok = I_Parse(id, s, childBegin, childEnd, depth + 1, inner);
+        }
     }
 
-    text = pos < n ? text.RightOf(pos) : CNoxString();
+    rest = pos < n ? pos : end;
     return ok;
 }
 
@@ -258,18 +284,38 @@ CNoxString CNoxXML::I_GetSequence(CNoxString& text, char stop, bool takeAll)
 
 void CNoxXML::I_ReadTagProperties(XML_ITEM& item, CNoxString& properties)
 {
-    properties.Trim();
-    while (!properties.IsEmpty()) {
-        CNoxString part = I_GetSequence(properties, ' ', true);
+    I_ReadTagProperties(item, properties.c_str(), 0, properties.GetLength());
+    properties.Clear();
+}
+
+// The attributes of the range [begin, end) of s, walked by position: one
+// cut per attribute, not a copy of the rest.
+void CNoxXML::I_ReadTagProperties(XML_ITEM& item, const char* s, int begin, int end)
+{
+    int b = SkipBlanks(s, end, begin), e = end;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    auto trimmed = [&](int from, int to) {
+        from = SkipBlanks(s, to, from);
+        while (to > from && IsBlank(s[to - 1]))
+            --to;
+        return CNoxString(std::string(s + from, (size_t)(to - from)).c_str());
+    };
+    while (b < e) {
+        int at = FindOutsideQuotes(s, e, b, ' ');
+        int partEnd = at < 0 ? e : at;
+        int equals = FindOutsideQuotes(s, partEnd, b, '=');
         XML_PROPERTY property;
-        property.m_strName = I_GetSequence(part, '=', false);
-        property.m_strValue = part;
-        property.m_strName.Trim();
-        property.m_strValue.Trim();
+        if (equals < 0) {
+            property.m_strValue = trimmed(b, partEnd);
+        } else {
+            property.m_strName = trimmed(b, equals);
+            property.m_strValue = trimmed(equals + 1, partEnd);
+        }
         int k = property.m_strValue.GetLength();
         if (k >= 2 && property.m_strValue[0] == '"' && property.m_strValue[k - 1] == '"')
             property.m_strValue = property.m_strValue.Mid(1, k - 2);
-        properties.TrimLeft();
+        b = at < 0 ? e : SkipBlanks(s, e, at + 1);
         item.m_Properties.Add(property);
     }
 }

@@ -25,7 +25,8 @@ public:
         CNoxString m_strName;                        // tag name; for a comment its text
         CNoxArray<XML_PROPERTY, const XML_PROPERTY&> m_Properties;
         DWORD m_nFlags;                               // ItemKind
-        CNoxString m_strContent;                      // the element's own text
+        CNoxString m_strContent;                      // the element's own text, trimmed unless
+                                                      // the element has xml:space="preserve"
 
         XML_ITEM() : m_nFlags(0) {}
     };
@@ -66,7 +67,10 @@ public:
     bool I_ReadContent(CNoxString& text, CNoxString name, CNoxString& content);
 
 protected:
-    bool I_Parse(DWORD parentId, CNoxString& text, int depth);
+    // Parses the range [begin, end) of s below parentId; rest is where the
+    // walk stopped.
+    bool I_Parse(DWORD parentId, const char* s, int begin, int end, int depth, int& rest);
+    void I_ReadTagProperties(XML_ITEM& item, const char* s, int begin, int end);
 
     CNoxTree m_Hierarchy;
     CNoxArray<XML_ITEM, const XML_ITEM&> m_Items;

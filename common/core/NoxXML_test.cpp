@@ -198,3 +198,53 @@ TEST(NoxXML, WorkbookPartsFromFixtures)
     ASSERT_EQ(2, sst->m_Children.GetSize());
     EXPECT_EQ("Gr\xC3\xB6\xC3\x9F" "e &amp; Menge", S(s.Find("t", sst->m_Children[1]->m_nID)->m_strContent));
 }
+
+// Many attributes and many elements are read whole (the reader walks one
+// buffer by position; bench/outside_files_bench.cpp measures the time).
+TEST(NoxXML, ManyAttributesAndElements)
+{
+    std::string tag = "<t";
+    for (int i = 0; i < 40000; ++i)
+        tag += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    tag += "/>";
+    CNoxXML attributes;
+    ASSERT_TRUE(attributes.CreateFromString(tag.c_str()));
+    CNoxXML::XML_ITEM* t = attributes.GetItemByRefID(0);
+    ASSERT_NE(nullptr, t);
+    ASSERT_EQ(40000, t->m_Properties.GetSize());
+    EXPECT_EQ("a39999", S(t->m_Properties[39999].m_strName));
+    EXPECT_EQ("39999", S(t->m_Properties[39999].m_strValue));
+
+    std::string list = "<r>";
+    for (int i = 0; i < 100000; ++i)
+        list += "<e/>";
+    list += "<last x=\"1\">end</last></r>";
+    CNoxXML elements;
+    ASSERT_TRUE(elements.CreateFromString(list.c_str()));
+    CNoxTree::NOX_TREE_ITEM* r = elements.GetHierarchy()->GetFirstPathItem("r");
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(100001, r->m_Children.GetSize());
+    EXPECT_EQ("end", S(elements.Find("r/last", 0)->m_strContent));
+}
+
+// xml:space="preserve" keeps the blanks of an element's text; other texts
+// are trimmed as before.
+TEST(NoxXML, PreservedBlanks)
+{
+    const struct
+    {
+        const char* text;
+        const char* records;
+    } cases[] = {
+        {"<t xml:space=\"preserve\">  a b  </t>", "t:2:  a b  "},
+        {"<t xml:space=\"preserve\">\r\n\t</t>", "t:2:\r\n\t"},
+        {"<t>  a b  </t>", "t:2:a b"},
+        {"<t xml:space=\"default\"> a </t>", "t:2:a"},
+        {"<si><t xml:space=\"preserve\"> x </t><t> y </t></si>", "si:2:|t:2: x |t:2:y"},
+    };
+    for (const auto& c : cases) {
+        CNoxXML x;
+        EXPECT_TRUE(x.CreateFromString(c.text)) << c.text;
+        EXPECT_EQ(c.records, Records(x)) << c.text;
+    }
+}

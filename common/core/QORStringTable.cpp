@@ -115,75 +115,67 @@ CString CQORStringTable::ExportToString()
     return out;
 }
 
-void CQORStringTable::ImportFromString(CString text)
+bool CQORStringTable::ImportFromString(CString text)
 {
     Reset();
     // One walk over the text with the cuts of GetToken (token and rest both
-    // trimmed), without copying the rest at every cut.
+    // trimmed), without copying the rest at every cut. The first walk only
+    // counts the columns and the rows of the first column, so that a text
+    // for too big a table is refused before a cell is made.
     const std::wstring& s = text.Std();
     const size_t limit = CNoxStringTable::GetImportCellLimit();
-    auto trim = [&](size_t& b, size_t& e) {
-        while (b < e && iswspace(s[b]))
-            ++b;
-        while (e > b && iswspace(s[e - 1]))
-            --e;
-    };
-    auto token = [&](size_t& b, size_t& e, wchar_t separator) {
-        size_t at = (size_t)(std::find(s.begin() + (ptrdiff_t)b, s.begin() + (ptrdiff_t)e, separator) - s.begin());
-        size_t tb = b, te = at;
-        trim(tb, te);
+    // The cut of a token: [tb, te) is the token, b the rest's beginning.
+    auto cut = [&](const std::wstring& t, size_t& b, size_t& e, wchar_t separator, size_t& tb, size_t& te) {
+        size_t at = t.find(separator, b);
+        if (at == std::wstring::npos || at > e)
+            at = e;
+        tb = b;
+        te = at;
+        while (tb < te && iswspace(t[tb]))
+            ++tb;
+        while (te > tb && iswspace(t[te - 1]))
+            --te;
         if (at == e) {
             b = e;
         } else {
             b = at + 1;
-            trim(b, e);
+            while (b < e && iswspace(t[b]))
+                ++b;
+            while (e > b && iswspace(t[e - 1]))
+                --e;
         }
-        return CString(s.substr(tb, te - tb));
     };
-    size_t pos = 0, end = s.size();
-    while (pos < end) {
-        CString block = token(pos, end, kColumnEnd);
-        // The block is cut the same way, from its own text.
-        const std::wstring blockText = block.Std();
-        size_t b = 0, e = blockText.size();
-        auto blockToken = [&]() {
-            size_t at = blockText.find(kValueEnd, b);
-            if (at == std::wstring::npos)
-                at = e;
-            size_t tb = b, te = at;
-            while (tb < te && iswspace(blockText[tb]))
-                ++tb;
-            while (te > tb && iswspace(blockText[te - 1]))
-                --te;
-            if (at == e) {
-                b = e;
-            } else {
-                b = at + 1;
-                while (b < e && iswspace(blockText[b]))
-                    ++b;
-                while (e > b && iswspace(blockText[e - 1]))
-                    --e;
+    size_t cols = 0, rows = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const bool build = pass == 1;
+        size_t pos = 0, end = s.size();
+        while (pos < end) {
+            size_t bb, be;
+            cut(s, pos, end, kColumnEnd, bb, be);
+            // The block is cut the same way, from its own range.
+            size_t b = bb, e = be, tb, te;
+            cut(s, b, e, kValueEnd, tb, te);
+            if (!build) {
+                size_t values = 0;
+                for (; b < e; ++values)
+                    cut(s, b, e, kValueEnd, tb, te);
+                if (cols++ == 0)
+                    rows = values;
+                continue;
             }
-            return CString(blockText.substr(tb, te - tb));
-        };
-        if ((size_t)(m_Cols.GetSize() + 1) * (size_t)m_nRows > limit) {
-            Reset();
-            return;
-        }
-        int col = AddCol(blockToken());
-        // Rows come from the first column; later columns fill what exists.
-        for (int row = 0; b < e; ++row) {
-            CString value = blockToken();
-            if (col == 0 && row >= m_nRows) {
-                if ((size_t)m_nRows + 1 > limit) {
-                    Reset();
-                    return;
-                }
-                InsertRow();
+            int col = AddCol(CString(s.substr(tb, te - tb)));
+            // Rows come from the first column; later columns fill what exists.
+            for (int row = 0; b < e; ++row) {
+                cut(s, b, e, kValueEnd, tb, te);
+                if (col == 0 && row >= m_nRows)
+                    InsertRow();
+                SetValue(col, row, CString(s.substr(tb, te - tb)));
             }
-            SetValue(col, row, value);
         }
+        if (!build && rows > 0 && (rows > limit || cols > limit / rows))
+            return false;
     }
+    return true;
 }
 
 CString CQORStringTable::ExportToCsv(char separator)

@@ -32,8 +32,10 @@ public:
     void CopyColumn(int col, CQORStringTable& destination);
 
     CString ExportToString();
-    // Names and values lose leading and trailing blanks on the way in.
-    void ImportFromString(CString text);
+    // Names and values lose leading and trailing blanks on the way in. False
+    // (and an empty table) for a text over the import limit, as
+    // CNoxStringTable::ImportFromString.
+    bool ImportFromString(CString text);
     // Items separated by the separator; values holding the separator, a
     // double quote or a line break are quoted.
     CString ExportToCsv(char separator);

@@ -153,7 +153,8 @@ CString CStringHelper::GetToken(CString& text, CString separator)
         return all;
     }
     CString token = text.Left(p);
-    text = text.Mid(p + separator.GetLength());
+    // The rest stays in place: no second copy of the text per token.
+    text.Delete(0, p + separator.GetLength());
     return token;
 }
 

@@ -309,6 +309,37 @@ TEST(QORStringTable, TextFileExports)
     }
 }
 
+// A text of 2 KB for a table of just over a million cells (1,000 rows in
+// the first column, then 1,001 columns) is refused before any cell is made, and
+// the import says so; an empty text is no refusal.
+TEST(StringTableImport, RefusalIsToldAndCostsNoCells)
+{
+    std::string narrow = "a" + std::string(1001, '\x07') + std::string(1001, '\x0b');
+    std::wstring wide = L"a" + std::wstring(1001, L'\x07');
+    for (int i = 0; i < 1001; ++i)
+        wide += L"\x0bx";
+    ASSERT_EQ((size_t)CNoxStringTable::DEFAULT_IMPORT_CELL_LIMIT, CNoxStringTable::GetImportCellLimit());
+    // Counted as the import counts: no cell may be made on the way.
+    CNoxStringTable nox;
+    EXPECT_FALSE(nox.ImportFromString(CNoxString(narrow.c_str())));
+    EXPECT_EQ(0, nox.GetColCount());
+    EXPECT_EQ(0, nox.GetRowCount());
+    CQORStringTable qor;
+    EXPECT_FALSE(qor.ImportFromString(CString(wide.c_str())));
+    EXPECT_EQ(0, qor.GetColCount());
+
+    // One column fewer fits the limit exactly.
+    std::string fits = "a" + std::string(1001, '\x07') + std::string(1000, '\x0b');
+    EXPECT_TRUE(nox.ImportFromString(CNoxString(fits.c_str())));
+    EXPECT_EQ(1000, nox.GetColCount());
+    EXPECT_EQ(1000, nox.GetRowCount());
+    EXPECT_TRUE(nox.ImportFromString(CNoxString("")));
+    EXPECT_EQ(0, nox.GetColCount());
+    EXPECT_TRUE(qor.ImportFromString(CString(L"")));
+    EXPECT_TRUE(qor.ImportFromString(L"a\x07" L"1\x07\x0b"));
+    EXPECT_EQ(CString(L"1"), qor.GetValue(0, 0));
+}
+
 TEST(StringTableImport, TextForATableOverTheCellLimitLeavesItEmpty)
 {
     // 4,000 rows in the first column, then 4,000 more columns: 16 million

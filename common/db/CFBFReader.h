@@ -28,7 +28,9 @@ public:
 
     void Reset();
     // Replaces the list by the file's non-empty top-level streams; false
-    // when the file cannot be opened as a compound file or listed.
+    // when the file cannot be opened as a compound file or listed, and for
+    // a file whose sector chains or directory tree run in a circle (checked
+    // before the file is opened as a structured storage).
     bool ReadMsgFile(CString path);
     int GetStramCount() { return GetSize(); }
     STREAM* GetStream(int index) { return GetPtrAt(index); }

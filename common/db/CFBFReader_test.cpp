@@ -126,3 +126,56 @@ TEST(CFBFReaderProgram, WriteAndList)
     ASSERT_TRUE(reader.ReadMsgFile(file));
     ASSERT_TRUE(coretest::WriteAll(list, Listing(reader)));
 }
+
+// Files whose directory tree or sector chain runs in a circle are refused
+// before the structured storage sees them (it followed cycle.msg for ever);
+// the sound files beside them still read.
+TEST(CFBFReader, CyclicStructuresAreRefused)
+{
+    auto fixture = [](LPCWSTR name) {
+        CString path = CString(KELMIO_TESTDATA "/db/msg/") + name;
+        path.Replace(L'/', L'\\');
+        return path;
+    };
+    const struct
+    {
+        LPCWSTR name;
+        bool read;
+    } cases[] = {
+        {L"cycle.msg", false},   // sibling links back to the root and to the entry itself
+        {L"dirloop.msg", false}, // the directory's sector names itself as the next one
+        {L"sample.msg", true},
+        {L"embedded.msg", true},
+    };
+    for (const auto& c : cases) {
+        CFBF_Reader reader;
+        EXPECT_EQ(c.read, reader.ReadMsgFile(fixture(c.name))) << N(c.name);
+        EXPECT_EQ(c.read, reader.GetStramCount() > 0) << N(c.name);
+    }
+
+    // A stream's chain in regular sectors made to point back at its start.
+    coretest::TempDir temp(L"kelmio_cfbf");
+    CString path = temp.File(L"made.cfb");
+    ASSERT_TRUE(MakeCompoundFile(path));
+    std::string bytes = coretest::ReadAll(path);
+    ASSERT_GT(bytes.size(), 1024u);
+    auto le4 = [&](size_t at) {
+        return (unsigned)(unsigned char)bytes[at] | ((unsigned)(unsigned char)bytes[at + 1] << 8) |
+               ((unsigned)(unsigned char)bytes[at + 2] << 16) | ((unsigned)(unsigned char)bytes[at + 3] << 24);
+    };
+    const size_t sectorSize = (size_t)1 << (unsigned char)bytes[30];
+    const size_t fatStart = (le4(76) + 1) * sectorSize;
+    size_t dir = (le4(48) + 1) * sectorSize;
+    unsigned start = 0xFFFFFFFF;
+    for (size_t e = dir; e + 128 <= dir + sectorSize && e + 128 <= bytes.size(); e += 128)
+        if (bytes[e + 66] == 2 && le4(e + 120) == 5000)   // "Beta": regular sectors
+            start = le4(e + 116);
+    ASSERT_NE(0xFFFFFFFFu, start);
+    unsigned second = le4(fatStart + start * 4);
+    ASSERT_LT(second, 0xFFFFFFFAu);
+    for (int k = 0; k < 4; ++k)
+        bytes[fatStart + second * 4 + k] = (char)((start >> (8 * k)) & 0xFF);
+    ASSERT_TRUE(coretest::WriteAll(path, bytes));
+    CFBF_Reader reader;
+    EXPECT_FALSE(reader.ReadMsgFile(path));
+}

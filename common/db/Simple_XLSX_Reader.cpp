@@ -2,6 +2,7 @@
 #include "QorZipArchive.h"
 #include "XFile.h"
 #include <mmsystem.h>
+#include <vector>
 
 namespace {
 
@@ -116,9 +117,44 @@ CString CSimple_XLSX_Reader::I_DecodeText(const CNoxString& raw)
     return out;
 }
 
-CNoxString CSimple_XLSX_Reader::I_ToTable(const CNoxString& raw)
+CString CSimple_XLSX_Reader::I_DecodeEscapes(const CString& text)
+{
+    if (text.Find(L"_x") < 0 && text.Find(L"_X") < 0)
+        return text;
+    const std::wstring& w = text.Std();
+    std::wstring out;
+    out.reserve(w.size());
+    auto hex = [](wchar_t c) {
+        return c >= L'0' && c <= L'9'   ? c - L'0'
+               : c >= L'a' && c <= L'f' ? c - L'a' + 10
+               : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                        : -1;
+    };
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (w[i] == L'_' && i + 6 < w.size() && (w[i + 1] == L'x' || w[i + 1] == L'X') && w[i + 6] == L'_') {
+            int value = 0;
+            bool digits = true;
+            for (size_t k = 2; k < 6 && digits; ++k) {
+                int d = hex(w[i + k]);
+                digits = d >= 0;
+                value = value * 16 + (d < 0 ? 0 : d);
+            }
+            if (digits) {
+                out += (wchar_t)value;
+                i += 6;
+                continue;
+            }
+        }
+        out += w[i];
+    }
+    return CString(out.c_str(), (int)out.size());
+}
+
+CNoxString CSimple_XLSX_Reader::I_ToTable(const CNoxString& raw, bool escapes)
 {
     CString wide = I_DecodeText(raw);
+    if (escapes)
+        wide = I_DecodeEscapes(wide);
     return CNoxString(wide.GetString(), 1252);
 }
 
@@ -172,15 +208,27 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxSt
         return;
     SHEET sheet;
     bool dimension = false;
+    long long dimCols = 0, dimRows = 0;
     if (CNoxXML::XML_ITEM* dim = xml.Find("worksheet/dimension", 0)) {
         CNoxString ref = I_GetAttribute(dim, "ref");
         CNoxString::GetToken(ref, ":", true, false, false);
         CNoxSize last = I_ResolveCell(ref);
-        // A damaged range must not make a giant table.
-        if (last.cx < 16384 && last.cy < 1048576)
-            sheet.values.CreateTable(last.cx + 1, last.cy + 1);
+        if (last.cx >= 0 && last.cy >= 0 && last.cx < 16384 && last.cy < 1048576) {
+            dimCols = last.cx + 1;
+            dimRows = last.cy + 1;
+        }
         dimension = true;
     }
+    // The cells first: the tables are made once, as big as the cells span,
+    // and only when that is within the limit (a dimension or two far-apart
+    // cells would otherwise ask for billions of cells).
+    struct CELL
+    {
+        int col, row;
+        CNoxString value, type;
+    };
+    std::vector<CELL> cells;
+    long long cols = 0, rows = 0;
     CNoxTree::NOX_TREE_ITEM* data = xml.GetHierarchy()->GetFirstPathItem("worksheet/sheetData");
     if (data && xml.Find("worksheet/sheetData", 0)) {
         for (int r = 0; r < data->m_Children.GetSize(); ++r) {
@@ -213,9 +261,29 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxSt
                 }
                 if (!found)
                     continue;
-                sheet.values.SetValue(at.cx, at.cy, I_ToTable(value), true);
-                sheet.types.SetValue(at.cx, at.cy, type, true);
+                bool text = type == "inlineStr" || type == "str";
+                cells.push_back(CELL{at.cx, at.cy, I_ToTable(value, text), type});
+                if (at.cx + 1 > cols)
+                    cols = at.cx + 1;
+                if (at.cy + 1 > rows)
+                    rows = at.cy + 1;
             }
+        }
+    }
+    const unsigned long long limit = GetMaxCells();
+    const long long typeCols = cols, typeRows = rows;
+    if ((unsigned long long)(dimCols * dimRows) <= limit) {
+        cols = dimCols > cols ? dimCols : cols;
+        rows = dimRows > rows ? dimRows : rows;
+    }
+    if ((unsigned long long)(cols * rows) > limit) {
+        sheet.tooLarge = true;
+    } else {
+        sheet.values.CreateTable((int)cols, (int)rows);
+        sheet.types.CreateTable((int)typeCols, (int)typeRows);
+        for (const CELL& c : cells) {
+            sheet.values.SetValue(c.col, c.row, c.value);
+            sheet.types.SetValue(c.col, c.row, c.type);
         }
     }
     sheets.Add(sheet);
@@ -234,7 +302,7 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_STRINGTABLE(CNoxString& part,
         return;
     // The n-th entry is the text of the n-th string item, runs included.
     for (int i = 0; i < sst->m_Children.GetSize(); ++i)
-        strings.Add(I_ToTable(I_CollectText(xml, sst->m_Children[i])));
+        strings.Add(I_ToTable(I_CollectText(xml, sst->m_Children[i]), true));
 }
 
 void CSimple_XLSX_Reader::I_ProcessXLSX_XML_WORKBOOK(CNoxString& part,

@@ -15,11 +15,14 @@ class CMN_API CSimple_XLSX_Reader
 public:
     struct SHEET
     {
-        SHEET() : id(-1) {}
+        SHEET() : id(-1), tooLarge(false) {}
         int id;
         CString name;
         CNoxStringTable values; // by (column, row), zero-based
         CNoxStringTable types;  // the cells' t attributes as written
+        // The sheet's cells span more than kMaxCells: it is refused and its
+        // tables stay empty.
+        bool tooLarge;
     };
 
     CSimple_XLSX_Reader();
@@ -35,10 +38,17 @@ public:
 
     // A part that unpacks to more is skipped (a zip bomb).
     static const unsigned long long kMaxPartSize = 32ULL * 1024 * 1024;
+    // The tables of a sheet are as big as the cells it holds span (and its
+    // dimension, when that is no bigger); a sheet spanning more cells than
+    // this is refused (SHEET::tooLarge). The string tables' import limit.
+    static size_t GetMaxCells() { return CNoxStringTable::GetImportCellLimit(); }
 
     // The UTF-8 bytes of a part text as wide text, with the five predefined
     // entities and numeric character references decoded.
     static CString I_DecodeText(const CNoxString& raw);
+    // The escapes of SpreadsheetML string texts: _xHHHH_ is the character
+    // HHHH (so _x005F_ an underscore).
+    static CString I_DecodeEscapes(const CString& text);
     static CNoxSize I_ResolveCell(CNoxString reference);
 
 private:
@@ -56,7 +66,7 @@ private:
     void I_MapStringTableToTable(CNoxArray<CNoxString, const CNoxString&>& strings);
     static CNoxString I_GetAttribute(CNoxXML::XML_ITEM* item, CNoxString name);
     // The 8-bit table text of a decoded part text.
-    static CNoxString I_ToTable(const CNoxString& raw);
+    static CNoxString I_ToTable(const CNoxString& raw, bool escapes = false);
     // The texts of the t elements below a tree item (a string item or an
     // inline string): direct ones and those of rich-text runs, in order.
     static CNoxString I_CollectText(CNoxXML& xml, CNoxTree::NOX_TREE_ITEM* item);

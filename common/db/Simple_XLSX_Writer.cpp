@@ -3,6 +3,8 @@
 #include "Simple_XLSX_Writer.h"
 #include "QorZipArchive.h"
 #include "StringHelper.h"
+#include <stdio.h>
+#include <string>
 
 namespace {
 
@@ -112,6 +114,39 @@ CNoxString CSimple_XLSX_Writer::I_Text(const CNoxString& text)
     CString wide = CStringHelper::FromAnsi(encoded.c_str(), encoded.GetLength(), 1252);
     std::string utf8 = wide.ToNarrow(CP_UTF8);
     return CNoxString(utf8.c_str());
+}
+
+CNoxString CSimple_XLSX_Writer::I_CellText(const CNoxString& text)
+{
+    // What XML cannot carry, or a reader would change, goes in SpreadsheetML's
+    // escape _xHHHH_: the control characters (a carriage return too, which a
+    // reader would turn into a line feed; tab and line feed stay) and an
+    // underscore before "x", which would read as an escape otherwise. The
+    // acute accent, which the markup encoding turns into an apostrophe, is
+    // written as its character reference.
+    const char* p = text.c_str();
+    const int length = text.GetLength();
+    std::string out, piece;
+    auto flush = [&]() {
+        if (!piece.empty())
+            out += I_Text(CNoxString(piece.c_str())).c_str();
+        piece.clear();
+    };
+    for (int i = 0; i < length; ++i) {
+        unsigned char c = (unsigned char)p[i];
+        if (c == 0xB4) {
+            flush();
+            out += "&#180;";
+        } else if ((c < 0x20 && c != '\t' && c != '\n') || (c == '_' && i + 1 < length && p[i + 1] == 'x')) {
+            char code[8];
+            snprintf(code, sizeof(code), "_x%04X_", c);
+            piece += code;
+        } else {
+            piece += (char)c;
+        }
+    }
+    flush();
+    return CNoxString(out.c_str());
 }
 
 bool CSimple_XLSX_Writer::I_BeginPart(CNoxFile& file, const CNoxString& path, const char* encoding)
@@ -321,7 +356,7 @@ void CSimple_XLSX_Writer::I_WriteTable(SHEET* s)
                     index = sharedStrings.Add(text);
                 text = CNoxString::FormatDirect("%d", index);
             } else {
-                text = I_Text(text);
+                text = I_CellText(text);
             }
             CNoxString styleText = style >= 0 ? CNoxString::FormatDirect("s=\"%lld\" ", style + 1) : CNoxString();
             I_Line(CNoxString::FormatDirect("            <c r=\"%s%d\" %st=\"%s\">\n", GetColumnName(c).c_str(), r + 1,
@@ -338,7 +373,14 @@ void CSimple_XLSX_Writer::I_WriteStringTable()
     int n = sharedStrings.GetSize();
     I_WriteHeader();
     I_Line(CNoxString::FormatDirect("<sst xmlns=\"%s\" count=\"%d\" uniqueCount=\"%d\">\n", kMainNs, n, n));
-    for (int i = 0; i < n; ++i)
-        I_Line(CNoxString::FormatDirect("    <si><t>%s</t></si>\n", I_Text(sharedStrings[i]).c_str()));
+    for (int i = 0; i < n; ++i) {
+        // Blanks at either end are kept only when the text says so.
+        const CNoxString& text = sharedStrings[i];
+        int last = text.GetLength() - 1;
+        auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+        bool blanks = last >= 0 && (blank(text[0]) || blank(text[last]));
+        I_Line(CNoxString::FormatDirect("    <si><t%s>%s</t></si>\n", blanks ? " xml:space=\"preserve\"" : "",
+                                        I_CellText(text).c_str()));
+    }
     I_Line("</sst>\n");
 }

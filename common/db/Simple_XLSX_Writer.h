@@ -92,6 +92,10 @@ private:
     // Markup and the letters of the entity encoder escaped, then the
     // code-page-1252 text as UTF-8.
     static CNoxString I_Text(const CNoxString& text);
+    // A cell text: I_Text after SpreadsheetML's _xHHHH_ escapes (control
+    // characters, "_x"), which the reader takes back; the acute accent as a
+    // character reference.
+    static CNoxString I_CellText(const CNoxString& text);
     bool I_BeginPart(CNoxFile& file, const CNoxString& path, const char* encoding);
     bool I_EndPart(CNoxFile& file);
 

@@ -218,4 +218,19 @@ TEST(XlsxSample, Write)
     CSimple_XLSX_Writer w;
     FillSample(w);
     ASSERT_TRUE(w.Write(A(target)));
+
+    // Beside it, characters.xlsx: one cell per character 0x01-0xFF between
+    // blanks (" c" "x" "c "), then all of them in one cell, then literal
+    // escapes; xlsx_check.py builds the same texts.
+    CString characters = target;
+    characters = characters.Left(characters.ReverseFind(L'\\') + 1) + L"characters.xlsx";
+    CSimple_XLSX_Writer chars;
+    std::string all;
+    for (int c = 1; c <= 0xFF; ++c) {
+        chars.SetCellValue(0, c - 1, (std::string(" ") + (char)c + "x" + (char)c + " ").c_str());
+        all += (char)c;
+    }
+    chars.SetCellValue(0, 0xFF, all.c_str());
+    chars.SetCellValue(0, 0x100, "  _x0041_ and _x ");
+    ASSERT_TRUE(chars.Write(A(characters)));
 }

@@ -33,7 +33,7 @@ add_test(NAME Xlsx.WriteSample
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(Xlsx.WriteSample PROPERTIES FIXTURES_SETUP XlsxSample TIMEOUT 300)
 kelmio_gtest_cases(Xlsx.WriteSample NO_SKIPS)
-foreach(mode package openpyxl libreoffice)
+foreach(mode package openpyxl libreoffice characters-openpyxl characters-libreoffice)
   add_test(NAME Xlsx.Check.${mode}
            COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xlsx_check.py ${mode}
                    ${_xlsx_dir}/sample.xlsx ${_xlsx_dir}/${mode})

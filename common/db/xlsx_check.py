@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks a workbook written by the library with tools of the Linux side.
 
-xlsx_check.py package|openpyxl|libreoffice <sample.xlsx> <work folder>
+xlsx_check.py package|openpyxl|libreoffice|characters-openpyxl|characters-libreoffice
+              <sample.xlsx> <work folder>
+
+The characters modes read characters.xlsx beside the sample.
 
 The expected cells are written down here from what the test program puts
 into the sample, independently of the code that writes it."""
@@ -111,12 +114,94 @@ def check_libreoffice(path, work):
     print("LibreOffice reads every cell")
 
 
+def character(code):
+    """The character of a code page 1252 byte; the five bytes the code page
+    leaves undefined stand for the control characters of the same number, as
+    Windows converts them."""
+    try:
+        return bytes([code]).decode("cp1252")
+    except UnicodeDecodeError:
+        return chr(code)
+
+
+def character_texts():
+    """The texts of characters.xlsx, as the test program writes them."""
+    texts = [" %sx%s " % (character(c), character(c)) for c in range(1, 256)]
+    texts.append("".join(character(c) for c in range(1, 256)))
+    texts.append("  _x0041_ and _x ")
+    return texts
+
+
+def check_characters_openpyxl(path, work):
+    import openpyxl
+    source = os.path.join(os.path.dirname(path), "characters.xlsx")
+    with zipfile.ZipFile(source) as z:
+        for name in sorted(z.namelist()):
+            part = os.path.join(work, "part.xml")
+            with open(part, "wb") as f:
+                f.write(z.read(name))
+            r = subprocess.run(["xmllint", "--noout", part], capture_output=True, text=True, timeout=60)
+            if r.returncode != 0:
+                fail("xmllint on %s: %s" % (name, r.stderr))
+    from openpyxl.utils.escape import unescape
+    ws = openpyxl.load_workbook(source).active
+    for r, want in enumerate(character_texts()):
+        got = ws.cell(row=r + 1, column=1).value
+        # openpyxl (3.0) takes the escaped underscore (_x005F_) back, but
+        # leaves the escapes of control characters in the cell text; its own
+        # unescape() decodes them.
+        if "_x" not in want:
+            got = unescape(got or "")
+        if got != want:
+            fail("row %d: %r, expected %r" % (r + 1, got, want))
+    print("openpyxl opens the workbook and reads every character")
+
+
+def check_characters_libreoffice(path, work):
+    soffice = shutil.which("soffice")
+    if not soffice:
+        fail("soffice is missing")
+    source = os.path.join(os.path.dirname(path), "characters.xlsx")
+    out = os.path.join(work, "csv")
+    os.makedirs(out, exist_ok=True)
+    # Tab-separated, every text quoted, UTF-8 (76).
+    cmd = [soffice, "-env:UserInstallation=file://" + os.path.join(work, "lo_profile"), "--headless",
+           "--norestore", "--convert-to", "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,true", "--outdir", out,
+           source]
+    try:
+        env = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", LANGUAGE="")
+        r = subprocess.run(cmd, capture_output=True, text=True, timeout=240, env=env)
+    except subprocess.TimeoutExpired:
+        fail("LibreOffice took longer than 240 s")
+    print(r.stdout, r.stderr)
+    name = os.path.join(out, "characters.csv")
+    if not os.path.exists(name):
+        fail("LibreOffice wrote no CSV")
+    with open(name, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f, delimiter="\t"))
+    want = character_texts()
+    got = [row[0] if row else "" for row in rows]
+    if len(got) != len(want):
+        fail("LibreOffice read %d rows, expected %d" % (len(got), len(want)))
+    for r, (g, w) in enumerate(zip(got, want)):
+        # LibreOffice keeps the lines of a cell apart by line feeds: in a text
+        # that holds a line feed, a carriage return comes out as one too (a
+        # text with carriage returns alone keeps them).
+        if "\n" in w:
+            w = w.replace("\r", "\n")
+        if g != w:
+            fail("row %d: LibreOffice read %r, expected %r" % (r + 1, g, w))
+    print("LibreOffice reads every character")
+
+
 def main():
     mode, path, work = sys.argv[1], sys.argv[2], sys.argv[3]
     os.makedirs(work, exist_ok=True)
     if not os.path.exists(path):
         fail("no sample at %s" % path)
-    {"package": check_package, "openpyxl": check_openpyxl, "libreoffice": check_libreoffice}[mode](path, work)
+    {"package": check_package, "openpyxl": check_openpyxl, "libreoffice": check_libreoffice,
+     "characters-openpyxl": check_characters_openpyxl,
+     "characters-libreoffice": check_characters_libreoffice}[mode](path, work)
 
 
 if __name__ == "__main__":

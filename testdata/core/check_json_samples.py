@@ -40,6 +40,21 @@ def main(folder):
             failures += 1
         else:
             print("%s: accepted, values equal" % name)
+    # The writer's text of {"a":[1,2],"b":[{"c":1}]} after reading it.
+    with open("%s/arrays.json" % folder, "rb") as f:
+        raw = f.read()
+    want = {"a": [1, 2], "b": [{"c": 1}]}
+    try:
+        got = json.loads(raw.decode("utf-8"))
+    except ValueError as e:
+        print("arrays.json: not accepted: %s" % e)
+        failures += 1
+    else:
+        if got != want:
+            print("arrays.json: read %r, expected %r" % (got, want))
+            failures += 1
+        else:
+            print("arrays.json: accepted, values equal")
     return 1 if failures else 0
 
 

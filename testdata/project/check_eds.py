@@ -6,7 +6,7 @@ sections with their keys, the three object lists with a section for every
 listed object, the keys of every object and sub-object section, and the
 time and date forms (hh:mm(AM|PM), mm-dd-yyyy).
 
-usage: check_eds.py <file.eds>
+usage: check_eds.py <file.eds>...
 """
 import configparser
 import re
@@ -115,7 +115,7 @@ def main(path):
             check_variable(eds[s], s)
 
     for line in failures:
-        print(line)
+        print('%s: %s' % (path, line))
     if failures:
         return 1
     print('%s: %d objects, every required section and key present' % (path, len(listed)))
@@ -123,4 +123,8 @@ def main(path):
 
 
 if __name__ == '__main__':
-    sys.exit(main(sys.argv[1]))
+    results = []
+    for name in sys.argv[1:]:
+        failures = []
+        results.append(main(name))
+    sys.exit(1 if not results or any(results) else 0)
