@@ -1,65 +1,54 @@
 #!/usr/bin/env python3
-"""Runs project_bench.exe under Wine (a project of 1,000 placed symbols and
-1,500 wires saved and loaded through the project file), then saves the same
-rows into an SQLite file and loads them with the same per-symbol selects in
-python's sqlite3, and prints both times and their ratio.
+"""Runs project_bench.exe under Wine: projects of 1,000, 5,000 and 10,000
+placed symbols on 100 pages, each saved, loaded and generated (the best of
+three runs per step), and prints the times, the growth from the smallest to
+the largest size and whether they meet the targets: every step of the
+largest project under 1 s, and at most 12 times the time of the smallest.
 
-  source tools/setup.sh; kelmio_wine_env; bench/project_bench.py [build/bin]
+  source tools/setup.sh; kelmio_wine_env; bench/project_bench.py [build/bin] [sizes...]
 """
 import os
 import re
-import sqlite3
 import subprocess
 import sys
-import tempfile
-import time
 
-PER_SYMBOL = [
-    "select Item, Value from tInfo where SymbolIndex = ?",
-    "select id, Name, Type, Port from tPorts where SymbolIndex = ?",
-    "select * from tProperties where SymbolIndex = ?",
-    "select * from tGfx where SymbolIndex = ? order by id",
-    "select Type, Code from tCode where SymbolIndex = ?",
-    "select * from tUserObjects where SymbolIndex = ?",
-    "select * from tLocalIDs where SymbolID = ?",
-    "select Negated, WireFix, WireInit, Name, Port from tPorts where SymbolIndex = ?",
-]
+STEPS = ("save", "load", "generate")
+LIMIT_MS = 1000.0
+GROWTH = 12.0
 
 
 def main():
-    bindir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "build", "bin")
+    args = sys.argv[1:]
+    bindir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "bin")
+    if args and not args[0].isdigit():
+        bindir = args.pop(0)
     bindir = os.path.abspath(bindir)
-    with tempfile.TemporaryDirectory() as work:
-        rows = os.path.join(work, "rows.sql")
-        win = "Z:" + os.path.abspath(rows).replace("/", "\\")
-        run = subprocess.run(["wine", os.path.join(bindir, "project_bench.exe"), win], stdout=subprocess.PIPE,
-                             text=True, cwd=bindir)
-        print(run.stdout, end="")
-        times = re.findall(r"^(save|load) .* ([0-9.]+) ms$", run.stdout, re.M)
-        if run.returncode != 0 or len(times) != 2:
-            sys.exit("bench failed")
-        ours = dict((k, float(v)) for k, v in times)
-        with open(rows, encoding="utf-8") as f:
-            script = f.read()
-        db_path = os.path.join(work, "rows.sqlite")
-        t0 = time.perf_counter()
-        db = sqlite3.connect(db_path)
-        db.executescript("BEGIN;" + script + "COMMIT;")
-        db.close()
-        t1 = time.perf_counter()
-        db = sqlite3.connect(db_path)
-        db.execute("select Item, Value from tPrivate where Item like 'PRO_%'").fetchall()
-        indexes = [r[0] for r in db.execute("select distinct SymbolIndex from tInfo")]
-        for k in indexes:
-            for query in PER_SYMBOL:
-                db.execute(query, (k,)).fetchall()
-        db.execute("select * from tWireData order by id").fetchall()
-        db.close()
-        t2 = time.perf_counter()
-        theirs = {"save": (t1 - t0) * 1000.0, "load": (t2 - t1) * 1000.0}
-        print("%-6s %12s %12s %8s" % ("", "project ms", "sqlite ms", "ratio"))
-        for step in ("save", "load"):
-            print("%-6s %12.1f %12.1f %8.1f" % (step, ours[step], theirs[step], ours[step] / theirs[step]))
+    sizes = [int(a) for a in args] or [1000, 5000, 10000]
+    run = subprocess.run(["wine", os.path.join(bindir, "project_bench.exe")] + [str(n) for n in sizes],
+                         stdout=subprocess.PIPE, text=True, cwd=bindir)
+    print(run.stdout, end="")
+    rows = {}
+    for line in run.stdout.splitlines():
+        m = re.match(r"symbols (\d+) .*: save ([0-9.]+) ms load ([0-9.]+) ms generate ([0-9.]+) ms$", line)
+        if m:
+            rows[int(m.group(1))] = dict(zip(STEPS, map(float, m.group(2, 3, 4))))
+    if run.returncode != 0 or sorted(rows) != sorted(sizes):
+        sys.exit("bench failed")
+    print()
+    print("%8s %12s %12s %12s" % (("symbols",) + tuple(s + " ms" for s in STEPS)))
+    for n in sizes:
+        print("%8d %12.1f %12.1f %12.1f" % ((n,) + tuple(rows[n][s] for s in STEPS)))
+    small, large = min(sizes), max(sizes)
+    growth = dict((s, rows[large][s] / max(rows[small][s], 1e-6)) for s in STEPS)
+    print("%8s %12s %12s %12s" % (("growth",) + tuple("%.1fx" % growth[s] for s in STEPS)))
+    misses = []
+    for s in STEPS:
+        if rows[large][s] >= LIMIT_MS:
+            misses.append("%s of %d symbols takes %.0f ms (target under %.0f ms)" % (s, large, rows[large][s], LIMIT_MS))
+        if growth[s] > GROWTH:
+            misses.append("%s grows %.1fx from %d to %d symbols (target at most %.0fx)" % (s, growth[s], small, large,
+                                                                                         GROWTH))
+    print("targets: " + ("met" if not misses else "missed: " + "; ".join(misses)))
 
 
 if __name__ == "__main__":

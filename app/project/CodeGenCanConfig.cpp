@@ -3,9 +3,8 @@
 // memory: 24-bit words in 4 bytes each, erased as FF FF FF 00. Every value
 // is a 16-bit word (low byte, high byte, 0x00; the phantom byte stays 0);
 // the unit's operating system reads these offsets, so they are fixed.
-#include "BusCom.h"
-#include "BusComTypes.h"
 #include "CodeGenContext.h"
+#include "EcuRecords.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "BusComTypes.h"
 #include "CodeGenContext.h"
+#include "EcuRecords.h"
 #include "ProjectSections.h"
 #include "ProjectTestUtil.h"
 

@@ -4,6 +4,9 @@
 #include "StringHelper.h"
 #include "SymbolContainer.h"
 #include "VectorGraphItem.h"
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,75 @@ CProjectFile::CODEGEN_CONTEXT::CODEGEN_CONTEXT()
 {
 }
 
+// Builds the lookups for the time of one call and drops them at its end;
+// inside a call that already holds them it does nothing.
+class CProjectFile::CODEGEN_CONTEXT::I_LookupScope
+{
+public:
+    explicit I_LookupScope(CODEGEN_CONTEXT& context) : m_Context(context), m_bOwn(!context.m_Lookup.built)
+    {
+        if (m_bOwn)
+            m_Context.I_BuildLookup();
+    }
+    ~I_LookupScope()
+    {
+        if (m_bOwn)
+            m_Context.m_Lookup = I_LOOKUP();
+    }
+    I_LookupScope(const I_LookupScope&) = delete;
+    I_LookupScope& operator=(const I_LookupScope&) = delete;
+
+private:
+    CODEGEN_CONTEXT& m_Context;
+    bool m_bOwn;
+};
+
+void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
+{
+    m_Lookup = I_LOOKUP();
+    m_Lookup.built = true;
+    if (m_pSymbols)
+        for (int i = 0; i < m_pSymbols->GetSize(); ++i) {
+            const SYMBOLINFO& record = (*m_pSymbols)[i];
+            m_Lookup.lastSymbolOfLocalId[record.LocalID] = i;
+            if (record.placement && record.placement->PageRefId > 0 && record.symbol &&
+                record.symbol->GetPortCount(CSymbolContainer::KIND_IN) == 1) {
+                m_Lookup.partnersByName[std::wstring(record.symbol->GetName().GetString())].push_back(i);
+                m_Lookup.partnersByPageRef[record.placement->PageRefId].push_back(i);
+            }
+        }
+    if (m_pWires)
+        for (int w = 0; w < (int)m_pWires->GetSize(); ++w)
+            m_Lookup.wiresToSymbol[m_pWires->GetAt(w).EndSymbolLID].push_back(w);
+}
+
+void CProjectFile::CODEGEN_CONTEXT::I_AddFrontDeclaration(const CString& line)
+{
+    if (m_bGatherFront)
+        m_FrontDeclarations.push_back(line);
+    else
+        m_GlobalDeclarations.InsertAt(0, line);
+}
+
+void CProjectFile::CODEGEN_CONTEXT::I_MergeFrontDeclarations()
+{
+    if (!m_bGatherFront)
+        return;
+    m_bGatherFront = false;
+    if (m_FrontDeclarations.empty())
+        return;
+    CStringArray merged;
+    merged.SetSize((INT_PTR)m_FrontDeclarations.size() + m_GlobalDeclarations.GetSize());
+    INT_PTR at = 0;
+    for (size_t i = m_FrontDeclarations.size(); i-- > 0;)
+        merged[at++] = m_FrontDeclarations[i];
+    for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
+        merged[at++] = m_GlobalDeclarations[i];
+    m_FrontDeclarations.clear();
+    m_GlobalDeclarations.RemoveAll();
+    m_GlobalDeclarations.Append(merged);
+}
+
 bool CProjectFile::CODEGEN_CONTEXT::I_Fail(const CString& reason)
 {
     m_strFailure = reason;
@@ -90,6 +162,15 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     m_GlobalDeclarations.RemoveAll();
     m_ZeroInit.RemoveAll();
     m_strSuffix.Empty();
+    m_FrontDeclarations.clear();
+    I_LookupScope lookup(*this);
+    // Whatever way the generation ends, the declarations are left complete.
+    struct FRONT
+    {
+        CODEGEN_CONTEXT& context;
+        ~FRONT() { context.I_MergeFrontDeclarations(); }
+    } front{*this};
+    m_bGatherFront = true;
 
     if (config->CanProtocol == 1) {
         int counter = 0;
@@ -129,6 +210,7 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
         if (!m_Sequence[i].visited && !GenerateSymbolCode(i, base, 1))
             return false;
     SortSequence();
+    I_MergeFrontDeclarations();
 
     CString initSection = L"// ==============================================\r\n// Initializing code\r\n"
                           L"// ==============================================\r\n";
@@ -153,6 +235,7 @@ void CProjectFile::CODEGEN_CONTEXT::CollectCanVarIds(SYMBOLINFOLIST* symbols)
     m_CanIds.RemoveAll();
     if (!symbols)
         return;
+    std::unordered_set<int> known;
     for (int i = 0; i < symbols->GetSize(); ++i) {
         CSymbolContainer* s = (*symbols)[i].symbol;
         if (!s)
@@ -165,7 +248,7 @@ void CProjectFile::CODEGEN_CONTEXT::CollectCanVarIds(SYMBOLINFOLIST* symbols)
             if (property.Name != L"ID")
                 continue;
             int id = kind == L"CAN_Variable" ? property.Value : CStringHelper::ToInt(property.TextValue);
-            if (id >= 0 && m_CanIds.Find(id) < 0)
+            if (id >= 0 && known.insert(id).second)
                 m_CanIds.Add(id);
             break;
         }
@@ -174,6 +257,15 @@ void CProjectFile::CODEGEN_CONTEXT::CollectCanVarIds(SYMBOLINFOLIST* symbols)
 
 int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
 {
+    // Until the sequence is sorted, record i stands for symbol record i.
+    if (m_Lookup.built) {
+        auto found = m_Lookup.lastSymbolOfLocalId.find(localId);
+        if (found == m_Lookup.lastSymbolOfLocalId.end())
+            return -1;
+        int index = found->second;
+        if (index < m_Sequence.GetSize() && m_Sequence[index].symbolIndex == index)
+            return index;
+    }
     for (INT_PTR i = m_Sequence.GetSize() - 1; i >= 0; --i) {
         int index = m_Sequence[i].symbolIndex;
         if (index >= 0 && index < m_pSymbols->GetSize() && (*m_pSymbols)[index].LocalID == localId)
@@ -184,6 +276,10 @@ int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
 
 CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::I_FindSymbol(int localId)
 {
+    if (m_Lookup.built) {
+        auto found = m_Lookup.lastSymbolOfLocalId.find(localId);
+        return found == m_Lookup.lastSymbolOfLocalId.end() ? nullptr : m_pSymbols->GetPtrAt(found->second);
+    }
     for (int i = m_pSymbols->GetSize() - 1; i >= 0; --i)
         if ((*m_pSymbols)[i].LocalID == localId)
             return m_pSymbols->GetPtrAt(i);
@@ -192,6 +288,7 @@ CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::I_FindSymbol(int localI
 
 bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int orderNumber, int depth)
 {
+    I_LookupScope lookup(*this);
     SYMBOLINFO& record = (*m_pSymbols)[m_Sequence[sequenceIndex].symbolIndex];
     CSymbolContainer* s = record.symbol;
     if (depth >= DEPTH_LIMIT)
@@ -246,8 +343,8 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
             value = property.Value;
         else
             continue;
-        m_GlobalDeclarations.InsertAt(0, CStringHelper::Format(L"#define %s_%d%s %d", property.Name.GetString(), n,
-                                                               m_strSuffix.GetString(), value));
+        I_AddFrontDeclaration(CStringHelper::Format(L"#define %s_%d%s %d", property.Name.GetString(), n,
+                                                    m_strSuffix.GetString(), value));
         names.Add(property.Name);
     }
 
@@ -271,12 +368,17 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
                      rule + L"// ---- Inputs: ----\r\n";
     m_Sequence[sequenceIndex].inputs = inputs;
 
+    // Only wires that end at this symbol can match; each keeps the number
+    // of its place in the wire list.
+    auto toThis = m_Lookup.wiresToSymbol.find(n);
+    const std::vector<int> none;
+    const std::vector<int>& wires = toThis == m_Lookup.wiresToSymbol.end() ? none : toThis->second;
     for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
         CString portName = s->m_Ports[p].Name;
         if (s->m_Ports[p].Kind != CSymbolContainer::KIND_IN)
             continue;
-        int number = orderNumber - WIRE_STEP;
-        for (INT_PTR w = 0; w < m_pWires->GetSize(); ++w, number -= WIRE_STEP) {
+        for (int w : wires) {
+            int number = orderNumber - WIRE_STEP * (w + 1);
             const WIREDATA& wire = m_pWires->GetAt(w);
             if (wire.InName.IsEmpty() || wire.OutName.IsEmpty() || wire.EndSymbolLID != n || wire.InName != portName)
                 continue;
@@ -333,22 +435,32 @@ void CProjectFile::CODEGEN_CONTEXT::I_MapBusSymbol(SYMBOLINFO& record)
         long long id = idProperty ? (long long)CStringHelper::FromHex(idProperty->TextValue) : -1;
         if (!direction || (direction->TextValue == L"Rx") != hasOutputs)
             return;
-        int message = -1, messageCount = 0, variable = 0, lastId = -1;
+        // A received message's number is its position in the received-message
+        // table of the CAN page, which lists the identifiers of the received
+        // variable rows in the order they first occur; a transmitted
+        // message's number counts the message rows before it.
+        int message = -1, messageCount = 0, variable = 0;
+        std::vector<int> receivedIds;
         CANMESSAGES& rows = *m_pCanMessages;
         for (int r = 0; r < rows.Name.GetSize(); ++r) {
             bool received = (rows.Flags[r] & 2) != 0;
             if (received != hasOutputs)
                 continue;
             if (rows.Type[r] == 0) {
+                if (received)
+                    continue;
                 if (rows.ID[r] == id)
                     message = messageCount;
                 else
                     ++messageCount;
                 continue;
             }
-            if (received && rows.ID[r] != lastId) {
-                ++message;
-                lastId = rows.ID[r];
+            if (received) {
+                int identifier = rows.ID[r] & 0x7FFFFFFF;
+                auto at = std::find(receivedIds.begin(), receivedIds.end(), identifier);
+                message = (int)(at - receivedIds.begin());
+                if (at == receivedIds.end())
+                    receivedIds.push_back(identifier);
             }
             if (rows.ID[r] == id && rows.Offset[r] == start) {
                 if (variable >= 0 && message >= 0)
@@ -407,7 +519,7 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateDeclarations(SYMBOLINFO* record)
         const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
         if (port.Kind != CSymbolContainer::KIND_IN)
             continue;
-        m_GlobalDeclarations.InsertAt(0, declaration(port) + ATTRIBUTE);
+        I_AddFrontDeclaration(declaration(port) + ATTRIBUTE);
         m_ZeroInit.Add(CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
     }
     for (int kind : {CSymbolContainer::KIND_OUT, CSymbolContainer::KIND_LOCAL})
@@ -429,6 +541,7 @@ CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::FindPageReferencePartne
     if (!s)
         return nullptr;
     CString description = s->GetDescription();
+    I_LookupScope lookup(*this);
     if (description.Left(13) == L"Reference ID:") {
         int id = CStringHelper::ToInt(description.Mid(description.ReverseFind(L':') + 1));
         if (id >= 0)
@@ -438,32 +551,42 @@ CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::FindPageReferencePartne
     int pageRefId = record->placement ? record->placement->PageRefId : 0;
     if (pageRefId <= 0)
         return nullptr;
-    for (int i = m_pSymbols->GetSize() - 1; i >= 0; --i) {
-        SYMBOLINFO* other = m_pSymbols->GetPtrAt(i);
-        if (other == record || !other->placement || other->placement->PageRefId <= 0 || !other->symbol ||
-            other->symbol->GetPortCount(CSymbolContainer::KIND_IN) != 1)
-            continue;
-        if (other->symbol->GetName() == s->GetName() || other->placement->PageRefId == pageRefId)
-            return other;
-    }
-    return nullptr;
+    // The last record, other than this one, of those with the same Name or
+    // the same PageRefId.
+    int best = -1;
+    auto last = [&](const std::vector<int>& list) {
+        for (size_t k = list.size(); k-- > 0;)
+            if (m_pSymbols->GetPtrAt(list[k]) != record) {
+                best = std::max(best, list[k]);
+                return;
+            }
+    };
+    auto byName = m_Lookup.partnersByName.find(std::wstring(s->GetName().GetString()));
+    if (byName != m_Lookup.partnersByName.end())
+        last(byName->second);
+    auto byPageRef = m_Lookup.partnersByPageRef.find(pageRefId);
+    if (byPageRef != m_Lookup.partnersByPageRef.end())
+        last(byPageRef->second);
+    return best >= 0 ? m_pSymbols->GetPtrAt(best) : nullptr;
 }
 
 void CProjectFile::CODEGEN_CONTEXT::SortSequence()
 {
-    CArray<SEQUENCEINFO, SEQUENCEINFO> copy;
-    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i)
-        copy.Add(m_Sequence[i]);
+    // Each record goes in right behind the last one with a smaller order
+    // number: ascending order numbers, equal ones in the reverse of their
+    // order before, which a stable sort of the reversed records gives.
+    std::vector<INT_PTR> order;
+    order.reserve((size_t)m_Sequence.GetSize());
+    for (INT_PTR i = m_Sequence.GetSize() - 1; i >= 0; --i)
+        order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](INT_PTR a, INT_PTR b) { return m_Sequence[a].order < m_Sequence[b].order; });
+    CArray<SEQUENCEINFO, SEQUENCEINFO> sorted;
+    sorted.SetSize(m_Sequence.GetSize());
+    for (size_t k = 0; k < order.size(); ++k)
+        sorted[(INT_PTR)k] = m_Sequence[order[k]];
     m_Sequence.RemoveAll();
-    for (INT_PTR i = 0; i < copy.GetSize(); ++i) {
-        INT_PTR at = 0;
-        for (INT_PTR k = m_Sequence.GetSize() - 1; k >= 0; --k)
-            if (m_Sequence[k].order < copy[i].order) {
-                at = k + 1;
-                break;
-            }
-        m_Sequence.InsertAt(at, copy[i]);
-    }
+    m_Sequence.Append(sorted);
     for (INT_PTR p = 0; p < m_Sequence.GetSize(); ++p) {
         int index = m_Sequence[p].symbolIndex;
         if (index >= 0 && index < m_pSymbols->GetSize())

@@ -12,6 +12,9 @@
 #pragma once
 #include "ProjectFile.h"
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 struct ECU_INFO;
 struct DATAPAGE;
@@ -86,6 +89,25 @@ struct CProjectFile::CODEGEN_CONTEXT
     CNoxArray<int, int> m_CanIds;
 
 private:
+    // Lookups by id over the borrowed model, so that a generation does not
+    // search every symbol or wire per port. They hold while one generation
+    // (or one call from outside) runs; the model must not change meanwhile.
+    struct I_LOOKUP
+    {
+        bool built = false;
+        std::unordered_map<int, int> lastSymbolOfLocalId;        // LocalID -> last record index
+        std::unordered_map<int, std::vector<int>> wiresToSymbol;  // end LocalID -> wire indexes in list order
+        // Records that can be a page reference's partner (PageRefId above 0,
+        // exactly one input), by the symbol's Name and by PageRefId, in
+        // record order.
+        std::unordered_map<std::wstring, std::vector<int>> partnersByName;
+        std::unordered_map<int, std::vector<int>> partnersByPageRef;
+    };
+    class I_LookupScope;
+    void I_BuildLookup();
+    void I_AddFrontDeclaration(const CString& line);
+    void I_MergeFrontDeclarations();
+
     bool I_Fail(const CString& reason);
     int I_FindSequence(int localId);
     SYMBOLINFO* I_FindSymbol(int localId);
@@ -95,4 +117,10 @@ private:
     CString I_Translate(const CString& text);
     void I_CapacityAlert(CNoxArray<CString>& tables, CNoxArray<int, int>& capacities);
     CString m_strFailure;
+    I_LOOKUP m_Lookup;
+    // While a generation runs, the lines that go to the front of the global
+    // declarations are gathered here in the order made and put in front at
+    // its end.
+    bool m_bGatherFront = false;
+    std::vector<CString> m_FrontDeclarations;
 };

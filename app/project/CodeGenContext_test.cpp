@@ -1,4 +1,5 @@
 #include "CodeGenContext.h"
+#include "EcuRecords.h"
 #include "ProjectSections.h"
 #include "ProjectTestUtil.h"
 #include "StringHelper.h"
@@ -434,8 +435,63 @@ TEST(CodeGenContext, PageReferencesAndBusMapping)
     EXPECT_GT(m.records[2].ExecutionPosition, m.records[1].ExecutionPosition);
     EXPECT_GT(m.records[3].ExecutionPosition, m.records[2].ExecutionPosition);
     // Variable rows counted from 0 across received messages: b1 is the
-    // third. The message number, as the rules count it, is 2: the message
-    // row of 0x181 sets it to 1 and its first variable row raises it again.
-    EXPECT_EQ(CString(L"Out = os_iaRxVarValue[2]; T = os_cRxMsgReceived_os[2];"), m.symbols[4]->GetBodyCode());
+    // third; 0x181 is the second received message.
+    EXPECT_EQ(CString(L"Out = os_iaRxVarValue[2]; T = os_cRxMsgReceived_os[1];"), m.symbols[4]->GetBodyCode());
     EXPECT_EQ(CString(L"_F_BLOCK_TX2_os = Block;"), m.symbols[5]->GetBodyCode());
+}
+
+TEST(CodeGenContext, ReceivedMessageFlagsFollowTheCanPage)
+{
+    // 22 received messages 0x300.. with two variables each (bits 0 and 16),
+    // behind a received message row without variables, which the CAN page
+    // leaves out of its received-message table. A receiving symbol reads the
+    // flag at its message's position in that table and the variable at its
+    // position among the received variable rows.
+    MODEL m;
+    auto row = [&m](const wchar_t* name, int type, int id, int offset, int flags) {
+        m.messages.Name.Add(name);
+        m.messages.Type.Add((BYTE)type);
+        m.messages.ID.Add(id);
+        m.messages.Length.Add(8);
+        m.messages.Offset.Add((WORD)offset);
+        m.messages.CycleTime.Add(0);
+        m.messages.Flags.Add((BYTE)flags);
+    };
+    row(L"Empty", 0, 0x2FF, 0, 2);
+    const int MESSAGES = 22;
+    for (int k = 0; k < MESSAGES; ++k) {
+        row(L"Msg", 0, 0x300 + k, 0, 2);
+        row(L"Lo", 1, 0x300 + k, 0, 2);
+        row(L"Hi", 1, 0x300 + k, 16, 2);
+    }
+    const int probes[] = {0, 1, 7, 18, 19};
+    for (int k : probes)
+        m.Add(100 + k, L"Rx", {{L"Out", 2, 2}}, L"Out = os_iaRxVarValue[0]; T = os_cRxMsgReceived_os[0];", L"",
+              {{L"INTERN", 1, 1, true, nullptr, L"CAN_MSG"},
+               {L"ID", 0, 0, true, CStringHelper::Format(L"%x", 0x300 + k), nullptr},
+               {L"Startbit", 2, 16, true, nullptr, nullptr},
+               {L"Direction", 0, 0, true, L"Rx", nullptr}});
+    CString source;
+    m.MakeRecords();
+    CProjectFile::CODEGEN_CONTEXT context;
+    ASSERT_TRUE(context.GenerateLogicCode(&m.config, &m.j1939, &m.records, &m.messages, &m.canOpen, &m.wires, source));
+    DATAPAGE pages[2];
+    ASSERT_TRUE(context.GenerateCanConfig(&m.config, &m.canOpen, &m.messages, pages));
+    ASSERT_NE(nullptr, pages[0].pBuffer);
+    for (size_t i = 0; i < sizeof(probes) / sizeof(probes[0]); ++i) {
+        int k = probes[i];
+        // The page's received-message entry k: identifier bits 0-15 at 0x200 + 8k.
+        const BYTE* entry = pages[0].pBuffer + 0x200 + 8 * k;
+        EXPECT_EQ(0x300 + k, entry[0] | (entry[1] << 8)) << k;
+        EXPECT_EQ(CStringHelper::Format(L"Out = os_iaRxVarValue[%d]; T = os_cRxMsgReceived_os[%d];", 2 * k + 1, k),
+                  m.symbols[(int)i]->GetBodyCode())
+            << k;
+    }
+    // The flag of the 20th message lies inside the 20 flags that the main
+    // loop clears.
+    EXPECT_NE(-1, source.Find(L"os_cRxMsgReceived_os[19];"));
+    EXPECT_EQ(-1, source.Find(L"os_cRxMsgReceived_os[20]"));
+    EXPECT_NE(-1, source.Find(L"for (i = 0; i < 20; i++)"));
+    pages[0].Free();
+    pages[1].Free();
 }

@@ -3,12 +3,60 @@
 #include "ProjectFile.h"
 #include "DBStatement.h"
 #include "StringHelper.h"
+#include "SymbolBatch.h"
 #include "SymbolContainer.h"
+#include "TextDB.h"
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
 const CDBStatement::ESCAPE PRJ = CDBStatement::ESCAPE_PROJECT;
+
+// A text as the engine compares it in a condition: its low 8 bits per
+// character.
+std::string StoredBytes(const CString& text)
+{
+    std::string bytes;
+    bytes.reserve((size_t)text.GetLength());
+    for (int i = 0; i < text.GetLength(); ++i)
+        bytes += (char)(text[i] & 0xFF);
+    return bytes;
+}
+
+// Per port of the symbol, the flags that its row of the project file
+// takes: those of the last entry of the port's name and direction, as the
+// statements "update table tPorts set Negated = .., WireFix = ..,
+// WireInit = .. where SymbolIndex = .. and Name = '..' and Port = '..'",
+// one per entry in entry order, would leave them.
+std::vector<CSymbolBatch::PORTFLAGS> PortRowFlags(CSymbolContainer& symbol, CProjectFile::PORTNEGATIONS* flags)
+{
+    std::vector<CSymbolBatch::PORTFLAGS> rows((size_t)symbol.m_Ports.GetSize());
+    if (!flags)
+        return rows;
+    std::vector<std::string> names;
+    for (int p = 0; p < symbol.m_Ports.GetSize(); ++p)
+        names.push_back(StoredBytes(CDBStatement::Escape(symbol.m_Ports[p].Name, CDBStatement::ESCAPE_SYMBOL)));
+    for (INT_PTR k = 0; k < flags->GetSize(); ++k) {
+        const CProjectFile::PORTNEGATION* flag = flags->GetAt(k);
+        if (!flag)
+            continue;
+        std::string name = StoredBytes(CDBStatement::Escape(flag->Name, CDBStatement::ESCAPE_SYMBOL));
+        CString kind = flag->IsInput ? L"IN" : L"OUT";
+        for (int p = 0; p < symbol.m_Ports.GetSize(); ++p) {
+            if (names[(size_t)p] != name || CSymbolContainer::PortKindName(symbol.m_Ports[p].Kind) != kind)
+                continue;
+            CSymbolBatch::PORTFLAGS& row = rows[(size_t)p];
+            row.set = true;
+            row.negated = flag->Negated;
+            row.wireFix = flag->WireFix;
+            row.wireInit = flag->WireInit;
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 // ---- CAN messages ----------------------------------------------------------
@@ -235,9 +283,17 @@ bool CProjectFile::WriteSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLAC
     INT_PTR n = symbols.GetSize();
     if (localIds.GetSize() != n || placements.GetSize() != n || portFlags.GetSize() != n)
         return false;
+    // The keys the symbol tables hold are read once, so that clearing a
+    // symbol before writing it costs no statement when it has no rows; the
+    // port flags go into the ports' rows as they are written.
+    CSymbolBatch batch;
+    CSymbolContainer::ReadBatchKeys(this, batch);
     for (int i = 0; i < (int)n; ++i) {
-        if (symbols[i] && !symbols[i]->SaveToDB(this, i, CString(), false))
-            return false;
+        if (symbols[i]) {
+            batch.portFlags = PortRowFlags(*symbols[i], portFlags[i]);
+            if (!symbols[i]->SaveToDB(this, i, CString(), false, &batch))
+                return false;
+        }
         const SYMBOLPAGEREF& place = placements[i];
         CString position;
         position.Format(L"%d|%d", place.X, place.Y);
@@ -247,7 +303,8 @@ bool CProjectFile::WriteSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLAC
                                        {i, localIds[i], place.PageRefId, place.PageRefName, place.PageRef, position,
                                         place.BelongsToPage})))
             return false;
-        PORTNEGATIONS* flags = portFlags[i];
+        // Without a symbol, rows of an earlier save may still be there.
+        PORTNEGATIONS* flags = symbols[i] || !batch.MayHoldKey(L"tPorts", i) ? nullptr : portFlags[i];
         for (INT_PTR k = 0; flags && k < flags->GetSize(); ++k) {
             const PORTNEGATION* flag = flags->GetAt(k);
             if (!flag)
@@ -272,17 +329,47 @@ bool CProjectFile::ReadSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLACE
     localIds.RemoveAll();
     placements.RemoveAll();
     portFlags.RemoveAll();
-    if (!SQL(L"select distinct SymbolIndex from tInfo"))
+    // The keys as "select distinct SymbolIndex from tInfo" gives them; the
+    // engine's distinct compares every row with every other, so the rows
+    // are made distinct here.
+    if (!SQL(L"select SymbolIndex from tInfo"))
         return false;
     std::vector<int> indexes;
-    for (; HasData(); NextDataSet())
-        indexes.push_back(GetIntField(L"SymbolIndex"));
+    {
+        bool number = GetRowType(L"SymbolIndex", L"tInfo") == FDB_TYPE_NUMBER;
+        std::unordered_set<long long> numbers;
+        std::unordered_set<std::wstring> texts;
+        for (; HasData(); NextDataSet()) {
+            bool first = number ? numbers.insert(GetNumberField(L"SymbolIndex")).second
+                                : texts.insert(std::wstring(GetField(L"SymbolIndex").GetString())).second;
+            if (first)
+                indexes.push_back(GetIntField(L"SymbolIndex"));
+        }
+    }
     // In the order they were written (the select lists them last first):
     // the execution order and the generated code depend on it.
     std::sort(indexes.begin(), indexes.end());
+    // Each table is read once for all symbols.
+    const wchar_t* placeColumns = m_FileVersion >= 2
+                                      ? L"LocalID, PageRefId, PageRefName, PageRef , Position, BelongsToPage"
+                                      : L"LocalID, PageRefId, PageRefName, PageRef , Position";
+    const wchar_t* flagColumns = L"Negated, WireFix, WireInit, Name, Port";
+    CSymbolBatch batch;
+    CSymbolContainer::ReadBatchRows(this, batch);
+    batch.Read(*this, L"tLocalIDs", L"tLocalIDs", placeColumns, L"SymbolID");
+    batch.Read(*this, L"tPortFlags", L"tPorts", flagColumns, L"SymbolIndex");
+    auto select = [&](LPCWSTR slot, LPCWSTR columns, LPCWSTR table, LPCWSTR key, int id, CSymbolBatch::CURSOR& rows) {
+        if (batch.Has(slot))
+            return batch.Select(slot, id, rows);
+        CString format = CString(L"select ") + columns + L" from " + table + L" where " + key + L" = %d";
+        if (!I_SQL(CDBStatement::Build(PRJ, format, {id})))
+            return false;
+        rows = CSymbolBatch::CURSOR(this);
+        return true;
+    };
     for (int k : indexes) {
         CSymbolContainer* symbol = new CSymbolContainer();
-        if (!symbol->LoadFromDB(this, k)) {
+        if (!symbol->LoadFromDB(this, k, &batch)) {
             delete symbol;
             for (INT_PTR i = 0; i < symbols.GetSize(); ++i)
                 delete symbols[i];
@@ -291,23 +378,19 @@ bool CProjectFile::ReadSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLACE
         }
         symbols.Add(symbol);
         int id = symbol->GetSymbolID();
-        CString select = m_FileVersion >= 2
-                             ? L"select LocalID, PageRefId, PageRefName, PageRef , Position, BelongsToPage from "
-                               L"tLocalIDs where SymbolID = %d"
-                             : L"select LocalID, PageRefId, PageRefName, PageRef , Position from tLocalIDs where "
-                               L"SymbolID = %d";
-        if (!I_SQL(CDBStatement::Build(PRJ, select, {id})))
+        CSymbolBatch::CURSOR rows;
+        if (!select(L"tLocalIDs", placeColumns, L"tLocalIDs", L"SymbolID", id, rows))
             return false;
         SYMBOLPAGEREF place;
         int localId = 0;
-        if (HasData()) {
-            localId = GetIntField(L"LocalID");
-            place.PageRefId = GetIntField(L"PageRefId");
-            place.PageRefName = UnmaskQuotes(GetField(L"PageRefName"));
-            place.PageRef = GetIntField(L"PageRef");
+        if (rows.HasData()) {
+            localId = rows.GetIntField(L"LocalID");
+            place.PageRefId = rows.GetIntField(L"PageRefId");
+            place.PageRefName = UnmaskQuotes(rows.GetField(L"PageRefName"));
+            place.PageRef = rows.GetIntField(L"PageRef");
             if (m_FileVersion >= 2)
-                place.BelongsToPage = GetIntField(L"BelongsToPage");
-            CString position = GetField(L"Position");
+                place.BelongsToPage = rows.GetIntField(L"BelongsToPage");
+            CString position = rows.GetField(L"Position");
             int bar = position.Find(L'|');
             if (bar > 0) {
                 place.X = CStringHelper::ToInt(position.Left(bar));
@@ -318,19 +401,18 @@ bool CProjectFile::ReadSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLACE
         placements.Add(place);
         PORTNEGATIONS* flags = new PORTNEGATIONS();
         portFlags.Add(flags);
-        if (!I_SQL(CDBStatement::Build(PRJ, L"select Negated, WireFix, WireInit, Name, Port from tPorts where SymbolIndex = %d",
-                                       {id})))
+        if (!select(L"tPortFlags", flagColumns, L"tPorts", L"SymbolIndex", id, rows))
             return false;
-        for (; HasData(); NextDataSet()) {
-            CString port = GetField(L"Port");
+        for (; rows.HasData(); rows.NextDataSet()) {
+            CString port = rows.GetField(L"Port");
             if (port != L"IN" && port != L"OUT")
                 continue;
             PORTNEGATION* flag = new PORTNEGATION();
             flag->IsInput = port == L"IN";
-            flag->Negated = GetField(L"Negated") == L"Y";
-            flag->WireFix = GetField(L"WireFix") == L"Y";
-            flag->Name = CDBStatement::Unescape(GetField(L"Name"), CDBStatement::ESCAPE_SYMBOL);
-            flag->WireInit = GetIntField(L"WireInit");
+            flag->Negated = rows.GetField(L"Negated") == L"Y";
+            flag->WireFix = rows.GetField(L"WireFix") == L"Y";
+            flag->Name = CDBStatement::Unescape(rows.GetField(L"Name"), CDBStatement::ESCAPE_SYMBOL);
+            flag->WireInit = rows.GetIntField(L"WireInit");
             flags->Add(flag);
         }
     }

@@ -78,7 +78,6 @@ CSymbolContainer::CSymbolContainer(CString path)
       m_bLoaded(false), m_pCurrentDB(nullptr), m_nVersion(1), m_nSymbolID(-1),
       m_nLastBinaryLength(0), m_nLocalID(0)
 {
-    m_LibraryDB.SetPromptErrors(false);
     GetCodeAlphabets(m_strAlphabetPlain, m_strAlphabetStored);
     Reset();
     if (!path.IsEmpty())
@@ -87,9 +86,18 @@ CSymbolContainer::CSymbolContainer(CString path)
 
 CSymbolContainer::~CSymbolContainer()
 {
-    if (m_LibraryDB.GetDBOpen())
-        m_LibraryDB.CloseDB();
+    if (m_pLibraryDB && m_pLibraryDB->GetDBOpen())
+        m_pLibraryDB->CloseDB();
     Reset();
+}
+
+CQorFileDB& CSymbolContainer::I_Library()
+{
+    if (!m_pLibraryDB) {
+        m_pLibraryDB.reset(new CQorFileDB());
+        m_pLibraryDB->SetPromptErrors(false);
+    }
+    return *m_pLibraryDB;
 }
 
 void CSymbolContainer::I_FreeUserObject(USEROBJECT& object)

@@ -15,6 +15,9 @@
 #include "QorFileDB.h"
 #include "XFile.h"
 #include "DebugTrace.h"
+#include "SymbolBatch.h"
+#include <functional>
+#include <memory>
 
 struct VECTORGRAPH_ITEM;
 
@@ -157,6 +160,13 @@ public:
     bool SaveToFile(CString path, CString symbolPath);
     bool LoadFromDB(CQorFileDB* database, int id);
     bool SaveToDB(CQorFileDB* database, int id, CString symbolPath, bool commit);
+    // The same for one of many symbols of the database: the batch answers
+    // the selects from the tables it read once (ReadBatchRows) and knows
+    // which symbols have rows to clear (ReadBatchKeys).
+    bool LoadFromDB(CQorFileDB* database, int id, CSymbolBatch* batch);
+    bool SaveToDB(CQorFileDB* database, int id, CString symbolPath, bool commit, CSymbolBatch* batch);
+    static void ReadBatchRows(CQorFileDB* database, CSymbolBatch& batch);
+    static void ReadBatchKeys(CQorFileDB* database, CSymbolBatch& batch);
     void ReadSymbol(int id);
     bool WriteSymbol(int id, CString symbolPath);
     bool WriteBinary(int symbolIndex, int binId, const BYTE* data, int length);
@@ -173,12 +183,15 @@ public:
     // message box with an OK button. Returns the previous one.
     typedef int (*ALERTPROC)(LPCWSTR text);
     static ALERTPROC SetAlertProc(ALERTPROC proc);
-    CQorFileDB* GetLibraryDB() { return &m_LibraryDB; }
+    CQorFileDB* GetLibraryDB() { return &I_Library(); }
     void SetCurrentDB(CQorFileDB* database) { m_pCurrentDB = database; }
     CQorFileDB* GetCurrentDB() { return m_pCurrentDB; }
     void ListLibrary();
     bool StoreInLibrary(CSymbolContainer* symbol, CString symbolPath, bool commit);
     static bool DeleteFromLibrary(CQorFileDB* database, int id, bool withIndexRow);
+    // The tables that hold a symbol's rows, by SymbolIndex, in the order
+    // DeleteFromLibrary clears them.
+    static const wchar_t* const* SymbolRowTables(int& count);
     bool LoadLibrarySymbol(int id, CSymbolContainer* target);
     int GetLibraryEntries(CArray<LIBRARY_ENTRY, const LIBRARY_ENTRY&>* out);
 
@@ -217,6 +230,11 @@ private:
     void I_Trace(const CString& line, int level);
     static void I_Alert(LPCWSTR text);
     bool I_SQL(const CString& statement);
+    // The rows of a select by key: from the batch when it holds the table,
+    // else from the statement that statement() builds.
+    bool I_Select(CSymbolBatch::CURSOR& rows, LPCWSTR slot, const std::function<CString()>& statement, int key,
+                  long long filterValue = 0);
+    static bool I_DeleteRows(CQorFileDB* database, int id, bool withIndexRow, const CSymbolBatch* batch);
     void I_CheckVersion();
     bool I_FindIndexRow(const CString& storedName, const CString& storedPath, int& id);
     int I_SelectInt(const CString& statement, LPCWSTR column);
@@ -225,7 +243,11 @@ private:
     bool m_bLoaded;
     CNoxFlags m_Flags;
     CQorFileDB* m_pCurrentDB;
-    CQorFileDB m_LibraryDB;
+    CSymbolBatch* m_pBatch = nullptr;   // during one batch load or save only
+    // Made when the container first acts as a library handle: a database
+    // object is costly to make, and most containers are placed symbols.
+    CQorFileDB& I_Library();
+    std::unique_ptr<CQorFileDB> m_pLibraryDB;
     CString m_strBodyCode;
     CString m_strInitCode;
     CString m_strDescription;

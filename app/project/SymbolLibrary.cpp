@@ -30,27 +30,27 @@ void CSymbolContainer::I_Alert(LPCWSTR text)
 void CSymbolContainer::ListLibrary()
 {
     m_LibraryEntries.RemoveAll();
-    if (!m_LibraryDB.GetDBOpen())
+    if (!I_Library().GetDBOpen())
         return;
-    if (!m_LibraryDB.SQL(L"select SymbolID, SymbolName, SymbolPath from tSymbolIndex "
+    if (!I_Library().SQL(L"select SymbolID, SymbolName, SymbolPath from tSymbolIndex "
                          L"order by SymbolPath asc, SymbolName asc"))
         return;
-    for (; m_LibraryDB.HasData(); m_LibraryDB.NextDataSet()) {
+    for (; I_Library().HasData(); I_Library().NextDataSet()) {
         LIBRARY_ENTRY entry;
-        entry.SymbolName = CDBStatement::Unescape(m_LibraryDB.GetField(L"SymbolName"), SYM);
-        entry.SymbolPath = CDBStatement::Unescape(m_LibraryDB.GetField(L"SymbolPath"), SYM);
-        entry.SymbolID = m_LibraryDB.GetIntField(L"SymbolID");
+        entry.SymbolName = CDBStatement::Unescape(I_Library().GetField(L"SymbolName"), SYM);
+        entry.SymbolPath = CDBStatement::Unescape(I_Library().GetField(L"SymbolPath"), SYM);
+        entry.SymbolID = I_Library().GetIntField(L"SymbolID");
         m_LibraryEntries.Add(entry);
     }
 }
 
 bool CSymbolContainer::StoreInLibrary(CSymbolContainer* symbol, CString symbolPath, bool commit)
 {
-    if (!symbol || !m_LibraryDB.GetDBOpen()) {
+    if (!symbol || !I_Library().GetDBOpen()) {
         I_Alert(L"Symbol library save error 0x01");
         return false;
     }
-    if (!symbol->SaveToDB(&m_LibraryDB, symbol->GetSymbolID(), symbolPath, commit)) {
+    if (!symbol->SaveToDB(&I_Library(), symbol->GetSymbolID(), symbolPath, commit)) {
         I_Alert(L"Symbol library save error 0x02");
         return false;
     }
@@ -58,32 +58,47 @@ bool CSymbolContainer::StoreInLibrary(CSymbolContainer* symbol, CString symbolPa
     return true;
 }
 
+const wchar_t* const* CSymbolContainer::SymbolRowTables(int& count)
+{
+    static const wchar_t* const tables[] = {L"tInfo", L"tPorts", L"tProperties", L"tGfx",
+                                            L"tBinary", L"tCode", L"tUserObjects"};
+    count = (int)(sizeof(tables) / sizeof(tables[0]));
+    return tables;
+}
+
 bool CSymbolContainer::DeleteFromLibrary(CQorFileDB* database, int id, bool withIndexRow)
+{
+    return I_DeleteRows(database, id, withIndexRow, nullptr);
+}
+
+bool CSymbolContainer::I_DeleteRows(CQorFileDB* database, int id, bool withIndexRow, const CSymbolBatch* batch)
 {
     if (!database)
         return false;
     if (withIndexRow &&
         !database->SQL(CDBStatement::Build(SYM, L"delete from tSymbolIndex where SymbolID = %d", {id})))
         return false;
-    static const wchar_t* const statements[] = {
-        L"delete from tInfo where SymbolIndex = %d",        L"delete from tPorts where SymbolIndex = %d",
-        L"delete from tProperties where SymbolIndex = %d",  L"delete from tGfx where SymbolIndex = %d",
-        L"delete from tBinary where SymbolIndex = %d",      L"delete from tCode where SymbolIndex = %d",
-        L"delete from tUserObjects where SymbolIndex = %d",
-    };
-    for (const wchar_t* statement : statements)
+    // A table that is known to hold no row of the symbol needs no delete:
+    // it would succeed without a change.
+    int count = 0;
+    const wchar_t* const* tables = SymbolRowTables(count);
+    for (int t = 0; t < count; ++t) {
+        if (batch && !batch->MayHoldKey(tables[t], id))
+            continue;
+        CString statement = CString(L"delete from ") + tables[t] + L" where SymbolIndex = %d";
         if (!database->SQL(CDBStatement::Build(SYM, statement, {id})))
             return false;
+    }
     return true;
 }
 
 bool CSymbolContainer::LoadLibrarySymbol(int id, CSymbolContainer* target)
 {
-    if (!target || !m_LibraryDB.GetDBOpen())
+    if (!target || !I_Library().GetDBOpen())
         return false;
     for (INT_PTR i = m_LibraryEntries.GetSize() - 1; i >= 0; --i)
         if (m_LibraryEntries[i].SymbolID == id)
-            return target->LoadFromDB(&m_LibraryDB, id);
+            return target->LoadFromDB(&I_Library(), id);
     target->Reset();
     return false;
 }

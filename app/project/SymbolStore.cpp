@@ -21,6 +21,24 @@ const int BITMAP_BLOB_HEADER = 25;
 
 const CDBStatement::ESCAPE SYM = CDBStatement::ESCAPE_SYMBOL;
 
+// The columns that reading a symbol selects, per table; a batch reads the
+// same columns of all symbols at once.
+const wchar_t INDEX_COLUMNS[] = L"SymbolPath";
+const wchar_t INFO_COLUMNS[] = L"id, Item, Value, DateValue, BinID";
+const wchar_t PORT_COLUMNS[] = L"id, Name, Type, Port";
+const wchar_t PROPERTY_COLUMNS[] = L"id, Name, Type, vInit, vMin, vMax, Desc, ImageFile, Digits, Static";
+const wchar_t GFX_COLUMNS[] = L"id, Type, Pos1, Pos2, Col1, Col2, Orientation, Page, Titel, FontFace, "
+                              L"FontSize, FontFlags, LineWeight, UTag, UValue, BitmapRef";
+const wchar_t CODE_COLUMNS[] = L"id, Type, Code";
+const wchar_t OBJECT_COLUMNS[] = L"Type, BinaryID, ObjectName, Comment";
+const wchar_t BINARY_COLUMNS[] = L"ChunkID, TotalChunks, TotalDataLen, DataLen, Data";
+
+// "select <columns> from <table> where <key> = %d<rest>"
+CString SelectFormat(LPCWSTR columns, LPCWSTR table, LPCWSTR key, LPCWSTR rest = L"")
+{
+    return CString(L"select ") + columns + L" from " + table + L" where " + key + L" = %d" + rest;
+}
+
 void I_PutU32(BYTE* at, DWORD value)
 {
     for (int i = 0; i < 4; ++i)
@@ -151,11 +169,18 @@ bool CSymbolContainer::SaveToFile(CString path, CString symbolPath)
 
 bool CSymbolContainer::LoadFromDB(CQorFileDB* database, int id)
 {
+    return LoadFromDB(database, id, nullptr);
+}
+
+bool CSymbolContainer::LoadFromDB(CQorFileDB* database, int id, CSymbolBatch* batch)
+{
     Reset();
     if (!database)
         return false;
     m_pCurrentDB = database;
+    m_pBatch = batch;
     ReadSymbol(id);
+    m_pBatch = nullptr;
     m_bLoaded = true;
     if (!GetBusKind().IsEmpty()) {
         CString line;
@@ -167,10 +192,17 @@ bool CSymbolContainer::LoadFromDB(CQorFileDB* database, int id)
 
 bool CSymbolContainer::SaveToDB(CQorFileDB* database, int id, CString symbolPath, bool commit)
 {
+    return SaveToDB(database, id, symbolPath, commit, nullptr);
+}
+
+bool CSymbolContainer::SaveToDB(CQorFileDB* database, int id, CString symbolPath, bool commit, CSymbolBatch* batch)
+{
     if (!database)
         return false;
     m_pCurrentDB = database;
+    m_pBatch = batch;
     bool ok = WriteSymbol(id, symbolPath);
+    m_pBatch = nullptr;
     if (!GetBusKind().IsEmpty()) {
         CString line;
         line.Format(L"sv BusSmb (%d) tc: \"%s\"", id, m_strBodyCode.GetString());
@@ -186,6 +218,42 @@ bool CSymbolContainer::SaveToDB(CQorFileDB* database, int id, CString symbolPath
 bool CSymbolContainer::I_SQL(const CString& statement)
 {
     return m_pCurrentDB && !statement.IsEmpty() && m_pCurrentDB->SQL(statement);
+}
+
+bool CSymbolContainer::I_Select(CSymbolBatch::CURSOR& rows, LPCWSTR slot, const std::function<CString()>& statement,
+                                int key, long long filterValue)
+{
+    if (m_pBatch && m_pBatch->Has(slot))
+        return m_pBatch->Select(slot, key, rows, filterValue);
+    rows = CSymbolBatch::CURSOR();
+    if (!I_SQL(statement()))
+        return false;
+    rows = CSymbolBatch::CURSOR(m_pCurrentDB);
+    return true;
+}
+
+void CSymbolContainer::ReadBatchRows(CQorFileDB* database, CSymbolBatch& batch)
+{
+    if (!database)
+        return;
+    batch.Read(*database, L"tSymbolIndex", L"tSymbolIndex", INDEX_COLUMNS, L"SymbolID");
+    batch.Read(*database, L"tInfo", L"tInfo", INFO_COLUMNS, L"SymbolIndex");
+    batch.Read(*database, L"tPorts", L"tPorts", PORT_COLUMNS, L"SymbolIndex");
+    batch.Read(*database, L"tProperties", L"tProperties", PROPERTY_COLUMNS, L"SymbolIndex");
+    batch.Read(*database, L"tGfx", L"tGfx", GFX_COLUMNS, L"SymbolIndex", L"id");
+    batch.Read(*database, L"tCode", L"tCode", CODE_COLUMNS, L"SymbolIndex");
+    batch.Read(*database, L"tUserObjects", L"tUserObjects", OBJECT_COLUMNS, L"SymbolIndex");
+    // The binary objects are read when the first one is asked for.
+}
+
+void CSymbolContainer::ReadBatchKeys(CQorFileDB* database, CSymbolBatch& batch)
+{
+    if (!database)
+        return;
+    int count = 0;
+    const wchar_t* const* tables = SymbolRowTables(count);
+    for (int t = 0; t < count; ++t)
+        batch.ReadKeys(*database, tables[t], L"SymbolIndex");
 }
 
 int CSymbolContainer::I_SelectInt(const CString& statement, LPCWSTR column)
@@ -216,8 +284,11 @@ void CSymbolContainer::ReadSymbol(int id)
 {
     if (!m_pCurrentDB)
         return;
-    CQorFileDB* db = m_pCurrentDB;
-    I_CheckVersion();
+    // Once per batch: after the first check the version is current.
+    if (!m_pBatch || !m_pBatch->versionChecked)
+        I_CheckVersion();
+    if (m_pBatch)
+        m_pBatch->versionChecked = true;
 
     if (id < 0)
         id = I_SelectInt(L"select max(SymbolID) from tSymbolIndex", L"max");
@@ -229,13 +300,19 @@ void CSymbolContainer::ReadSymbol(int id)
     if (id < 0)
         return;
 
+    CSymbolBatch::CURSOR rows;
+    CSymbolBatch::CURSOR* db = &rows;
+    // The select of a table by this key, built only when the batch does not
+    // hold the table.
+    auto Statement = [id](LPCWSTR columns, LPCWSTR table, LPCWSTR key, LPCWSTR rest = L"") {
+        return [=] { return CDBStatement::Build(SYM, SelectFormat(columns, table, key, rest), {id}); };
+    };
     m_strSymbolPath.Empty();
-    if (I_SQL(CDBStatement::Build(SYM, L"select SymbolPath from tSymbolIndex where SymbolID = %d", {id})) &&
+    if (I_Select(rows, L"tSymbolIndex", Statement(INDEX_COLUMNS, L"tSymbolIndex", L"SymbolID"), id) &&
         db->HasData())
         m_strSymbolPath = CDBStatement::Unescape(db->GetField(L"SymbolPath"), SYM);
 
-    if (I_SQL(CDBStatement::Build(
-            SYM, L"select id, Item, Value, DateValue, BinID from tInfo where SymbolIndex = %d", {id}))) {
+    if (I_Select(rows, L"tInfo", Statement(INFO_COLUMNS, L"tInfo", L"SymbolIndex"), id)) {
         for (; db->HasData(); db->NextDataSet()) {
             CString item = db->GetField(L"Item");
             item.MakeUpper();
@@ -249,16 +326,13 @@ void CSymbolContainer::ReadSymbol(int id)
         }
     }
 
-    if (I_SQL(CDBStatement::Build(SYM, L"select id, Name, Type, Port from tPorts where SymbolIndex = %d", {id}))) {
+    if (I_Select(rows, L"tPorts", Statement(PORT_COLUMNS, L"tPorts", L"SymbolIndex"), id)) {
         for (; db->HasData(); db->NextDataSet())
             AddPort(CDBStatement::Unescape(db->GetField(L"Name"), SYM), PortTypeFromName(db->GetField(L"Type")),
                     PortKindFromName(db->GetField(L"Port")));
     }
 
-    if (I_SQL(CDBStatement::Build(SYM,
-                                  L"select id, Name, Type, vInit, vMin, vMax, Desc, ImageFile, Digits, Static "
-                                  L"from tProperties where SymbolIndex = %d",
-                                  {id}))) {
+    if (I_Select(rows, L"tProperties", Statement(PROPERTY_COLUMNS, L"tProperties", L"SymbolIndex"), id)) {
         for (; db->HasData(); db->NextDataSet()) {
             PROPERTY& property = AddProperty();
             property.Name = CDBStatement::Unescape(db->GetField(L"Name"), SYM);
@@ -284,11 +358,7 @@ void CSymbolContainer::ReadSymbol(int id)
         }
     }
 
-    if (I_SQL(CDBStatement::Build(SYM,
-                                  L"select id, Type, Pos1, Pos2, Col1, Col2, Orientation, Page, Titel, FontFace, "
-                                  L"FontSize, FontFlags, LineWeight, UTag, UValue, BitmapRef from tGfx "
-                                  L"where SymbolIndex = %d order by id asc",
-                                  {id}))) {
+    if (I_Select(rows, L"tGfx", Statement(GFX_COLUMNS, L"tGfx", L"SymbolIndex", L" order by id asc"), id)) {
         // The rows are taken first: reading a bitmap runs a select of its own.
         std::vector<std::pair<int, int>> bitmaps;
         int previousKind = VECTORGRAPH_ITEM::LINE;
@@ -325,7 +395,7 @@ void CSymbolContainer::ReadSymbol(int id)
         }
     }
 
-    if (I_SQL(CDBStatement::Build(SYM, L"select id, Type, Code from tCode where SymbolIndex = %d", {id}))) {
+    if (I_Select(rows, L"tCode", Statement(CODE_COLUMNS, L"tCode", L"SymbolIndex"), id)) {
         for (; db->HasData(); db->NextDataSet()) {
             CString type = db->GetField(L"Type");
             type.MakeUpper();
@@ -337,8 +407,7 @@ void CSymbolContainer::ReadSymbol(int id)
         }
     }
 
-    if (!I_SQL(CDBStatement::Build(
-            SYM, L"select Type, BinaryID, ObjectName, Comment from tUserObjects where SymbolIndex = %d", {id})))
+    if (!I_Select(rows, L"tUserObjects", Statement(OBJECT_COLUMNS, L"tUserObjects", L"SymbolIndex"), id))
         return;
     std::vector<std::pair<CString, int>> contents;
     for (; db->HasData(); db->NextDataSet()) {
@@ -399,7 +468,7 @@ bool CSymbolContainer::WriteSymbol(int id, CString symbolPath)
         return false;
     }
 
-    DeleteFromLibrary(db, id, false);
+    I_DeleteRows(db, id, false, m_pBatch);
 
     const wchar_t* info = L"insert into tInfo (SymbolIndex, Item, Value) values (%d, '%s', '%s')";
     if (!I_SQL(CDBStatement::Build(SYM, info, {id, L"Vendor", L"Pevrin"})) ||
@@ -412,9 +481,21 @@ bool CSymbolContainer::WriteSymbol(int id, CString symbolPath)
 
     for (int i = 0; i < m_Ports.GetSize(); ++i) {
         const PORTVAR& port = m_Ports[i];
-        if (!I_SQL(CDBStatement::Build(SYM,
-                                       L"insert into tPorts (SymbolIndex, Name, Type, Port) values (%d, '%s', '%s', '%s')",
-                                       {id, port.Name, PortTypeName(port.Type), PortKindName(port.Kind)})))
+        // The project file stores a placed port's flags in the port's row.
+        const CSymbolBatch::PORTFLAGS* flags =
+            m_pBatch && i < (int)m_pBatch->portFlags.size() && m_pBatch->portFlags[(size_t)i].set
+                ? &m_pBatch->portFlags[(size_t)i]
+                : nullptr;
+        CString statement =
+            flags ? CDBStatement::Build(SYM,
+                                        L"insert into tPorts (SymbolIndex, Name, Type, Port, Negated, WireFix, WireInit) "
+                                        L"values (%d, '%s', '%s', '%s', '%s', '%s', %d)",
+                                        {id, port.Name, PortTypeName(port.Type), PortKindName(port.Kind),
+                                         flags->negated ? L"Y" : L"N", flags->wireFix ? L"Y" : L"N", flags->wireInit})
+                  : CDBStatement::Build(SYM,
+                                        L"insert into tPorts (SymbolIndex, Name, Type, Port) values (%d, '%s', '%s', '%s')",
+                                        {id, port.Name, PortTypeName(port.Type), PortKindName(port.Kind)});
+        if (!I_SQL(statement))
             return false;
     }
 
@@ -489,6 +570,12 @@ bool CSymbolContainer::WriteSymbol(int id, CString symbolPath)
                  CDBStatement::Text(object.Comment, CDBStatement::ESCAPE_COMMENT)})))
             return false;
     }
+    if (m_pBatch) {
+        int count = 0;
+        const wchar_t* const* tables = SymbolRowTables(count);
+        for (int t = 0; t < count; ++t)
+            m_pBatch->AddKey(tables[t], id);
+    }
     return true;
 }
 
@@ -534,12 +621,17 @@ bool CSymbolContainer::WriteBinary(int symbolIndex, int binId, const BYTE* data,
 
 BYTE* CSymbolContainer::ReadBinary(int symbolIndex, int binId)
 {
-    if (!I_SQL(CDBStatement::Build(SYM,
-                                   L"select ChunkID, TotalChunks, TotalDataLen, DataLen, Data from tBinary "
-                                   L"where SymbolIndex = %d and BinID = %d order by ChunkID asc",
-                                   {symbolIndex, binId})))
+    if (m_pBatch && m_pCurrentDB && !m_pBatch->Tried(L"tBinary"))
+        m_pBatch->Read(*m_pCurrentDB, L"tBinary", L"tBinary", BINARY_COLUMNS, L"SymbolIndex", L"ChunkID", L"BinID");
+    CSymbolBatch::CURSOR rows;
+    CSymbolBatch::CURSOR* db = &rows;
+    auto statement = [&] {
+        return CDBStatement::Build(
+            SYM, SelectFormat(BINARY_COLUMNS, L"tBinary", L"SymbolIndex", L" and BinID = %d order by ChunkID asc"),
+            {symbolIndex, binId});
+    };
+    if (!I_Select(rows, L"tBinary", statement, symbolIndex, binId))
         return nullptr;
-    CQorFileDB* db = m_pCurrentDB;
     BYTE* buffer = nullptr;
     int total = 0;
     int written = 0;
@@ -557,7 +649,7 @@ BYTE* CSymbolContainer::ReadBinary(int symbolIndex, int binId)
             m_nLastBinaryLength = total;
         }
         int chunkLength = db->GetIntField(L"DataLen");
-        int available = db->I_GetFieldSize(L"Data");
+        int available = db->GetFieldSize(L"Data");
         const BYTE* bytes = (const BYTE*)db->GetDataPointer(L"Data");
         int take = std::min(std::min(chunkLength, available), total - written);
         if (bytes && take > 0) {

@@ -39,14 +39,6 @@ bool IsFinishingCommand(BYTE c) { return c == 'r' || c == 's' || c == 'x' || c =
 
 // ------------------------------------------------------------------ ECU_INFO
 
-ECU_INFO::ECU_INFO() { Reset(); }
-
-void ECU_INFO::Reset()
-{
-    memset(this, 0, sizeof(*this));
-    nWord0 = nWord1 = nWord2 = 0xFFFF;
-}
-
 CString GetHardwareTypeName(bool alternativeName, BYTE code)
 {
     if (code == 0)

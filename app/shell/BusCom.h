@@ -6,38 +6,12 @@
 #include "BusComTypes.h"
 #include "CanComunication.h"
 #include "ConsoleServices.h"
+#include "EcuRecords.h"
 #include "NoxRingBuffer.h"
 #include "NoxSerialPort.h"
 #include "ProjectFile.h"
 #include "QorAppSettings.h"
 #include <deque>
-
-// What a control unit says about itself (information words, or the two
-// fixed pages when it does not answer them).
-struct ECU_INFO
-{
-    BYTE bValid;
-    BYTE bReadInfoWords;
-    BYTE bHighMemory;
-    DWORD nWord0;
-    DWORD nWord1;
-    DWORD nWord2;
-    DWORD nBootloaderVersion;
-    DWORD nSerialNumber;
-    DWORD nMemoryBanks;
-    DWORD nOsFirst, nOsLast;
-    DWORD nLogicFirst, nLogicLast;
-    DWORD nCanFirst, nCanLast;
-    DWORD nCEepromFirst, nCEepromLast;
-    DWORD nUEepromFirst, nUEepromLast;
-    DWORD nBootloaderFirst, nBootloaderLast;
-    DWORD nOperatingMinutes;
-    DWORD nStarts;
-    DWORD nLogicVersion;
-
-    ECU_INFO();
-    void Reset();
-};
 
 // The module name of a hardware-type code; the alternative names serve the
 // program under its alternative name.

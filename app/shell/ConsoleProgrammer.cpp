@@ -2,11 +2,11 @@
 // flashes the result, printing progress lines and ending with an exit code.
 #include "ConsoleLink.h"
 #include "ConsoleProject.h"
+#include "CorePrompt.h"
 #include "ImageFiles.h"
 #include "MFCApplication1App.h"
 #include "MFCApplication1Dlg.h"
 #include "NoxRegistry.h"
-#include "QorFileDB.h"
 #include "SymbolContainer.h"
 #include "StringHelper.h"
 
@@ -23,8 +23,9 @@ private:
     CMFCApplication1App& m_App;
 };
 
-// Prompts of the project database and the symbol tables: nobody would see a
-// box in a console run, so the text becomes a console line.
+// Prompts of the library (the project database among them) and the symbol
+// tables: nobody would see a box in a console run, so the text becomes a
+// console line.
 CMFCApplication1App* g_pConsoleApp = nullptr;
 
 int ConsolePrompt(LPCWSTR text)
@@ -34,25 +35,30 @@ int ConsolePrompt(LPCWSTR text)
     return IDOK;
 }
 
+int ConsoleCorePrompt(HWND, LPCWSTR text, UINT)
+{
+    return ConsolePrompt(text);
+}
+
 class CConsolePrompts
 {
 public:
     explicit CConsolePrompts(CMFCApplication1App& app)
-        : m_pPrevApp(g_pConsoleApp), m_pPrevPrompt(CQorFileDB::SetPromptProc(ConsolePrompt)),
+        : m_pPrevApp(g_pConsoleApp), m_pPrevCore(SetCorePrompt(ConsoleCorePrompt)),
           m_pPrevAlert(CSymbolContainer::SetAlertProc(ConsolePrompt))
     {
         g_pConsoleApp = &app;
     }
     ~CConsolePrompts()
     {
-        CQorFileDB::SetPromptProc(m_pPrevPrompt);
+        SetCorePrompt(m_pPrevCore);
         CSymbolContainer::SetAlertProc(m_pPrevAlert);
         g_pConsoleApp = m_pPrevApp;
     }
 
 private:
     CMFCApplication1App* m_pPrevApp;
-    CQorFileDB::PROMPTPROC m_pPrevPrompt;
+    CORE_PROMPTPROC m_pPrevCore;
     CSymbolContainer::ALERTPROC m_pPrevAlert;
 };
 

@@ -1,7 +1,7 @@
 // CStringHelper: tokens, lines and lists, formatting, editing and comparing.
 #include "StringHelper.h"
 #include "StringHelperShared.h"
-#include "NoxMessageBox.h"
+#include "CorePrompt.h"
 #include <vector>
 
 using namespace StringHelperShared;
@@ -368,7 +368,7 @@ int CStringHelper::ShowMessageBox(unsigned int type, const wchar_t* format, ...)
 int CStringHelper::ShowMessageBoxV(unsigned int type, const wchar_t* format, va_list arguments)
 {
     CString text = _I_FormatV(format, arguments);
-    return MsgBoxPrompt(::GetActiveWindow(), text, type);
+    return CorePrompt(::GetActiveWindow(), text, type);
 }
 
 // ---- editing --------------------------------------------------------------------------------

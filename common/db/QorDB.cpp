@@ -3,7 +3,7 @@
 #include "QorDB.h"
 #include "DBResultTable.h"
 #include "FieldList.h"
-#include "NoxMessageBox.h"
+#include "CorePrompt.h"
 #include "StringHelper.h"
 #include "XFile.h"
 #include <mmsystem.h>
@@ -202,7 +202,7 @@ void CQorDB::CloseConnection()
             Sleep(50);
     }
     if (m_pDB->IsOpen())
-        MsgBoxPrompt(::GetActiveWindow(), L"Die SAP-Verbindung konnte nicht geschlossen werden", MB_ICONERROR);
+        CorePrompt(::GetActiveWindow(), L"Die SAP-Verbindung konnte nicht geschlossen werden", MB_ICONERROR);
     delete m_pDB;
     m_pDB = nullptr;
 }
@@ -229,7 +229,7 @@ void CQorDB::Reconnect()
     }
     delete m_pDB;
     m_pDB = nullptr;
-    MsgBoxPrompt(::GetActiveWindow(), L"Failed to reconnect databse after timeout period.", MB_ICONERROR);
+    CorePrompt(::GetActiveWindow(), L"Failed to reconnect databse after timeout period.", MB_ICONERROR);
     m_dwLastActivity = 0;
 }
 
@@ -267,7 +267,7 @@ void CQorDB::PromptError(CString error, CString databaseMessage, CString stateme
                 statement.GetString());
     m_strLastError.Format(L"%s => %s", error.GetString(), databaseMessage.GetString());
     if (m_bErrorPrompt)
-        MsgBoxPrompt(::GetActiveWindow(), text, MB_ICONERROR);
+        CorePrompt(::GetActiveWindow(), text, MB_ICONERROR);
 }
 
 void CQorDB::CheckCode(int) {}

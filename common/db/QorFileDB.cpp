@@ -1,13 +1,13 @@
 // The file database facade: prompts, typed getters, lists and masks.
 #include "QorFileDB.h"
 #include "FieldList.h"
-#include "NoxMessageBox.h"
+#include "CorePrompt.h"
 #include <stdlib.h>
 #include <string.h>
 
 namespace {
 
-int DefaultPrompt(LPCWSTR text) { return MsgBoxPrompt(nullptr, text, MB_OK); }
+int DefaultPrompt(LPCWSTR text) { return CorePrompt(nullptr, text, MB_OK); }
 
 CQorFileDB::PROMPTPROC g_pPrompt = DefaultPrompt;
 

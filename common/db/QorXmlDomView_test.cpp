@@ -1,7 +1,7 @@
 #include "CmnPch.h"
 #include "QorXmlDom.h"
+#include "ScreenBmpTestUtil.h"
 #include "TextDBTestUtil.h"
-#include "WindowTestUtil.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "NoxMessageBox.h"
+#include "CorePrompt.h"
 #include "NoxStatic.h"
 
 CNoxMessageBoxExtraInfo::CNoxMessageBoxExtraInfo()
@@ -264,3 +265,12 @@ int MsgBoxPrompt(HWND owner, LPCWSTR text, UINT type)
 {
     return (int)MsgBox(owner, CNoxString(text ? text : L"", 0), CNoxString(AfxGetAppName(), 0), type);
 }
+
+namespace {
+// From the moment the library is loaded, the prompts of its base and its
+// formats show this box.
+struct PROMPT_HOOK
+{
+    PROMPT_HOOK() { SetCorePrompt(MsgBoxPrompt); }
+} g_PromptHook;
+} // namespace

@@ -1,10 +1,9 @@
 // Helpers of the window tests: a synthetic click on a framework control,
 // and a screen rectangle saved as the test's picture artefact (24-bit
-// bottom-up BMP).
+// bottom-up BMP, ScreenBmpTestUtil.h).
 #pragma once
+#include "ScreenBmpTestUtil.h"
 #include <windows.h>
-#include <stdio.h>
-#include <vector>
 
 // Mouse over, press and release at (5, 5) of the control.
 inline void Click(HWND control)
@@ -12,38 +11,4 @@ inline void Click(HWND control)
     ::SendMessageW(control, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     ::SendMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     ::SendMessageW(control, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-}
-
-inline bool SaveScreenBmp(const char* path, RECT r)
-{
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(mem, old);
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    int stride = ((w * 3 + 3) / 4) * 4;
-    std::vector<BYTE> bits((size_t)(stride * h));
-    ::GetDIBits(mem, bmp, 0, (UINT)h, bits.data(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
-    ::ReleaseDC(nullptr, screen);
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + (DWORD)bits.size();
-    FILE* f = fopen(path, "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&info, sizeof(info), 1, f) == 1 &&
-              fwrite(bits.data(), 1, bits.size(), f) == bits.size();
-    return fclose(f) == 0 && ok;
 }
