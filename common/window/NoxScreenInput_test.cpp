@@ -182,9 +182,11 @@ TEST(ScreenControls, CheckBoxEditAndListTakeRealClicksAndKeys)
 TEST(ScreenMessageBoxes, LongPathCheckBoxAndCustomButtonsShowEveryCharacter)
 {
     WINDOW_REQUIRE_SCREEN();
-    std::string path = "C:\\Projekte\\Steuerger\xe4te\\Baureihe_2026\\Variante_Nord\\Messungen_und_Auswertungen\\"
-                       "Pr\xfc" "fstand_7\\Logik_der_Abschaltung_mit_R\xfc" "ckmeldung_final_\xfc" "berarbeitet.vdp";
-    path = path.substr(0, 150);
+    // Its file name alone is longer than a line and has no place to break.
+    std::string path = "C:\\Projekte\\Steuerger\xe4te\\Logik_der_Abschaltung_mit_R\xfc" "ckmeldung_und_Verriegelung_"
+                       "der_Zusatzheizung_Variante_Nord_Pr\xfc" "fstand_7_Messreihe_2026_final_\xfc" "berarbeitet_"
+                       "und_freigegeben_fuer_die_Serie.vdp";
+    path = path.substr(0, 146) + ".vdp";
     ASSERT_EQ(150u, path.size());
     std::string text = "Die Datei " + path + " kann nicht ge\xf6" "ffnet werden.";
 

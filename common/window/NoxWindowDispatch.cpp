@@ -76,13 +76,14 @@ LRESULT CNoxWindow::_I_MsgClbk(UINT message, WPARAM wParam, LPARAM lParam)
         return result;
     result = 1;
     // A key comes here translated already when the loop that dispatched it
-    // translated it (its character waits in the queue): translating it again
-    // would type every character twice.
+    // translated it: its character waits in the queue with the key's own
+    // key data. Translating it again would type every character twice.
     bool translated = false;
     if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
         MSG pending;
-        translated = ::PeekMessageW(&pending, m_hWnd, WM_CHAR, WM_DEADCHAR, PM_NOREMOVE) ||
-                     ::PeekMessageW(&pending, m_hWnd, WM_SYSCHAR, WM_SYSDEADCHAR, PM_NOREMOVE);
+        UINT first = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+        UINT last = message == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR;
+        translated = ::PeekMessageW(&pending, m_hWnd, first, last, PM_NOREMOVE) && pending.lParam == lParam;
     }
     if (!translated && ::TranslateMessage(&msg))
         ::Sleep(0);

@@ -81,11 +81,8 @@ DWORD WINAPI CNoxWindow::_I_WTBase(LPVOID record)
         unsigned long long n = t->nCounter;
         t->nCounter = n + 1;
         r = t->pWindow->EventHandler_Thread(t->nID, n, 0);
-        // The next call one interval after this one was due; a worker that
-        // fell behind starts afresh instead of catching up in a burst.
-        next += t->nInterval;
-        if (next <= now)
-            next = now + t->nInterval;
+        // The next call a whole interval after this one.
+        next = now + t->nInterval;
         if (r != 0)
             t->bRunning = false;
         else if (t->nInterval == 0 && ::WaitForSingleObject(t->hStop, 0) == WAIT_OBJECT_0)
