@@ -83,7 +83,9 @@ LRESULT CNoxWindow::_I_MsgClbk(UINT message, WPARAM wParam, LPARAM lParam)
         MSG pending;
         UINT first = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
         UINT last = message == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR;
-        translated = ::PeekMessageW(&pending, m_hWnd, first, last, PM_NOREMOVE) && pending.lParam == lParam;
+        // (A typed character, VK_PACKET, has key data of its own.)
+        translated = ::PeekMessageW(&pending, m_hWnd, first, last, PM_NOREMOVE) &&
+                     (pending.lParam == lParam || wParam == VK_PACKET);
     }
     if (!translated && ::TranslateMessage(&msg))
         ::Sleep(0);
