@@ -327,7 +327,7 @@ TEST(NoxTemplate, StatementWithTooManyValuesIsRefusedWithItsLine)
             EXPECT_EQ("", refusal) << c.script;
         host.Destroy();
     }
-    // The statement names the button it refused.
+    // The refusal names the statement it refused.
     CHost host;
     ASSERT_TRUE(host.CreateFramed(WS_POPUP));
     host.ContentFromTemplate(CNoxString(cases[0].script));
