@@ -24,5 +24,6 @@
 #include "AfxDialog.h"
 #include "AfxFileDialog.h"
 #include "AfxApp.h"
+#include "AfxShell.h"
 #include "AfxDB.h"
 #include "AfxImage.h"

@@ -250,6 +250,7 @@ int CWinApp::Run()
     MSG msg;
     int code = 0;
     for (;;) {
+        AfxThreadIdle();
         BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
         if (r == 0) {
             code = (int)msg.wParam;

@@ -155,3 +155,59 @@ public:
     TYPE operator[](INT_PTR i) const { return (TYPE)BASE_CLASS::GetAt(i); }
     TYPE& operator[](INT_PTR i) { return (TYPE&)BASE_CLASS::ElementAt(i); }
 };
+
+// An iteration position over a map (null: the end).
+struct __POSITION
+{
+};
+typedef __POSITION* POSITION;
+#ifndef BEFORE_START_POSITION
+#define BEFORE_START_POSITION ((POSITION)-1L)
+#endif
+
+// Map from text to text with chained hashing: keys compare exactly (case
+// matters), SetAt and operator[] add or replace, Lookup finds; positions
+// walk the entries bucket by bucket. The hash-table size is fixed before the
+// first entry (InitHashTable; 17 by default) as in the class it stands for.
+class PLATFORM_API CMapStringToString : public CObject
+{
+public:
+    explicit CMapStringToString(INT_PTR blockSize = 10);
+    ~CMapStringToString() override;
+    CMapStringToString(const CMapStringToString&) = delete;
+    CMapStringToString& operator=(const CMapStringToString&) = delete;
+    LPCWSTR GetClassName() const override { return L"CMapStringToString"; }
+
+    INT_PTR GetCount() const { return m_nCount; }
+    INT_PTR GetSize() const { return m_nCount; }
+    BOOL IsEmpty() const { return m_nCount == 0; }
+
+    BOOL Lookup(LPCWSTR key, CString& value) const;
+    BOOL LookupKey(LPCWSTR key, LPCWSTR& stored) const;
+    CString& operator[](LPCWSTR key);
+    void SetAt(LPCWSTR key, LPCWSTR value);
+    BOOL RemoveKey(LPCWSTR key);
+    void RemoveAll();
+
+    POSITION GetStartPosition() const;
+    void GetNextAssoc(POSITION& position, CString& key, CString& value) const;
+
+    UINT GetHashTableSize() const { return m_nHashTableSize; }
+    void InitHashTable(UINT hashSize, BOOL allocNow = TRUE);
+    UINT HashKey(LPCWSTR key) const;
+
+protected:
+    struct CAssoc
+    {
+        CAssoc* pNext;
+        UINT nHashValue;
+        CString key;
+        CString value;
+    };
+    CAssoc* GetAssocAt(LPCWSTR key, UINT& bucket, UINT& hash) const;
+
+    CAssoc** m_pHashTable;
+    UINT m_nHashTableSize;
+    INT_PTR m_nCount;
+    INT_PTR m_nBlockSize;
+};

@@ -196,6 +196,7 @@ INT_PTR CDialog::RunModalLoop()
         ShowWindow(SW_SHOWNORMAL);
     MSG msg;
     while (!m_bEnded) {
+        AfxThreadIdle();
         BOOL r = ::GetMessageW(&msg, nullptr, 0, 0);
         if (r == 0) {
             // The quit request belongs to the loop outside; hand it on.

@@ -102,8 +102,49 @@ struct HandleMaps
 {
     std::mutex lock;
     std::unordered_map<HWND, CWnd*> permanent;
-    std::unordered_map<HWND, CWnd*> temporary;
 };
+
+// Each thread's temporary wrappers (FromHandle of a window without an
+// object); freed when the thread's message loop finds its queue empty, and
+// when the thread ends.
+struct TemporaryWrappers
+{
+    std::unordered_map<HWND, CWnd*> map;
+    void Free()
+    {
+        std::unordered_map<HWND, CWnd*> gone;
+        gone.swap(map);
+        for (auto& entry : gone) {
+            entry.second->m_hWnd = nullptr;
+            delete entry.second;
+        }
+    }
+    ~TemporaryWrappers() { Free(); }
+};
+thread_local TemporaryWrappers t_temporary;
+
+// The tool tip control of each window that enabled its tool tips.
+struct ToolTips
+{
+    std::mutex lock;
+    std::unordered_map<HWND, HWND> tips;
+};
+ToolTips& TheToolTips()
+{
+    static ToolTips tips;
+    return tips;
+}
+HWND TakeToolTip(HWND owner)
+{
+    ToolTips& t = TheToolTips();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.tips.find(owner);
+    if (it == t.tips.end())
+        return nullptr;
+    HWND tip = it->second;
+    t.tips.erase(it);
+    return tip;
+}
 
 HandleMaps& Maps()
 {
@@ -223,16 +264,31 @@ CWnd* CWnd::FromHandle(HWND hwnd)
     auto it = m.permanent.find(hwnd);
     if (it != m.permanent.end())
         return it->second;
-    auto t = m.temporary.find(hwnd);
-    if (t != m.temporary.end())
+    auto t = t_temporary.map.find(hwnd);
+    if (t != t_temporary.map.end())
         return t->second;
-    // Temporary wrappers live on; a reused handle value takes the same
-    // wrapper, which is then right again.
+    // A wrapper of this thread until its next idle time.
     CWnd* wnd = new CWnd;
     wnd->m_hWnd = hwnd;
     wnd->m_bTemporary = TRUE;
-    m.temporary[hwnd] = wnd;
+    t_temporary.map[hwnd] = wnd;
     return wnd;
+}
+
+BOOL AFXAPI AfxUnlockTempMaps(BOOL deleteTemps)
+{
+    if (deleteTemps)
+        t_temporary.Free();
+    return TRUE;
+}
+
+INT_PTR AFXAPI AfxGetTempWndCount() { return (INT_PTR)t_temporary.map.size(); }
+
+void AFXAPI AfxThreadIdle()
+{
+    MSG msg;
+    if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        AfxUnlockTempMaps(TRUE);
 }
 
 BOOL CWnd::Attach(HWND hwnd)
@@ -409,7 +465,9 @@ LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM
     t_state.current.lParam = lParam;
     LRESULT result;
     if (message == WM_NCDESTROY) {
-        // Last message: default handling first, then the object lets go.
+        // Last message: default handling first, then the object lets go
+        // (its tool tip control, which it owns, is gone already).
+        TakeToolTip(hwnd);
         result = wnd->DefWindowProc(message, wParam, lParam);
         if (wnd->m_pfnSuper)
             ::SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)wnd->m_pfnSuper);
@@ -951,5 +1009,46 @@ int CWnd::MessageBox(LPCWSTR text, LPCWSTR caption, UINT type)
 {
     return ::MessageBoxW(m_hWnd, text, caption ? caption : AfxGetAppName(), type);
 }
-BOOL CWnd::EnableToolTips(BOOL) { return TRUE; }
+
+BOOL CWnd::EnableToolTips(BOOL enable)
+{
+    if (!m_hWnd)
+        return FALSE;
+    HWND old = TakeToolTip(m_hWnd);
+    if (!enable) {
+        if (old && ::IsWindow(old))
+            ::DestroyWindow(old);
+        return TRUE;
+    }
+    if (old && ::IsWindow(old)) {
+        ToolTips& t = TheToolTips();
+        std::lock_guard<std::mutex> guard(t.lock);
+        t.tips[m_hWnd] = old;
+        return TRUE;
+    }
+    HWND tip = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                 ::GetModuleHandleW(nullptr), nullptr);
+    if (!tip)
+        return FALSE;
+    // One tool over the whole client area, id 0, its text asked for each time;
+    // the control watches the window's mouse messages itself.
+    TTTOOLINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.uFlags = TTF_SUBCLASS | TTF_TRANSPARENT;
+    info.hwnd = m_hWnd;
+    info.uId = 0;
+    info.rect = {0, 0, 0x7FFF, 0x7FFF};
+    info.lpszText = LPSTR_TEXTCALLBACKW;
+    if (!::SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&info)) {
+        ::DestroyWindow(tip);
+        return FALSE;
+    }
+    ::SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, 800);
+    ::SendMessageW(tip, TTM_ACTIVATE, TRUE, 0);
+    ToolTips& t = TheToolTips();
+    std::lock_guard<std::mutex> guard(t.lock);
+    t.tips[m_hWnd] = tip;
+    return TRUE;
+}
 void CWnd::DragAcceptFiles(BOOL accept) { ::DragAcceptFiles(m_hWnd, accept); }

@@ -211,6 +211,9 @@ public:
     HICON SetIcon(HICON icon, BOOL big);
     HICON GetIcon(BOOL big) const;
     int MessageBox(LPCWSTR text, LPCWSTR caption = nullptr, UINT type = MB_OK);
+    // Tool tips for the window: a tool tip control owned by it covers its
+    // client area and asks the window for the text (WM_NOTIFY TTN_NEEDTEXTW,
+    // id 0, to its message map) whenever the mouse rests there.
     BOOL EnableToolTips(BOOL enable = TRUE);
     void DragAcceptFiles(BOOL accept = TRUE);
 
@@ -247,6 +250,16 @@ protected:
     friend class CDialog;
     friend LRESULT AfxCallWndProc(CWnd* wnd, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
+
+// Temporary wrappers (FromHandle of a window without an object) belong to
+// the thread that asked for them and are freed at its idle time: when its
+// message loop (the application's, a modal dialog's) finds the queue empty.
+// A wrapper must not be kept past that.
+PLATFORM_API BOOL AFXAPI AfxUnlockTempMaps(BOOL deleteTemps = TRUE);
+PLATFORM_API INT_PTR AFXAPI AfxGetTempWndCount();
+// The idle step of a message loop: frees the temporary wrappers when the
+// thread's queue is empty.
+PLATFORM_API void AFXAPI AfxThreadIdle();
 
 // Window-creation helpers of the process.
 PLATFORM_API LPCWSTR AFXAPI AfxRegisterWndClass(UINT classStyle, HCURSOR cursor = nullptr, HBRUSH background = nullptr,

@@ -2,6 +2,7 @@
 #include "Afx.h"
 #include "TestMsgSequence.h"
 #include <string>
+#include <thread>
 
 #define IDD_TEST 100
 #define IDC_EDIT 1001
@@ -473,4 +474,75 @@ TEST(AfxGdi, DeviceContextDrawsIntoAMemoryBitmap)
     ASSERT_TRUE(rgn.CreateRoundRectRgn(0, 0, 50, 50, 25, 25));
     EXPECT_TRUE(rgn.PtInRegion(25, 25));
     EXPECT_FALSE(rgn.PtInRegion(0, 0));
+}
+
+namespace {
+// A modal dialog that asks for 10,000 window wrappers at its start and
+// reads the thread's temporary map once its loop has been idle.
+class CIdleDialog : public CDialog
+{
+public:
+    CIdleDialog() : CDialog(IDD_TEST) {}
+    INT_PTR m_atStart = -1, m_afterIdle = -1;
+    BOOL m_sameWrapper = FALSE;
+
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        HWND button = ::GetDlgItem(m_hWnd, IDC_BUTTON);
+        CWnd* first = CWnd::FromHandle(button);
+        for (UINT_PTR i = 1; i < 10000; ++i)
+            CWnd::FromHandle((HWND)(0x40000000 + i * 16)); // handle values without windows count alike
+        m_sameWrapper = CWnd::FromHandle(button) == first;
+        m_atStart = AfxGetTempWndCount();
+        SetTimer(1, 200, nullptr);
+        return TRUE;
+    }
+    int m_nTicks = 0;
+    afx_msg void OnTimer(UINT_PTR)
+    {
+        // A tick comes from the queue like any message; the loop is idle
+        // before one of the next ticks (a loaded machine may keep it busy
+        // past the first).
+        m_afterIdle = AfxGetTempWndCount();
+        if (m_afterIdle != 0 && ++m_nTicks < 25)
+            return;
+        KillTimer(1);
+        EndDialog(3);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CIdleDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+} // namespace
+
+// Temporary wrappers belong to the thread that asked for them and are
+// freed when its message loop is idle; another thread's stay.
+TEST(AfxWnd, TemporaryWrappersAreFreedAtTheThreadsIdleTime)
+{
+    HWND desktop = ::GetDesktopWindow();
+    CWnd* mine = CWnd::FromHandle(desktop);
+    INT_PTR before = AfxGetTempWndCount();
+    INT_PTR atStart = -1, afterIdle = -1, leftOver = -1;
+    BOOL same = FALSE;
+    INT_PTR result = 0;
+    std::thread worker([&] {
+        CIdleDialog dlg;
+        result = dlg.DoModal();
+        atStart = dlg.m_atStart;
+        afterIdle = dlg.m_afterIdle;
+        same = dlg.m_sameWrapper;
+        leftOver = AfxGetTempWndCount();
+    });
+    worker.join();
+    EXPECT_EQ(3, result);
+    EXPECT_EQ(10000, atStart);
+    EXPECT_TRUE(same); // until the idle time one handle keeps its wrapper
+    EXPECT_EQ(0, afterIdle);
+    EXPECT_GE(1, leftOver);
+    EXPECT_EQ(before, AfxGetTempWndCount());
+    EXPECT_EQ(mine, CWnd::FromHandle(desktop));
+    AfxUnlockTempMaps();
+    EXPECT_EQ(0, AfxGetTempWndCount());
 }

@@ -263,12 +263,16 @@ void CNoxButton::Eventhandler_DrawItem(CNoxCanvas& canvas)
             COLORREF B = t.Get(17);
             if (m_nDrawState != 0)
                 _I_AC(B, F, 5);
-            for (int i = 0; i < halfH; ++i)
+            // Row by row and pixel by pixel, so only as far as the canvas reaches.
+            CNoxSize reach = canvas.GetBitmapSize();
+            for (int i = halfH - reach.cy > 0 ? halfH - reach.cy : 0; i < halfH; ++i)
                 canvas.FillRect(0, halfH - i, w, 1, _I_FCP(B, 500 + 40 * (i * 12 / (halfH ? halfH : 1))));
             if (m_nDrawState != 0 && w > 4) {
-                for (int x = 2; x <= w - 3; ++x) {
+                int lastX = w - 3 < reach.cx - 1 ? w - 3 : reach.cx - 1;
+                int lastK = h - reach.cy > 1 ? h - reach.cy + 1 : 2;
+                for (int x = 2; x <= lastX; ++x) {
                     int d = (x <= halfW ? x : 2 * halfW - x) + 15;
-                    for (int k = 2; k <= h - 2; ++k) {
+                    for (int k = h - 2; k >= lastK; --k) {
                         int y = h - k;
                         int p = d - k / 6;
                         if (p < 0)
@@ -281,7 +285,8 @@ void CNoxButton::Eventhandler_DrawItem(CNoxCanvas& canvas)
                 }
             }
         } else {
-            for (int i = 0; i < halfH; ++i) {
+            int reachY = canvas.GetBitmapSize().cy;
+            for (int i = halfH - reachY > 0 ? halfH - reachY : 0; i < halfH; ++i) {
                 int f = 40 * (i * 12 / (halfH ? halfH : 1));
                 canvas.FillRect(0, halfH + i, w, 1, _I_FCP(F, 250 + f));
                 canvas.FillRect(0, halfH - i, w, 1, _I_FCP(F, 500 + f));

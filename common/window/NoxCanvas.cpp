@@ -616,12 +616,16 @@ bool CNoxCanvas::WriteText(CNoxString text, int x, int y, HFONT font, UINT forma
     if (!m_hDC)
         return false;
     _I_SetFont(font);
-    CNoxSize size = GetTextExtent(text, nullptr, format, 0);
     RECT r;
     if (width != 0)
         r = {x, y, x + width, y + height};
-    else
+    else {
+        // No width: the text as measured, and unclipped, since a glyph can
+        // reach past its advance (the last one of an italic or small face).
+        CNoxSize size = GetTextExtent(text, nullptr, format, 0);
         r = {x, y, x + size.cx, y + size.cy};
+        format |= DT_NOCLIP;
+    }
     int drawn = ::DrawTextA(m_hDC, text.c_str(), text.GetLength(), &r, format);
     _I_RestoreFont(font != nullptr);
     return drawn != 0;

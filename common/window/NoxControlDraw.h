@@ -4,6 +4,11 @@
 #pragma once
 #include "NoxCanvas.h"
 
+// The client size of a window for drawing: a window larger than the screen
+// (a size from a faulty template) is drawn only as far as its parents show
+// it; any other is drawn whole.
+CMN_API CNoxSize NoxVisibleClientSize(HWND hwnd);
+
 template <class Control, class Draw> void NoxRedrawThrough(Control* control, Draw draw)
 {
     HWND hwnd = control->GetHWnd();
@@ -11,7 +16,7 @@ template <class Control, class Draw> void NoxRedrawThrough(Control* control, Dra
         return;
     CNoxClientCanvas window(hwnd);
     CNoxCanvas memory;
-    if (!memory.CreateCompatible(&window, control->GetClientRect(false).Size(), true, true))
+    if (!memory.CreateCompatible(&window, NoxVisibleClientSize(hwnd), true, true))
         return;
     draw(memory);
     memory.Draw(&window, 0, 0);

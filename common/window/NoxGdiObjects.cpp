@@ -1,4 +1,6 @@
 #include "NoxGdiObjects.h"
+#include <mutex>
+#include <unordered_set>
 #include "XFile.h"
 #include <ole2.h>
 #include <olectl.h>
@@ -197,16 +199,56 @@ bool CNoxPen::CreatePen(COLORREF color, int style, int width)
 
 // ---- CNoxBitmap -----------------------------------------------------------------
 
-CNoxBitmap::CNoxBitmap() : m_hBitmap(nullptr), m_bShared(false) {}
-CNoxBitmap::CNoxBitmap(HBITMAP handle, bool shared) : m_hBitmap(handle), m_bShared(shared) {}
-CNoxBitmap::CNoxBitmap(const CNoxBitmap& other) : CNoxObject(), m_hBitmap(other.m_hBitmap), m_bShared(other.m_bShared) {}
+namespace {
+// The bitmap objects alive in this process.
+struct LiveBitmaps
+{
+    std::mutex lock;
+    std::unordered_set<const CNoxBitmap*> set;
+};
+LiveBitmaps& TheLiveBitmaps()
+{
+    static LiveBitmaps live;
+    return live;
+}
+void NoteBitmap(const CNoxBitmap* bitmap, bool alive)
+{
+    LiveBitmaps& l = TheLiveBitmaps();
+    std::lock_guard<std::mutex> guard(l.lock);
+    if (alive)
+        l.set.insert(bitmap);
+    else
+        l.set.erase(bitmap);
+}
+} // namespace
+
+CNoxBitmap* CNoxBitmap::FromAddress(unsigned long long address)
+{
+    if (!address)
+        return nullptr;
+    LiveBitmaps& l = TheLiveBitmaps();
+    std::lock_guard<std::mutex> guard(l.lock);
+    auto it = l.set.find((const CNoxBitmap*)(UINT_PTR)address);
+    return it == l.set.end() ? nullptr : const_cast<CNoxBitmap*>(*it);
+}
+
+CNoxBitmap::CNoxBitmap() : m_hBitmap(nullptr), m_bShared(false) { NoteBitmap(this, true); }
+CNoxBitmap::CNoxBitmap(HBITMAP handle, bool shared) : m_hBitmap(handle), m_bShared(shared) { NoteBitmap(this, true); }
+CNoxBitmap::CNoxBitmap(const CNoxBitmap& other) : CNoxObject(), m_hBitmap(other.m_hBitmap), m_bShared(other.m_bShared)
+{
+    NoteBitmap(this, true);
+}
 CNoxBitmap& CNoxBitmap::operator=(const CNoxBitmap& other)
 {
     m_hBitmap = other.m_hBitmap;
     m_bShared = other.m_bShared;
     return *this;
 }
-CNoxBitmap::~CNoxBitmap() { Delete(); }
+CNoxBitmap::~CNoxBitmap()
+{
+    NoteBitmap(this, false);
+    Delete();
+}
 CNoxString CNoxBitmap::GetClass() { return CNoxString("CNoxBitmap"); }
 CNoxString CNoxBitmap::ToString()
 {

@@ -128,6 +128,10 @@ public:
     static HICON CreateCursor(HBITMAP bitmap, COLORREF transparent, CNoxPoint hotSpot);
     // The region of every pixel that is not the colour; the caller owns it.
     static HRGN CreateColorMask(HBITMAP bitmap, COLORREF color);
+    // The bitmap object at this address while it lives in this process,
+    // else null: every CNoxBitmap is known from its construction to its
+    // destruction, so a number from a text never becomes a pointer.
+    static CNoxBitmap* FromAddress(unsigned long long address);
 
 protected:
     HBITMAP m_hBitmap;

@@ -302,3 +302,62 @@ TEST(NoxList, DropDownLeavesClicksOnItsScrollBarToTheBar)
     EXPECT_TRUE(g_seq.Matches({"BF05 sel 1 caret 1"}));
     list.Destroy();
 }
+
+namespace {
+// The rightmost column left of 200 (the texts end well before, the list's
+// frame after) of the rows [top, bottom) with a pixel other than the
+// background, -1 for none.
+int RightmostInk(CNoxCanvas& canvas, int top, int bottom, COLORREF background)
+{
+    for (int x = 199; x >= 0; --x)
+        for (int y = top; y < bottom; ++y)
+            if (canvas.GetPixelCol(x, y) != background)
+                return x;
+    return -1;
+}
+} // namespace
+
+// The debug log's list in Arial -10: every item keeps its last glyph whole.
+// The text is drawn exactly as an unclipped DrawText draws it, up to the
+// rightmost pixel.
+TEST(NoxList, ItemsInASmallFaceKeepTheirLastGlyphWhole)
+{
+    Fixture fx;
+    CNoxFont small;
+    ASSERT_TRUE(small.Create("Arial", FW_NORMAL, -10));
+    const char* texts[] = {"14:02:11 Verbindung f", "Wert: ff", "Status y", "Zeile 17 /", "Adresse 0x1F",
+                           "Puffer W", "Kanal 1: V", "Schritt T", "kopiert", "Ende j"};
+    bool anyBeyondAdvance = false;
+    for (const char* text : texts) {
+        CNoxList list;
+        ASSERT_TRUE(list.Create(&fx.owner, CNoxRect(0, 0, 240, 60), 0, 7));
+        list.SetFont(&small);
+        list.InsertString(-1, CNoxString(text));
+        CNoxClientCanvas window(list.GetHWnd());
+        CNoxCanvas drawn, reference;
+        ASSERT_TRUE(drawn.CreateCompatible(&window, CNoxSize(240, 60), true, true));
+        ASSERT_TRUE(reference.CreateCompatible(&window, CNoxSize(240, 60), true, true));
+        CNoxRect all(0, 0, 240, 60);
+        list.EventHandler_Paint(false, drawn, all);
+        int h = ItemHeight(list);
+        // The item's background, taken left of the text.
+        COLORREF back = drawn.GetPixelCol(1, 1);
+        reference.FillRect(all, back);
+        reference.SetBkColor(back);
+        reference.SetTextColor(list.GetThemeSettings()->Get(2));
+        HGDIOBJ old = ::SelectObject(reference.GetDC(), small.GetHandle());
+        RECT r = {3, 0, 240, h};
+        ::SetBkMode(reference.GetDC(), OPAQUE);
+        ::DrawTextA(reference.GetDC(), text, -1, &r, DT_SINGLELINE | DT_NOCLIP);
+        ::SelectObject(reference.GetDC(), old);
+        int expected = RightmostInk(reference, 1, h, back);
+        int advance = 3 + reference.GetTextExtent(CNoxString(text), small.GetHandle(), DT_SINGLELINE, 0).cx;
+        if (expected >= advance)
+            anyBeyondAdvance = true;
+        EXPECT_EQ(expected, RightmostInk(drawn, 1, h, back)) << text;
+        list.Destroy();
+    }
+    // At least one of these last glyphs reaches past its advance here, so
+    // the check above sees clipping.
+    EXPECT_TRUE(anyBeyondAdvance);
+}

@@ -30,6 +30,12 @@ CNoxMessageBoxExtraInfo::~CNoxMessageBoxExtraInfo() {}
 
 namespace {
 const int kFirstId = 3150;
+// Buttons: 76 pixels at least, 5 apart; a caption keeps 4 pixels on each side.
+const int kButtonWidth = 76;
+const int kButtonGap = 5;
+const int kButtonPadding = 8;
+// Where a check box's caption starts: margin 5, the 12-pixel box and 3.
+const int kCheckBoxIndent = 5 + 12 + 3;
 
 struct Button
 {
@@ -130,13 +136,33 @@ CNoxString CNoxMessageBox::BuildScript(HWND owner, CNoxString text, CNoxString c
         }
     }
 
-    // Text.
+    // Text: measured as the static draws it, so that a word longer than a
+    // line is broken there and not cut off.
     CNoxClientCanvas canvas(owner);
-    CNoxSize t = canvas.GetTextExtent(text, font, DT_WORDBREAK, widest);
+    CNoxSize t = canvas.GetTextExtent(text, font, CNoxStatic::TEXT_FORMAT, widest);
     int width = t.cx > widest ? widest : t.cx;
     int height = t.cy > tallest ? tallest : t.cy;
-    if (width + left < 81 * n - 5)
-        width = 81 * n - 5 - left;
+    // Each button is wide enough for its caption (76 pixels at least), and
+    // the box wide enough for its buttons and for its check box's caption.
+    CNoxArray<int, int> buttonWidths;
+    int buttonsWidth = -kButtonGap;
+    for (int i = 0; i < n; ++i) {
+        int bw = canvas.GetTextExtent(buttons[i].text, font, DT_SINGLELINE, 0).cx + kButtonPadding;
+        if (bw < kButtonWidth)
+            bw = kButtonWidth;
+        buttonWidths.Add(bw);
+        buttonsWidth += bw + kButtonGap;
+    }
+    if (width + left < buttonsWidth)
+        width = buttonsWidth - left;
+    if (check) {
+        // The check box starts at 5 and its caption after the box and 3
+        // pixels; the content ends 5 pixels after the text.
+        int caption = canvas.GetTextExtent(extra->CheckBoxText, font, DT_SINGLELINE, 0).cx;
+        int needed = kCheckBoxIndent + caption + 2 - 5;
+        if (left + width < needed)
+            width = needed - left;
+    }
     if (text == "\n" || (pw && text.IsEmpty()))
         height = 0;
     CNoxRect textRect(left, 5, left + width, height + 5);
@@ -187,8 +213,8 @@ CNoxString CNoxMessageBox::BuildScript(HWND owner, CNoxString text, CNoxString c
     int x = textRect.right + 5;
     int focusId = 0;
     for (int i = n - 1; i >= 0; --i) {
-        CNoxRect b(x - 76, rowBottom - 24, x, rowBottom);
-        x -= 81;
+        CNoxRect b(x - buttonWidths[i], rowBottom - 24, x, rowBottom);
+        x -= buttonWidths[i] + kButtonGap;
         if (i == defPos)
             focusId = id;
         script += CNoxString("BUTTON ") + QuoteText(buttons[i].text) + ", " + rect(b) +

@@ -193,3 +193,86 @@ TEST(NoxMessageBox, CheckBoxStateComesBack)
     EXPECT_EQ(1u, r);
     EXPECT_TRUE(extra.bChecked);
 }
+
+namespace {
+// The rectangle of the statement that starts with the prefix, in the script.
+CNoxRect RectOf(const std::string& script, const std::string& prefix)
+{
+    size_t at = script.find(prefix);
+    if (at == std::string::npos)
+        return CNoxRect(-1, -1, -1, -1);
+    size_t end = script.find(';', at);
+    size_t open = script.rfind('(', end);
+    int l = 0, t = 0, r = 0, b = 0;
+    sscanf(script.c_str() + open, "(%d, %d, %d, %d)", &l, &t, &r, &b);
+    return CNoxRect(l, t, r, b);
+}
+} // namespace
+
+// Measured as the static draws it: a word longer than a line is broken
+// within it, so 3,000 characters without a blank fill the tallest text
+// instead of one cut line.
+TEST(NoxMessageBox, WordLongerThanALineIsMeasuredBroken)
+{
+    CNoxFont font;
+    ASSERT_TRUE(font.Create("Arial", FW_NORMAL, -13));
+    std::string word(3000, 'x');
+    std::string script = CNoxMessageBox::BuildScript(nullptr, CNoxString((word + "\n").c_str()), CNoxString("Titel"), 0,
+                                                     nullptr, font.GetHandle(), nullptr, nullptr)
+                             .c_str();
+    CNoxRect text = RectOf(script, "STATIC [\"x");
+    EXPECT_EQ(570, text.Height()); // cut to the tallest text only
+    EXPECT_LE(text.Width(), 490); // the widest text
+    EXPECT_GT(text.Width(), 400);
+    // A path of 150 characters takes lines enough for all of it.
+    std::string path = "C:\\" + std::string(146, 'a') + ".vdp";
+    script = CNoxMessageBox::BuildScript(nullptr, CNoxString((path + "\n").c_str()), CNoxString("Titel"), 0, nullptr,
+                                         font.GetHandle(), nullptr, nullptr)
+                 .c_str();
+    CNoxClientCanvas canvas(nullptr);
+    int line = canvas.GetTextExtent(CNoxString("Tp"), font.GetHandle(), DT_SINGLELINE, 0).cy;
+    CNoxSize all = canvas.GetTextExtent(CNoxString(path.c_str()), font.GetHandle(), DT_SINGLELINE, 0);
+    int lines = (all.cx + 489) / 490;
+    EXPECT_GE(RectOf(script, "STATIC [\"C:").Height(), lines * line);
+}
+
+// A box is as wide as its check box's caption and its buttons; a button as
+// wide as its caption, 76 pixels at the least.
+TEST(NoxMessageBox, BoxAndButtonsAreWideEnoughForTheirCaptions)
+{
+    CNoxFont font;
+    ASSERT_TRUE(font.Create("Arial", FW_NORMAL, -20));
+    CNoxClientCanvas canvas(nullptr);
+    auto width = [&](const char* s) {
+        return canvas.GetTextExtent(CNoxString(s), font.GetHandle(), DT_SINGLELINE, 0).cx;
+    };
+    CNoxMessageBoxExtraInfo custom;
+    const char* captions[] = {"\xdc" "bernehmen", "Verwerfen", "Sp\xe4ter", "OK"};
+    for (int i = 0; i < 4; ++i) {
+        custom.ButtonTexts.Add(CNoxString(captions[i]));
+        custom.ButtonValues.Add(20 + i);
+    }
+    std::string script = CNoxMessageBox::BuildScript(nullptr, CNoxString("Ja.\n"), CNoxString("Titel"), 0, &custom,
+                                                     font.GetHandle(), nullptr, nullptr)
+                             .c_str();
+    int right = 1 << 30;
+    for (int i = 3; i >= 0; --i) {
+        CNoxRect b = RectOf(script, std::string("BUTTON [\"") + captions[i]);
+        EXPECT_GE(b.Width(), 76) << captions[i];
+        EXPECT_GE(b.Width(), width(captions[i]) + 8) << captions[i];
+        EXPECT_LE(b.right, right - 5) << captions[i]; // 5 apart, from the right
+        right = b.left;
+    }
+    EXPECT_GE(right, 5);
+    // The check box's caption fits beside its box.
+    CNoxMessageBoxExtraInfo check;
+    check.bCheckBox = true;
+    check.CheckBoxText = "Diese Meldung nicht mehr anzeigen";
+    script = CNoxMessageBox::BuildScript(nullptr, CNoxString("Fertig.\n"), CNoxString("Titel"), 0, &check,
+                                         font.GetHandle(), nullptr, nullptr)
+                 .c_str();
+    CNoxRect box = RectOf(script, "CHECKBOX [");
+    EXPECT_GE(box.Width() - 15, width("Diese Meldung nicht mehr anzeigen"));
+    CNoxRect pos = RectOf(script, "POS (");
+    EXPECT_GE(pos.right, box.right);
+}

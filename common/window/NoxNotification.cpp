@@ -2,6 +2,7 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 NoxNotification::NoxNotification()
     : pSource(nullptr), SourceClass("Unknown"), nCode(0), nValue(0), nResult(1), bFlag(false), hMenu(nullptr)
@@ -19,6 +20,9 @@ struct Records
     std::mutex lock;
     // Sent records with their nesting count; posted copies with -1.
     std::unordered_map<const void*, int> live;
+    // The framework window each posted copy is on its way to (none while a
+    // window reads it).
+    std::unordered_map<const void*, HWND> target;
     std::deque<NoxNotification*> foreign;
 };
 
@@ -86,8 +90,54 @@ void Release(NoxNotification* record)
         if (it == r.live.end() || it->second >= 0)
             return; // only posted copies are the framework's to free
         r.live.erase(it);
+        r.target.erase(record);
     }
     delete record;
+}
+
+void SetTarget(NoxNotification* record, HWND target)
+{
+    Records& r = TheRecords();
+    std::lock_guard<std::mutex> guard(r.lock);
+    auto it = r.live.find(record);
+    if (it == r.live.end() || it->second >= 0)
+        return;
+    if (target)
+        r.target[record] = target;
+    else
+        r.target.erase(record);
+}
+
+void ReleaseFor(HWND window)
+{
+    if (!window)
+        return;
+    std::vector<NoxNotification*> lost;
+    {
+        Records& r = TheRecords();
+        std::lock_guard<std::mutex> guard(r.lock);
+        for (auto it = r.target.begin(); it != r.target.end();) {
+            if (it->second == window) {
+                lost.push_back((NoxNotification*)it->first);
+                r.live.erase(it->first);
+                it = r.target.erase(it);
+            } else
+                ++it;
+        }
+    }
+    for (NoxNotification* record : lost)
+        delete record;
+}
+
+int PostedCount()
+{
+    Records& r = TheRecords();
+    std::lock_guard<std::mutex> guard(r.lock);
+    int n = 0;
+    for (const auto& entry : r.live)
+        if (entry.second < 0)
+            ++n;
+    return n;
 }
 
 void HandOver(NoxNotification* record)

@@ -77,6 +77,13 @@ CMN_API void EndSend(NoxNotification* record);
 CMN_API NoxNotification* NewPosted(const NoxNotification& record);
 CMN_API bool IsPosted(const NoxNotification* record);
 CMN_API void Release(NoxNotification* record);
+// The framework window a posted copy is on its way to; null while a window
+// reads it. A window that is destroyed releases the copies still on their
+// way to it (the queue drops their messages).
+CMN_API void SetTarget(NoxNotification* record, HWND target);
+CMN_API void ReleaseFor(HWND window);
+// How many posted copies are in flight now.
+CMN_API int PostedCount();
 // Whether lParam is a record the framework has in flight now.
 CMN_API bool IsKnown(const void* record);
 // Posted copies that went to windows outside the framework (which cannot

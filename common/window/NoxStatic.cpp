@@ -126,7 +126,7 @@ void CNoxStatic::Eventhandler_DrawItem(CNoxCanvas& canvas)
     canvas.SetBkColor(m_Theme.Get(0));
     canvas.SetTextColor(m_Theme.Get(2));
     if (!(m_Style & STS_GROUP))
-        canvas.WriteText(m_Title, r, m_hFont, align | DT_WORDBREAK | DT_END_ELLIPSIS);
+        canvas.WriteText(m_Title, r, m_hFont, align | TEXT_FORMAT);
     else {
         CNoxSize t = canvas.GetTextExtent(m_Title, m_hFont, DT_SINGLELINE, 0);
         canvas.FrameRect(CNoxRect(r.left, r.top + t.cy / 2, r.right, r.bottom), m_Theme.Get(1));

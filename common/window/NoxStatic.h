@@ -23,6 +23,11 @@ public:
         STS_CENTER = 0x800,
     };
 
+    // How a text block is laid out: broken at blanks, and a word longer than
+    // a line broken within it, so that every character shows. Whoever sizes
+    // a static for its text measures with the same format.
+    static const UINT TEXT_FORMAT = DT_WORDBREAK | DT_EDITCONTROL;
+
     CNoxStatic();
     CNoxStatic(const CNoxStatic& other);
     CNoxStatic& operator=(const CNoxStatic& other);
@@ -38,6 +43,7 @@ public:
     void SetText(CNoxString text);
     CNoxString GetText() const { return m_Title; }
     void SetBitmap(CNoxBitmap* bitmap);
+    CNoxBitmap* GetBitmap() const { return m_pBitmap; }
     void SetIcon(HICON icon) { m_hIcon = icon; }
     void SetFillColor(COLORREF color);
     COLORREF GetFillColor() const { return m_crFill; }

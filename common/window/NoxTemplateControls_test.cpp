@@ -127,6 +127,56 @@ TEST(NoxProgressbar, AnimatedBarIsRedrawnByItsWorker)
     host.Destroy();
 }
 
+namespace {
+class CCountedBar : public CNoxProgressbar
+{
+public:
+    int Phase() const { return m_nPhase; }
+};
+
+unsigned long long ProcessCpuMs()
+{
+    FILETIME created, exited, kernel, user;
+    ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& f) { return ((unsigned long long)f.dwHighDateTime << 32 | f.dwLowDateTime) / 10000; };
+    return ms(kernel) + ms(user);
+}
+} // namespace
+
+// The animation's worker sleeps between its 40 ms steps: over 3 s the
+// process uses well under 5 % of a core, and the bar still moves at each
+// interval.
+TEST(NoxProgressbar, AnimatedBarSleepsBetweenItsSteps)
+{
+    CHost host;
+    ASSERT_TRUE(host.CreateTop());
+    host.ShowWindow(true);
+    CCountedBar* bar = new CCountedBar;
+    ASSERT_TRUE(bar->Create(&host, CNoxRect(0, 0, 84, 20), 0, 5));
+    bar->SetPos(60);
+    ::Sleep(200); // the start is not measured
+    int phase0 = bar->Phase();
+    unsigned long long cpu0 = ProcessCpuMs();
+    DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < 3000) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 3000 - (::GetTickCount() - start), QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+    }
+    unsigned long long cpu = ProcessCpuMs() - cpu0;
+    DWORD elapsed = ::GetTickCount() - start;
+    int steps = bar->Phase() - phase0;
+    EXPECT_LT(cpu, elapsed / 20) << "processor time of the process in ms over " << elapsed << " ms";
+    // 75 steps of 40 ms in 3 s (the phase counts the drawings, up to 180).
+    EXPECT_GE(steps, 45);
+    EXPECT_LE(steps, 80);
+    DWORD endStart = ::GetTickCount();
+    delete bar; // the worker ends on its event, not after its interval
+    EXPECT_LT(::GetTickCount() - endStart, 1000u);
+    host.Destroy();
+}
+
 TEST(NoxStatusWindow, TextBoxStripAndIcon)
 {
     CHost host;

@@ -130,7 +130,8 @@ CNoxWindow::~CNoxWindow()
             m_Threads.RemoveAt(m_Threads.GetSize() - 1);
             continue;
         }
-        EndThread(t->nID);
+        if (!EndThread(t->nID))
+            m_Threads.RemoveAt(m_Threads.GetSize() - 1); // its own worker: left to end by itself
     }
     _I_ReleaseOwned(false);
     if (m_hWnd) {
@@ -140,6 +141,7 @@ CNoxWindow::~CNoxWindow()
         ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
         NoxMapWindow(hwnd, nullptr);
         ::DestroyWindow(hwnd);
+        NoxNotificationRecords::ReleaseFor(hwnd);
     }
 }
 
@@ -670,9 +672,12 @@ LRESULT CNoxWindow::_I_NotifyParent(UINT code, NoxNotification* record, bool sen
     }
     // Each post carries its own record; one already posted travels on.
     NoxNotification* posted = postedCopy ? record : NoxNotificationRecords::NewPosted(*record);
+    bool framework = target && FromHandle(target);
+    if (framework)
+        NoxNotificationRecords::SetTarget(posted, target);
     if (!target || !::PostMessageW(target, code, NOXN_MARKER_POSTED, (LPARAM)posted))
         NoxNotificationRecords::Release(posted);
-    else if (!FromHandle(target))
+    else if (!framework)
         NoxNotificationRecords::HandOver(posted);
     return result;
 }
@@ -689,6 +694,10 @@ LRESULT CNoxWindow::_I_Notification(MSG& msg)
     if (incoming && !NoxNotificationRecords::IsKnown(incoming))
         incoming = nullptr;
     bool sent = (msg.wParam & 1) != 0;
+    // Read now: the copy is this window's to pass on or free, and no
+    // longer on its way to it.
+    if (incoming && !sent)
+        NoxNotificationRecords::SetTarget(incoming, nullptr);
     if (incoming)
         local = *incoming;
     if (EventHandler_NoxEvent(local)) {

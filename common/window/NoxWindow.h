@@ -98,6 +98,8 @@ public:
         unsigned long long nCounter;
         unsigned long long nLimit;
         HANDLE hThread;
+        // Set by EndThread: the worker wakes from its wait and ends.
+        HANDLE hStop;
         DWORD dwThreadID;
         bool bPeriodic;
         std::atomic<bool> bRunning;
@@ -243,8 +245,11 @@ public:
     void SetDialogResult(UINT result) { m_nDialogResult = result; }
 
     // ---- Dialog templates and dialogs ----
-    // Builds the content a template script describes on this window.
+    // Builds the content a template script describes on this window. A
+    // statement with more values than its keyword takes is refused and
+    // builds nothing; the last refusal ("Zeile <n>: ...") stays readable.
     void ContentFromTemplate(CNoxString script);
+    CNoxString GetTemplateRefusal() const { return m_TemplateRefusal; }
     UINT RunModal(HWND parent, CNoxString title, CNoxRect rect, DWORD style, CNoxFont* font, CNoxString className,
                   HINSTANCE instance, void* userData, bool topMost);
     UINT RunDialog(HWND parent, CNoxPoint position, CNoxString script, UINT style, CNoxFont* font, bool topMost);
@@ -352,6 +357,7 @@ protected:
     CNoxMouseEvent m_MouseEvent;
     CNoxString m_Title;
     CNoxString m_TemplateScript;
+    CNoxString m_TemplateRefusal;
     ThemeSettings m_Theme;
     HCURSOR m_hCursor;
     HFONT m_hFont;

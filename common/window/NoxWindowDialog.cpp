@@ -104,6 +104,77 @@ CNoxRect CutRect(CNoxString& rest)
     return inner.ToRect();
 }
 
+// How many values a statement takes after its text (a rectangle or a
+// dynamic-layout group counts as one value); 0 for the statements that are
+// not checked (ICON reads the whole rest as its id).
+int ValuesTaken(const CNoxString& keyword)
+{
+    static const struct
+    {
+        const char* keyword;
+        int values;
+    } table[] = {{"POS", 2},    {"BITMAP", 6}, {"STATIC", 4}, {"EDIT", 5},     {"BUTTON", 5},
+                 {"CHECKBOX", 6}, {"LIST", 5},  {"COMBO", 5},  {"PROGRESS", 5}};
+    for (const auto& t : table)
+        if (keyword == t.keyword)
+            return t.values;
+    return 0;
+}
+
+bool TakesText(const CNoxString& keyword)
+{
+    return keyword == "STATIC" || keyword == "EDIT" || keyword == "BUTTON" || keyword == "CHECKBOX" ||
+           keyword == "LIST" || keyword == "COMBO";
+}
+
+// Whether the arguments hold more values than the keyword takes: more than
+// four numbers in a rectangle or a dynamic-layout group, or values past the
+// last one. Missing values stay allowed (they read as 0, empty or true).
+bool TooManyValues(const CNoxString& keyword, CNoxString rest)
+{
+    int taken = ValuesTaken(keyword);
+    if (!taken)
+        return false;
+    if (TakesText(keyword)) {
+        if (rest.Find(kOpen) < 0)
+            return false; // the search for the text uses the rest up
+        CutText(rest);
+        rest.TrimLeft();
+        if (!rest.IsEmpty() && rest[0] == ',')
+            rest = rest.Mid(1, rest.GetLength() - 1);
+    }
+    const char* s = rest.c_str();
+    int n = rest.GetLength();
+    int values = 0, lastFilled = 0, depth = 0, commasInGroup = 0;
+    bool filled = false;
+    for (int i = 0; i <= n; ++i) {
+        char ch = i < n ? s[i] : ',';
+        if (depth > 0) {
+            if (ch == ')') {
+                depth = 0;
+                if (commasInGroup > 3)
+                    return true;
+            } else if (ch == ',')
+                ++commasInGroup;
+            continue;
+        }
+        if (ch == '(') {
+            depth = 1;
+            commasInGroup = 0;
+            filled = true;
+        } else if (ch == ',') {
+            ++values;
+            if (filled)
+                lastFilled = values;
+            filled = false;
+        } else if (ch != ' ' && ch != '\t' && ch != '\n')
+            filled = true;
+    }
+    if (depth > 0 && commasInGroup > 3)
+        return true; // a group without its ")"
+    return lastFilled > taken;
+}
+
 unsigned long long Unsigned(CNoxString v) { return v.IsEmpty() ? 0 : v.ToQWord(); }
 long long Signed(CNoxString v) { return v.IsEmpty() ? 0 : v.ToInt64(); }
 bool Boolean(CNoxString v)
@@ -159,11 +230,18 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
             ::GetSystemMetrics(SM_CXPADDEDBORDER) + ::GetSystemMetrics(SM_CYSIZEFRAME);
     if (m_hWnd)
         ::ShowWindow(m_hWnd, SW_HIDE);
+    m_TemplateRefusal.Clear();
     script.Replace("\r", "");
+    const CNoxString whole = script;
     script.TrimLeft();
     int focusId = 0;
+    int line = 1, counted = 0;
 
     while (!script.IsEmpty()) {
+        // The line the statement starts on, for a refusal.
+        for (int at = whole.GetLength() - script.GetLength(); counted < at; ++counted)
+            if (whole[counted] == '\n')
+                ++line;
         CNoxString statement = CutStatement(script);
         int space = statement.Find(' ');
         CNoxString keyword = space >= 0 ? statement.Left(space) : statement;
@@ -171,6 +249,14 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
         keyword.Replace("\n", "");
         keyword.Trim();
         keyword.ToUpper();
+
+        if (TooManyValues(keyword, rest)) {
+            CNoxString shown = statement.GetLength() > 80 ? statement.Left(80) + "..." : statement;
+            shown.Replace("\n", " ");
+            m_TemplateRefusal = CNoxString::FormatDirect("Zeile %d: zu viele Werte, Anweisung abgelehnt: ", line) + shown;
+            ::OutputDebugStringA((m_TemplateRefusal + "\n").c_str());
+            continue;
+        }
 
         auto finish = [&](CNoxWindow* control, bool dynamic) {
             control->m_dwDialogFlags |= DLGF_TABTOPARENT;
@@ -248,9 +334,11 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
             UINT id = (UINT)Unsigned(CutValue(rest));
             CNoxBitmap* bitmap = nullptr;
             if (st & CNoxStatic::STS_BITMAP) {
-                // The caller's bitmap, by its address in this process.
+                // The caller's bitmap, by its address in this process: only
+                // a bitmap object that lives now is taken, any other number
+                // leaves the box empty.
                 r.Inflate(1);
-                bitmap = (CNoxBitmap*)(UINT_PTR)Unsigned(text);
+                bitmap = CNoxBitmap::FromAddress(Unsigned(text));
                 text.Clear();
             }
             CNoxStatic* control = new CNoxStatic;
@@ -481,6 +569,7 @@ UINT CNoxWindow::RunModal(HWND parent, CNoxString title, CNoxRect rect, DWORD st
     MSG msg;
     while (m_nDialogResult == 0 && ::IsWindow(self)) {
         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            AfxThreadIdle();
             ::WaitMessage();
             continue;
         }

@@ -278,3 +278,121 @@ TEST(NoxButton, ColourMixing)
     EXPECT_EQ(RGB(1, 2, 3), c);
     EXPECT_EQ(RGB(255, 40, 0), CNoxButton::_I_FCP(RGB(200, 20, 0), 200));
 }
+
+namespace {
+// Paints the window and its children now and lets the queue run dry.
+void PaintNow(CNoxWindow& host)
+{
+    ::RedrawWindow(host.GetHWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+} // namespace
+
+// A rectangle of six numbers once shifted the later values and made the
+// button more than 300,000 pixels high: the statement is refused with its
+// line, and nothing of it is built.
+TEST(NoxTemplate, StatementWithTooManyValuesIsRefusedWithItsLine)
+{
+    struct Case
+    {
+        const char* script;
+        const char* refusal; // the start of the refusal, or null when built
+        int children;
+    } cases[] = {
+        {"BUTTON [\"Nein\"], (-0, 11, 162, 31, 81, 35), TRUE, 3152, 6;SETFOCUS 3152;", "Zeile 1: ", 0},
+        {"POS (0, 0, 200, 100), FALSE;\n\nSTATIC [\"x\"], (1, 2, 3, 4), 0, 5, (1, 2, 3, 4, 5);", "Zeile 3: ", 0},
+        {"STATIC [\"x\"], (1, 2, 3, 4), 0, 5;\nEDIT [\"(1, 2, 3, 4, 5)\"], (1, 2, 30, 20), 0, TRUE, 6, (0, 0, 0, 0), 7;",
+         "Zeile 2: ", 1},
+        {"PROGRESS (0, 0, 50, 10, 5), 0, TRUE, 7;", "Zeile 1: ", 0},
+        // Missing values and texts with commas and parentheses stay allowed.
+        {"BUTTON [\"a, (b, c, d, e, f)\"], (1, 2, 3);STATIC [\"s\"], (0, 0, 9, 9);", nullptr, 2},
+        {"CHECKBOX [\"c\"], (0, 0, 50, 20), TRUE, 0, TRUE, 8, (0, 0, 100, 0),;", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        CHost host;
+        ASSERT_TRUE(host.CreateFramed(WS_POPUP));
+        DWORD start = ::GetTickCount();
+        host.ContentFromTemplate(CNoxString(c.script));
+        PaintNow(host);
+        EXPECT_LT(::GetTickCount() - start, 5000u) << c.script;
+        EXPECT_EQ(c.children, host.Children()) << c.script;
+        std::string refusal = S(host.GetTemplateRefusal());
+        if (c.refusal)
+            EXPECT_EQ(0u, refusal.find(c.refusal)) << c.script << " -> " << refusal;
+        else
+            EXPECT_EQ("", refusal) << c.script;
+        host.Destroy();
+    }
+    // The refusal names the statement it refused.
+    CHost host;
+    ASSERT_TRUE(host.CreateFramed(WS_POPUP));
+    host.ContentFromTemplate(CNoxString(cases[0].script));
+    EXPECT_NE(std::string::npos, S(host.GetTemplateRefusal()).find("BUTTON [\"Nein\"]"));
+    EXPECT_EQ(nullptr, host.GetDlgitem(3152));
+    host.Destroy();
+}
+
+// A focused button far larger than its dialog is drawn only as far as the
+// dialog shows it.
+TEST(NoxTemplate, OversizedFocusedButtonIsDrawnWithinTheWindow)
+{
+    CHost host;
+    ASSERT_TRUE(host.CreateFramed(WS_POPUP));
+    DWORD start = ::GetTickCount();
+    host.ContentFromTemplate(
+        CNoxString("POS (0, 0, 200, 100), FALSE;BUTTON [\"Nein\"], (0, 11, 162, 318135), TRUE, 3152, 6;SETFOCUS 3152;"));
+    CNoxWindow* button = host.GetDlgitem(3152);
+    ASSERT_NE(nullptr, button);
+    EXPECT_EQ(button->GetHWnd(), ::GetFocus());
+    for (int i = 0; i < 3; ++i)
+        PaintNow(host);
+    EXPECT_LT(::GetTickCount() - start, 5000u);
+    // The visible part is drawn: the button's frame colour at its left edge.
+    HDC dc = ::GetDC(button->GetHWnd());
+    COLORREF edge = ::GetPixel(dc, 0, 40);
+    ::ReleaseDC(button->GetHWnd(), dc);
+    EXPECT_EQ(button->GetThemeSettings()->Get(21), edge);
+    host.Destroy();
+}
+
+// With the bitmap style a static's text names a bitmap object; only one
+// that lives in this process is shown, any other number shows nothing.
+TEST(NoxTemplate, StaticTakesOnlyALiveBitmap)
+{
+    CNoxBitmap live;
+    HDC screen = ::GetDC(nullptr);
+    ASSERT_TRUE(live.CreateCompatible(screen, 20, 20));
+    ::ReleaseDC(nullptr, screen);
+    unsigned long long goneAddress = 0;
+    {
+        CNoxBitmap gone;
+        goneAddress = (unsigned long long)(UINT_PTR)&gone;
+    }
+    CHost host;
+    ASSERT_TRUE(host.CreateFramed(WS_POPUP));
+    CNoxString script("POS (0, 0, 300, 200), FALSE;");
+    script += "STATIC [\"305419896\"], (5, 5, 100, 60), 129, 12;";
+    script += CNoxString::FormatDirect("STATIC [\"%llu\"], (5, 70, 100, 120), 129, 13;",
+                                       (unsigned long long)(UINT_PTR)&live);
+    if (goneAddress != (unsigned long long)(UINT_PTR)&live)
+        script += CNoxString::FormatDirect("STATIC [\"%llu\"], (105, 5, 200, 60), 129, 14;", goneAddress);
+    host.ContentFromTemplate(script);
+    PaintNow(host); // no fault
+    CNoxStatic* number = (CNoxStatic*)host.GetDlgitem(12);
+    CNoxStatic* named = (CNoxStatic*)host.GetDlgitem(13);
+    ASSERT_NE(nullptr, number);
+    ASSERT_NE(nullptr, named);
+    EXPECT_EQ(nullptr, number->GetBitmap());
+    EXPECT_EQ("", S(number->GetText()));
+    EXPECT_EQ(&live, named->GetBitmap());
+    if (CNoxStatic* freed = (CNoxStatic*)host.GetDlgitem(14)) {
+        EXPECT_EQ(nullptr, freed->GetBitmap());
+    }
+    EXPECT_EQ(&live, CNoxBitmap::FromAddress((unsigned long long)(UINT_PTR)&live));
+    EXPECT_EQ(nullptr, CNoxBitmap::FromAddress(0));
+    host.Destroy();
+}

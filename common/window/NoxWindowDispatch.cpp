@@ -2,6 +2,7 @@
 // CNoxWindow become calls of its EventHandler_ operations.
 #include "NoxWindow.h"
 #include "NoxScrollbar.h"
+#include "NoxControlDraw.h"
 
 void NoxMapWindow(HWND hwnd, CNoxWindow* wnd);
 
@@ -37,6 +38,8 @@ LRESULT CALLBACK CNoxWindow::_I_WndProc(HWND hwnd, UINT message, WPARAM wParam, 
             NoxMapWindow(hwnd, nullptr);
             if (wnd->m_hWnd == hwnd)
                 wnd->m_hWnd = nullptr;
+            // Posts on their way to it are never read now.
+            NoxNotificationRecords::ReleaseFor(hwnd);
         }
         return result;
     }
@@ -72,7 +75,19 @@ LRESULT CNoxWindow::_I_MsgClbk(UINT message, WPARAM wParam, LPARAM lParam)
     if (PreProcessMessage(&msg, result))
         return result;
     result = 1;
-    if (::TranslateMessage(&msg))
+    // A key comes here translated already when the loop that dispatched it
+    // translated it: its character waits in the queue with the key's own
+    // key data. Translating it again would type every character twice.
+    bool translated = false;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
+        MSG pending;
+        UINT first = message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+        UINT last = message == WM_KEYDOWN ? WM_DEADCHAR : WM_SYSDEADCHAR;
+        // (A typed character, VK_PACKET, has key data of its own.)
+        translated = ::PeekMessageW(&pending, m_hWnd, first, last, PM_NOREMOVE) &&
+                     (pending.lParam == lParam || wParam == VK_PACKET);
+    }
+    if (!translated && ::TranslateMessage(&msg))
         ::Sleep(0);
 
     switch (message) {
@@ -258,9 +273,16 @@ LRESULT CNoxWindow::_I_MOUSEEvent(MSG& msg)
         // Double-click messages do not come: the classes lack the style.
         return 1;
     }
+    // A handler may destroy this object (and its window): after each one,
+    // nothing of the object is touched unless its window is still its own.
+    HWND self = m_hWnd;
+    auto gone = [self, this]() { return !self || FromHandle(self) != this; };
     if (down) {
-        if (m_MouseEvent.IsRightButton())
+        if (m_MouseEvent.IsRightButton()) {
             EventHandler_ContextMenu();
+            if (gone())
+                return 1;
+        }
         unsigned long long now = ::GetTickCount64();
         if (m_nLastButtonDown && now - m_nLastButtonDown < (unsigned long long)::GetDoubleClickTime())
             m_MouseEvent.m_Event = CNoxMouseEvent::ET_DOUBLECLICK;
@@ -269,6 +291,8 @@ LRESULT CNoxWindow::_I_MOUSEEvent(MSG& msg)
             ::SetFocus(m_hWnd);
     }
     EventHandler_Mouse(m_MouseEvent);
+    if (gone())
+        return 1;
     if (m_hWnd && ::GetCapture() == m_hWnd && m_bForwardMouseToBars) {
         CNoxScrollbar* bars[2] = {m_pHScroll, m_pVScroll};
         for (CNoxScrollbar* bar : bars) {
@@ -471,6 +495,38 @@ LRESULT CNoxWindow::_I_GetText(MSG& msg)
     return n;
 }
 
+CNoxSize NoxVisibleClientSize(HWND hwnd)
+{
+    RECT client = {0, 0, 0, 0};
+    ::GetClientRect(hwnd, &client);
+    // Up to the size of the screen a window is drawn whole, so that its
+    // layout does not depend on where it stands; only a larger one, which
+    // cannot be seen whole anyway, is cut to its visible part.
+    int screenX = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), screenY = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    if (client.right <= screenX && client.bottom <= screenY)
+        return CNoxSize(client.right, client.bottom);
+    POINT origin = {0, 0};
+    ::ClientToScreen(hwnd, &origin);
+    RECT visible = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    for (HWND at = hwnd; at && (::GetWindowLongW(at, GWL_STYLE) & WS_CHILD);) {
+        HWND up = ::GetParent(at);
+        if (!up)
+            break;
+        RECT area = {0, 0, 0, 0};
+        ::GetClientRect(up, &area);
+        ::MapWindowPoints(up, nullptr, (POINT*)&area, 2);
+        if (!::IntersectRect(&visible, &visible, &area))
+            return CNoxSize(client.right > screenX ? 0 : client.right, client.bottom > screenY ? 0 : client.bottom);
+        at = up;
+    }
+    LONG right = client.right, bottom = client.bottom;
+    if (right > screenX)
+        right = visible.right - origin.x < screenX ? visible.right - origin.x : screenX;
+    if (bottom > screenY)
+        bottom = visible.bottom - origin.y < screenY ? visible.bottom - origin.y : screenY;
+    return CNoxSize(right > 0 ? right : 0, bottom > 0 ? bottom : 0);
+}
+
 LRESULT CNoxWindow::_I_Paint(MSG&)
 {
     if (!m_hWnd)
@@ -481,6 +537,11 @@ LRESULT CNoxWindow::_I_Paint(MSG&)
         return 0;
     RECT client = {0, 0, 0, 0};
     ::GetClientRect(m_hWnd, &client);
+    {
+        CNoxSize visible = NoxVisibleClientSize(m_hWnd);
+        client.right = visible.cx;
+        client.bottom = visible.cy;
+    }
     CNoxCanvas memory;
     {
         HDC windowDC = ::GetDC(m_hWnd);

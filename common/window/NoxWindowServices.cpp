@@ -27,13 +27,19 @@ bool CNoxWindow::StartThread(UINT id, UINT value, bool periodic)
     t->nLimit = periodic ? 0 : value;
     t->nCounter = 0;
     t->hThread = nullptr;
+    t->hStop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
     t->dwThreadID = 0;
     t->bRunning = true;
     t->bFinished = false;
+    if (!t->hStop) {
+        delete t;
+        return false;
+    }
     m_Threads.Add(t);
     t->hThread = ::CreateThread(nullptr, 0, &CNoxWindow::_I_WTBase, t, 0, &t->dwThreadID);
     if (!t->hThread) {
         m_Threads.RemoveAt(m_Threads.GetSize() - 1);
+        ::CloseHandle(t->hStop);
         delete t;
         return false;
     }
@@ -49,7 +55,9 @@ DWORD WINAPI CNoxWindow::_I_WTBase(LPVOID record)
             t->bFinished = true;
         return 0;
     }
-    unsigned long long last = CNoxTime::GetMilliSecondsTick();
+    // A periodic worker sleeps until its next interval is due; both kinds
+    // end as soon as EndThread sets the stop event.
+    unsigned long long next = CNoxTime::GetMilliSecondsTick() + t->nInterval;
     while (t->bRunning) {
         if (!t->bPeriodic) {
             unsigned long long n = t->nCounter;
@@ -57,20 +65,28 @@ DWORD WINAPI CNoxWindow::_I_WTBase(LPVOID record)
             r = t->pWindow->EventHandler_Thread(t->nID, n, t->nLimit);
             if (t->nLimit != 0 && t->nCounter >= t->nLimit)
                 t->bRunning = false;
-        } else {
-            unsigned long long now = CNoxTime::GetMilliSecondsTick();
-            if (now < last || now - last >= t->nInterval) {
-                unsigned long long n = t->nCounter;
-                t->nCounter = n + 1;
-                r = t->pWindow->EventHandler_Thread(t->nID, n, 0);
-                last = now;
-            } else
-                r = 0;
+            if (r != 0 || ::WaitForSingleObject(t->hStop, 0) == WAIT_OBJECT_0)
+                t->bRunning = false;
+            continue;
         }
+        unsigned long long now = CNoxTime::GetMilliSecondsTick();
+        if (now < next) {
+            unsigned long long wait = next - now;
+            if (wait > t->nInterval)
+                wait = t->nInterval; // the clock went back
+            if (::WaitForSingleObject(t->hStop, (DWORD)wait) == WAIT_OBJECT_0)
+                t->bRunning = false;
+            continue;
+        }
+        unsigned long long n = t->nCounter;
+        t->nCounter = n + 1;
+        r = t->pWindow->EventHandler_Thread(t->nID, n, 0);
+        // The next call a whole interval after this one.
+        next = now + t->nInterval;
         if (r != 0)
             t->bRunning = false;
-        else
-            ::Sleep(0);
+        else if (t->nInterval == 0 && ::WaitForSingleObject(t->hStop, 0) == WAIT_OBJECT_0)
+            t->bRunning = false;
     }
     t->bFinished = true;
     return r;
@@ -83,11 +99,14 @@ bool CNoxWindow::EndThread(UINT id)
         if (!t || t->nID != id)
             continue;
         t->bRunning = false;
-        while (!t->bFinished)
-            ::Sleep(0);
-        ::Sleep(1);
-        if (t->hThread)
+        ::SetEvent(t->hStop);
+        if (t->dwThreadID == ::GetCurrentThreadId())
+            return false; // asked from the worker itself: it ends when its call returns
+        if (t->hThread) {
+            ::WaitForSingleObject(t->hThread, INFINITE);
             ::CloseHandle(t->hThread);
+        }
+        ::CloseHandle(t->hStop);
         m_Threads.RemoveAt(i);
         delete t;
         return true;

@@ -431,3 +431,77 @@ TEST(NoxWindow, PaintGoesThroughTheBackBuffer)
     EXPECT_GE(top.m_nPaints, 1);
     top.Destroy();
 }
+
+// Posts to a window that is destroyed before it reads them: their records
+// go with the window (by Destroy and by the object's destructor alike).
+TEST(NoxWindow, PostsToADestroyedWindowLeaveNoRecord)
+{
+    int before = NoxNotificationRecords::PostedCount();
+    for (int round = 0; round < 10; ++round) {
+        CProbe* top = new CProbe("top");
+        CProbe* leaf = new CProbe("leaf");
+        ASSERT_TRUE(top->CreateTop(CNoxRect(0, 0, 100, 100)));
+        ASSERT_TRUE(leaf->CreateChild(top, CNoxRect(0, 0, 50, 50), 2));
+        for (int i = 0; i < 1000; ++i)
+            leaf->Notify(NOXN_TAB_CLICKED, false, i);
+        EXPECT_EQ(before + 1000, NoxNotificationRecords::PostedCount());
+        if (round % 2)
+            top->Destroy();
+        delete leaf;
+        delete top;
+        EXPECT_EQ(before, NoxNotificationRecords::PostedCount()) << "round " << round;
+    }
+    // A post that is read is freed as before.
+    CProbe top("top"), leaf("leaf");
+    ASSERT_TRUE(top.CreateTop(CNoxRect(0, 0, 100, 100)));
+    ASSERT_TRUE(leaf.CreateChild(&top, CNoxRect(0, 0, 50, 50), 2));
+    top.m_bConsume = true;
+    leaf.Notify(NOXN_TAB_CLICKED, false, 1);
+    EXPECT_TRUE(PumpUntil([&] { return NoxNotificationRecords::PostedCount() == before; }));
+}
+
+namespace {
+// A window object that deletes itself from its mouse handler, on pages of
+// its own that are given back when it goes: any later read of its members
+// faults at once.
+class CGoneOnClick : public CNoxWindow
+{
+public:
+    static void* operator new(size_t size)
+    {
+        return ::VirtualAlloc(nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    }
+    static void operator delete(void* p) { ::VirtualFree(p, 0, MEM_RELEASE); }
+    static int s_Deleted;
+    void EventHandler_Mouse(CNoxMouseEvent& event) override
+    {
+        if (event.IsButtonDown() || event.IsButtonUp()) {
+            ++s_Deleted;
+            delete this;
+        }
+    }
+    void EventHandler_ContextMenu() override
+    {
+        ++s_Deleted;
+        delete this;
+    }
+};
+int CGoneOnClick::s_Deleted = 0;
+} // namespace
+
+TEST(NoxWindow, HandlerThatDeletesItsObjectEndsTheMouseDispatch)
+{
+    const UINT messages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    for (UINT message : messages) {
+        CGoneOnClick* window = new CGoneOnClick;
+        ASSERT_TRUE(window->Create(CNoxString("weg"), CNoxRect(0, 0, 100, 100), WS_POPUP | WS_VISIBLE, nullptr, 0, 0,
+                                   nullptr, CNoxString("Nox Window"), nullptr, nullptr));
+        HWND hwnd = window->GetHWnd();
+        ::SetCapture(hwnd); // the path that forwards to the bars reads the object
+        int deleted = CGoneOnClick::s_Deleted;
+        ::SendMessageW(hwnd, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(deleted + 1, CGoneOnClick::s_Deleted) << message;
+        EXPECT_FALSE(::IsWindow(hwnd)) << message;
+        ::ReleaseCapture();
+    }
+}

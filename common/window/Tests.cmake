@@ -2,3 +2,16 @@
 if(TARGET window_tests)
   target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/window)
 endif()
+# Clicks and keys through the real input path, screenshots: alone on the
+# display.
+if(TARGET window_tests)
+  add_test(NAME WindowScreenTests.Serial
+           COMMAND window_tests --gtest_filter=Screen*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(WindowScreenTests.Serial PROPERTIES
+    ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+    RUN_SERIAL TRUE
+    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+    FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+    TIMEOUT 600)
+endif()

@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Writes messagebox_scripts.txt: the dialog-template scripts the framework
 message box must generate for a set of flag cases, worked out from the
-box's layout rules (icon 5,5-37,37; text left 42 or 5; buttons 76 x 24,
-81 apart, built from the right; row below the text 30, check box 30 more).
+box's layout rules (icon 5,5-37,37; text left 42 or 5; buttons at least
+76 x 24, 5 apart, built from the right; row below the text 30, check box 30 more).
 Every case uses the text of a single line feed, which takes no height, so
-that no font measurement enters the expected scripts."""
+that no text measurement enters the expected scripts. A button is as wide
+as its caption plus 4 pixels on each side, 76 at the least: the captions
+wider than 68 pixels in the font the cases are measured with (the test
+prefix's default font of a screen DC) are listed in WIDE_CAPTIONS with their
+widths, all others take 76."""
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 COMMON = ["OK", "Abbrechen", "Wiederholen", "Ja", "Nein", "Ignorieren"]
 SETS = {0: [(0, 1)], 1: [(0, 1), (1, 2)], 2: [(1, 3), (2, 4), (5, 5)], 3: [(3, 6), (4, 7), (1, 2)],
         4: [(3, 6), (4, 7)], 5: [(2, 4), (1, 2)]}
+WIDE_CAPTIONS = {"Wiederholen": 73}
 ICONS = {0x10: 32513, 0x20: 32514, 0x30: 32515, 0x40: 32516, 0x10000000: 32518, 0x20000000: 32512}
 
 
@@ -27,7 +32,8 @@ def script(caption, flags, buttons=None, colors=None, align=0, check=None, commo
         default = 0
     icon = ICONS.get(flags & 0xF00000F0, 0)
     left = 42 if icon else 5
-    width = max(0, 81 * n - 5 - left)  # the text itself is no wider
+    widths = [max(76, WIDE_CAPTIONS.get(b[0], 0) + 8) for b in buttons]
+    width = max(0, sum(widths) + 5 * (n - 1) - left)  # the text itself is no wider
     height = 0
     text = (left, 5, left + width, height + 5)
     content = left + width + 5
@@ -48,9 +54,9 @@ def script(caption, flags, buttons=None, colors=None, align=0, check=None, commo
         if i == default:
             focus = ident
         out.append("BUTTON " + quote(buttons[i][0]) + ", (%d, %d, %d, %d), TRUE, %d, %d;\n"
-                   % (x - 76, row - 24, x, row, ident, buttons[i][1]))
+                   % (x - widths[i], row - 24, x, row, ident, buttons[i][1]))
         ident += 1
-        x -= 81
+        x -= widths[i] + 5
     out.append("POS (0, 0, %d, %d), TRUE;\n" % (content + 5, row + 5))
     if check is not None:
         out.append("CHECKBOX " + quote(check[0]) + ", (5, %d, %d, %d), %s, 0, TRUE, %d;\n"
