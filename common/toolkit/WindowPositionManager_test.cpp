@@ -200,16 +200,35 @@ TEST(WindowPositionManager, CollectorStopsAndTheDestructorWaitsForIt)
     CWnd root, popup;
     ASSERT_TRUE(root.CreateEx(0, nullptr, L"Wurzel", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr));
     ASSERT_TRUE(popup.CreateEx(0, nullptr, L"Kind", WS_POPUP | WS_VISIBLE | WS_CHILD, 0, 0, 10, 10, root.GetSafeHwnd(), nullptr));
-    // A child popup does not move (its coordinates are the parent's); the
-    // collector only has to run and stop cleanly.
+    struct CProbe : CWindowPositionManager
     {
-        CWindowPositionManager m;
+        HANDLE Worker()
+        {
+            HANDLE copy = nullptr;
+            if (m_pCollectorThread)
+                ::DuplicateHandle(::GetCurrentProcess(), m_pCollectorThread->m_hThread, ::GetCurrentProcess(), &copy,
+                                  SYNCHRONIZE, FALSE, 0);
+            return copy;
+        }
+    };
+    // The collector has ended when the stop (and the destructor) returns.
+    HANDLE first = nullptr, second = nullptr;
+    {
+        CProbe m;
         m.StartOffscreenWindowCollector(&root);
+        first = m.Worker();
+        ASSERT_TRUE(first);
         PumpUntil([] { return false; }, 250);
         m.StopOffscreenWindowCollector();
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(first, 0));
         m.StartOffscreenWindowCollector(&root);
+        second = m.Worker();
+        ASSERT_TRUE(second);
         PumpUntil([] { return false; }, 50);
     }
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(second, 0));
+    ::CloseHandle(first);
+    ::CloseHandle(second);
     popup.DestroyWindow();
     root.DestroyWindow();
 }

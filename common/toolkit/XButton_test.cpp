@@ -70,7 +70,7 @@ struct XButtonTest : ::testing::Test
     CCommandRecorder parent;
     void SetUp() override
     {
-        ASSERT_TRUE(parent.CreateEx(0, nullptr, L"Knöpfe", WS_POPUP | WS_VISIBLE, 40, 40, 300, 120, nullptr, nullptr));
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, L"Knöpfe", WS_POPUP, 40, 40, 300, 120, nullptr, nullptr));
     }
     void TearDown() override { parent.DestroyWindow(); }
     void Settle() { PumpUntil([] { return false; }, 50); }
