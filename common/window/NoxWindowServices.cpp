@@ -4,6 +4,7 @@
 #include "NoxWindow.h"
 #include "NoxScrollbar.h"
 #include "NoxTime.h"
+#include "NoxSystemConfig.h"
 #include <vector>
 
 // ---- Worker threads ----------------------------------------------------------------
@@ -244,16 +245,16 @@ void CNoxWindow::_I_DynAdjust(CNoxSize& delta)
 namespace {
 const char kWindowInfoKey[] = "Software\\NOX_WINDOWINFO";
 
+// The monitors from the program's one monitor list.
 std::vector<RECT> Monitors()
 {
     std::vector<RECT> list;
-    ::EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
-            ((std::vector<RECT>*)data)->push_back(*r);
-            return TRUE;
-        },
-        (LPARAM)&list);
+    CNoxSystemConfig config;
+    config.Read();
+    for (int i = 0; i < config.GetMonitorCount(); ++i) {
+        const CNoxRect& m = config.GetMonitor(i)->rcMonitor;
+        list.push_back(RECT{m.left, m.top, m.right, m.bottom});
+    }
     return list;
 }
 
