@@ -359,6 +359,17 @@ TEST(DrawToolsBitmaps, FailedSaveLeavesTheEarlierFileWhole)
     EXPECT_FALSE(CDrawTools::SaveBitmap(source.get(), unknown));
     EXPECT_EQ(earlier, coretest::ReadAll(unknown));
 
+    // The image class of the test platform opens the file and then fails to
+    // encode a one-bit picture as GIF: the earlier file must survive that.
+    CBitmap mono;
+    ASSERT_TRUE(mono.CreateBitmap(16, 16, 1, 1, nullptr));
+    CString gif = dir.File(L"picture.gif");
+    ASSERT_TRUE(coretest::WriteAll(gif, earlier));
+    if (CDrawTools::SaveBitmap(&mono, gif))
+        EXPECT_EQ(0u, coretest::ReadAll(gif).find("GIF8")); // a platform that can: a whole new file
+    else
+        EXPECT_EQ(earlier, coretest::ReadAll(gif));
+
     CString locked = dir.File(L"picture.png");
     ASSERT_TRUE(coretest::WriteAll(locked, earlier));
     HANDLE holder = ::CreateFileW(locked, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -376,7 +387,7 @@ TEST(DrawToolsBitmaps, FailedSaveLeavesTheEarlierFileWhole)
         while (::FindNextFileW(find, &fd));
         ::FindClose(find);
     }
-    EXPECT_EQ(2, files);
+    EXPECT_EQ(3, files);
 }
 
 TEST(DrawToolsBitmaps, IconBitmapAndPreviewImage)
