@@ -517,3 +517,32 @@ TEST(DrawToolsCursors, CustomCursorMasksFromThePicture)
         ::DestroyCursor(c);
     }
 }
+
+// The files that the Linux-side checks read (check_bitmap_samples.py,
+// pngcheck, compare): a packed DIB written with a file header, and the same
+// pattern saved as PNG and BMP, into the folder KELMIO_DRAWTOOLS_SAMPLE names.
+TEST(DrawToolsSample, Write)
+{
+    wchar_t folder[MAX_PATH];
+    if (!GetEnvironmentVariableW(L"KELMIO_DRAWTOOLS_SAMPLE", folder, MAX_PATH))
+        GTEST_SKIP() << "KELMIO_DRAWTOOLS_SAMPLE not set";
+    CString dir(folder);
+    std::unique_ptr<CBitmap> pattern(PatternBitmap(12, 7));
+    HANDLE dib = CDrawTools::MakeDIB(pattern.get());
+    ASSERT_TRUE(dib);
+    const BYTE* packed = (const BYTE*)::GlobalLock(dib);
+    const BITMAPINFOHEADER* bi = (const BITMAPINFOHEADER*)packed;
+    DWORD table = bi->biBitCount <= 8 ? (1u << bi->biBitCount) * 4 : 0;
+    DWORD bytes = bi->biSize + table + bi->biSizeImage;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + bi->biSize + table;
+    file.bfSize = sizeof(file) + bytes;
+    std::string data((const char*)&file, sizeof(file));
+    data.append((const char*)packed, bytes);
+    ::GlobalUnlock(dib);
+    ::GlobalFree(dib);
+    ASSERT_TRUE(coretest::WriteAll(dir + L"\\dib.bmp", data));
+    ASSERT_TRUE(CDrawTools::SaveBitmap(pattern.get(), dir + L"\\saved.png"));
+    ASSERT_TRUE(CDrawTools::SaveBitmap(pattern.get(), dir + L"\\saved.bmp"));
+}
