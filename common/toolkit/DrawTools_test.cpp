@@ -546,3 +546,98 @@ TEST(DrawToolsSample, Write)
     ASSERT_TRUE(CDrawTools::SaveBitmap(pattern.get(), dir + L"\\saved.png"));
     ASSERT_TRUE(CDrawTools::SaveBitmap(pattern.get(), dir + L"\\saved.bmp"));
 }
+
+namespace {
+// The showcase window paints the helpers' shapes and bitmaps.
+int s_nShowcasePaints = 0;
+
+LRESULT CALLBACK ShowcaseProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_PAINT)
+        return ::DefWindowProcW(hwnd, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC hdc = ::BeginPaint(hwnd, &ps);
+    CDC* dc = CDC::FromHandle(hdc);
+    dc->FillSolidRect(0, 0, 320, 120, RGB(255, 255, 255));
+    CDrawTools::DrawGradient(dc, CRect(0, 0, 60, 40), true, RGB(0, 0, 0), RGB(0, 0, 200));
+    CDrawTools::DrawArrow(dc, 80, 20, true, 6, RGB(0, 0, 0));
+    CDrawTools::DrawArrow(dc, 100, 20, false, 6, RGB(255, 0, 0));
+    CDrawTools::DrawDiamond(dc, 120, 0, 40, 40, RGB(0, 0, 0), 1, true, RGB(0, 160, 0));
+    dc->FillSolidRect(170, 0, 60, 40, RGB(200, 200, 255));
+    CDrawTools::DrawStripes(dc, CRect(170, 0, 230, 40), RGB(0, 0, 128), 2, 6, 12);
+    std::unique_ptr<CBitmap> wide(SolidBitmap(40, 20, RGB(255, 128, 0)));
+    {
+        CDC mem;
+        mem.CreateCompatibleDC(dc);
+        CBitmap* old = mem.SelectObject(wide.get());
+        mem.FillSolidRect(10, 5, 20, 10, RGB(255, 0, 255));
+        mem.SelectObject(old);
+    }
+    // Scaled into 60 x 60: 60 x 30 at (0, 15) of the area at (0, 50).
+    CRect scaled(0, 50, 60, 110);
+    CDrawTools::DrawBitmapScaled(dc, scaled, wide.get(), RGB(128, 128, 128), false, 0);
+    CDrawTools::DrawBitmapTrans(wide.get(), dc, 80, 60, RGB(255, 0, 255));
+    ::EndPaint(hwnd, &ps);
+    ++s_nShowcasePaints;
+    return 0;
+}
+
+COLORREF BmpPixel(const std::string& bmp, int x, int y)
+{
+    const BITMAPFILEHEADER* file = (const BITMAPFILEHEADER*)bmp.data();
+    const BITMAPINFOHEADER* info = (const BITMAPINFOHEADER*)(bmp.data() + sizeof(BITMAPFILEHEADER));
+    int stride = ((info->biWidth * 3 + 3) / 4) * 4;
+    const BYTE* p = (const BYTE*)bmp.data() + file->bfOffBits + (size_t)(info->biHeight - 1 - y) * stride + x * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+} // namespace
+
+TEST(ScreenDrawTools, ShowcaseOnTheScreen)
+{
+    KELMIO_REQUIRE_SCREEN();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ShowcaseProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"DrawToolsShowcase";
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    ::RegisterClassW(&wc);
+    HWND hwnd = ::CreateWindowExW(WS_EX_TOPMOST, L"DrawToolsShowcase", L"Showcase", WS_POPUP | WS_VISIBLE, 100, 100,
+                                  320, 120, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(hwnd);
+    ::UpdateWindow(hwnd);
+    DWORD until = ::GetTickCount() + 3000;
+    MSG msg;
+    while (::GetTickCount() < until) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        if (s_nShowcasePaints > 0 && ::GetTickCount() + 2700 > until)
+            break;
+        ::Sleep(20);
+    }
+    ASSERT_GT(s_nShowcasePaints, 0);
+    RECT r = {100, 100, 420, 220};
+    // The picture goes into the build folder as the test's artefact.
+    ASSERT_TRUE(SaveScreenBmp("..\\drawtools_showcase.bmp", r));
+    ::DestroyWindow(hwnd);
+    std::string shot = coretest::ReadAll(L"..\\drawtools_showcase.bmp");
+    ASSERT_GT(shot.size(), 54u);
+    EXPECT_EQ(RGB(0, 0, 0), BmpPixel(shot, 30, 0));      // gradient start
+    EXPECT_EQ(RGB(0, 0, 100), BmpPixel(shot, 30, 20));   // half way: 20 steps of 5
+    EXPECT_EQ(RGB(0, 0, 0), BmpPixel(shot, 75, 23));     // up arrow's base row (y + 3)
+    EXPECT_EQ(RGB(255, 255, 255), BmpPixel(shot, 75, 22 - 5)); // above its narrower rows
+    EXPECT_EQ(RGB(255, 0, 0), BmpPixel(shot, 95, 17));   // down arrow's base row (y - 3)
+    EXPECT_EQ(RGB(0, 160, 0), BmpPixel(shot, 140, 20));  // diamond's fill
+    EXPECT_EQ(RGB(255, 255, 255), BmpPixel(shot, 122, 2)); // outside its corner
+    EXPECT_EQ(RGB(128, 128, 128), BmpPixel(shot, 30, 55)); // above the scaled picture
+    EXPECT_EQ(RGB(255, 128, 0), BmpPixel(shot, 3, 70));  // the scaled picture
+    EXPECT_EQ(RGB(255, 128, 0), BmpPixel(shot, 82, 62)); // the transparent bitmap
+    EXPECT_EQ(RGB(255, 255, 255), BmpPixel(shot, 100, 70)); // its hole shows the window
+    int stripe = 0, between = 0;
+    for (int x = 170; x < 230; ++x) {
+        stripe += BmpPixel(shot, x, 20) == RGB(0, 0, 128);
+        between += BmpPixel(shot, x, 20) == RGB(200, 200, 255);
+    }
+    EXPECT_GE(stripe, 10); // a stripe of 2 pixels every 8
+    EXPECT_GE(between, 30);
+    EXPECT_EQ(60, stripe + between);
+}
