@@ -1,6 +1,7 @@
 #include "CmnPch.h"
 #include "DrawTools.h"
 #include "XFile.h"
+#include "Clipboard.h"
 #include <math.h>
 #include <shlobj.h>
 #include <shobjidl.h>
@@ -546,30 +547,21 @@ bool CDrawTools::ToClipboard(CWnd* owner, CBitmap* bitmap)
     if (!owner || !owner->GetSafeHwnd() || !bitmap || !bitmap->GetSafeHandle())
         return false;
     HANDLE dib = MakeDIB(bitmap);
-    if (!dib)
-        return false;
-    bool ok = false;
-    if (::OpenClipboard(owner->GetSafeHwnd())) {
-        ::EmptyClipboard();
-        ok = ::SetClipboardData(CF_DIB, dib) != nullptr;
-        ::CloseClipboard();
-    }
-    if (!ok)
-        ::GlobalFree(dib);
-    return ok;
+    return dib && CClipboard::PutData(CF_DIB, (HGLOBAL)dib, owner->GetSafeHwnd());
 }
+
+namespace {
+bool _I_ReadDib(const void* data, SIZE_T, void* context)
+{
+    return CDrawTools::MakeDDB(const_cast<void*>(data), (CBitmap*)context);
+}
+} // namespace
 
 bool CDrawTools::FromClipboard(CBitmap* bitmap)
 {
-    if (!bitmap || !::IsClipboardFormatAvailable(CF_DIB) || !::OpenClipboard(nullptr))
+    if (!bitmap)
         return false;
-    if (HANDLE data = ::GetClipboardData(CF_DIB)) {
-        if (void* p = ::GlobalLock(data)) {
-            MakeDDB(p, bitmap);
-            ::GlobalUnlock(data);
-        }
-    }
-    ::CloseClipboard();
+    CClipboard::ReadData(CF_DIB, &_I_ReadDib, bitmap);
     return bitmap->GetSafeHandle() != nullptr;
 }
 

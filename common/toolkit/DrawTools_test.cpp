@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "DrawTools.h"
+#include "Clipboard.h"
 #include "CoreTestUtil.h"
 #include "WindowTestUtil.h"
 #include <set>
@@ -640,4 +641,24 @@ TEST(ScreenDrawTools, ShowcaseOnTheScreen)
     EXPECT_GE(stripe, 10); // a stripe of 2 pixels every 8
     EXPECT_GE(between, 30);
     EXPECT_EQ(60, stripe + between);
+}
+
+TEST(ScreenDrawTools, BitmapThroughTheClipboard)
+{
+    KELMIO_REQUIRE_SCREEN();
+    std::unique_ptr<CBitmap> source(PatternBitmap(9, 5));
+    EXPECT_FALSE(CDrawTools::ToClipboard(nullptr, source.get()));
+    HWND owner = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(CDrawTools::ToClipboard(CWnd::FromHandle(owner), source.get()));
+    CBitmap back;
+    ASSERT_TRUE(CDrawTools::FromClipboard(&back));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(Pattern(x, y), CDrawTools::GetPixelColor(&back, x, y)) << x << "," << y;
+    // Text on the clipboard: no bitmap comes back.
+    CClipboard::CopyToClipboardW(L"kein Bild");
+    CBitmap none;
+    EXPECT_FALSE(CDrawTools::FromClipboard(&none));
+    ::DestroyWindow(owner);
 }
