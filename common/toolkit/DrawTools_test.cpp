@@ -483,6 +483,59 @@ TEST(DrawToolsWindows, FitRectToDesktop)
     EXPECT_EQ(CRect(desk.left, desk.top + 5, desk.left + 35, desk.top + 25), clipped);
 }
 
+TEST(DrawToolsWindows, PlaceCtrlAndHyperlinkHit)
+{
+    HWND parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, 100, 300, 200, nullptr, nullptr, nullptr,
+                                    nullptr);
+    ASSERT_TRUE(parent);
+    HWND child = ::CreateWindowExW(0, L"STATIC", L"Link", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, parent, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_TRUE(child);
+    CWnd* p = CWnd::FromHandle(parent);
+    CWnd* c = CWnd::FromHandle(child);
+    auto at = [&] {
+        RECT r;
+        ::GetWindowRect(child, &r);
+        ::MapWindowPoints(nullptr, parent, (LPPOINT)&r, 2);
+        return CPoint(r.left, r.top);
+    };
+    struct Case
+    {
+        UINT flags;
+        int margin, px, py;
+        CPoint expected;
+    };
+    const Case cases[] = {
+        {CDrawTools::PLACE_BOTTOM | CDrawTools::PLACE_RIGHT, 5, 0, 0, CPoint(95, 175)},
+        {CDrawTools::PLACE_XPERCENT | CDrawTools::PLACE_YPERCENT, 0, 50, 25, CPoint(150, 50)},
+        {CDrawTools::PLACE_YPERCENT, 0, 0, 33, CPoint(150, 66)}, // x stays where it was
+    };
+    for (const Case& k : cases) {
+        CDrawTools::PlaceCtrl(c, p, k.flags, k.margin, k.px, k.py);
+        EXPECT_EQ(k.expected, at()) << k.flags;
+    }
+    RECT size;
+    ::GetWindowRect(child, &size);
+    EXPECT_EQ(200, size.right - size.left); // position only
+    // Beside the parent (a top-level window: screen coordinates).
+    CDrawTools::PlaceCtrl(c, p, CDrawTools::PLACE_RIGHTOF, 7);
+    RECT r;
+    ::GetWindowRect(child, &r);
+    // 400 + 7 in the parent's parent's (the screen's) coordinates, which
+    // SetWindowPos takes as the parent's client coordinates of the child.
+    EXPECT_EQ(100 + 407, r.left);
+    EXPECT_EQ(100 + 100, r.top);
+    ::SetWindowPos(child, nullptr, 10, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The text "Link" in the control's font from its top left corner.
+    CPoint onText(12, 12), pastText(180, 12), outside(5, 5);
+    EXPECT_TRUE(CDrawTools::HyperlinkHit(p, c, onText));
+    EXPECT_FALSE(CDrawTools::HyperlinkHit(p, c, pastText));
+    EXPECT_FALSE(CDrawTools::HyperlinkHit(p, c, outside));
+    EXPECT_FALSE(CDrawTools::HyperlinkHit(nullptr, c, onText));
+    ::DestroyWindow(parent);
+}
+
 TEST(DrawToolsCursors, CustomCursorMasksFromThePicture)
 {
     CString empty;
