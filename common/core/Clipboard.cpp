@@ -2,12 +2,12 @@
 #include "Clipboard.h"
 #include "StringHelper.h"
 
-bool CClipboard::I_Open()
+bool CClipboard::I_Open(HWND owner)
 {
     // Another program may hold the clipboard for a moment (a clipboard
     // viewer, the display's selection bridge): a few short tries.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        if (OpenClipboard(GetDesktopWindow()))
+        if (OpenClipboard(owner ? owner : GetDesktopWindow()))
             return true;
         Sleep(10);
     }
@@ -34,6 +34,37 @@ void CClipboard::I_Put(UINT format, const void* data, SIZE_T bytes)
     if (!SetClipboardData(format, block))
         GlobalFree(block);
     CloseClipboard();
+}
+
+bool CClipboard::PutData(UINT format, HGLOBAL block, HWND owner)
+{
+    if (!block)
+        return false;
+    if (!I_Open(owner)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    bool ok = SetClipboardData(format, block) != nullptr;
+    if (!ok)
+        GlobalFree(block);
+    CloseClipboard();
+    return ok;
+}
+
+bool CClipboard::ReadData(UINT format, PFN_READDATA reader, void* context)
+{
+    if (!reader || !IsClipboardFormatAvailable(format) || !I_Open())
+        return false;
+    bool ok = false;
+    if (HANDLE data = GetClipboardData(format)) {
+        if (const void* p = GlobalLock(data)) {
+            ok = reader(p, GlobalSize(data), context);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return ok;
 }
 
 void CClipboard::CopyToClipboardW(CString text)

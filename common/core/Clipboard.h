@@ -12,8 +12,17 @@ public:
     // The clipboard text, the Unicode text first; empty when the clipboard
     // cannot be opened or holds no text.
     static CString GetTextFromClipboard();
+    // Replaces the clipboard contents by one movable global block of the
+    // format, opened for the owner window (null: the desktop). The clipboard
+    // takes the block; on failure it is freed. False when it could not be put.
+    static bool PutData(UINT format, HGLOBAL block, HWND owner = nullptr);
+    // Hands the clipboard's block of the format, locked, to reader; false
+    // when the clipboard cannot be opened or holds no such block, else what
+    // reader returns.
+    typedef bool (*PFN_READDATA)(const void* data, SIZE_T bytes, void* context);
+    static bool ReadData(UINT format, PFN_READDATA reader, void* context);
 
 private:
-    static bool I_Open();
+    static bool I_Open(HWND owner = nullptr);
     static void I_Put(UINT format, const void* data, SIZE_T bytes);
 };
