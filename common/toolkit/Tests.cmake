@@ -18,3 +18,25 @@ add_test(NAME WindowPlacement.RegistryQuery
                  -P ${CMAKE_CURRENT_LIST_DIR}/PlacementRegistry.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(WindowPlacement.RegistryQuery PROPERTIES TIMEOUT 300)
+# Bitmaps written by toolkit_tests, read back on the Linux side: PIL reads
+# the pixels, pngcheck the PNG's chunks, ImageMagick compares PNG and DIB.
+set(_drawtools_dir ${CMAKE_BINARY_DIR}/drawtoolscheck)
+file(MAKE_DIRECTORY ${_drawtools_dir})
+add_test(NAME DrawToolsSample.Write
+         COMMAND toolkit_tests --gtest_filter=DrawToolsSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(DrawToolsSample.Write PROPERTIES
+  ENVIRONMENT "KELMIO_DRAWTOOLS_SAMPLE=Z:${_drawtools_dir}"
+  FIXTURES_SETUP DrawToolsSample TIMEOUT 300)
+kelmio_gtest_cases(DrawToolsSample.Write NO_SKIPS)
+add_test(NAME DrawToolsSample.PythonReadsPixels
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/toolkit/check_bitmap_samples.py ${_drawtools_dir})
+find_program(KELMIO_PNGCHECK pngcheck REQUIRED)
+find_program(KELMIO_COMPARE compare REQUIRED)
+add_test(NAME DrawToolsSample.PngcheckAndCompare
+         COMMAND sh -c "'${KELMIO_PNGCHECK}' '${_drawtools_dir}/saved.png' && test \"$('${KELMIO_COMPARE}' -metric AE '${_drawtools_dir}/saved.png' '${_drawtools_dir}/dib.bmp' null: 2>&1)\" = 0")
+set_tests_properties(DrawToolsSample.PythonReadsPixels DrawToolsSample.PngcheckAndCompare PROPERTIES
+  FIXTURES_REQUIRED DrawToolsSample)
+# The cursor masks of the tests, written again from the picture rule.
+add_test(NAME CursorMasks.MatchTheirScript
+         COMMAND sh -c "d=$(mktemp -d) && '${KELMIO_DEBIAN_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/toolkit/make_cursor_masks.py' \"$d\" && cmp \"$d/cursor_masks.txt\" '${CMAKE_SOURCE_DIR}/testdata/toolkit/cursor_masks.txt'")
