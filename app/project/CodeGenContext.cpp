@@ -222,8 +222,7 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     }
     CString result;
     GenerateMainSource(&result, initSection, transformation, config);
-    result.Replace(L"/*br*/", L"\r\n");
-    result.Replace(L"/*tab*/", L"\t");
+    result = ExpandMarks(result);
     if (GetAsyncKeyState(VK_CONTROL) & 0x8000)
         CopyToClipboard(result);
     source = result;
@@ -635,16 +634,9 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
                 L"            os_cRxMsgReceived_os[i] = 0;\r\n";
     text += L"\r\n        return 0;\r\n    }\r\n\r\n    return 0;\r\n}\r\n";
 
-    for (CString* section : {&init, &main}) {
-        section->Replace(L"// insert init code here", L"");
-        section->Replace(L"\n", L"\r\n");
-        section->Replace(L"\r\r", L"\r");
-    }
+    init = ShapeSection(init);
+    main = ShapeSection(main);
     text.Replace(L"    ", L"\t");
-    for (CString* section : {&init, &main}) {
-        section->Replace(L"\r\n", L"\r\n\t\t");
-        *section = L"\t\t" + *section;
-    }
     CString globals, locals;
     for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
         globals += m_GlobalDeclarations[i] + L"\r\n";
@@ -656,9 +648,110 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
             zero += L"\t\t" + m_ZeroInit[i] + L" \t= 0;\r\n";
         init = zero + L"\r\n" + init;
     }
+    // Each mark is filled in turn, so a later mark inside an earlier part is
+    // filled too. Parts without later marks are put together in one go.
+    if (globals.Find(L"[LOCAL]") < 0 && globals.Find(L"[INIT]") < 0 && globals.Find(L"[MAIN]") < 0 &&
+        locals.Find(L"[INIT]") < 0 && locals.Find(L"[MAIN]") < 0 && init.Find(L"[MAIN]") < 0) {
+        const std::wstring& form = text.Std();
+        std::wstring out;
+        out.reserve(form.size() + globals.GetLength() + locals.GetLength() + init.GetLength() + main.GetLength());
+        const std::pair<const wchar_t*, const CString*> parts[] = {
+            {L"[GLOBAL]", &globals}, {L"[LOCAL]", &locals}, {L"[INIT]", &init}, {L"[MAIN]", &main}};
+        size_t pos = 0;
+        for (const auto& part : parts) {
+            size_t at = form.find(part.first, pos);
+            out.append(form, pos, at - pos);
+            out += part.second->Std();
+            pos = at + wcslen(part.first);
+        }
+        out.append(form, pos, std::wstring::npos);
+        *result = CString(out);
+        return;
+    }
     text.Replace(L"[GLOBAL]", globals);
     text.Replace(L"[LOCAL]", locals);
     text.Replace(L"[INIT]", init);
     text.Replace(L"[MAIN]", main);
     *result = text;
+}
+
+CString CProjectFile::CODEGEN_CONTEXT::ShapeSection(const CString& section)
+{
+    static const wchar_t MARK[] = L"// insert init code here";
+    const size_t markLength = wcslen(MARK);
+    const std::wstring& in = section.Std();
+    std::wstring out;
+    out.reserve(in.size() + in.size() / 8 + 16);
+    out += L"\t\t";
+    wchar_t last = 0;
+    // A line end CR LF gets the indent of the next line.
+    auto put = [&](wchar_t c) {
+        out += c;
+        if (c == L'\n' && last == L'\r')
+            out += L"\t\t";
+        last = c;
+    };
+    // Two CRs in a row (counted from the left) are taken as one.
+    bool pendingCr = false;
+    auto feed = [&](wchar_t c) {
+        if (c == L'\r') {
+            if (pendingCr) {
+                put(L'\r');
+                pendingCr = false;
+            } else
+                pendingCr = true;
+            return;
+        }
+        if (pendingCr) {
+            put(L'\r');
+            pendingCr = false;
+        }
+        put(c);
+    };
+    for (size_t i = 0; i < in.size();) {
+        wchar_t c = in[i];
+        if (c == L'/' && in.compare(i, markLength, MARK) == 0) {
+            i += markLength;
+            continue;
+        }
+        if (c == L'\n') {
+            feed(L'\r');
+            feed(L'\n');
+        } else
+            feed(c);
+        ++i;
+    }
+    if (pendingCr)
+        put(L'\r');
+    return CString(out);
+}
+
+CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)
+{
+    static const wchar_t BREAK[] = L"/*br*/";
+    static const wchar_t TAB[] = L"/*tab*/";
+    const size_t breakLength = 6, tabLength = 7;
+    const std::wstring& in = text.Std();
+    if (in.find(L"/*") == std::wstring::npos)
+        return text;
+    std::wstring out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size();) {
+        wchar_t c = in[i];
+        if (c == L'/' && i + 1 < in.size() && in[i + 1] == L'*') {
+            if (in.compare(i, breakLength, BREAK) == 0) {
+                out += L"\r\n";
+                i += breakLength;
+                continue;
+            }
+            if (in.compare(i, tabLength, TAB) == 0 && in.compare(i + tabLength - 1, breakLength, BREAK) != 0) {
+                out += L'\t';
+                i += tabLength;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return CString(out);
 }
