@@ -216,9 +216,19 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
                           L"// ==============================================\r\n";
     CString transformation = L"// ==============================================\r\n// Transformation code\r\n"
                              L"// ==============================================\r\n";
+    int initLength = initSection.GetLength(), transformationLength = transformation.GetLength();
     for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
-        initSection += m_Sequence[i].init + L"\r\n";
-        transformation += m_Sequence[i].inputs + m_Sequence[i].body + L"\r\n\r\n";
+        initLength += m_Sequence[i].init.GetLength() + 2;
+        transformationLength += m_Sequence[i].inputs.GetLength() + m_Sequence[i].body.GetLength() + 4;
+    }
+    initSection.Preallocate(initLength);
+    transformation.Preallocate(transformationLength);
+    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+        initSection += m_Sequence[i].init;
+        initSection += L"\r\n";
+        transformation += m_Sequence[i].inputs;
+        transformation += m_Sequence[i].body;
+        transformation += L"\r\n\r\n";
     }
     CString result;
     GenerateMainSource(&result, initSection, transformation, config);
@@ -709,6 +719,18 @@ CString CProjectFile::CODEGEN_CONTEXT::ShapeSection(const CString& section)
         put(c);
     };
     for (size_t i = 0; i < in.size();) {
+        // Plain characters go over in runs.
+        if (!pendingCr) {
+            size_t next = in.find_first_of(L"/\r\n", i);
+            if (next == std::wstring::npos)
+                next = in.size();
+            if (next > i) {
+                out.append(in, i, next - i);
+                last = in[next - 1];
+                i = next;
+                continue;
+            }
+        }
         wchar_t c = in[i];
         if (c == L'/' && in.compare(i, markLength, MARK) == 0) {
             i += markLength;
@@ -737,6 +759,14 @@ CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)
     std::wstring out;
     out.reserve(in.size());
     for (size_t i = 0; i < in.size();) {
+        size_t next = in.find(L'/', i);
+        if (next == std::wstring::npos)
+            next = in.size();
+        if (next > i) {
+            out.append(in, i, next - i);
+            i = next;
+            continue;
+        }
         wchar_t c = in[i];
         if (c == L'/' && i + 1 < in.size() && in[i + 1] == L'*') {
             if (in.compare(i, breakLength, BREAK) == 0) {
