@@ -6,6 +6,7 @@
 #include "VectorGraphItem.h"
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -593,9 +594,9 @@ void CProjectFile::CODEGEN_CONTEXT::SortSequence()
     CArray<SEQUENCEINFO, SEQUENCEINFO> sorted;
     sorted.SetSize(m_Sequence.GetSize());
     for (size_t k = 0; k < order.size(); ++k)
-        sorted[(INT_PTR)k] = m_Sequence[order[k]];
-    m_Sequence.RemoveAll();
-    m_Sequence.Append(sorted);
+        sorted[(INT_PTR)k] = std::move(m_Sequence[order[k]]);
+    for (INT_PTR k = 0; k < sorted.GetSize(); ++k)
+        m_Sequence[k] = std::move(sorted[k]);
     for (INT_PTR p = 0; p < m_Sequence.GetSize(); ++p) {
         int index = m_Sequence[p].symbolIndex;
         if (index >= 0 && index < m_pSymbols->GetSize())
