@@ -6,6 +6,7 @@
 #include "VectorGraphItem.h"
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -216,14 +217,23 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
                           L"// ==============================================\r\n";
     CString transformation = L"// ==============================================\r\n// Transformation code\r\n"
                              L"// ==============================================\r\n";
+    int initLength = initSection.GetLength(), transformationLength = transformation.GetLength();
     for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
-        initSection += m_Sequence[i].init + L"\r\n";
-        transformation += m_Sequence[i].inputs + m_Sequence[i].body + L"\r\n\r\n";
+        initLength += m_Sequence[i].init.GetLength() + 2;
+        transformationLength += m_Sequence[i].inputs.GetLength() + m_Sequence[i].body.GetLength() + 4;
+    }
+    initSection.Preallocate(initLength);
+    transformation.Preallocate(transformationLength);
+    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+        initSection += m_Sequence[i].init;
+        initSection += L"\r\n";
+        transformation += m_Sequence[i].inputs;
+        transformation += m_Sequence[i].body;
+        transformation += L"\r\n\r\n";
     }
     CString result;
     GenerateMainSource(&result, initSection, transformation, config);
-    result.Replace(L"/*br*/", L"\r\n");
-    result.Replace(L"/*tab*/", L"\t");
+    result = ExpandMarks(result);
     if (GetAsyncKeyState(VK_CONTROL) & 0x8000)
         CopyToClipboard(result);
     source = result;
@@ -584,9 +594,9 @@ void CProjectFile::CODEGEN_CONTEXT::SortSequence()
     CArray<SEQUENCEINFO, SEQUENCEINFO> sorted;
     sorted.SetSize(m_Sequence.GetSize());
     for (size_t k = 0; k < order.size(); ++k)
-        sorted[(INT_PTR)k] = m_Sequence[order[k]];
-    m_Sequence.RemoveAll();
-    m_Sequence.Append(sorted);
+        sorted[(INT_PTR)k] = std::move(m_Sequence[order[k]]);
+    for (INT_PTR k = 0; k < sorted.GetSize(); ++k)
+        m_Sequence[k] = std::move(sorted[k]);
     for (INT_PTR p = 0; p < m_Sequence.GetSize(); ++p) {
         int index = m_Sequence[p].symbolIndex;
         if (index >= 0 && index < m_pSymbols->GetSize())
@@ -635,16 +645,9 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
                 L"            os_cRxMsgReceived_os[i] = 0;\r\n";
     text += L"\r\n        return 0;\r\n    }\r\n\r\n    return 0;\r\n}\r\n";
 
-    for (CString* section : {&init, &main}) {
-        section->Replace(L"// insert init code here", L"");
-        section->Replace(L"\n", L"\r\n");
-        section->Replace(L"\r\r", L"\r");
-    }
+    init = ShapeSection(init);
+    main = ShapeSection(main);
     text.Replace(L"    ", L"\t");
-    for (CString* section : {&init, &main}) {
-        section->Replace(L"\r\n", L"\r\n\t\t");
-        *section = L"\t\t" + *section;
-    }
     CString globals, locals;
     for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
         globals += m_GlobalDeclarations[i] + L"\r\n";
@@ -656,9 +659,130 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
             zero += L"\t\t" + m_ZeroInit[i] + L" \t= 0;\r\n";
         init = zero + L"\r\n" + init;
     }
+    // Each mark is filled in turn, so a later mark inside an earlier part is
+    // filled too. Parts without later marks are put together in one go.
+    if (globals.Find(L"[LOCAL]") < 0 && globals.Find(L"[INIT]") < 0 && globals.Find(L"[MAIN]") < 0 &&
+        locals.Find(L"[INIT]") < 0 && locals.Find(L"[MAIN]") < 0 && init.Find(L"[MAIN]") < 0) {
+        const std::wstring& form = text.Std();
+        std::wstring out;
+        out.reserve(form.size() + globals.GetLength() + locals.GetLength() + init.GetLength() + main.GetLength());
+        const std::pair<const wchar_t*, const CString*> parts[] = {
+            {L"[GLOBAL]", &globals}, {L"[LOCAL]", &locals}, {L"[INIT]", &init}, {L"[MAIN]", &main}};
+        size_t pos = 0;
+        for (const auto& part : parts) {
+            size_t at = form.find(part.first, pos);
+            out.append(form, pos, at - pos);
+            out += part.second->Std();
+            pos = at + wcslen(part.first);
+        }
+        out.append(form, pos, std::wstring::npos);
+        *result = CString(out);
+        return;
+    }
     text.Replace(L"[GLOBAL]", globals);
     text.Replace(L"[LOCAL]", locals);
     text.Replace(L"[INIT]", init);
     text.Replace(L"[MAIN]", main);
     *result = text;
+}
+
+CString CProjectFile::CODEGEN_CONTEXT::ShapeSection(const CString& section)
+{
+    static const wchar_t MARK[] = L"// insert init code here";
+    const size_t markLength = wcslen(MARK);
+    const std::wstring& in = section.Std();
+    std::wstring out;
+    out.reserve(in.size() + in.size() / 8 + 16);
+    out += L"\t\t";
+    wchar_t last = 0;
+    // A line end CR LF gets the indent of the next line.
+    auto put = [&](wchar_t c) {
+        out += c;
+        if (c == L'\n' && last == L'\r')
+            out += L"\t\t";
+        last = c;
+    };
+    // Two CRs in a row (counted from the left) are taken as one.
+    bool pendingCr = false;
+    auto feed = [&](wchar_t c) {
+        if (c == L'\r') {
+            if (pendingCr) {
+                put(L'\r');
+                pendingCr = false;
+            } else
+                pendingCr = true;
+            return;
+        }
+        if (pendingCr) {
+            put(L'\r');
+            pendingCr = false;
+        }
+        put(c);
+    };
+    for (size_t i = 0; i < in.size();) {
+        // Plain characters go over in runs.
+        if (!pendingCr) {
+            size_t next = in.find_first_of(L"/\r\n", i);
+            if (next == std::wstring::npos)
+                next = in.size();
+            if (next > i) {
+                out.append(in, i, next - i);
+                last = in[next - 1];
+                i = next;
+                continue;
+            }
+        }
+        wchar_t c = in[i];
+        if (c == L'/' && in.compare(i, markLength, MARK) == 0) {
+            i += markLength;
+            continue;
+        }
+        if (c == L'\n') {
+            feed(L'\r');
+            feed(L'\n');
+        } else
+            feed(c);
+        ++i;
+    }
+    if (pendingCr)
+        put(L'\r');
+    return CString(out);
+}
+
+CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)
+{
+    static const wchar_t BREAK[] = L"/*br*/";
+    static const wchar_t TAB[] = L"/*tab*/";
+    const size_t breakLength = 6, tabLength = 7;
+    const std::wstring& in = text.Std();
+    if (in.find(L"/*") == std::wstring::npos)
+        return text;
+    std::wstring out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size();) {
+        size_t next = in.find(L'/', i);
+        if (next == std::wstring::npos)
+            next = in.size();
+        if (next > i) {
+            out.append(in, i, next - i);
+            i = next;
+            continue;
+        }
+        wchar_t c = in[i];
+        if (c == L'/' && i + 1 < in.size() && in[i + 1] == L'*') {
+            if (in.compare(i, breakLength, BREAK) == 0) {
+                out += L"\r\n";
+                i += breakLength;
+                continue;
+            }
+            if (in.compare(i, tabLength, TAB) == 0 && in.compare(i + tabLength - 1, breakLength, BREAK) != 0) {
+                out += L'\t';
+                i += tabLength;
+                continue;
+            }
+        }
+        out += c;
+        ++i;
+    }
+    return CString(out);
 }

@@ -49,6 +49,15 @@ struct CProjectFile::CODEGEN_CONTEXT
     void GenerateMainSource(CString* result, CString initSection, CString transformationSection,
                             PROJECTCONFIG* config);
     CString GetFailure() const { return m_strFailure; }
+    // A section of code as it goes into the main function, in one pass:
+    // without the "// insert init code here" marks, every line end as CR LF
+    // (a doubled CR taken once) and every line after the first and the first
+    // itself indented by two tabs.
+    static CString ShapeSection(const CString& section);
+    // The text with every "/*br*/" as CR LF and then every "/*tab*/" as a
+    // tab, in one pass (a "/*tab*/" whose closing slash opens a "/*br*/"
+    // gives way to it).
+    static CString ExpandMarks(const CString& text);
 
     // The configuration pages flashed beside the logic into pages[0] and
     // pages[1]: one standard CAN page at 0xA000 (protocol 0 and any unknown

@@ -495,3 +495,104 @@ TEST(CodeGenContext, ReceivedMessageFlagsFollowTheCanPage)
     pages[0].Free();
     pages[1].Free();
 }
+
+namespace {
+
+// The section and mark passes as they were made one after another over the
+// whole text; the one-pass forms must give the same text.
+CString SectionInPasses(CString section)
+{
+    section.Replace(L"// insert init code here", L"");
+    section.Replace(L"\n", L"\r\n");
+    section.Replace(L"\r\r", L"\r");
+    section.Replace(L"\r\n", L"\r\n\t\t");
+    return L"\t\t" + section;
+}
+
+CString MarksInPasses(CString text)
+{
+    text.Replace(L"/*br*/", L"\r\n");
+    text.Replace(L"/*tab*/", L"\t");
+    return text;
+}
+
+} // namespace
+
+TEST(CodeGenContext, OnePassShapingMatchesThePassesInTurn)
+{
+    const wchar_t* cases[] = {
+        L"",
+        L"a",
+        L"\n",
+        L"\r",
+        L"\r\r",
+        L"\r\r\r",
+        L"\r\r\r\r\n",
+        L"\r\n",
+        L"\r\r\n",
+        L"\n\r",
+        L"\n\n\r\r\n\r",
+        L"x = 1;\ny = 2;\r\nz = 3;\r\r\n",
+        L"// insert init code here",
+        L"// insert init code here\n// insert init code here",
+        L"// insert // insert init code hereinit code here",
+        L"\r// insert init code here\r\n",
+        L"\r// insert init code here\r",
+        L"// insert init code her",
+        L"/*br*/",
+        L"/*tab*/",
+        L"/*tab*/*br*/",
+        L"/*br*/*br*/",
+        L"/*tab*/*tab*/",
+        L"/*b/*br*/r*/",
+        L"/*ta/*tab*/b*/",
+        L"/*tab/*br*/",
+        L"/*br*//*tab*/",
+        L"/*b// insert init code herer*/",
+        L"/*",
+        L"/*br*",
+        L"/*tab*",
+        L"a/*tab*/b/*br*/c\n/*tab*//*tab*/\r\r",
+    };
+    for (const wchar_t* text : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        EXPECT_EQ(CProjectFile::CODEGEN_CONTEXT::ShapeSection(text), SectionInPasses(text));
+        EXPECT_EQ(CProjectFile::CODEGEN_CONTEXT::ExpandMarks(text), MarksInPasses(text));
+    }
+    // Texts put together from the troublesome pieces in many orders.
+    const wchar_t* pieces[] = {L"\r", L"\n", L"/", L"*", L"br", L"tab", L"*/", L"/*", L"// insert init code here",
+                               L"// insert ", L"init code here", L"x"};
+    unsigned seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        CString text;
+        int count = 1 + round % 14;
+        for (int k = 0; k < count; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        SCOPED_TRACE(testing::PrintToString(text.Std()));
+        ASSERT_EQ(CProjectFile::CODEGEN_CONTEXT::ShapeSection(text), SectionInPasses(text));
+        ASSERT_EQ(CProjectFile::CODEGEN_CONTEXT::ExpandMarks(text), MarksInPasses(text));
+    }
+}
+
+TEST(CodeGenContext, MarksInsideDeclarationsAreStillFilled)
+{
+    // A mark met inside an earlier part is filled as well, as when the marks
+    // were filled one after another.
+    CProjectFile::CODEGEN_CONTEXT context;
+    context.m_Now = [] { return COleDateTime(2026, 1, 1, 0, 0, 0); };
+    context.m_GlobalDeclarations.Add(L"int g; // [LOCAL]");
+    context.m_LocalDeclarations.Add(L"int l; // [MAIN]");
+    CString result;
+    context.GenerateMainSource(&result, L"init();", L"step();", nullptr);
+    EXPECT_EQ(result.Find(L"[LOCAL]"), -1);
+    EXPECT_EQ(result.Find(L"[MAIN]"), -1);
+    int first = result.Find(L"int l;");
+    ASSERT_GE(first, 0);
+    EXPECT_GT(result.Find(L"int l;", first + 1), first);
+    EXPECT_LT(first, result.Find(L"int g;") + 20);
+    int step = result.Find(L"step();");
+    ASSERT_GE(step, 0);
+    EXPECT_GT(result.Find(L"step();", step + 1), step);
+}
