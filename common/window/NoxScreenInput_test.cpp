@@ -14,6 +14,19 @@
 
 namespace {
 std::function<void(HWND)> g_onOpen;
+// The act again while the box stays open: the first input after a display
+// came up is now and then lost on the way to the window, and a box that
+// nobody answers would hold the whole run.
+std::function<void(HWND)> g_again;
+UINT_PTR g_againTimer = 0;
+int g_tries = 0;
+void CALLBACK AgainTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = ::FindWindowA("Nox Dialog", nullptr);
+    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box) || !g_again || ++g_tries > 3)
+        return;
+    g_again(box);
+}
 void CALLBACK OpenTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     HWND box = ::FindWindowA("Nox Dialog", nullptr);
@@ -22,8 +35,12 @@ void CALLBACK OpenTimer(HWND, UINT, UINT_PTR id, DWORD)
     ::KillTimer(nullptr, id);
     auto act = g_onOpen;
     g_onOpen = nullptr;
-    if (act)
+    if (act) {
+        g_again = act;
+        g_tries = 0;
+        g_againTimer = ::SetTimer(nullptr, 0, 2000, &AgainTimer);
         act(box);
+    }
 }
 UINT ShowBox(const char* text, unsigned long long flags, CNoxMessageBoxExtraInfo* extra, std::function<void(HWND)> act)
 {
@@ -31,6 +48,10 @@ UINT ShowBox(const char* text, unsigned long long flags, CNoxMessageBoxExtraInfo
     ::SetTimer(nullptr, 0, 50, &OpenTimer);
     UINT r = MsgBox(nullptr, CNoxString(text), CNoxString("Kelmio"), flags, extra);
     g_onOpen = nullptr;
+    if (g_againTimer)
+        ::KillTimer(nullptr, g_againTimer);
+    g_againTimer = 0;
+    g_again = nullptr;
     return r;
 }
 CNoxWindow* Item(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id); }
