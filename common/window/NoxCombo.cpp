@@ -265,6 +265,8 @@ bool CNoxCombo::EventHandler_NoxEvent(NoxNotification& n)
             if (_I_IsEditable()) {
                 CNoxDataObject* item = GetItem(m_nCurSel);
                 m_Edit.SetText(item ? item->GetText().c_str() : "", true);
+                // Typing goes on after the picked text.
+                m_Edit.SetCurPos(m_Edit.GetText().GetLength());
             }
         }
         return true;
