@@ -1,0 +1,360 @@
+// The edit by its messages and its state, without the real keyboard: the
+// texts table, the change notification, the undo buffer, password mode and
+// the scroll bars of a multi-line edit. Keys, mouse and clipboard through
+// the real input path are in NoxEditScreen_test.cpp.
+#include <gtest/gtest.h>
+#include "NoxEdit.h"
+#include "NoxScrollbar.h"
+#include "TestMsgSequence.h"
+#include <string>
+
+namespace {
+TestMsgSequence g_seq;
+
+class COwner : public CNoxWindow
+{
+public:
+    bool EventHandler_NoxEvent(NoxNotification& n) override
+    {
+        char text[96];
+        snprintf(text, sizeof(text), "%04X from %s", n.nCode, n.SourceClass.c_str());
+        g_seq.Add(text);
+        return true;
+    }
+};
+
+struct Fixture
+{
+    COwner owner;
+    CNoxFont font;
+    Fixture()
+    {
+        owner.Create(CNoxString("owner"), CNoxRect(20, 20, 520, 420), WS_POPUP | WS_VISIBLE, nullptr, 0, 0, nullptr,
+                     CNoxString("Nox Window"), nullptr, nullptr);
+        font.Create("Arial", FW_NORMAL, -13);
+        owner.SetFont(&font);
+        g_seq.Clear();
+    }
+    ~Fixture() { owner.Destroy(); }
+};
+
+// Lets the posted notifications arrive.
+void Settle() { PumpUntil([] { return false; }, 100); }
+std::string S(const CNoxString& s) { return s.c_str(); }
+void Type(CNoxEdit& edit, const char* text)
+{
+    for (; *text; ++text)
+        edit.EventHandler_Char(*text);
+}
+} // namespace
+
+TEST(NoxEdit, DefaultsAndTheTextsTable)
+{
+    CNoxEdit edit;
+    EXPECT_EQ("CNoxEdit", S(edit.GetClass()));
+    EXPECT_EQ(-1, edit.GetScrollSpeed());
+    EXPECT_EQ(10, edit.GetMaxUndobufferSize());
+    EXPECT_FALSE(edit.GetReadOnly());
+    EXPECT_TRUE(edit.IsTabCtrl());
+    EXPECT_NE(nullptr, edit.GetpromptFont());
+    const char* texts[] = {"Kopieren", "Einf\xfcgen", "Ausschneiden", "Formatieren", "Fett", "Kursiv",
+                           "Unterstrichen", "Durchgestrichen", "Farbe", "Schriftgr\xf6\xdf" "e", "Schriftart",
+                           "Text: Schriftfarbe", "Text: Hintergrundfarbe"};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(texts[i], S(edit.GetText((CNoxEdit::translate_id)i))) << i;
+    edit.SetText(CNoxEdit::txt_Copy, CNoxString("Copy"));
+    EXPECT_EQ("Copy", S(edit.GetText(CNoxEdit::txt_Copy)));
+    // Beyond the table: nothing is set, nothing is read.
+    edit.SetText((CNoxEdit::translate_id)13, CNoxString("x"));
+    EXPECT_EQ("", S(edit.GetText((CNoxEdit::translate_id)13)));
+    // The filtered characters: the control codes but backspace to carriage return.
+    CNoxArray<unsigned char, unsigned char>* filtered = edit.GetFilteredChars();
+    EXPECT_EQ(26, filtered->GetSize());
+    EXPECT_LT(filtered->Find(1), 0 + 26);
+    EXPECT_GE(filtered->Find(1), 0);
+    for (unsigned char c = 8; c <= 13; ++c)
+        EXPECT_LT(filtered->Find(c), 0) << (int)c;
+}
+
+TEST(NoxEdit, CreateNeedsAnOwnerWithAWindowAndTakesItsLook)
+{
+    Fixture f;
+    CNoxEdit edit, orphan, twice;
+    EXPECT_FALSE(orphan.Create((CNoxWindow*)nullptr, CNoxRect(0, 0, 10, 10), 0, 1));
+    EXPECT_FALSE(orphan.Create((HWND) nullptr, CNoxRect(0, 0, 10, 10), 0, 1));
+    f.owner.GetThemeSettings()->Colors[13] = RGB(1, 2, 3);
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), CNoxEdit::NOXEDIT_TABSTOP, 801));
+    EXPECT_FALSE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), 0, 801));
+    EXPECT_EQ((HMENU)801, ::GetMenu(edit.GetHWnd()));
+    EXPECT_NE(0u, edit.GetStyle() & WS_TABSTOP);
+    EXPECT_EQ(RGB(1, 2, 3), edit.GetThemeSettings()->Get(13));
+    EXPECT_EQ((HFONT)f.font, edit.GetFont());
+    // On a plain window handle: the parent's font, the framework's look.
+    ASSERT_TRUE(twice.Create(f.owner.GetHWnd(), CNoxRect(10, 40, 200, 62), 0, 802));
+    EXPECT_EQ((HFONT)f.font, twice.GetFont());
+    EXPECT_EQ(0xFFFFFFu, twice.GetThemeSettings()->Get(13));
+    EXPECT_EQ(0u, twice.GetStyle() & WS_TABSTOP);
+}
+
+TEST(NoxEdit, ChangeNotificationAfterTypingAndSetTextWithNotifyOnly)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), 0, 801));
+    edit.SetText("ohne", false);
+    Settle();
+    EXPECT_TRUE(g_seq.Matches({}));
+    edit.SetText("mit", true);
+    Settle();
+    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    EXPECT_EQ(0, edit.GetUndoCount());
+    g_seq.Clear();
+    edit.SetCurPos(3);
+    edit.EventHandler_Char('!');
+    Settle();
+    EXPECT_EQ("mit!", S(edit.GetText()));
+    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    // A character message sent to the window types as well, once.
+    g_seq.Clear();
+    ::SendMessageW(edit.GetHWnd(), WM_CHAR, 'x', 1);
+    Settle();
+    EXPECT_EQ("mit!x", S(edit.GetText()));
+    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    // Undo reports the change like typing does.
+    g_seq.Clear();
+    edit.Undo();
+    Settle();
+    EXPECT_EQ("mit!", S(edit.GetText()));
+    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+}
+
+TEST(NoxEdit, ElevenEditsKeepTheTenNewestStates)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), 0, 801));
+    Type(edit, "abcdefghijk");
+    EXPECT_EQ(10, edit.GetUndoCount());
+    const char* states[] = {"abcdefghij", "abcdefghi", "abcdefgh", "abcdefg", "abcdef",
+                            "abcde",      "abcd",      "abc",      "ab",      "a"};
+    for (const char* s : states) {
+        edit.Undo();
+        EXPECT_EQ(s, S(edit.GetText()));
+    }
+    EXPECT_EQ(0, edit.GetUndoCount());
+    edit.Undo(); // the eleventh step finds nothing
+    EXPECT_EQ("a", S(edit.GetText()));
+    EXPECT_EQ(1, edit.GetCurPos());
+    // A smaller depth holds fewer; SetText empties the buffer.
+    edit.SetMaxUndobufferSize(3);
+    Type(edit, "xyzw");
+    EXPECT_EQ(3, edit.GetUndoCount());
+    edit.SetText("neu", false);
+    EXPECT_EQ(0, edit.GetUndoCount());
+}
+
+TEST(NoxEdit, TypingFiltersAndOverwritesTheSelection)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), CNoxEdit::NOXEDIT_NUMBERONLY, 801));
+    struct Case
+    {
+        bool signs;
+        const char* typed;
+        const char* expected;
+    } cases[] = {{false, "12a-3", "123"}, {true, "12a-3,5", "12-3,5"}, {false, "+.,", ""}};
+    for (const Case& c : cases) {
+        edit.SetNumberOnly(true, c.signs);
+        edit.SetText("", false);
+        edit.SetCurPos(0);
+        Type(edit, c.typed);
+        EXPECT_EQ(c.expected, S(edit.GetText())) << c.typed;
+    }
+    edit.SetNumberOnly(false, false);
+    // A filtered code changes nothing; one more filtered character is refused too.
+    edit.SetText("ab", false);
+    edit.SetCurPos(2);
+    edit.EventHandler_Char(1);
+    EXPECT_EQ("ab", S(edit.GetText()));
+    edit.GetFilteredChars()->Add('x');
+    edit.EventHandler_Char('x');
+    EXPECT_EQ("ab", S(edit.GetText()));
+    // Typing over a selection: one undo step gives the text without it.
+    edit.SetText("Motor", false);
+    edit.SetSelection(1, 4);
+    edit.SetCurPos(1);
+    edit.SetSelection(1, 4);
+    edit.EventHandler_Char('i');
+    EXPECT_EQ("Mir", S(edit.GetText()));
+    edit.Undo();
+    EXPECT_EQ("Mr", S(edit.GetText()));
+    // Tab without the want-tab flag is not typed.
+    edit.SetCurPos(0);
+    edit.EventHandler_Char('\t');
+    EXPECT_EQ("Mr", S(edit.GetText()));
+    EXPECT_EQ('\t', edit.GetLastInputChar());
+    // Read-only: nothing typed.
+    edit.SetReadOnly(true);
+    edit.EventHandler_Char('q');
+    EXPECT_EQ("Mr", S(edit.GetText()));
+}
+
+TEST(NoxEdit, PasswordTextStaysInside)
+{
+    Fixture f;
+    CNoxEdit edit, multi;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), 0, 801));
+    ASSERT_TRUE(multi.Create(&f.owner, CNoxRect(10, 40, 200, 100), CNoxEdit::NOXEDIT_MULTILINE, 802));
+    ::SetWindowTextA(edit.GetHWnd(), "offen");
+    char buffer[64] = "?";
+    EXPECT_EQ(5, ::GetWindowTextA(edit.GetHWnd(), buffer, 64));
+    EXPECT_STREQ("offen", buffer);
+    EXPECT_EQ("offen", S(edit.ToString()));
+
+    edit.SetPasswordMode(true, '*');
+    EXPECT_TRUE(edit.GetPasswordMode());
+    ::SetWindowTextA(edit.GetHWnd(), "geheim");
+    EXPECT_EQ("geheim", S(edit.GetText()));
+    strcpy(buffer, "?");
+    EXPECT_EQ(0, ::GetWindowTextA(edit.GetHWnd(), buffer, 64));
+    EXPECT_STREQ("", buffer);
+    EXPECT_EQ(0, ::GetWindowTextLengthA(edit.GetHWnd()));
+    EXPECT_EQ(0, (int)::SendMessageA(edit.GetHWnd(), WM_GETTEXT, 64, (LPARAM)buffer));
+    EXPECT_EQ("******", S(edit.ToString()));
+    // Typed text too, and with another password character.
+    edit.SetCurPos(6);
+    edit.EventHandler_Char('7');
+    edit.SetPasswordMode(true, '#');
+    EXPECT_EQ("#######", S(edit.ToString()));
+
+    multi.SetPasswordMode(true, '*');
+    multi.SetText("ab\ncde", false);
+    EXPECT_EQ("**\n***", S(multi.ToString()));
+    edit.SetPasswordMode(false, '*');
+    EXPECT_EQ("geheim7", S(edit.ToString()));
+}
+
+TEST(NoxEdit, KeysWithoutModifiersMoveAndEdit)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 300, 100), CNoxEdit::NOXEDIT_MULTILINE, 801));
+    HWND h = edit.GetHWnd();
+    auto key = [h](WPARAM vk) { ::SendMessageW(h, WM_KEYDOWN, vk, 1); ::SendMessageW(h, WM_KEYUP, vk, 0xC0000001); };
+    edit.SetText("erste Zeile\nzweite\ndritte Zeile", false);
+    edit.SetCurPos(3);
+    key(VK_END);
+    EXPECT_EQ(11, edit.GetCurPos());
+    key(VK_DOWN); // "zweite" is shorter: its end
+    EXPECT_EQ(18, edit.GetCurPos());
+    key(VK_HOME);
+    EXPECT_EQ(12, edit.GetCurPos());
+    key(VK_RETURN);
+    EXPECT_EQ("erste Zeile\n\nzweite\ndritte Zeile", S(edit.GetText()));
+    EXPECT_EQ(13, edit.GetCurPos());
+    EXPECT_EQ(10, edit.GetLastInputChar());
+    key(VK_BACK);
+    key(VK_DELETE);
+    EXPECT_EQ("erste Zeile\nweite\ndritte Zeile", S(edit.GetText()));
+    EXPECT_EQ(12, edit.GetCurPos());
+    edit.Undo();
+    EXPECT_EQ("erste Zeile\nzweite\ndritte Zeile", S(edit.GetText()));
+
+    // Enter in a single-line edit only reports.
+    CNoxEdit single;
+    ASSERT_TRUE(single.Create(&f.owner, CNoxRect(10, 110, 300, 132), 0, 802));
+    single.SetText("Wert", false);
+    Settle();
+    g_seq.Clear();
+    ::SendMessageW(single.GetHWnd(), WM_KEYDOWN, VK_RETURN, 1);
+    Settle();
+    EXPECT_EQ("Wert", S(single.GetText()));
+    EXPECT_EQ(10, single.GetLastInputChar());
+    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+}
+
+// A multi-line edit with more lines than fit: its vertical bar comes from
+// the scroll-bar supply, and the bar and the caret follow each other.
+TEST(NoxEdit, MultiLineBarAndCaretFollowEachOther)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 210, 110), CNoxEdit::NOXEDIT_MULTILINE, 801));
+    edit.SetText("kurz", false);
+    EXPECT_EQ(nullptr, edit.GetScrollbar(false));
+    EXPECT_EQ(nullptr, edit.GetScrollbar(true));
+    CNoxString text;
+    for (int i = 0; i < 30; ++i)
+        text += CNoxString::FormatDirect("%sZeile %d", i ? "\n" : "", i + 1);
+    edit.SetText(text.c_str(), false);
+    CNoxScrollbar* bar = edit.GetScrollbar(false);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(nullptr, edit.GetScrollbar(true));
+    EXPECT_EQ(70002, ::GetDlgCtrlID(bar->GetHWnd()));
+    CNoxClientCanvas canvas(edit.GetHWnd());
+    int h = canvas.GetTextHeight(edit.GetFont());
+    CNoxSize content = canvas.GetTextExtent(text, edit.GetFont(), DT_EXPANDTABS, 0);
+    CNoxWindow::ScrollInfo info = bar->GetScrollInfo();
+    EXPECT_EQ(content.cy + 4, info.nMax);
+    EXPECT_EQ(100 + 20, info.nPage);
+    EXPECT_EQ(20, info.nStep);
+    EXPECT_EQ(0, info.nPos);
+    // The bar sits at the right edge and the text leaves room for it.
+    EXPECT_EQ(200 - ::GetSystemMetrics(SM_CXVSCROLL), bar->GetWindowRect(false).left);
+
+    // Scrolling by the bar moves the view.
+    CNoxRect track = bar->GetTrackRect();
+    int y = track.bottom - 3;
+    ::SendMessageW(bar->GetHWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(track.left + 3, y));
+    ::SendMessageW(bar->GetHWnd(), WM_LBUTTONUP, 0, MAKELPARAM(track.left + 3, y));
+    int barPos = bar->GetScrollInfo().nPos;
+    EXPECT_GT(barPos, 0);
+    EXPECT_EQ(barPos, edit.GetEditScrollPos().y);
+
+    // Moving the caret past the last visible line scrolls the bar.
+    edit.SetCurPos(0);
+    EXPECT_EQ(0, edit.GetEditScrollPos().y);
+    EXPECT_EQ(0, bar->GetScrollInfo().nPos);
+    int visibleLines = 100 / h;
+    for (int i = 0; i < visibleLines; ++i)
+        ::SendMessageW(edit.GetHWnd(), WM_KEYDOWN, VK_DOWN, 1);
+    int sy = edit.GetEditScrollPos().y;
+    EXPECT_EQ((visibleLines + 1) * h - 100, sy);
+    EXPECT_EQ(sy, bar->GetScrollInfo().nPos);
+    EXPECT_LE(edit.GetCaretRect().bottom, 100);
+    EXPECT_GE(edit.GetCaretRect().top, 0);
+    // To the end of the text and back to the start.
+    edit.SetCurPos(text.GetLength());
+    EXPECT_EQ(30 * h - 100, edit.GetEditScrollPos().y);
+    EXPECT_EQ(30 * h - 100, bar->GetScrollInfo().nPos);
+    edit.SetCurPos(0);
+    EXPECT_EQ(0, bar->GetScrollInfo().nPos);
+
+    // Short again: the bar goes.
+    edit.SetText("kurz", false);
+    EXPECT_EQ(nullptr, edit.GetScrollbar(false));
+}
+
+TEST(NoxEdit, MultiLineLargerBothWaysGetsBothBars)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 160, 90),
+                            CNoxEdit::NOXEDIT_MULTILINE | CNoxEdit::NOXEDIT_FRAME, 801));
+    CNoxString text;
+    for (int i = 0; i < 12; ++i)
+        text += CNoxString::FormatDirect("%sZeile %d mit einem langen Text, der nicht passt", i ? "\n" : "", i + 1);
+    edit.SetText(text.c_str(), false);
+    ASSERT_NE(nullptr, edit.GetScrollbar(true));
+    ASSERT_NE(nullptr, edit.GetScrollbar(false));
+    CNoxClientCanvas canvas(edit.GetHWnd());
+    CNoxSize content = canvas.GetTextExtent(text, edit.GetFont(), DT_EXPANDTABS, 0);
+    int b = ::GetSystemMetrics(SM_CXVSCROLL);
+    CNoxWindow::ScrollInfo hi = edit.GetScrollbar(true)->GetScrollInfo();
+    CNoxWindow::ScrollInfo vi = edit.GetScrollbar(false)->GetScrollInfo();
+    EXPECT_EQ(content.cx + 8, hi.nMax);
+    EXPECT_EQ(150 - b, hi.nPage);
+    EXPECT_EQ(content.cy + 4, vi.nMax);
+    EXPECT_EQ(80 - b + 20, vi.nPage);
+}
