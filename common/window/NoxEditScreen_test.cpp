@@ -509,11 +509,39 @@ TEST(ScreenEditClipboard, ContextMenuOffersCopyPasteAndCut)
     EXPECT_EQ((std::vector<UINT>{1224, 1225, 1226}), ids);
     EXPECT_TRUE(SeesChange());
     // Cut from the menu puts the selection on the clipboard.
-    edit.SetSelection(0, 5);
+    edit.SetSelection(5, 10);
     EXPECT_TRUE(edit.EventHandler_MenuCommand(0, nullptr, CNoxEdit::MENU_CUT));
-    EXPECT_EQ(kLine, S(edit.GetText()));
-    EXPECT_EQ("Wert ", ClipboardText());
+    EXPECT_EQ("Wert zwei,drei vier", S(edit.GetText()));
+    EXPECT_EQ("eins ", ClipboardText());
     EXPECT_FALSE(edit.EventHandler_MenuCommand(0, nullptr, 1300));
+}
+
+TEST(ScreenEditKeys, CaretBlinksWhileFocused)
+{
+    WINDOW_REQUIRE_SCREEN();
+    Form f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 400, 32), 0, 801));
+    edit.SetText("Takt", false);
+    ASSERT_TRUE(Focus(edit));
+    CNoxRect caret = edit.GetCaretRect();
+    POINT p = {caret.left, (caret.top + caret.bottom) / 2};
+    ::ClientToScreen(edit.GetHWnd(), &p);
+    HDC screen = ::GetDC(nullptr);
+    bool dark = false, light = false;
+    PumpUntil([&] {
+        COLORREF c = ::GetPixel(screen, p.x, p.y);
+        dark = dark || c == RGB(0, 0, 0);
+        light = light || c == RGB(255, 255, 255);
+        return dark && light;
+    }, 2500);
+    EXPECT_TRUE(dark && light) << "the caret shows and goes";
+    // Without the focus the timer is gone and so is the caret.
+    ::SetFocus(f.owner.GetHWnd());
+    Settle(700);
+    EXPECT_FALSE(::KillTimer(edit.GetHWnd(), CNoxEdit::CARET_TIMER));
+    EXPECT_EQ(RGB(255, 255, 255), ::GetPixel(screen, p.x, p.y));
+    ::ReleaseDC(nullptr, screen);
 }
 
 namespace {

@@ -41,6 +41,20 @@ struct Fixture
 // Lets the posted notifications arrive.
 void Settle() { PumpUntil([] { return false; }, 100); }
 std::string S(const CNoxString& s) { return s.c_str(); }
+
+// The edit's picture drawn into a memory canvas.
+class CDrawnEdit : public CNoxEdit
+{
+public:
+    bool Picture(CNoxCanvas& out)
+    {
+        CNoxClientCanvas window(GetHWnd());
+        if (!out.CreateCompatible(&window, GetClientRect(false).Size(), true, true))
+            return false;
+        _I_Draw(out);
+        return true;
+    }
+};
 void Type(CNoxEdit& edit, const char* text)
 {
     for (; *text; ++text)
@@ -357,4 +371,93 @@ TEST(NoxEdit, MultiLineLargerBothWaysGetsBothBars)
     EXPECT_EQ(150 - b, hi.nPage);
     EXPECT_EQ(content.cy + 4, vi.nMax);
     EXPECT_EQ(80 - b + 20, vi.nPage);
+}
+
+TEST(NoxEdit, BackgroundsOfReadOnlyAndDisabledAndThePromptGoingAway)
+{
+    Fixture f;
+    CDrawnEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), CNoxEdit::NOXEDIT_PROMPT, 801));
+    edit.SetPrompt("Name");
+    CNoxCanvas normal, readOnly, disabled, typed;
+    ASSERT_TRUE(edit.Picture(normal));
+    edit.SetReadOnly(true);
+    ASSERT_TRUE(edit.Picture(readOnly));
+    edit.SetReadOnly(false);
+    edit.EnableWindow(false);
+    ASSERT_TRUE(edit.Picture(disabled));
+    edit.EnableWindow(true);
+    EXPECT_EQ(0xFFFFFFu, normal.GetPixelCol(150, 10));
+    EXPECT_EQ(0xF2FFFFu, readOnly.GetPixelCol(150, 10));
+    EXPECT_EQ(0xB0B0B0u, disabled.GetPixelCol(150, 10));
+    // The prompt shows in grey while the edit is empty, and goes with the
+    // first character.
+    auto inked = [](CNoxCanvas& c, COLORREF back) {
+        int n = 0;
+        for (int y = 0; y < 22; ++y)
+            for (int x = 2; x < 60; ++x)
+                if (c.GetPixelCol(x, y) != back)
+                    ++n;
+        return n;
+    };
+    EXPECT_GT(inked(normal, 0xFFFFFF), 20);
+    edit.SetCurPos(0);
+    edit.EventHandler_Char('x');
+    ASSERT_TRUE(edit.Picture(typed));
+    int promptInk = inked(normal, 0xFFFFFF), textInk = inked(typed, 0xFFFFFF);
+    EXPECT_LT(textInk, promptInk / 2) << "one character instead of the prompt";
+    EXPECT_GT(textInk, 0);
+}
+
+TEST(NoxEdit, LongSingleLineScrollsToTheCaret)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 110, 32), 0, 801));
+    edit.SetText("Eine sehr lange Zeile, die nicht in das Feld passt", false);
+    edit.SetCurPos(edit.GetText().GetLength());
+    // The caret at the right edge of the text area.
+    EXPECT_GT(edit.GetEditScrollPos().x, 0);
+    EXPECT_NEAR(100 - 2, edit.GetCaretRect().left, 1);
+    // Back to the start: the caret at the left edge.
+    edit.SetCurPos(0);
+    EXPECT_EQ(0, edit.GetEditScrollPos().x);
+    EXPECT_EQ(2, edit.GetCaretRect().left);
+    // Right-aligned and short: the caret at the end stands at the right edge.
+    CNoxEdit right;
+    ASSERT_TRUE(right.Create(&f.owner, CNoxRect(10, 40, 110, 62), CNoxEdit::NOXEDIT_RIGHTALIGN, 802));
+    right.SetText("12,5", false);
+    right.SetCurPos(4);
+    EXPECT_EQ(100 - 2, right.GetCaretRect().left);
+    // A click lands where the text is drawn, at the right.
+    CNoxClientCanvas c(right.GetHWnd());
+    int w = c.GetTextExtent(CNoxString("12,5"), right.GetFont(), DT_SINGLELINE, 0).cx;
+    int w1 = c.GetTextExtent(CNoxString("1"), right.GetFont(), DT_SINGLELINE, 0).cx;
+    int x = 98 - w + w1 + 2; // in the "2"
+    ::SendMessageW(right.GetHWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 8));
+    ::SendMessageW(right.GetHWnd(), WM_LBUTTONUP, 0, MAKELPARAM(x, 8));
+    EXPECT_EQ(1, right.GetCurPos());
+}
+
+TEST(NoxEdit, WheelScrollsAMultiLineEditByALine)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 210, 110), CNoxEdit::NOXEDIT_MULTILINE, 801));
+    CNoxString text;
+    for (int i = 0; i < 30; ++i)
+        text += CNoxString::FormatDirect("%sZeile %d", i ? "\n" : "", i + 1);
+    edit.SetText(text.c_str(), false);
+    ASSERT_NE(nullptr, edit.GetScrollbar(false));
+    CNoxClientCanvas c(edit.GetHWnd());
+    int h = c.GetTextHeight(edit.GetFont());
+    POINT p = {50, 50};
+    ::ClientToScreen(edit.GetHWnd(), &p);
+    ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(h, edit.GetScrollSpeed());
+    EXPECT_EQ(h, edit.GetEditScrollPos().y);
+    EXPECT_EQ(h, edit.GetScrollbar(false)->GetScrollInfo().nPos);
+    ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
+    ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(0, edit.GetEditScrollPos().y);
 }
