@@ -58,7 +58,9 @@ void Chord(std::vector<WORD> modifiers, WORD key)
     for (WORD m : modifiers)
         KeyState(m, true);
     KeyReal(key);
-    PumpUntil([] { return false; }, 200);
+    DWORD start = ::GetTickCount();
+    PumpUntil([start] { return ::GetTickCount() - start > 80 && !HIWORD(::GetQueueStatus(QS_KEY | QS_POSTMESSAGE)); },
+              2000);
     for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
         KeyState(*m, false);
 }
