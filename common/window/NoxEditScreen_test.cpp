@@ -397,6 +397,17 @@ TEST(ScreenEditClipboard, CopyPasteCutWithTheirNotifications)
     EXPECT_TRUE(Shows(edit, kLine)); // cut records nothing: back before the paste
     EXPECT_TRUE(SeesChange());
 
+    // Read-only: Ctrl+X copies and keeps the text, Ctrl+V does nothing.
+    edit.SetReadOnly(true);
+    edit.SetSelection(0, 4);
+    Chord({VK_CONTROL}, 'X');
+    EXPECT_TRUE(PumpUntil([] { return ClipboardText() == "eins"; }, 3000)) << ClipboardText();
+    Chord({VK_CONTROL}, 'V');
+    Settle();
+    EXPECT_EQ(kLine, S(edit.GetText()));
+    edit.SetReadOnly(false);
+    SetClipboardText("zwei");
+
     // Shift+Insert pastes as well.
     edit.SetCurPos(19);
     g_seq.Clear();

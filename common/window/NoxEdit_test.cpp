@@ -461,3 +461,27 @@ TEST(NoxEdit, WheelScrollsAMultiLineEditByALine)
     ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
     EXPECT_EQ(0, edit.GetEditScrollPos().y);
 }
+
+TEST(NoxEdit, DragBelowTheLastLineSelectsToTheEnd)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 310, 150), CNoxEdit::NOXEDIT_MULTILINE, 801));
+    edit.SetText("erste Zeile\nzweite", false);
+    HWND h = edit.GetHWnd();
+    ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 3)); // before the first character
+    EXPECT_EQ(h, ::GetCapture());
+    ::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 60));
+    ::SendMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 130));
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(40, 130));
+    int anchor = -1, end = -1;
+    edit.GetSelection(anchor, end);
+    EXPECT_EQ(0, anchor);
+    EXPECT_EQ(18, end);
+    EXPECT_EQ(0, edit.GetCurPos()); // the caret stays where the button went down
+    EXPECT_NE(h, ::GetCapture());
+    // Moves without the button select nothing more.
+    ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    edit.GetSelection(anchor, end);
+    EXPECT_EQ(18, end);
+}
