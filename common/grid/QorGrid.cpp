@@ -186,6 +186,20 @@ void CQorGrid::I_RenumberLines(int from)
     }
 }
 
+// Chains name their master by line index: a line inserted at pos moves the
+// masters at or behind it down by one, and the chains follow them.
+void CQorGrid::I_ShiftChains(int pos)
+{
+    for (int i = 0; i < m_Lines.GetSize(); ++i) {
+        CGridLine* line = m_Lines.GetAt(i);
+        for (int x = 0; x < line->GetCount(); ++x) {
+            CQorGridCell* cell = line->GetCellPointer(x);
+            if (cell && cell->GetChainTarget() >= pos)
+                cell->SetChainTarget(cell->GetChainTarget() + 1);
+        }
+    }
+}
+
 int CQorGrid::InsertLine(int pos)
 {
     if (pos == 0 && m_Lines.GetSize() == 0) {
@@ -220,15 +234,7 @@ int CQorGrid::InsertLine(int pos)
         m_Lines.InsertAt(pos, line);
         y = pos;
         cells = m_Lines.GetAt(pos == 0 ? 1 : 0)->GetCount();
-        // Chains name lines by index: lines at or behind pos moved down one.
-        for (int i = 0; i < m_Lines.GetSize(); ++i) {
-            CGridLine* other = m_Lines.GetAt(i);
-            for (int x = 0; x < other->GetCount(); ++x) {
-                CQorGridCell* cell = other->GetCellPointer(x);
-                if (cell && cell->GetChainTarget() >= pos)
-                    cell->SetChainTarget(cell->GetChainTarget() + 1);
-            }
-        }
+        I_ShiftChains(pos);
     }
     for (int i = 0; i < cells; ++i)
         line->InsertCell(-1, y, m_pGridWnd);

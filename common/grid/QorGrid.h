@@ -163,6 +163,7 @@ protected:
     void I_ReleaseCellDC();
     CQorGridCell* I_CellOrHook(int x, int y);
     void I_RenumberLines(int from);
+    void I_ShiftChains(int pos);
 
     CArray<CGridLine*, CGridLine*> m_Lines;
     CWordArray m_Widths;

@@ -175,6 +175,16 @@ TEST(QorGridCell, MaxWidthLeavesOutTheMarginWithABitmap)
     g.cell->SetCellBitmap(0);
     EXPECT_EQ(nullptr, g.cell->GetBitmapPointer());
     EXPECT_EQ(50, g.cell->GetMaxWidth());
+
+    // A widest line of w pixels: w + 10, or w with a bitmap.
+    Reference ref(LogFontOf(g.grid.GetCellStdFont()));
+    g.cell->AddCellText(L"Ein");
+    g.cell->AddCellText(L"Ausgang 12");
+    g.cell->Refresh();
+    int w = ref.Width(L"Ausgang 12");
+    EXPECT_EQ(w + 10, g.cell->GetMaxWidth());
+    g.cell->SetCellBitmap(300);
+    EXPECT_EQ(w, g.cell->GetMaxWidth());
 }
 
 TEST(QorGridCell, RefreshGivesTheStandardFontAndClearsChanged)

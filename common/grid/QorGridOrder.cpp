@@ -225,6 +225,7 @@ void CQorGrid::InsertVirtualGridLine(int pos)
         m_Heights.InsertAt(pos, (WORD)m_nCreationHeight);
         m_Lines.InsertAt(pos, line);
         I_RenumberLines(pos + 1);
+        I_ShiftChains(pos);
     }
     // One slot per row, or one when the grid had no lines; the line adds a
     // width of 80 for a slot beyond the width table.

@@ -359,10 +359,15 @@ TEST(GridChain, ChainedLinesStayBehindTheirMaster)
     EXPECT_EQ(4, grid.GetChainedToLine(5));
     EXPECT_EQ(4, grid.GetCellPointer(1, 6)->GetChainTarget()) << "every cell of the line";
 
+    grid.InsertVirtualGridLine(3);
+    ASSERT_EQ(master, grid.GetCellPointer(0, 5));
+    EXPECT_EQ((std::vector<int>{7, 6}), (grid.GetChainedToTargetLine(5, chained), Ints(chained)))
+        << "a virtual line before the master moves the chain too";
+
     grid.InsertLine(-1);
-    grid.InsertLine(7);
-    EXPECT_EQ(2, grid.GetChainedToTargetLine(4, chained)) << "lines behind the chain change nothing";
-    EXPECT_EQ((std::vector<int>{6, 5}), Ints(chained));
+    grid.InsertLine(8);
+    EXPECT_EQ(2, grid.GetChainedToTargetLine(5, chained)) << "lines behind the chain change nothing";
+    EXPECT_EQ((std::vector<int>{7, 6}), Ints(chained));
 }
 
 TEST(GridChain, BadLinesAndVirtualFirstCells)
