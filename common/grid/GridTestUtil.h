@@ -1,0 +1,100 @@
+// Helpers of the grid tests: a grid on a hidden top-level window (for what
+// needs the grid's windows), cells and lines read back as text, and the
+// reference measuring of a text in a given font through the screen DC.
+#pragma once
+#include "QorGrid.h"
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace gridtest {
+
+// A hidden parent window; Attach gives the grid its own window on it.
+class HiddenHost
+{
+public:
+    HiddenHost()
+    {
+        m_parent.CreateEx(0, nullptr, L"Gitter", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr);
+    }
+    ~HiddenHost()
+    {
+        if (m_parent.GetSafeHwnd())
+            m_parent.DestroyWindow();
+    }
+    bool Attach(CQorGrid& grid)
+    {
+        return m_parent.GetSafeHwnd() &&
+               grid.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 360), &m_parent, 4711);
+    }
+    CWnd& Parent() { return m_parent; }
+
+private:
+    CWnd m_parent;
+};
+
+inline std::vector<std::wstring> Lines(CQorGridCell* cell)
+{
+    std::vector<std::wstring> out;
+    CStringArray* text = cell->GetCellText();
+    for (INT_PTR i = 0; i < text->GetSize(); ++i)
+        out.push_back(std::wstring((LPCWSTR)text->GetAt(i)));
+    return out;
+}
+
+// Sizes of texts in one font, measured with GetTextExtentPoint32 on a DC
+// of the screen, independently of the grid's own drawing DC.
+class Reference
+{
+public:
+    explicit Reference(const LOGFONTW& font)
+    {
+        m_dc = ::CreateCompatibleDC(nullptr);
+        m_font = ::CreateFontIndirectW(&font);
+        m_old = ::SelectObject(m_dc, m_font);
+    }
+    ~Reference()
+    {
+        ::SelectObject(m_dc, m_old);
+        ::DeleteObject(m_font);
+        ::DeleteDC(m_dc);
+    }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
+
+    SIZE Extent(const std::wstring& text) const
+    {
+        SIZE size = {};
+        ::GetTextExtentPoint32W(m_dc, text.c_str(), (int)text.size(), &size);
+        return size;
+    }
+    int Width(const std::wstring& text) const { return Extent(text).cx; }
+    std::wstring Face() const
+    {
+        wchar_t face[LF_FACESIZE] = {};
+        ::GetTextFaceW(m_dc, LF_FACESIZE, face);
+        return face;
+    }
+
+private:
+    HDC m_dc;
+    HFONT m_font;
+    HGDIOBJ m_old;
+};
+
+inline std::string Narrow(const std::wstring& text)
+{
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string out((size_t)n, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+inline LOGFONTW LogFontOf(CFont* font)
+{
+    LOGFONTW lf = {};
+    font->GetLogFont(&lf);
+    return lf;
+}
+
+} // namespace gridtest

@@ -1,0 +1,373 @@
+#include "QorGridCell.h"
+#include "QorGrid.h"
+#include <algorithm>
+
+CQorGridCell* CQorGridCell::s_pActiveCell = nullptr;
+CQorGridEdit* CQorGridCell::s_pOpenEdit = nullptr;
+CRect CQorGridCell::s_ActiveRect;
+bool CQorGridCell::s_bComboChanged = false;
+
+namespace {
+// Tree item ids are shared by every grid of the process.
+UINT s_nNextTreeItemId = 4096;
+}
+
+CQorGridCell::CQorGridCell()
+    : m_nMasterX(-1), m_nMasterY(-1), m_crBackground(0x00FFFFFF), m_crText(0), m_crFrame(0),
+      m_nStyleCopy(QGS_NEWCELL), m_nStyleEx(0), m_nStyleEx2(0), m_nWidth(0), m_nHeight(0), m_nPosX(0),
+      m_nPosY(0), m_nX(0), m_nY(0), m_nDisplayX(0), m_nDisplayY(0), m_pFont(nullptr), m_pButton(nullptr),
+      m_pTreeItem(nullptr), m_hMouseHook(nullptr), m_pEditFont(nullptr), m_nFlags(QGF_NEWCELL),
+      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_nSortMode(0), m_TextExtent(20, 20), m_nCurSel(-1),
+      m_nMaxWidth(0), m_nMaxHeight(0), m_nAutoHeight(0), m_nStyle(QGS_NEWCELL), m_nWinId(0), m_nBitmapId(0),
+      m_nSavedStyle(0), m_nLastEditKey(0), m_crSelection(0xFF000000), m_crTransparent(0x00FFFFFF),
+      m_pCorners(nullptr), m_AttribKeys(10), m_pBitmap(nullptr), m_pGrid(nullptr), m_pCheckBox(nullptr),
+      m_pListBox(nullptr), m_pComboBox(nullptr), m_pEdit(nullptr), m_pDateTime(nullptr), m_nChain(-1)
+{
+}
+
+CQorGridCell::~CQorGridCell()
+{
+    delete m_pCorners;
+    delete m_pTreeItem;
+    delete m_pLogFont;
+    if (m_hMouseHook) {
+        s_pOpenEdit = nullptr;
+        ::UnhookWindowsHookEx(m_hMouseHook);
+        m_hMouseHook = nullptr;
+        s_pActiveCell = nullptr;
+    } else if (s_pActiveCell == this) {
+        s_pActiveCell = nullptr;
+    }
+    delete m_pEditFont;
+    delete m_pDateTime;
+    delete m_pComboBox;
+    delete m_pListBox;
+    delete m_pCheckBox;
+    delete m_pButton;
+    delete m_pEdit;
+    if (IsFlagSet(QGF_OWNBITMAP))
+        delete m_pBitmap;
+}
+
+// ---- text -------------------------------------------------------------------
+
+void CQorGridCell::AddCellText(CString line)
+{
+    m_Text.Add(line);
+    SetFlag(QGF_CHANGED, true);
+}
+
+int CQorGridCell::I_LineHeight(CDC* dc) const
+{
+    return dc->GetTextExtent(CString(L"Tp")).cy;
+}
+
+CSize CQorGridCell::RotatedExtent(CSize extent)
+{
+    return CSize(extent.cy - extent.cy / 5, extent.cx + extent.cx / 5);
+}
+
+void CQorGridCell::SetCellText()
+{
+    m_pDrawDC = m_pGrid ? m_pGrid->GetDrawDC(m_nWidth, m_nHeight) : nullptr;
+    CDC* dc = m_pDrawDC;
+    if (!dc || !dc->GetSafeHdc()) {
+        m_nMaxWidth = m_nWidth;
+        m_nMaxHeight = m_nAutoHeight = m_Text.GetSize() > 0 ? m_nHeight : 0;
+        return;
+    }
+    if (m_Text.GetSize() == 0) {
+        m_nMaxWidth = m_nWidth;
+        m_nMaxHeight = m_nAutoHeight = 0;
+        return;
+    }
+    CStringArray kept;
+    kept.Copy(m_Text);
+
+    // The description as stored: the style's underline, bold, italic and
+    // rotation are painting matters and not measured.
+    CFont made;
+    CFont* font = m_pFont;
+    if (m_pLogFont && made.CreateFontIndirect(m_pLogFont))
+        font = &made;
+    CFont* old = font ? dc->SelectObject(font) : nullptr;
+
+    int lineHeight = I_LineHeight(dc);
+    int product = lineHeight * (int)m_Text.GetSize();
+    m_nMaxHeight = product ? product + 5 : 15;
+    int widest = 0;
+    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
+        widest = std::max(widest, (int)dc->GetTextExtent(m_Text.GetAt(i)).cx);
+    m_nMaxWidth = widest;
+
+    int sum = 0, broken = 0;
+    for (int i = 0; i < (int)m_Text.GetSize(); ++i) {
+        if (m_nStyle & QGS_TEXTBREAK)
+            TestForTextBreak(i);
+        CSize size = dc->GetTextExtent(m_Text.GetAt(i));
+        sum += size.cy;
+        broken = std::max(broken, (int)size.cx);
+    }
+    m_TextExtent = CSize(broken, sum ? sum + 5 : 15);
+    m_nAutoHeight = lineHeight * (int)m_Text.GetSize();
+
+    m_Text.Copy(kept);
+    if (m_nStyleEx & (QGSX_ROTATE90 | QGSX_ROTATE270))
+        m_TextExtent = RotatedExtent(m_TextExtent);
+
+    if (old)
+        dc->SelectObject(old);
+}
+
+void CQorGridCell::TestForTextBreak(int line)
+{
+    CDC* dc = m_pDrawDC;
+    if (!dc)
+        return;
+    int lineHeight = I_LineHeight(dc);
+    m_nAutoHeight = lineHeight * (int)m_Text.GetSize();
+    if (!(m_nStyle & QGS_TEXTBREAK) || line < 0 || line >= m_Text.GetSize() || m_nWidth < 15 ||
+        m_Text.GetAt(line).IsEmpty())
+        return;
+    if (m_pGrid)
+        m_pGrid->GetDrawDC(m_nWidth, m_nHeight);
+    CString head = m_Text.GetAt(line), tail;
+    auto width = [dc](const CString& s) { return (int)dc->GetTextExtent(s).cx; };
+    auto byCharacters = [&] {
+        while (!head.IsEmpty() && width(head) > m_nWidth - 10) {
+            tail.Insert(0, head.Right(1));
+            head.Delete(head.GetLength() - 1, 1);
+        }
+    };
+    if (!m_pGrid || !m_pGrid->GetSpaceLineBreak()) {
+        byCharacters();
+    } else if (width(head) > m_nWidth - 5) {
+        while (!head.IsEmpty()) {
+            int blank = head.ReverseFind(L' ');
+            if (blank <= 0) {
+                if (!tail.IsEmpty())
+                    tail.Insert(0, L' ');
+                if (width(head) > m_nWidth - 10)
+                    byCharacters();
+                break;
+            }
+            if (!tail.IsEmpty())
+                tail.Insert(0, L' ');
+            tail.Insert(0, head.Mid(blank + 1));
+            head = head.Left(blank);
+            if (width(head) <= m_nWidth - 5)
+                break;
+        }
+    }
+    if (!head.IsEmpty() && !tail.IsEmpty()) {
+        head.TrimRight(L' ');
+        tail.TrimLeft(L' ');
+        m_Text.SetAt(line, head);
+        m_Text.InsertAt(line + 1, tail);
+    }
+    m_nAutoHeight = (int)m_Text.GetSize() * lineHeight;
+}
+
+void CQorGridCell::ProcessText()
+{
+    CString all;
+    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
+        if (i > 0)
+            all += L"\r\n";
+        all += m_Text.GetAt(i);
+    }
+    m_Text.RemoveAll();
+    if ((m_nStyleEx & QGSX_DECIMAL) && m_pGrid) {
+        CString decimal = m_pGrid->GetDecimalChar();
+        if (!decimal.IsEmpty())
+            all.Replace(decimal, L".");
+    }
+    CString current;
+    for (int i = 0; i < all.GetLength(); ++i) {
+        wchar_t c = all[i];
+        if (c == L'\n' || c == L'\r') {
+            if (!current.IsEmpty())
+                m_Text.Add(current);
+            current.Empty();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.IsEmpty())
+        m_Text.Add(current);
+    SetFlag(QGF_CHANGED, true);
+}
+
+void CQorGridCell::ClearCellText()
+{
+    m_Text.RemoveAll();
+    if (m_pEdit && m_pEdit->GetSafeHwnd())
+        m_pEdit->SetWindowText(L"");
+    SetFlag(QGF_CHANGED, true);
+}
+
+void CQorGridCell::Refresh()
+{
+    if (!IsFlagSet(QGF_CHANGED))
+        return;
+    if (m_pGrid) {
+        CFont* standard = m_pGrid->GetCellStdFont();
+        if (!m_pLogFont && standard)
+            SetCellFont(standard);
+        if (!m_pFont)
+            m_pFont = standard;
+    }
+    SetCellText();
+    SetFlag(QGF_CHANGED, false);
+    if (m_pGrid)
+        m_crSelection = m_pGrid->GetSelectionColor();
+}
+
+// ---- attributes -------------------------------------------------------------
+
+void CQorGridCell::SetAttrib(CString key, CString value)
+{
+    CString index;
+    if (!m_AttribKeys.Lookup(key, index)) {
+        index.Format(L"%d", (int)m_AttribValues.GetSize());
+        m_AttribKeys.SetAt(key, index);
+        m_AttribValues.Add(value);
+        return;
+    }
+    m_AttribValues.SetAt(_wtoi(index), value);
+}
+
+CString CQorGridCell::GetAttrib(CString key)
+{
+    CString index;
+    if (!m_AttribKeys.Lookup(key, index))
+        return CString();
+    return m_AttribValues.GetAt(_wtoi(index));
+}
+
+void CQorGridCell::ClearAttrib()
+{
+    m_AttribValues.RemoveAll();
+    m_AttribKeys.RemoveAll();
+}
+
+// ---- bitmap, font -----------------------------------------------------------
+
+void CQorGridCell::SetCellBitmap(UINT id)
+{
+    if (IsFlagSet(QGF_OWNBITMAP)) {
+        delete m_pBitmap;
+        SetFlag(QGF_OWNBITMAP, false);
+    }
+    m_pBitmap = nullptr;
+    m_nBitmapId = id;
+    if (id != 0) {
+        // From whichever module of the resource chain holds it; an id that
+        // names no bitmap leaves an empty CBitmap, which paints nothing.
+        m_pBitmap = new CBitmap;
+        m_pBitmap->LoadBitmap(id);
+        SetFlag(QGF_OWNBITMAP, true);
+    }
+    SetFlag(QGF_CHANGED, true);
+}
+
+COLORREF CQorGridCell::SetCellTransColor(COLORREF colour)
+{
+    COLORREF previous = m_crTransparent;
+    m_crTransparent = colour;
+    return previous;
+}
+
+void CQorGridCell::SetCellFont(CFont* font)
+{
+    LOGFONTW lf = {};
+    if (!font || !font->GetLogFont(&lf))
+        return;
+    SetCellFont(lf);
+}
+
+void CQorGridCell::SetCellFont(const LOGFONTW& font)
+{
+    if (!m_pLogFont)
+        m_pLogFont = new LOGFONTW;
+    *m_pLogFont = font;
+    SetFlag(QGF_CHANGED, true);
+}
+
+// A cell that no line initialised has no description: an empty one then.
+LOGFONTW CQorGridCell::GetCellFont() const
+{
+    LOGFONTW lf = {};
+    if (m_pLogFont)
+        lf = *m_pLogFont;
+    return lf;
+}
+
+// ---- sizes, selection, sorting, tree ------------------------------------------
+
+void CQorGridCell::UpdateCellPos()
+{
+    if (IsFlagSet(QGF_CONNECTED) && m_pGrid) {
+        CSize size = m_pGrid->GetConnectedSize(m_nX, m_nY);
+        m_nWidth = size.cx;
+        m_nHeight = size.cy;
+    }
+}
+
+void CQorGridCell::SetSelected(bool selected)
+{
+    SetFlag(QGF_SELECTED, selected);
+    SetFlag(QGF_CHANGED, true);
+    if (m_pGrid) {
+        if (selected)
+            m_pGrid->MarkSelection();
+        m_pGrid->NotifySelection(m_nX, m_nY, selected);
+    }
+}
+
+void CQorGridCell::SetSortMode(int mode)
+{
+    if (!GetSortable())
+        return;
+    // Stored exchanged: callers and the painter rely on the swap.
+    if (mode == 1)
+        mode = 2;
+    else if (mode == 2)
+        mode = 1;
+    m_nSortMode = mode;
+    SetFlag(QGF_CHANGED, true);
+}
+
+bool CQorGridCell::ValidTreeItem()
+{
+    if (m_pTreeItem)
+        return true;
+    m_pTreeItem = new (std::nothrow) GRIDTREEITEM;
+    if (!m_pTreeItem) {
+        ::MessageBoxW(nullptr, L"QOR-Grid Out of memory.", nullptr, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    m_pTreeItem->id = s_nNextTreeItemId++;
+    return true;
+}
+
+void CQorGridCell::SetTreeItemID(UINT id)
+{
+    if (ValidTreeItem())
+        m_pTreeItem->id = id;
+}
+
+int CQorGridCell::GetLastSel()
+{
+    if (m_pListBox)
+        return (int)m_pListBox->SendMessage(LB_GETCURSEL);
+    if (m_pComboBox)
+        return (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+    return -1;
+}
+
+void CQorGridCell::CornerConfig()
+{
+    if (!m_pCorners)
+        m_pCorners = new CORNERMARKS{0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000, 5};
+}

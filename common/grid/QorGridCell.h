@@ -1,0 +1,235 @@
+// CQorGridCell: one cell of the owner-drawn grid CQorGrid. It keeps its text
+// as a list of lines, its colours, the style word, two extended style words
+// and the flag word (bits in QorGridBits.h), keyed attributes, a tool tip,
+// an optional bitmap, a font description, the sort state of a title cell,
+// the corner marks and the in-place controls it opens. Its grid line creates
+// it, gives it the grid's defaults and deletes it.
+//
+// Positions: the stored index (x = row, y = line) addresses the grid's
+// tables, the display index the order on screen; the pixel position is the
+// cell's top-left corner in the whole grid before scrolling.
+#pragma once
+#include "CmnDefs.h"
+#include "QorGridBits.h"
+#include "GridCompanions.h"
+
+class CQorGrid;
+
+// The tree data of a tree cell, held by the first cell of a line.
+struct GRIDTREEITEM
+{
+    UINT id = 0;              // (UINT)-1 the root, 0 none
+    UINT parentId = 0;        // (UINT)-1 top level
+    CString text;
+    bool expanded = false;
+    bool checked = false;
+    HICON checkedPicture = nullptr;
+    HICON uncheckedPicture = nullptr;
+    HICON selectedIcon = nullptr;
+    HICON normalIcon = nullptr;
+    void* userData = nullptr;
+    int level = 0;
+};
+
+class CMN_API CQorGridCell
+{
+public:
+    // The corner marks of a cell, created on first use.
+    struct CORNERMARKS
+    {
+        COLORREF topLeft;
+        COLORREF topRight;
+        COLORREF bottomRight;
+        COLORREF bottomLeft;
+        int size;
+    };
+
+    CQorGridCell();
+    virtual ~CQorGridCell();
+    CQorGridCell(const CQorGridCell&) = delete;
+    CQorGridCell& operator=(const CQorGridCell&) = delete;
+
+    // ---- text ---------------------------------------------------------------
+    // Measures the text lines (maximum width and height, auto height, text
+    // extent) in the grid's drawing DC; breaking lines (QGS_TEXTBREAK) is
+    // only measured, the stored lines stay as they are.
+    void SetCellText();
+    // Re-splits the lines at line breaks; empty lines disappear. With
+    // QGSX_DECIMAL the grid's decimal character becomes ".".
+    void ProcessText();
+    void ClearCellText();
+    // When changed (QGF_CHANGED): font description and font from the grid's
+    // standard cell font if missing, measuring, selection colour.
+    void Refresh();
+    CStringArray* GetCellText() { return &m_Text; }
+    void AddCellText(CString line);
+
+    // The measured extent turned for rotated text (QGSX_ROTATE90/270).
+    static CSize RotatedExtent(CSize extent);
+
+    // ---- attributes and tool tip --------------------------------------------
+    void SetAttrib(CString key, CString value);
+    CString GetAttrib(CString key);
+    void ClearAttrib();
+    void SetToolTip(CString text) { m_strToolTip = text; }
+    CString GetToolTip() const { return m_strToolTip; }
+
+    // ---- bitmap, font, colours ----------------------------------------------
+    void SetCellBitmap(UINT id);
+    UINT GetCellBitmap() const { return m_nBitmapId; }
+    CBitmap* GetBitmapPointer() const { return m_pBitmap; }
+    COLORREF SetCellTransColor(COLORREF colour);
+    void SetCellFont(CFont* font);
+    void SetCellFont(const LOGFONTW& font);
+    LOGFONTW GetCellFont() const;
+    bool HasFontDescription() const { return m_pLogFont != nullptr; }
+    void SetFontPointer(CFont* font) { m_pFont = font; }
+    CFont* GetFontPointer() const { return m_pFont; }
+    UINT GetSelColor() const { return m_crSelection; }
+
+    void SetBkColor(COLORREF colour) { m_crBackground = colour; SetFlag(QGF_CHANGED, true); }
+    COLORREF GetBkColor() const { return m_crBackground; }
+    void SetTextColor(COLORREF colour) { m_crText = colour; SetFlag(QGF_CHANGED, true); }
+    COLORREF GetTextColor() const { return m_crText; }
+    void SetFrameColor(COLORREF colour) { m_crFrame = colour; SetFlag(QGF_CHANGED, true); }
+    COLORREF GetFrameColor() const { return m_crFrame; }
+
+    // ---- styles (every style setter writes both style fields) ---------------
+    void SetStyle(UINT style) { m_nStyle = m_nStyleCopy = style; SetFlag(QGF_CHANGED, true); }
+    UINT GetStyle() const { return m_nStyle; }
+    void SetStyleEx(ULONGLONG style) { m_nStyleEx = style; SetFlag(QGF_CHANGED, true); }
+    ULONGLONG GetStyleEx() const { return m_nStyleEx; }
+    void SetStyleEx2(ULONGLONG style) { m_nStyleEx2 = style; SetFlag(QGF_CHANGED, true); }
+    ULONGLONG GetStyleEx2() const { return m_nStyleEx2; }
+    CString GetDateTimeFormat() const { return m_strDateTimeFormat; }
+
+    // ---- indexes, positions, sizes ------------------------------------------
+    void SetParent(CQorGrid* grid) { m_pGrid = grid; }
+    CQorGrid* GetParent() const { return m_pGrid; }
+    void SetCellID(int x, int y) { m_nX = x; m_nY = y; }
+    int GetX() const { return m_nX; }
+    int GetY() const { return m_nY; }
+    void SetWinID(UINT id) { m_nWinId = id; }
+    UINT GetWinID() const { return m_nWinId; }
+    void SetDisplayIndex(int x, int y) { m_nDisplayX = x; m_nDisplayY = y; }
+    void SetDisplayX(int x) { m_nDisplayX = x; }
+    int GetDisplayX() const { return m_nDisplayX; }
+    int GetDisplayY() const { return m_nDisplayY; }
+    void SetCellPos(int x, int y) { m_nPosX = x; m_nPosY = y; }
+    void SetCellPosX(int x) { m_nPosX = x; }
+    void SetCellPosY(int y) { m_nPosY = y; }
+    int GetPosX() const { return m_nPosX; }
+    int GetPosY() const { return m_nPosY; }
+    void SetCellSize(int width, int height) { m_nWidth = width; m_nHeight = height; }
+    void SetCellWidth(int width) { m_nWidth = width; }
+    void SetCellHeight(int height) { m_nHeight = height; }
+    int GetWidth() const { return m_nWidth; }
+    int GetHeight() const { return m_nHeight; }
+    // Moves the position by (-dx, -dy).
+    void Replace(int dx, int dy) { m_nPosX -= dx; m_nPosY -= dy; }
+    // A connected cell takes the size of its merged range.
+    void UpdateCellPos();
+    // Stored index of the top-left cell of the merge covering this cell.
+    void SetMaster(int x, int y) { m_nMasterX = x; m_nMasterY = y; }
+    int GetMasterX() const { return m_nMasterX; }
+    int GetMasterY() const { return m_nMasterY; }
+    // The line this cell's line is chained to; -1 none.
+    void SetChainTarget(int line) { m_nChain = line; }
+    int GetChainTarget() const { return m_nChain; }
+
+    void SetMaxCell(int cx, int cy) { m_TextExtent = CSize(cx, cy); }
+    CSize GetTextExtent() const { return m_TextExtent; }
+    int GetMaxWidth() const { return m_pBitmap ? m_nMaxWidth : m_nMaxWidth + 10; }
+    int GetMaxHeight() const { return m_nMaxHeight; }
+    int GetAutoHeight() const { return m_nAutoHeight + 4; }
+    CDC* GetCellDC() const { return m_pDrawDC; }
+
+    // ---- selection, sorting, tree, controls ---------------------------------
+    bool GetSelected() const { return IsFlagSet(QGF_SELECTED); }
+    void SetSelected(bool selected);
+    void SetSortable(bool sortable) { SetFlag(QGF_SORTABLE, sortable); }
+    bool GetSortable() const { return IsFlagSet(QGF_SORTABLE); }
+    // Only on a sortable cell; 1 and 2 are exchanged on the way in.
+    void SetSortMode(int mode);
+    int GetSortMode() const { return m_nSortMode; }
+    bool ValidTreeItem();
+    void SetTreeItemID(UINT id);
+    GRIDTREEITEM* GetTreeItemPointer() const { return m_pTreeItem; }
+    int GetCurSel() const { return m_nCurSel; }
+    void SetCurSel(int selection) { m_nCurSel = selection; }
+    int GetLastSel();
+    CGridListBox* GetLBPointer() const { return m_pListBox; }
+    CComboBox* GetCBPointer() const { return m_pComboBox; }
+    CButton* GetCheckPointer() const { return m_pCheckBox; }
+    CButton* GetButtonPointer() const { return m_pButton; }
+    CQorGridEdit* GetEditPointer() const { return m_pEdit; }
+    CORNERMARKS* GetCornerMarks() const { return m_pCorners; }
+
+    // ---- flag word ----------------------------------------------------------
+    void SetFlag(DWORD bits, bool on) { m_nFlags = on ? (m_nFlags | bits) : (m_nFlags & ~bits); }
+    void ToggleFlag(DWORD bits) { m_nFlags ^= bits; }
+    bool IsFlagSet(DWORD bits) const { return (m_nFlags & bits) == bits; }
+    DWORD GetFlags() const { return m_nFlags; }
+
+protected:
+    void TestForTextBreak(int line);
+    void CornerConfig();
+    int I_LineHeight(CDC* dc) const;
+
+    // Fields in the order of the cell's record.
+    int m_nMasterX, m_nMasterY;
+    CString m_strDateTimeFormat;
+    COLORREF m_crBackground;
+    COLORREF m_crText;
+    COLORREF m_crFrame;
+    CStringArray m_Text;
+    UINT m_nStyleCopy;
+    ULONGLONG m_nStyleEx;
+    ULONGLONG m_nStyleEx2;
+    int m_nWidth, m_nHeight;
+    int m_nPosX, m_nPosY;
+    int m_nX, m_nY;
+    int m_nDisplayX, m_nDisplayY;
+    CFont* m_pFont;
+    CButton* m_pButton;
+    GRIDTREEITEM* m_pTreeItem;
+    HHOOK m_hMouseHook;
+    CFont* m_pEditFont;
+    UINT m_nFlags;
+    CDC* m_pDrawDC;
+    LOGFONTW* m_pLogFont;
+    CString m_strRange;
+    int m_nSortMode;
+    CSize m_TextExtent;
+    int m_nCurSel;
+    int m_nMaxWidth;
+    int m_nMaxHeight;
+    int m_nAutoHeight;
+    UINT m_nStyle;
+    UINT m_nWinId;
+    UINT m_nBitmapId;
+    UINT m_nSavedStyle;
+    UINT m_nLastEditKey;
+    COLORREF m_crSelection;
+    COLORREF m_crTransparent;
+    CORNERMARKS* m_pCorners;
+    CMapStringToString m_AttribKeys;
+    CStringArray m_AttribValues;
+    CBitmap* m_pBitmap;
+    CString m_strToolTip;
+    CQorGrid* m_pGrid;
+    CButton* m_pCheckBox;
+    CGridListBox* m_pListBox;
+    CComboBox* m_pComboBox;
+    CQorGridEdit* m_pEdit;
+    CDateTimeCtrl* m_pDateTime;
+    int m_nChain;
+
+    // Shared by every grid of the process (the user-interface thread only):
+    // the cell whose in-place control is open, the open editor, its screen
+    // rectangle and the marker that a combo selection changed.
+    static CQorGridCell* s_pActiveCell;
+    static CQorGridEdit* s_pOpenEdit;
+    static CRect s_ActiveRect;
+    static bool s_bComboChanged;
+};
