@@ -191,6 +191,68 @@ TEST_F(EditTest, DoubleClickSelectsTheWordAroundThePoint)
     }
 }
 
+// Modifier keys as the thread's key state holds them while a key is handled.
+void HoldModifiers(bool ctrl, bool shift)
+{
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+TEST_F(EditTest, NavigationKeysMoveTheCaretAndShiftSelects)
+{
+    const CString text = L"abc def\nxy\n0123456789";
+    struct Case
+    {
+        int caret;
+        WORD key;
+        bool ctrl;
+        int expected;
+    } cases[] = {
+        {2, VK_RIGHT, false, 3},  {21, VK_RIGHT, false, 21}, {1, VK_RIGHT, true, 4},  {4, VK_RIGHT, true, 8},
+        {0, VK_LEFT, false, 0},   {6, VK_LEFT, true, 4},     {4, VK_LEFT, true, 0},   {5, VK_HOME, false, 0},
+        {9, VK_HOME, false, 8},   {5, VK_END, false, 7},     {5, VK_END, true, 21},   {15, VK_HOME, true, 0},
+        {0, VK_DOWN, false, 8},   {8, VK_UP, false, 0},      {0, VK_NEXT, false, 21}, {15, VK_PRIOR, false, 0},
+    };
+    for (const Case& c : cases) {
+        edit.SetText(text);
+        edit.SetCursorpos(c.caret);
+        HoldModifiers(c.ctrl, false);
+        MSG key = {edit.GetSafeHwnd(), WM_KEYDOWN, c.key, 0, 0, {0, 0}};
+        EXPECT_TRUE(edit.HandleKeys(&key)) << c.caret << " key " << c.key;
+        EXPECT_EQ(c.expected, edit.GetCursorPos()) << c.caret << " key " << c.key << (c.ctrl ? " with Ctrl" : "");
+        int start = 0, end = 0;
+        edit.GetSel(start, end);
+        EXPECT_EQ(-1, start) << "without Shift the selection goes";
+    }
+    // With Shift the selection follows the caret.
+    edit.SetText(text);
+    edit.SetSel(-1, -1);
+    edit.SetCursorpos(2);
+    HoldModifiers(false, true);
+    MSG right = {edit.GetSafeHwnd(), WM_KEYDOWN, VK_RIGHT, 0, 0, {0, 0}};
+    edit.HandleKeys(&right);
+    edit.HandleKeys(&right);
+    HoldModifiers(false, false);
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    EXPECT_EQ(2, start);
+    EXPECT_EQ(4, end);
+    // Backspace and Delete remove one character each; the C key is not a key of its own.
+    edit.SetSel(-1, -1);
+    edit.SetCursorpos(3);
+    MSG back = {edit.GetSafeHwnd(), WM_KEYDOWN, VK_BACK, 0, 0, {0, 0}};
+    EXPECT_TRUE(edit.HandleKeys(&back));
+    MSG del = {edit.GetSafeHwnd(), WM_KEYDOWN, VK_DELETE, 0, 0, {0, 0}};
+    EXPECT_TRUE(edit.HandleKeys(&del));
+    EXPECT_STREQ(L"abdef\nxy\n0123456789", Text(edit));
+    EXPECT_EQ(2, edit.GetCursorPos());
+    MSG c = {edit.GetSafeHwnd(), WM_KEYDOWN, 'C', 0, 0, {0, 0}};
+    EXPECT_FALSE(edit.HandleKeys(&c));
+}
+
 TEST_F(EditTest, TypingPushesTwoUndoStepsAndTwentyAreKept)
 {
     edit.SetText(L"");
@@ -264,6 +326,14 @@ TEST_F(EditTest, ScrollBarsFollowTheWidestLineAndTheLastLine)
     bars.SendMessage(WM_VSCROLL, SB_TOP, 0);
     ASSERT_TRUE(bars.GetScrollInfo(SB_VERT, &si));
     EXPECT_EQ(0, si.nPos);
+    // The wheel steps by the default format's height, 20 pixels without one.
+    bars.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), 0);
+    ASSERT_TRUE(bars.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(20, si.nPos);
+    bars.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    bars.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    ASSERT_TRUE(bars.GetScrollInfo(SB_VERT, &si));
+    EXPECT_EQ(0, si.nPos) << "not above the top";
     bars.DestroyWindow();
 }
 
@@ -477,8 +547,9 @@ TEST(ScreenSyntaxHilightEdit, SyntaxWordsTakeTheirFormatAndCommentsStartOnlyAtAT
     word.yHeight = 18;
     s.edit.AddSyntax(L"if", word);
     // "if" at the start of "if(x)" is a token of its own; "/*" inside "a/*b"
-    // starts no comment, "/*d" at a token's start does; a string is coloured.
-    s.edit.SetText(L"if(x)\n\"s\" t\na/*b /*d");
+    // starts no comment, "/*d" at a token's start does; a string is coloured
+    // up to its closing quote or the end of its line.
+    s.edit.SetText(L"if(x)\n\"s\" t\n\"o\nu\na/*b /*d");
     s.edit.SetSel(-1, -1);
     HWND w = s.edit.GetSafeHwnd();
     Settle(300);
@@ -490,13 +561,46 @@ TEST(ScreenSyntaxHilightEdit, SyntaxWordsTakeTheirFormatAndCommentsStartOnlyAtAT
         COLORREF ink;
     } cases[] = {
         {0, "i of if", blue},          {1, "f of if", blue},          {3, "x", black},
-        {7, "s in quotes", 0xFF8080},  {10, "t after the string", black}, {12, "a", black},
-        {15, "b after a/*", black},    {19, "d after /*", 0xB0B0B0},
+        {7, "s in quotes", 0xFF8080},  {10, "t after the string", black}, {13, "o in an open string", 0xFF8080},
+        {15, "u: the line end closed the string", black}, {17, "a", black},
+        {20, "b after a/*", black},    {24, "d after /*", 0xB0B0B0},
     };
     for (const Case& c : cases) {
         COLORREF ink = Ink(w, s.edit.Cell(c.index), back);
         EXPECT_LT(Distance(ink, c.ink), 90) << c.what << ": ink " << std::hex << ink << " expected " << c.ink;
     }
+}
+
+TEST(ScreenSyntaxHilightEdit, DraggingWithTheMouseSelects)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ScreenEdit s;
+    ASSERT_TRUE(s.Open());
+    ASSERT_TRUE(s.Focus());
+    s.edit.SetText(L"Sollwert Istwert");
+    s.edit.SetSel(-1, -1);
+    SHL_WORDINFO* line = s.edit.Line(0);
+    CPoint from(line->LetterPos(2) + 1, line->nHeight / 2), to(line->LetterPos(11) + 1, line->nHeight / 2);
+    s.edit.ClientToScreen(&from);
+    s.edit.ClientToScreen(&to);
+    MoveMouseTo(from.x, from.y);
+    INPUT press = {};
+    press.type = INPUT_MOUSE;
+    press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &press, sizeof(INPUT));
+    Settle(100);
+    MoveMouseTo((from.x + to.x) / 2, to.y);
+    Settle(50);
+    MoveMouseTo(to.x, to.y);
+    Settle(100);
+    press.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &press, sizeof(INPUT));
+    int start = 0, end = 0;
+    EXPECT_TRUE(PumpTranslated([&] {
+        s.edit.GetSel(start, end);
+        return start == 2 && end == 11 && ::GetCapture() == nullptr;
+    })) << start << ".." << end;
+    EXPECT_EQ(11, s.edit.GetCursorPos());
 }
 
 TEST(ScreenSyntaxHilightEdit, UndoGoesBackTwentyStepsAndNoFurther)
