@@ -24,7 +24,7 @@ public:
     using CSyntaxHilightEdit::HandleKeys;
     using CSyntaxHilightEdit::Render;
     using CSyntaxHilightEdit::SetCursorPos;
-    int m_nUndoChars = 0;
+    int m_nUndoChars = 0, m_nCopyChars = 0;
     INT_PTR UndoSteps() { return m_UndoTexts.GetSize(); }
     INT_PTR Lines() { return m_LineInfos.GetSize(); }
     SHL_WORDINFO* Line(int i) { return m_LineInfos[i]; }
@@ -46,6 +46,8 @@ public:
     {
         if (msg->hwnd == m_hWnd && msg->message == WM_CHAR && msg->wParam == 26)
             ++m_nUndoChars;
+        if (msg->hwnd == m_hWnd && msg->message == WM_CHAR && msg->wParam == 3)
+            ++m_nCopyChars;
         return CSyntaxHilightEdit::PreTranslateMessage(msg);
     }
 };
@@ -670,7 +672,8 @@ TEST(ScreenSyntaxHilightEdit, TypedCKeepsTheClipboardAndCutPutsTheSelectionOnIt)
     s.edit.SetText(L"eins zwei");
     s.edit.SetSel(0, 4);
     ChordReal(VK_CONTROL, 'C');
-    ASSERT_TRUE(PumpTranslated([&] { return ClipboardOfASecondProcess() == L"eins"; }, 10000));
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.m_nCopyChars == 1; }));
+    EXPECT_EQ(L"eins", ClipboardOfASecondProcess());
     EXPECT_STREQ(L"eins zwei", Text(s.edit));
     s.edit.SetSel(5, 9);
     ChordReal(VK_CONTROL, 'V');
