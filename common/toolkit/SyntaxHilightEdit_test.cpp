@@ -730,7 +730,7 @@ struct Bmp
 };
 } // namespace
 
-// The editor with a piece of C, its words, comments and strings coloured,
+// The editor with a few lines of C, its words, comments and strings coloured,
 // beside the filtering combo with its list open after "al": saved into the
 // build folder as code_editor.bmp and read back from the file.
 TEST(ScreenCodeEditorPicture, HighlightedCodeAndTheFilteredList)
