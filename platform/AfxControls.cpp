@@ -184,6 +184,7 @@ DWORD CComboBox::GetEditSel() const { return (DWORD)SendMessage(CB_GETEDITSEL); 
 int CComboBox::GetItemHeight(int index) const { return (int)SendMessage(CB_GETITEMHEIGHT, (WPARAM)index); }
 int CComboBox::SetItemHeight(int index, UINT h) { return (int)SendMessage(CB_SETITEMHEIGHT, (WPARAM)index, (LPARAM)h); }
 BOOL CComboBox::LimitText(int chars) { return (BOOL)SendMessage(CB_LIMITTEXT, (WPARAM)chars); }
+BOOL CComboBox::GetComboBoxInfo(PCOMBOBOXINFO info) const { return ::GetComboBoxInfo(m_hWnd, info); }
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
 void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
 

@@ -139,6 +139,8 @@ public:
     int GetItemHeight(int index) const;
     int SetItemHeight(int index, UINT height);
     BOOL LimitText(int chars);
+    // The edit field's, the list's and the button's windows and places.
+    BOOL GetComboBoxInfo(PCOMBOBOXINFO info) const;
     void DrawItem(LPDRAWITEMSTRUCT drawItem) override;
     void MeasureItem(LPMEASUREITEMSTRUCT measureItem) override;
 };
