@@ -41,7 +41,9 @@ bool CFloatingPane::Create(CSplitter::PANEINFO* info, CPoint point, CWnd* parent
     DWORD style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | (info->bResizable ? WS_THICKFRAME : WS_BORDER);
     if (!parent)
         parent = AfxGetMainWnd();
-    if (!CreateEx(0, cls, L"FloatingPane", style, point.x, point.y, info->nFloatingWidth + 10,
+    // Created hidden and shown before it takes the focus: the window style
+    // is the same, and taking it down later does not wait on the display.
+    if (!CreateEx(0, cls, L"FloatingPane", style & ~WS_VISIBLE, point.x, point.y, info->nFloatingWidth + 10,
                   info->nFloatingHeight + CAPTION_HEIGHT, parent ? parent->GetSafeHwnd() : nullptr, nullptr))
         return false;
     m_PaneInfo = *info;
@@ -54,6 +56,7 @@ bool CFloatingPane::Create(CSplitter::PANEINFO* info, CPoint point, CWnd* parent
     info->pWnd->SetParent(this);
     info->pWnd->SetWindowPos(nullptr, 0, CAPTION_HEIGHT, client.Width(), client.Height() - CAPTION_HEIGHT,
                              SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    ShowWindow(SW_SHOWNOACTIVATE);
     SetFocus();
     m_ptGrabOffset = CPoint(client.Width() / 2, 8);
     m_bDragging = true;
