@@ -569,3 +569,28 @@ TEST_F(SplitterTest, FloatingWindowThatCannotBeCreatedLeavesThePaneDocked)
     ASSERT_NE(nullptr, f);
     EXPECT_EQ(L"", s->GetPaneInfo(CSplitter::PANE_1).strName);
 }
+
+TEST_F(SplitterTest, ClosingAFloatingPaneAsksTheReceiverFirst)
+{
+    CSplitter* s = SideBySide();
+    s->SetNotificationFilter(&receiver, 0);
+    CStatic* c = MakePane(L"Ausgabe");
+    CSplitter::PANEINFO pc = Record(L"C", c);
+    CFloatingPane* f = s->CreateFloatingPane(CPoint(500, 300), &pc);
+    ASSERT_NE(nullptr, f);
+    // Without a close button the request is no request.
+    receiver.seq.Clear();
+    s->SendMessage(SPLITTER_MSG_CLOSEFLOATER, 0, (LPARAM)f);
+    EXPECT_TRUE(receiver.seq.Matches({}));
+    EXPECT_TRUE(s->IsFloatingPane(L"C"));
+    f->GetPaneInfo()->bCloseButton = true;
+    receiver.closeAnswer = 0;
+    s->SendMessage(SPLITTER_MSG_CLOSEFLOATER, 0, (LPARAM)f);
+    EXPECT_TRUE(receiver.seq.Matches({"event 512 C"}));
+    EXPECT_TRUE(s->IsFloatingPane(L"C"));
+    receiver.closeAnswer = 1;
+    s->SendMessage(SPLITTER_MSG_CLOSEFLOATER, 0, (LPARAM)f);
+    EXPECT_FALSE(s->IsFloatingPane(L"C"));
+    EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FloatingPane"));
+    EXPECT_FALSE(c->IsWindow());
+}
