@@ -2,6 +2,8 @@
 #include "SplitterTestUtil.h"
 #include "WindowTestUtil.h"
 #include "ToolkitTestUtil.h"
+#include <atomic>
+#include <thread>
 
 using namespace splittertest;
 
@@ -323,4 +325,71 @@ TEST_F(ScreenSplitter, LayoutOfThreeThemesWithAFloatingPaneIsShot)
     // The floating pane's caption.
     EXPECT_EQ(0x808080u, ScreenPixel(ScreenPoint(floating, CPoint(100, 8))));
     trees[0]->CleanUp();
+}
+
+TEST_F(ScreenSplitter, FloatingPaneDraggedByItsCaptionDocksOnTheLeftZone)
+{
+    CStatic* c = MakePane(L"Ausgabe");
+    CSplitter::PANEINFO pc = Record(L"C", c);
+    CFloatingPane* f = root->CreateFloatingPane(CPoint(150, 600), &pc);
+    ASSERT_NE(nullptr, f);
+    Settle(150);
+    CPoint press = ScreenPoint(f, CPoint(30, 8));
+    CPoint centre = ScreenPoint(root.get(), root->GetPaneRect(CSplitter::PANE_2).CenterPoint());
+    CPoint zone = centre + CPoint(-20, 0);
+    // The system moves the window in a loop of its own on this thread: the
+    // pointer is driven from another one meanwhile. The drop completes on
+    // the first mouse event after the button came up.
+    std::atomic<bool> done(false);
+    std::thread input([&] {
+        MoveMouseTo(press.x, press.y);
+        ::Sleep(100);
+        Button(true);
+        ::Sleep(100);
+        for (int i = 1; i <= 20; ++i) {
+            MoveMouseTo(press.x + (zone.x - press.x) * i / 20, press.y + (zone.y - press.y) * i / 20);
+            ::Sleep(30);
+        }
+        ::Sleep(100);
+        Button(false);
+        ::Sleep(150);
+        MoveMouseTo(zone.x, zone.y + 1);
+        ::Sleep(100);
+        MoveMouseTo(zone.x + 1, zone.y + 1);
+        done = true;
+    });
+    bool docked = PumpUntil([&] { return done && root->GetSubSplitter(CSplitter::PANE_2) != nullptr; }, 6000);
+    PumpUntil([&] { return done.load(); }, 6000);
+    input.join();
+    ASSERT_TRUE(docked);
+    CSplitter* sub = root->GetSubSplitter(CSplitter::PANE_2);
+    EXPECT_TRUE(sub->GetFlags() & CSplitter::SPLITTER_HORZ);
+    EXPECT_EQ(L"C", sub->GetPaneInfo(CSplitter::PANE_1).strName);
+    EXPECT_EQ(L"B", sub->GetPaneInfo(CSplitter::PANE_2).strName);
+    EXPECT_FALSE(root->IsFloatingPane(L"C"));
+}
+
+TEST_F(ScreenSplitter, CloseBoxOfAFloatingPaneRemovesItWhenTheReceiverAgrees)
+{
+    root->SetNotificationFilter(&receiver, 0);
+    CStatic* c = MakePane(L"Ausgabe");
+    CSplitter::PANEINFO pc = Record(L"C", c);
+    pc.bCloseButton = true;
+    CFloatingPane* f = root->CreateFloatingPane(CPoint(150, 600), &pc);
+    ASSERT_NE(nullptr, f);
+    Settle(150);
+    CRect client;
+    f->GetClientRect(&client);
+    receiver.closeAnswer = 0;
+    receiver.seq.Clear();
+    ClickReal(f->GetSafeHwnd(), client.right - 8, 8);
+    EXPECT_TRUE(PumpUntil([&] { return !receiver.seq.Entries().empty(); }, 3000));
+    Settle(100);
+    int captions = 0;
+    EXPECT_EQ(std::vector<std::string>({"event 512 C"}), WithoutCaptions(receiver.seq.Entries(), &captions));
+    EXPECT_TRUE(root->IsFloatingPane(L"C"));
+    receiver.closeAnswer = 1;
+    ClickReal(f->GetSafeHwnd(), client.right - 8, 8);
+    EXPECT_TRUE(PumpUntil([&] { return !root->IsFloatingPane(L"C"); }, 3000));
+    EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FloatingPane"));
 }
