@@ -63,6 +63,37 @@ TEST_F(SplitterTest, SharesMinimumAndBarGiveThePaneRectangles)
     EXPECT_TRUE(receiver.seq.Matches({"event 4 pane -1 (100,-1,106,81)"}));
 }
 
+TEST_F(SplitterTest, StackedWithABorderInsetsThePanesByOnePixel)
+{
+    // WS_BORDER becomes the splitter's own frame (flag 4); the window has none.
+    root = std::make_unique<CSplitter>();
+    ASSERT_TRUE(root->Create(&receiver, WS_CHILD | WS_VISIBLE | WS_BORDER, CSplitter::SPLITTER_VERT,
+                             CRect(0, 0, 120, 256), 100, L"Stapel"));
+    CSplitter* s = root.get();
+    EXPECT_EQ((DWORD)(CSplitter::SPLITTER_VERT | CSplitter::SPLITTER_BORDER), s->GetFlags());
+    EXPECT_EQ(0u, s->GetStyle() & WS_BORDER);
+    EXPECT_FALSE(s->GetLayoutHorz());
+    CString text;
+    s->GetWindowText(text);
+    EXPECT_EQ(L"Stapel", text);
+    CSplitter::PANEINFO pa = Record(L"A", a), pb = Record(L"B", b);
+    s->SetPaneInfo(CSplitter::PANE_1, &pa);
+    s->SetPaneInfo(CSplitter::PANE_2, &pb);
+    s->SetPane1Percent(50.0); // 125 of 250
+    EXPECT_EQ(CRect(1, 1, 119, 125), s->GetPaneRect(CSplitter::PANE_1));
+    EXPECT_EQ(CRect(0, 126, 120, 130), s->GetSplitbarRect());
+    EXPECT_EQ(CRect(1, 131, 119, 255), s->GetPaneRect(CSplitter::PANE_2));
+    EXPECT_EQ(CRect(1, 131, 119, 255), PlaceOf(b));
+    // A pane with a header gives its window the rest below the header.
+    pa.bHeader = true;
+    s->SetPaneInfo(CSplitter::PANE_1, &pa);
+    EXPECT_EQ(CRect(1, 17, 119, 125), PlaceOf(a));
+    // Side by side again: flag 1 set, 2 cleared; the border insets only stacked panes.
+    s->SetLayoutHorz(true);
+    EXPECT_EQ((DWORD)(CSplitter::SPLITTER_HORZ | CSplitter::SPLITTER_BORDER), s->GetFlags());
+    EXPECT_EQ(CRect(0, 0, 100, 256), s->GetPaneRect(CSplitter::PANE_1));
+}
+
 TEST_F(SplitterTest, MinimumSizesOfTheRecordsWinAndPaneOneWinsLast)
 {
     CSplitter* s = MakeRoot(300, kHeight);
