@@ -60,6 +60,13 @@ public:
         case CSplitter::EVT_BEFOREDOCK:
             line += " " + Narrow(reinterpret_cast<CFloatingPane*>(lParam)->GetPaneInfo()->strName);
             break;
+        case CSplitter::EVT_DRAWTAB: {
+            auto* item = reinterpret_cast<CSplitterTab::TabDrawItem*>(lParam);
+            line += " " + Narrow(item->strText) + (item->bSelected ? " selected" : "") + " position " +
+                    std::to_string(item->nPosition);
+            item->bHandled = true;
+            break;
+        }
         case CSplitter::EVT_PANEWANTED:
         case CSplitter::EVT_CLOSEPANE:
             line += " " + Narrow(reinterpret_cast<CSplitter::PANEINFO*>(lParam)->strName);

@@ -625,3 +625,22 @@ TEST_F(SplitterTest, ClosingAFloatingPaneAsksTheReceiverFirst)
     EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FloatingPane"));
     EXPECT_FALSE(c->IsWindow());
 }
+
+TEST_F(SplitterTest, TabsAreOfferedToTheReceiverOnlyWithFilterBit1024)
+{
+    CSplitter* s = SideBySide();
+    CStatic* c = MakePane(L"Größen");
+    CSplitter::PANEINFO pc = Record(L"Groessen", c);
+    CFloatingPane* f = s->CreateFloatingPane(CPoint(500, 300), &pc);
+    CSplitter::DockPane(&f, s, CSplitter::PANE_1, CSplitter::POS_CENTER);
+    CSplitterTab* tab = s->GetTabControl(CSplitter::PANE_1);
+    ASSERT_NE(nullptr, tab);
+    s->SetNotificationFilter(&receiver, 0xFFFF & ~CSplitter::EVT_DRAWTAB);
+    receiver.seq.Clear();
+    tab->Render();
+    EXPECT_TRUE(receiver.seq.Matches({}));
+    s->SetNotificationFilter(&receiver, CSplitter::EVT_DRAWTAB);
+    tab->Render();
+    // Strip position 0 of the record is the bottom: position 1 of the control.
+    EXPECT_TRUE(receiver.seq.Matches({"event 1024 A position 1", "event 1024 Groessen selected position 1"}));
+}
