@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+#include "DrawnWidgets.h"
+#include "DrawCanvas.h"
+#include <math.h>
+#include <set>
+
+namespace {
+
+struct Screen
+{
+    HDC hdc = ::GetDC(nullptr);
+    ~Screen() { ::ReleaseDC(nullptr, hdc); }
+    CDC* dc() { return CDC::FromHandle(hdc); }
+};
+
+// The point at a bearing (degrees clockwise from the top) and radius.
+CPoint At(CPoint centre, double degrees, double radius)
+{
+    double a = degrees * 3.14159265358979 / 180.0;
+    return CPoint(centre.x + (int)(sin(a) * radius), centre.y + (int)(-cos(a) * radius));
+}
+
+} // namespace
+
+TEST(ScaleDragFrame, HandlesAndHits)
+{
+    CScaleDragFrame frame;
+    EXPECT_EQ(CRect(0, 0, 0, 0), frame.GetFrame());
+    frame.Set(CRect(10, 10, 50, 30), 6);
+    EXPECT_EQ(CRect(51, 31, 56, 36), frame.GetHandle(CScaleDragFrame::POS_BOTTOMRIGHT));
+    EXPECT_EQ(CRect(27, 4, 33, 9), frame.GetHandle(CScaleDragFrame::POS_TOP));
+    EXPECT_EQ(CRect(4, 17, 9, 23), frame.GetHandle(CScaleDragFrame::POS_LEFT));
+    EXPECT_EQ(CRect(4, 4, 9, 9), frame.GetHandle(CScaleDragFrame::POS_TOPLEFT));
+    EXPECT_EQ(CRect(27, 31, 33, 36), frame.GetHandle(CScaleDragFrame::POS_BOTTOM));
+    // Handles count only while they are shown.
+    EXPECT_EQ(CScaleDragFrame::POS_INSIDE, frame.GetHitPosition(CPoint(20, 20), false));
+    EXPECT_EQ(CScaleDragFrame::POS_NOWHERE, frame.GetHitPosition(CPoint(52, 32), false));
+    EXPECT_EQ(CScaleDragFrame::POS_NOWHERE, frame.GetHitPosition(CPoint(100, 100), false));
+    Screen screen;
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen.dc(), CSize(70, 50)));
+    frame.Draw(&canvas, RGB(0, 0, 255), true, true, false);
+    EXPECT_EQ(CScaleDragFrame::POS_BOTTOMRIGHT, frame.GetHitPosition(CPoint(52, 32), true));
+    EXPECT_EQ(CScaleDragFrame::POS_TOP, frame.GetHitPosition(CPoint(30, 5), false));
+    EXPECT_EQ(CScaleDragFrame::POS_LEFT, frame.GetHitPosition(CPoint(5, 20), false));
+    EXPECT_EQ(RGB(0, 0, 255), canvas.GetPixel(53, 33)); // a handle
+    EXPECT_EQ(RGB(0, 0, 255), canvas.GetPixel(10, 20)); // the frame
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(20, 20));
+    EXPECT_EQ(CPoint(10, 20), frame.GetPointpt(CScaleDragFrame::POS_LEFT));
+    EXPECT_EQ(CPoint(30, 30), frame.GetPointpt(CScaleDragFrame::POS_BOTTOM));
+    EXPECT_EQ(CPoint(50, 10), frame.GetPointpt(CScaleDragFrame::POS_TOPRIGHT));
+    EXPECT_EQ(CPoint(10, 10), frame.GetPointpt(CScaleDragFrame::POS_INSIDE));
+    EXPECT_EQ(CPoint(0, 0), frame.GetPointpt(CScaleDragFrame::POS_NOWHERE));
+    // A dotted frame: every other pixel.
+    canvas.FillSolidRect(0, 0, 70, 50, RGB(255, 255, 255));
+    frame.Draw(&canvas, RGB(0, 0, 255), false, true, true);
+    int on = 0;
+    for (int x = 12; x < 32; ++x)
+        on += canvas.GetPixel(x, 10) == RGB(0, 0, 255);
+    EXPECT_EQ(10, on);
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(53, 33));
+    EXPECT_EQ(CScaleDragFrame::POS_NOWHERE, frame.GetHitPosition(CPoint(52, 32), false));
+}
+
+TEST(LED, NestedShadedEllipses)
+{
+    Screen screen;
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen.dc(), CSize(20, 20)));
+    CLED::DrawLED(&canvas, RGB(200, 100, 0), 0, 0, 2);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(RGB(255, 255, 255), canvas.GetPixel(x, y)) << x << "," << y;
+    CLED::DrawLED(&canvas, RGB(200, 100, 0), 0, 0, 9);
+    // Ring i: c / 2 + trunc(c / 6 * i) for n = 3.
+    const COLORREF ring[3] = {RGB(100, 50, 0), RGB(133, 66, 0), RGB(166, 83, 0)};
+    std::set<COLORREF> seen;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            seen.insert(canvas.GetPixel(x, y));
+    EXPECT_EQ((std::set<COLORREF>{RGB(255, 255, 255), ring[0], ring[1], ring[2]}), seen);
+    EXPECT_EQ(ring[2], canvas.GetPixel(3, 3)); // the innermost, toward the upper left
+    EXPECT_EQ(ring[0], canvas.GetPixel(7, 4)); // the outer ring on the right
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(10, 4));
+}
+
+TEST(RingChart, PercentSpansAndSelection)
+{
+    CRingChart chart;
+    EXPECT_EQ(-1, chart.GetSelectedElement());
+    for (int v : {1, 1, 2}) {
+        CRingChart::ELEMENT* e = chart.AddElement();
+        EXPECT_EQ((COLORREF)0x00FF8000, e->fillColor);
+        e->value = v;
+    }
+    chart.GetElement(1)->fillColor = RGB(0, 160, 0);
+    chart.GetElement(2)->fillColor = RGB(0, 0, 200);
+    EXPECT_EQ(3, chart.GetCount());
+    EXPECT_DOUBLE_EQ(50.0, chart.GetPercent(2));
+    EXPECT_DOUBLE_EQ(25.0, chart.GetPercent(0));
+    EXPECT_EQ(0.0, chart.GetPercent(3));
+    EXPECT_EQ(nullptr, chart.GetElement(-1));
+
+    Screen screen;
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen.dc(), CSize(200, 200)));
+    chart.Draw(canvas);
+    // R = 90, r = 36 around (100, 100): 0-90, 90-180 and 180-360 degrees.
+    const CPoint c(100, 100);
+    struct
+    {
+        double degrees;
+        int element;
+    } probes[] = {{5, 0}, {45, 0}, {85, 0}, {95, 1}, {135, 1}, {175, 1}, {185, 2}, {270, 2}, {355, 2}};
+    for (auto& p : probes) {
+        CPoint q = At(c, p.degrees, 63);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(i == p.element, chart.GetElement(i)->region.PtInRegion(q) != FALSE) << p.degrees << " " << i;
+    }
+    EXPECT_EQ(RGB(0, 160, 0), canvas.GetPixel(At(c, 135, 63)));
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(c)); // the hole
+    EXPECT_FALSE(chart.GetElement(2)->region.PtInRegion(At(c, 270, 95)));
+    CRect before[3];
+    for (int i = 0; i < 3; ++i)
+        chart.GetElement(i)->region.GetRgnBox(&before[i]);
+    chart.SetSelectedElement(2);
+    chart.Draw(canvas);
+    EXPECT_TRUE(chart.GetElement(2)->region.PtInRegion(At(c, 270, 95)));
+    for (int i = 0; i < 2; ++i) {
+        CRect box;
+        chart.GetElement(i)->region.GetRgnBox(&box);
+        EXPECT_EQ(before[i], box) << i;
+    }
+    CRect third;
+    chart.GetElement(2)->region.GetRgnBox(&third);
+    EXPECT_LT(third.left, before[2].left);
+    chart.DeleteElement(0);
+    chart.DeleteElement(7);
+    EXPECT_EQ(2, chart.GetCount());
+    chart.Reset();
+    EXPECT_EQ(0, chart.GetCount());
+    EXPECT_EQ(-1, chart.GetSelectedElement());
+}
+
+TEST(BlockChart, StackedBarsOfAGroup)
+{
+    CBlockChart chart;
+    chart.AddElementDesc({L"Lesen", RGB(0, 0, 200), RGB(0, 0, 0)});
+    CBlockChart::ElementDesc* second = chart.AddElementDesc({L"Schreiben", RGB(200, 0, 0), RGB(0, 0, 0)});
+    EXPECT_EQ(L"Schreiben", second->name);
+    EXPECT_EQ(2, chart.GetElementDescCount());
+    CBlockChart::BarGroup* group = chart.AddBarGroup();
+    for (int k = 0; k < 2; ++k) {
+        CBlockChart::BarDesc bar;
+        bar.name = k ? L"B" : L"A";
+        bar.elements.Add({0, 10.0 + k * 10, CRect()});
+        bar.elements.Add({1, 5.0, CRect()});
+        bar.elements.Add({7, 50.0, CRect()}); // no such description: skipped
+        group->bars.Add(bar);
+    }
+    EXPECT_EQ(1, chart.GetBarGroupCount());
+    EXPECT_DOUBLE_EQ(140.0, chart.GetMaxValue());
+    EXPECT_DOUBLE_EQ(0.5, chart.GetScaleHeight(70));
+    Screen screen;
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen.dc(), CSize(120, 100)));
+    // gap 10, step (100 - 20) / 2 = 40, bar width 40 - 4 = 36.
+    chart.DrawGroup(0, &canvas, CPoint(10, 90), 100, 2.0, 10.0, 123.0);
+    CBlockChart::BarGroup* g = chart.GetBarGroup(0);
+    EXPECT_EQ(CRect(10, 70, 46, 90), g->bars[0].elements[0].rect);
+    EXPECT_EQ(CRect(10, 60, 46, 70), g->bars[0].elements[1].rect);
+    EXPECT_EQ(CRect(50, 50, 86, 90), g->bars[1].elements[0].rect);
+    EXPECT_EQ(RGB(0, 0, 200), canvas.GetPixel(30, 80));
+    EXPECT_EQ(RGB(200, 0, 0), canvas.GetPixel(30, 65));
+    EXPECT_EQ(RGB(0, 0, 0), canvas.GetPixel(10, 80)); // frame
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(48, 80)); // between the bars
+    EXPECT_EQ(nullptr, chart.GetBarGroup(1));
+    chart.DrawGroup(3, &canvas, CPoint(0, 0), 10, 1.0, 0.0, 0.0);
+    CBlockChart copy = chart;
+    EXPECT_EQ(2, copy.GetBarGroup(0)->bars.GetSize());
+    chart.Reset();
+    EXPECT_EQ(0, chart.GetElementDescCount());
+    EXPECT_DOUBLE_EQ(1.0, chart.GetScaleHeight(70));
+    EXPECT_EQ(2, copy.GetElementDescCount());
+}
+
+TEST(HeaderStatic, GreyAndThemeBars)
+{
+    Screen screen;
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen.dc(), CSize(100, 40)));
+    CHeaderStatic header;
+    header.Paint(&canvas, CRect(0, 0, 100, 40), L"", nullptr);
+    // Row y: 250 - trunc(y * 100 / 40); the frame is black.
+    EXPECT_EQ(RGB(248, 248, 248), canvas.GetPixel(50, 1));
+    EXPECT_EQ(RGB(155, 155, 155), canvas.GetPixel(50, 38)); // 250 - trunc(38 x 2.5)
+    EXPECT_EQ(RGB(0, 0, 0), canvas.GetPixel(0, 20));
+    header.SetThemeColor(RGB(0, 0, 200), RGB(255, 255, 255));
+    header.Paint(&canvas, CRect(0, 0, 100, 40), L"Übersicht", nullptr);
+    COLORREF high = canvas.GetPixel(3, 1); // the row below the frame, near the theme colour
+    EXPECT_EQ(0, GetRValue(high));
+    EXPECT_GE(GetBValue(high), 195);
+    COLORREF low = canvas.GetPixel(3, 38);
+    EXPECT_LT(GetBValue(low), 200);
+    EXPECT_GT(GetBValue(low), 140);
+    int white = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 5; y < 35; ++y)
+            white += canvas.GetPixel(x, y) == RGB(255, 255, 255);
+    EXPECT_GT(white, 10); // the text
+}
+
+TEST(TimeTake, CountsFromTheStart)
+{
+    CTimeTake watch;
+    ::Sleep(30);
+    ULONGLONG stopped = watch.Stop();
+    EXPECT_GE(stopped, 20u);
+    ::Sleep(30);
+    EXPECT_GE(watch.GetCur(), stopped + 20);
+    watch.Start();
+    EXPECT_LT(watch.GetCur(), 20u);
+}
+
+TEST(Icon, EmptyAndDrawn)
+{
+    CIcon empty(0, 16);
+    EXPECT_EQ(nullptr, empty.GetIcon());
+    CIcon none;
+    EXPECT_EQ(nullptr, none.GetIcon());
+    // A stock icon through the helpers.
+    HICON icon = ::LoadIconW(nullptr, IDI_ERROR);
+    ASSERT_TRUE(icon);
+    Screen screen;
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen.dc(), CSize(40, 40)));
+    CIcon::DrawIcon(&canvas, icon, 4, 4, 16);
+    int drawn = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (canvas.GetPixel(x, y) != RGB(255, 255, 255)) {
+                ++drawn;
+                EXPECT_TRUE(x >= 4 && x < 20 && y >= 4 && y < 20) << x << "," << y;
+                EXPECT_NE((COLORREF)0x0002FE02, canvas.GetPixel(x, y));
+            }
+    EXPECT_GT(drawn, 40);
+}
