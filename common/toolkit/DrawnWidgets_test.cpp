@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include "DrawnWidgets.h"
 #include "DrawCanvas.h"
+#include "DrawTools.h"
+#include "CoreTestUtil.h"
+#include "ScreenBmpTestUtil.h"
+#include <string>
 #include <math.h>
 #include <set>
 
@@ -244,4 +248,134 @@ TEST(Icon, EmptyAndDrawn)
                 EXPECT_NE((COLORREF)0x0002FE02, canvas.GetPixel(x, y));
             }
     EXPECT_GT(drawn, 40);
+}
+
+namespace {
+// The showcase: every widget drawn into one canvas, which the window shows.
+const int SHOW_W = 380, SHOW_H = 180;
+int s_nWidgetPaints = 0;
+
+void PaintShowcase(CDrawCanvas& canvas)
+{
+    canvas.FillSolidRect(0, 0, SHOW_W, SHOW_H, RGB(255, 255, 255));
+    CHeaderStatic header;
+    CFont font;
+    font.CreatePointFont(100, L"Arial");
+    header.Paint(&canvas, CRect(0, 0, SHOW_W, 24), L"Übersicht: Größen und Zustände", &font);
+    // A picture drawn in a canvas of its own and copied in.
+    CDrawCanvas picture;
+    picture.Create(&canvas, CSize(100, 60));
+    CDrawTools::DrawGradient(&picture, CRect(0, 0, 100, 60), true, RGB(0, 90, 160), RGB(0, 30, 60));
+    {
+        CCanvasFont f(&picture, L"Arial", -14, FW_BOLD);
+        picture.SetTextColor(RGB(255, 255, 255));
+        picture.TextOut(6, 8, CString(L"Öldruck"));
+        picture.TextOut(6, 30, CString(L"2,5 bar"));
+    }
+    picture.Draw(&canvas, 10, 34);
+    // Lamps.
+    CLED::DrawLED(&canvas, RGB(0, 220, 0), 10, 110, 21);
+    CLED::DrawLED(&canvas, RGB(230, 0, 0), 40, 110, 21);
+    CLED::DrawLED(&canvas, RGB(240, 200, 0), 70, 110, 21);
+    // A ring chart in its own canvas.
+    CRingChart ring;
+    const COLORREF ringColors[3] = {RGB(0, 120, 215), RGB(0, 160, 0), RGB(230, 120, 0)};
+    for (int i = 0; i < 3; ++i) {
+        CRingChart::ELEMENT* e = ring.AddElement();
+        e->value = i < 2 ? 1 : 2;
+        e->fillColor = ringColors[i];
+    }
+    CDrawCanvas ringCanvas;
+    ringCanvas.Create(&canvas, CSize(130, 130));
+    ring.Draw(ringCanvas);
+    ringCanvas.Draw(&canvas, 120, 34);
+    // Stacked bars.
+    CBlockChart blocks;
+    blocks.AddElementDesc({L"Lesen", RGB(0, 0, 200), RGB(0, 0, 0)});
+    blocks.AddElementDesc({L"Schreiben", RGB(200, 0, 0), RGB(0, 0, 0)});
+    CBlockChart::BarGroup* group = blocks.AddBarGroup();
+    for (int k = 0; k < 3; ++k) {
+        CBlockChart::BarDesc bar;
+        bar.elements.Add({0, 20.0 + 10 * k, CRect()});
+        bar.elements.Add({1, 15.0, CRect()});
+        group->bars.Add(bar);
+    }
+    blocks.DrawGroup(0, &canvas, CPoint(270, 160), 100, 2.0, 10.0, 0.0);
+    // The scale frame around the picture.
+    CScaleDragFrame frame;
+    frame.Set(CRect(10, 34, 110, 94), 6);
+    frame.Draw(&canvas, RGB(255, 0, 255), true, true, true);
+}
+
+LRESULT CALLBACK WidgetsProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_PAINT)
+        return ::DefWindowProcW(hwnd, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC hdc = ::BeginPaint(hwnd, &ps);
+    CDrawCanvas canvas;
+    if (canvas.Create(CDC::FromHandle(hdc), CSize(SHOW_W, SHOW_H))) {
+        PaintShowcase(canvas);
+        canvas.Draw(CDC::FromHandle(hdc), 0, 0);
+    }
+    ::EndPaint(hwnd, &ps);
+    ++s_nWidgetPaints;
+    return 0;
+}
+
+COLORREF ShotPixel(const std::string& bmp, int x, int y)
+{
+    const BITMAPFILEHEADER* file = (const BITMAPFILEHEADER*)bmp.data();
+    const BITMAPINFOHEADER* info = (const BITMAPINFOHEADER*)(bmp.data() + sizeof(BITMAPFILEHEADER));
+    int stride = ((info->biWidth * 3 + 3) / 4) * 4;
+    const BYTE* p = (const BYTE*)bmp.data() + file->bfOffBits + (size_t)(info->biHeight - 1 - y) * stride + x * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+} // namespace
+
+TEST(ScreenDrawnWidgets, ShowcaseOnTheScreen)
+{
+    KELMIO_REQUIRE_SCREEN();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WidgetsProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"DrawnWidgetsShowcase";
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    ::RegisterClassW(&wc);
+    HWND hwnd = ::CreateWindowExW(WS_EX_TOPMOST, L"DrawnWidgetsShowcase", L"Widgets", WS_POPUP | WS_VISIBLE, 100, 100,
+                                  SHOW_W, SHOW_H, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(hwnd);
+    ::UpdateWindow(hwnd);
+    DWORD until = ::GetTickCount() + 3000;
+    MSG msg;
+    while (::GetTickCount() < until) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        if (s_nWidgetPaints > 0 && ::GetTickCount() + 2700 > until)
+            break;
+        ::Sleep(20);
+    }
+    ASSERT_GT(s_nWidgetPaints, 0);
+    RECT r = {100, 100, 100 + SHOW_W, 100 + SHOW_H};
+    // The picture goes into the build folder as the test's artefact.
+    ASSERT_TRUE(SaveScreenBmp("..\\drawn_widgets.bmp", r));
+    ::DestroyWindow(hwnd);
+    std::string shot = coretest::ReadAll(L"..\\drawn_widgets.bmp");
+    ASSERT_GT(shot.size(), 54u);
+    EXPECT_EQ(RGB(0, 0, 0), ShotPixel(shot, 0, 12));         // the header's frame
+    EXPECT_EQ(RGB(246, 246, 246), ShotPixel(shot, 2, 1));    // its first grey row: 250 - trunc(100 / 24)
+    EXPECT_EQ(RGB(255, 0, 255), ShotPixel(shot, 112, 96));   // the frame's bottom right handle
+    EXPECT_TRUE(ShotPixel(shot, 10, 64) == RGB(255, 0, 255) || ShotPixel(shot, 10, 65) == RGB(255, 0, 255)); // dotted edge
+    // The lamps' inner rings: c / 2 + trunc(c / 14 x 6) for seven rings.
+    EXPECT_EQ(RGB(0, 204, 0), ShotPixel(shot, 10 + 7, 110 + 7));
+    EXPECT_EQ(RGB(213, 0, 0), ShotPixel(shot, 40 + 7, 110 + 7));
+    // Ring chart centred at (120 + 65, 34 + 65), R = 58: 0-90, 90-180, 180-360.
+    EXPECT_EQ(RGB(0, 120, 215), ShotPixel(shot, 185 + 29, 99 - 29));
+    EXPECT_EQ(RGB(0, 160, 0), ShotPixel(shot, 185 + 29, 99 + 29));
+    EXPECT_EQ(RGB(230, 120, 0), ShotPixel(shot, 185 - 40, 99));
+    EXPECT_EQ(RGB(255, 255, 255), ShotPixel(shot, 185, 99)); // the hole
+    // Bars: gap 10, step 26, width 24; the first bar's blue from y 120 to 160.
+    EXPECT_EQ(RGB(0, 0, 200), ShotPixel(shot, 270 + 10, 140));
+    EXPECT_EQ(RGB(200, 0, 0), ShotPixel(shot, 270 + 10, 110));
+    EXPECT_EQ(RGB(255, 255, 255), ShotPixel(shot, 270 + 25, 150)); // between the bars
 }
