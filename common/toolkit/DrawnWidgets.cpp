@@ -238,10 +238,12 @@ void CRingChart::Draw(CDrawCanvas& canvas)
             POINT p = {cx + (int)(sin(a) * rho), cy + (int)(-cos(a) * rho)};
             return p;
         };
+        // A single point per arc (a sliver) stands at the start.
+        double step = n > 1 ? (a1 - a0) / (n - 1) : 0.0;
         for (int j = 0; j < n; ++j)
-            points.push_back(at(a0 + j * (a1 - a0) / (n - 1), R));
+            points.push_back(at(a0 + j * step, R));
         for (int j = n - 1; j >= 0; --j)
-            points.push_back(at(a0 + j * (a1 - a0) / (n - 1), r));
+            points.push_back(at(a0 + j * step, r));
         e->region.DeleteObject();
         e->region.CreatePolygonRgn(points.data(), (int)points.size(), ALTERNATE);
         CBrush fill(e->fillColor), frame(e->frameColor);

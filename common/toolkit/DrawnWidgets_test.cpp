@@ -138,6 +138,16 @@ TEST(RingChart, PercentSpansAndSelection)
     CRect third;
     chart.GetElement(2)->region.GetRgnBox(&third);
     EXPECT_LT(third.left, before[2].left);
+    // A sliver of 1.8 degrees gets one point per arc (trunc(0.031 x 90) / 2).
+    CRingChart thin;
+    thin.AddElement()->value = 1;
+    thin.AddElement()->value = 199;
+    thin.Draw(canvas);
+    EXPECT_TRUE(thin.GetElement(1)->region.PtInRegion(At(c, 180, 63)));
+    CRect sliver;
+    thin.GetElement(0)->region.GetRgnBox(&sliver);
+    EXPECT_LE(sliver.Width(), 3);
+
     chart.DeleteElement(0);
     chart.DeleteElement(7);
     EXPECT_EQ(2, chart.GetCount());
