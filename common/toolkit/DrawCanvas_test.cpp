@@ -383,3 +383,26 @@ TEST(ScreenDrawCanvas, ClipboardReadByAnotherProcess)
     EXPECT_EQ(CSize(31, 17), back.GetDCSize());
     EXPECT_EQ(RGB(255, 128, 0), back.GetPixel(30, 16));
 }
+
+TEST(DrawCanvas, PicturesFromResources)
+{
+    Screen screen;
+    CDrawCanvas canvas;
+    EXPECT_FALSE(canvas.LoadBitmapW(31100)); // no canvas yet
+    EXPECT_FALSE(canvas.FromResourceBitmap(nullptr, 31100));
+    EXPECT_FALSE(canvas.FromResourceBitmap(screen.dc(), 31999));
+    ASSERT_TRUE(canvas.FromResourceBitmap(screen.dc(), 31100));
+    EXPECT_EQ(CSize(4, 2), canvas.GetDCSize());
+    EXPECT_EQ(RGB(255, 0, 0), canvas.GetPixel(3, 0));
+    EXPECT_EQ(RGB(0, 0, 255), canvas.GetPixel(0, 1));
+    // Only without a canvas.
+    EXPECT_FALSE(canvas.FromResourceBitmap(screen.dc(), 31100));
+
+    CDrawCanvas other;
+    ASSERT_TRUE(other.Create(screen.dc(), CSize(30, 30)));
+    EXPECT_FALSE(other.LoadBitmapW(31999));
+    EXPECT_EQ(CSize(30, 30), other.GetDCSize());
+    ASSERT_TRUE(other.LoadBitmapW(31100));
+    EXPECT_EQ(CSize(4, 2), other.GetDCSize());
+    EXPECT_EQ(RGB(0, 0, 255), other.GetPixel(3, 1));
+}

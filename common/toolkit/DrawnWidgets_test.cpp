@@ -258,6 +258,22 @@ TEST(Icon, EmptyAndDrawn)
                 EXPECT_NE((COLORREF)0x0002FE02, canvas.GetPixel(x, y));
             }
     EXPECT_GT(drawn, 40);
+
+    // The test program's icon 31101: a green square with a transparent border.
+    CIcon green(31101, 16);
+    ASSERT_TRUE(green.GetIcon());
+    canvas.FillSolidRect(0, 0, 40, 40, RGB(255, 255, 255));
+    green.Draw(&canvas, 0, 0);
+    EXPECT_EQ(RGB(0, 200, 0), canvas.GetPixel(8, 8));
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(1, 1));
+    HICON real = CIcon::LoadRealIcon(31101);
+    ASSERT_TRUE(real);
+    CIcon::DrawRealIcon(&canvas, real, 20, 20, 8, 8);
+    EXPECT_EQ(RGB(0, 200, 0), canvas.GetPixel(24, 24));
+    EXPECT_EQ(RGB(255, 255, 255), canvas.GetPixel(29, 29));
+    ::DestroyIcon(real);
+    green.SetIcon(0, 16);
+    EXPECT_EQ(nullptr, green.GetIcon());
 }
 
 namespace {

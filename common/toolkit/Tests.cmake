@@ -46,3 +46,5 @@ add_test(NAME VectorText.PythonAgrees
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/toolkit/vector_text_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:toolkit_tests> ${CMAKE_BINARY_DIR}/vectortext)
 set_tests_properties(VectorText.PythonAgrees PROPERTIES TIMEOUT 300)
+# The canvas tests' bitmap and icon resources come from testdata.
+target_include_directories(toolkit_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/window ${CMAKE_SOURCE_DIR}/testdata/toolkit)
