@@ -4,6 +4,7 @@
 // records kept here.
 #pragma once
 #include "CmnDefs.h"
+#include "DrawCanvas.h"
 #include "NoxArray.h"
 #include "NoxFlags.h"
 #include "NoxSerialPort.h"
@@ -121,7 +122,7 @@ public:
     // the centre, where no angle exists.
     static bool KnobValue(CPoint centre, CPoint point, double maximum, double& value);
     // The canvas the panel was last drawn into (null before UpdateLayout).
-    HDC GetCanvasDC() const { return m_hCanvasDC; }
+    HDC GetCanvasDC() const { return m_Canvas.GetSafeHdc(); }
     // The row of the kind, searched from the last row down (the empty
     // record when there is none).
     PwrSupplyInfo FindSupplyOfKind(int kind) const;
@@ -164,10 +165,7 @@ protected:
     bool bFoundDForDn = false;
 
     CRect m_HitRects[HIT_AREAS];
-    HDC m_hCanvasDC = nullptr;
-    HBITMAP m_hCanvasBitmap = nullptr;
-    HGDIOBJ m_hCanvasOld = nullptr;
-    CSize m_CanvasSize;
+    CDrawCanvas m_Canvas;
     CNoxSettings m_Look;
 
     CNoxSerialPort m_Serial;

@@ -3,6 +3,7 @@
 // the tool window that holds it.
 #include "ProgPowerSupply.h"
 #include "PowerSupplyCommands.h"
+#include "DrawTools.h"
 #include <math.h>
 #include <vector>
 
@@ -56,25 +57,6 @@ void Text(HDC dc, const CString& text, RECT r, HFONT font, COLORREF colour, UINT
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, text, text.GetLength(), &r, format | DT_SINGLELINE);
     SelectObject(dc, old);
-}
-
-// A filled triangle at the centre of r, pointing up or down.
-void Arrow(HDC dc, const RECT& r, int size, bool up, COLORREF colour)
-{
-    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-    POINT p[3];
-    if (up) {
-        p[0] = {cx, cy - size};
-        p[1] = {cx - size, cy + size};
-        p[2] = {cx + size, cy + size};
-    } else {
-        p[0] = {cx, cy + size};
-        p[1] = {cx - size, cy - size};
-        p[2] = {cx + size, cy - size};
-    }
-    CSelected brush(dc, CreateSolidBrush(colour));
-    CSelected pen(dc, CreatePen(PS_SOLID, 1, colour));
-    Polygon(dc, p, 3);
 }
 
 void Knob(HDC dc, const RECT& r, int a, double value, double maximum, const CNoxSettings& look)
@@ -143,16 +125,7 @@ CProgPowerSupply::PwrSupplyInfo CProgPowerSupply::FindSupplyOfKind(int kind) con
 
 void CProgPowerSupply::I_FreeCanvas()
 {
-    if (m_hCanvasDC) {
-        SelectObject(m_hCanvasDC, m_hCanvasOld);
-        DeleteDC(m_hCanvasDC);
-    }
-    if (m_hCanvasBitmap)
-        DeleteObject(m_hCanvasBitmap);
-    m_hCanvasDC = nullptr;
-    m_hCanvasBitmap = nullptr;
-    m_hCanvasOld = nullptr;
-    m_CanvasSize = CSize(0, 0);
+    m_Canvas.Reset();
 }
 
 void CProgPowerSupply::UpdateLayout()
@@ -165,21 +138,19 @@ void CProgPowerSupply::UpdateLayout()
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
     I_FreeCanvas();
     HDC windowDC = ::GetDC(m_hWnd);
-    m_hCanvasDC = CreateCompatibleDC(windowDC);
-    m_hCanvasBitmap = CreateCompatibleBitmap(windowDC, w > 0 ? w : 1, h > 0 ? h : 1);
+    m_Canvas.Create(CDC::FromHandle(windowDC), CSize(w > 0 ? w : 1, h > 0 ? h : 1));
     ::ReleaseDC(m_hWnd, windowDC);
-    m_hCanvasOld = SelectObject(m_hCanvasDC, m_hCanvasBitmap);
-    m_CanvasSize = CSize(w, h);
     DrawControl();
 }
 
 void CProgPowerSupply::DrawControl()
 {
-    if (!m_hCanvasDC)
+    CDC* canvas = m_Canvas.GetDC();
+    if (!canvas)
         return;
-    HDC dc = m_hCanvasDC;
+    HDC dc = canvas->GetSafeHdc();
     const CNoxSettings& look = m_Look;
-    int w = m_CanvasSize.cx, h = m_CanvasSize.cy;
+    int w = m_Canvas.GetDCSize().cx, h = m_Canvas.GetDCSize().cy;
     int a = w / 12, b = h / 10;
     auto unit = [a, b](int l, int t, int r, int bt) { return CRect(l * a, t * b, r * a, bt * b); };
     const CHANNELSTATE& ch = m_Channels[(m_nChannel >= 1 && m_nChannel <= PSU_CHANNEL_RECORDS ? m_nChannel : 1) - 1];
@@ -228,7 +199,8 @@ void CProgPowerSupply::DrawControl()
         for (int area : {row.up, row.down}) {
             Fill(dc, m_HitRects[area], look.Col_ActiveArea);
             Frame(dc, m_HitRects[area], look.Col_BorderColor);
-            Arrow(dc, m_HitRects[area], a / 4, area == row.up, look.Col_TextColor);
+            CPoint centre = m_HitRects[area].CenterPoint();
+            CDrawTools::DrawArrow(canvas, centre.x, centre.y, area == row.up, a / 4, look.Col_TextColor);
         }
         CRect knob = unit(9, row.top, 11, row.top + 2);
         knob.OffsetRect(a / 2, 0);
@@ -266,7 +238,7 @@ void CProgPowerSupply::DrawControl()
     if (m_hWnd) {
         HDC windowDC = ::GetDC(m_hWnd);
         if (windowDC) {
-            BitBlt(windowDC, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+            m_Canvas.Draw(CDC::FromHandle(windowDC), 0, 0);
             ::ReleaseDC(m_hWnd, windowDC);
         }
     }
@@ -276,8 +248,8 @@ void CProgPowerSupply::OnPaint()
 {
     PAINTSTRUCT ps;
     HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (dc && m_hCanvasDC)
-        BitBlt(dc, 0, 0, m_CanvasSize.cx, m_CanvasSize.cy, m_hCanvasDC, 0, 0, SRCCOPY);
+    if (dc)
+        m_Canvas.Draw(CDC::FromHandle(dc), 0, 0);
     ::EndPaint(m_hWnd, &ps);
 }
 

@@ -5,6 +5,7 @@
 #include "PowerSupplyCommands.h"
 #include "ProgPowerSupply.h"
 #include "PsuSimTestUtil.h"
+#include "DrawTools.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <math.h>
@@ -312,4 +313,44 @@ TEST(LivePowerSupply, MainWindowOpensAndClosesTheToolWindow)
     EXPECT_EQ(nullptr, window.m_pPowerSupply);
     std::string state = SimStateSettled();
     EXPECT_NE(std::string::npos, state.find("out1=0")) << state;
+}
+
+// The panel's picture (kept in the build folder as psu_panel.bmp): each
+// up/down button holds its arrow at its centre, a/4 rows of the text colour
+// whose widest row, 2 x a/4 wide, lies a/8 below the centre for up and
+// above it for down.
+TEST(PowerSupplyWindow, PanelArrowsAtTheButtonCentres)
+{
+    CRecordingParent parent(600, 500);
+    RECT client;
+    GetClientRect(parent.Handle(), &client);
+    CProgPowerSupply psu;
+    psu.SetActiveSupply(PSU_KIND_LABPS3005D);
+    ASSERT_TRUE(psu.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, client, parent.Wnd(), 79999));
+    psu.UpdateLayout();
+    HDC canvas = psu.GetCanvasDC();
+    ASSERT_NE(nullptr, canvas);
+    CBitmap* picture = CBitmap::FromHandle((HBITMAP)GetCurrentObject(canvas, OBJ_BITMAP));
+    EXPECT_TRUE(CDrawTools::SaveBitmap(picture, L"..\\psu_panel.bmp"));
+    int a = (client.right - client.left) / 12, size = a / 4;
+    ASSERT_GE(size, 4);
+    for (int area = 3; area <= 6; ++area) {
+        bool up = area == 3 || area == 5;
+        CRect r = psu.GetHitRect(area);
+        int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        COLORREF fill = GetPixel(canvas, r.left + 2, r.top + 2);
+        COLORREF arrow = GetPixel(canvas, cx, cy);
+        EXPECT_NE(fill, arrow) << area;
+        int base = up ? cy + size / 2 : cy - size / 2, tip = up ? base - (size - 1) : base + (size - 1);
+        for (int x = cx - size; x < cx + size; ++x)
+            EXPECT_EQ(arrow, GetPixel(canvas, x, base)) << area << " base " << x;
+        EXPECT_EQ(fill, GetPixel(canvas, cx - size - 1, base)) << area;
+        EXPECT_EQ(fill, GetPixel(canvas, cx + size, base)) << area;
+        EXPECT_EQ(arrow, GetPixel(canvas, cx - 1, tip)) << area;
+        EXPECT_EQ(arrow, GetPixel(canvas, cx, tip)) << area;
+        EXPECT_EQ(fill, GetPixel(canvas, cx - 2, tip)) << area;
+        EXPECT_EQ(fill, GetPixel(canvas, cx, up ? tip - 1 : tip + 1)) << area;
+        EXPECT_EQ(fill, GetPixel(canvas, cx, up ? base + 1 : base - 1)) << area;
+    }
+    psu.DestroyWindow();
 }

@@ -7,6 +7,8 @@
 #pragma once
 #include "NoxImportFilter.h"
 
+class CDrawCanvas;
+
 class CMN_API CNoxImportFilter_3DS : public CNoxImportFilter
 {
 public:
@@ -63,6 +65,11 @@ public:
         CNoxArray<FACE> faces;
         CNoxArray<VERTEXEX> vertices;
         MATRIX matrix;
+
+        // The wire frame: every face's three edges, turned by the rotation
+        // part of m and scaled, around the canvas's centre moved by
+        // scale x offset, with the canvas's current pen; z is not drawn.
+        void Render(CDrawCanvas* canvas, MATRIX& m, float scale, float offsetX, float unused, float offsetY);
     };
 
     // One chunk; owns its payload (an array of the records its id reads)

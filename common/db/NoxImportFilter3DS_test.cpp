@@ -1,5 +1,6 @@
 #include "CoreTestUtil.h"
 #include "NoxImportFilter3DS.h"
+#include "DrawCanvas.h"
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <string.h>
@@ -336,4 +337,70 @@ TEST(NoxImportFilter3DSProgram, CountMeshes)
         result += "\n";
     }
     ASSERT_TRUE(coretest::WriteAll(out, result));
+}
+
+namespace {
+F3::VERTEXEX V(float x, float y, float z) { return F3::VERTEXEX{x, y, z, 0, 0}; }
+} // namespace
+
+// The wire frame lands around the canvas's centre, drawn with its pen.
+TEST(NoxImportFilter3DSRender, EdgesFromTheCentreWithTheCanvasPen)
+{
+    const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255);
+    CDC* screen = CDC::FromHandle(::GetDC(nullptr));
+    CDrawCanvas canvas;
+    ASSERT_TRUE(canvas.Create(screen, CSize(100, 100)));
+    ::ReleaseDC(nullptr, screen->GetSafeHdc());
+    F3::MESH mesh;
+    mesh.vertices.Add(V(0, 0, 0));
+    mesh.vertices.Add(V(10, 0, 0));
+    mesh.vertices.Add(V(0, 10, 0));
+    mesh.faces.Add(F3::FACE{0, 1, 2, 0});
+    F3::MATRIX identity;
+    {
+        CCanvasPen pen(&canvas, red, PS_SOLID, 1);
+        mesh.Render(&canvas, identity, 2.0f, 0.0f, 99.0f, 0.0f);
+    }
+    // (50, 50) to (70, 50), (70, 50) to (50, 70), (50, 70) back to (50, 50).
+    for (CPoint p : {CPoint(50, 50), CPoint(60, 50), CPoint(69, 50), CPoint(60, 60), CPoint(51, 69), CPoint(50, 60)})
+        EXPECT_EQ(red, canvas.GetPixel(p.x, p.y)) << p.x << "," << p.y;
+    for (CPoint p : {CPoint(55, 55), CPoint(71, 50), CPoint(50, 71), CPoint(49, 50), CPoint(50, 49)})
+        EXPECT_EQ(white, canvas.GetPixel(p.x, p.y)) << p.x << "," << p.y;
+
+    // Turned by the rotation part, moved by scale x offset; the translation
+    // of the matrix is not applied and z is not drawn.
+    CDrawCanvas wide;
+    screen = CDC::FromHandle(::GetDC(nullptr));
+    ASSERT_TRUE(wide.Create(screen, CSize(200, 100)));
+    ::ReleaseDC(nullptr, screen->GetSafeHdc());
+    F3::MESH one;
+    one.vertices.Add(V(10, 5, 7));
+    // Vertex 5 is past the list: the centre.
+    one.faces.Add(F3::FACE{0, 5, 0, 0});
+    F3::MATRIX moved;
+    moved.m[9] = 500.0f;
+    {
+        CCanvasPen pen(&wide, red, PS_SOLID, 1);
+        one.Render(&wide, moved, 2.0f, 0.0f, 0.0f, 0.0f);
+        EXPECT_EQ(red, wide.GetPixel(120, 60)); // the vertex (10, 5, 7)
+        EXPECT_EQ(red, wide.GetPixel(110, 55)); // on the way to the centre
+        EXPECT_EQ(red, wide.GetPixel(100, 50));
+        wide.FillSolidRect(0, 0, 200, 100, white);
+        F3::MATRIX turned; // a quarter turn: x' = -y, y' = x
+        turned.m[0] = 0;
+        turned.m[1] = 1;
+        turned.m[3] = -1;
+        turned.m[4] = 0;
+        one.Render(&wide, turned, 2.0f, 5.0f, 0.0f, -2.5f);
+        // Centre (100 + 10, 50 - 5); the vertex at (-10, 20) from it.
+        EXPECT_EQ(red, wide.GetPixel(100, 65));
+        EXPECT_EQ(red, wide.GetPixel(110, 45));
+        EXPECT_EQ(white, wide.GetPixel(120, 60));
+    }
+
+    // No canvas, or one not created: nothing, and no crash.
+    mesh.Render(nullptr, identity, 2.0f, 0.0f, 0.0f, 0.0f);
+    CDrawCanvas empty;
+    mesh.Render(&empty, identity, 2.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(nullptr, empty.GetDC());
 }

@@ -40,3 +40,11 @@ set_tests_properties(DrawToolsSample.PythonReadsPixels DrawToolsSample.PngcheckA
 # The cursor masks of the tests, written again from the picture rule.
 add_test(NAME CursorMasks.MatchTheirScript
          COMMAND sh -c "d=$(mktemp -d) && '${KELMIO_DEBIAN_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/toolkit/make_cursor_masks.py' \"$d\" && cmp \"$d/cursor_masks.txt\" '${CMAKE_SOURCE_DIR}/testdata/toolkit/cursor_masks.txt'")
+# The vector item text form against an independent writer and reader in
+# python: 1,000 random items each way.
+add_test(NAME VectorText.PythonAgrees
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/toolkit/vector_text_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:toolkit_tests> ${CMAKE_BINARY_DIR}/vectortext)
+set_tests_properties(VectorText.PythonAgrees PROPERTIES TIMEOUT 300)
+# The canvas tests' bitmap and icon resources come from testdata.
+target_include_directories(toolkit_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/window ${CMAKE_SOURCE_DIR}/testdata/toolkit)
