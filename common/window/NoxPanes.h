@@ -181,6 +181,7 @@ public:
     ~CNoxFloatingPane() override;
 
     CNoxString GetClass() override;
+    bool PreProcessMessage(MSG* msg, LRESULT& result) override;
     void EventHandler_Mouse(CNoxMouseEvent& event) override;
     void EventHandler_Paint(bool erase, CNoxCanvas& canvas, CNoxRect& update) override;
 

@@ -442,7 +442,8 @@ LRESULT CALLBACK CNoxPanes::CNoxFloatingPane::_I_MouseHook(int code, WPARAM wPar
         CNoxPanes* manager = pane->m_Pane.pOwner;
         if (manager)
             manager->_I_HandleDocking(pane, false);
-        if (!(::GetAsyncKeyState(VK_LBUTTON) & 0x8000)) {
+        // The release itself ends the move too, whatever the key state says.
+        if (!(::GetAsyncKeyState(VK_LBUTTON) & 0x8000) || wParam == WM_LBUTTONUP || wParam == WM_NCLBUTTONUP) {
             pane->_I_EndHook();
             pane->m_bMoving = false;
             pane->ReleaseCapture();
@@ -452,6 +453,27 @@ LRESULT CALLBACK CNoxPanes::CNoxFloatingPane::_I_MouseHook(int code, WPARAM wPar
         }
     }
     return ::CallNextHookEx(pane ? pane->m_hHook : nullptr, code, wParam, lParam);
+}
+
+// A press on the header moves the pane without making it the active window:
+// the window the user works in stays active while a pane is moved about.
+bool CNoxPanes::CNoxFloatingPane::PreProcessMessage(MSG* msg, LRESULT& result)
+{
+    if (msg->message == WM_MOUSEACTIVATE) {
+        result = MA_NOACTIVATE;
+        return true;
+    }
+    if (msg->message == WM_LBUTTONDOWN) {
+        CNoxPoint p((short)LOWORD(msg->lParam), (short)HIWORD(msg->lParam));
+        bool onClose = !m_Pane.CloseRect.IsEmpty() && m_Pane.CloseRect.PointInRect(p);
+        int header = m_Pane.pOwner ? m_Pane.pOwner->GetHeaderHeight() : 14;
+        if (!onClose && p.y < header) {
+            _I_BeginDrag();
+            result = 0;
+            return true;
+        }
+    }
+    return false;
 }
 
 void CNoxPanes::CNoxFloatingPane::EventHandler_Mouse(CNoxMouseEvent& e)
@@ -465,7 +487,10 @@ void CNoxPanes::CNoxFloatingPane::EventHandler_Mouse(CNoxMouseEvent& e)
         if (!onClose && p.y < header)
             _I_BeginDrag();
     } else if (e.IsButtonUp() && onClose && IsVisible())
-        _I_NotifyParent(NOXN_PANES_FLOATINGPANE, &m_CloseNotification, false, nullptr);
+        // To the manager's window itself: the owner of a popup is the
+        // manager's top-level window.
+        _I_NotifyParent(NOXN_PANES_FLOATINGPANE, &m_CloseNotification, false,
+                        m_Pane.pOwner ? m_Pane.pOwner->GetHWnd() : nullptr);
 }
 
 void CNoxPanes::CNoxFloatingPane::EventHandler_Paint(bool, CNoxCanvas& canvas, CNoxRect&)

@@ -406,3 +406,526 @@ TEST(NoxPanes, AFloatingPaneHoldsItsContentAndTheManagerGivesItBack)
     EXPECT_TRUE(::IsWindow(s.d.GetHWnd()));
     s.host.Destroy();
 }
+
+// ---- With the real pointer (serial screen case) -------------------------------------
+
+namespace {
+typedef CNoxPanes::CNoxDropTargetSelector Sel;
+
+void PointerTo(CNoxPoint p)
+{
+    ::SetCursorPos(p.x, p.y);
+    MoveMouseTo(p.x, p.y);
+    Pump(30);
+}
+void Button(bool down)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    Pump(40);
+}
+CNoxPoint OnScreen(CNoxWindow* w, CNoxPoint p)
+{
+    w->ClientToScreen(&p);
+    return p;
+}
+CNoxPoint Plus(CNoxPoint p, int dx, int dy) { return CNoxPoint(p.x + dx, p.y + dy); }
+HWND Indicator() { return ::FindWindowA("CNoxPaneDropindicator", "CNoxPaneDropindicator"); }
+// The five arms, as points of the 60 x 60 cross.
+CNoxPoint ArmPoint(int drop)
+{
+    switch (drop) {
+    case Sel::DROP_LEFT:
+        return CNoxPoint(8, 30);
+    case Sel::DROP_RIGHT:
+        return CNoxPoint(52, 30);
+    case Sel::DROP_TOP:
+        return CNoxPoint(30, 8);
+    case Sel::DROP_BOTTOM:
+        return CNoxPoint(30, 52);
+    default:
+        return CNoxPoint(30, 30);
+    }
+}
+
+// The screen setup: the host at (100, 100), 640 x 420, in front.
+bool ScreenSetup(PanesSetup& s)
+{
+    if (!s.Make(CNoxRect(100, 100, 740, 520), true))
+        return false;
+    ::SetForegroundWindow(s.host.GetHWnd());
+    Pump(100);
+    return true;
+}
+
+// Drags the header at the screen point by (dx, dy) with the button held.
+void PressAndPull(CNoxPoint header, int dx, int dy)
+{
+    PointerTo(header);
+    Button(true);
+    PointerTo(Plus(header, dx, dy));
+}
+
+// With a floating pane hanging on the pointer: over the pane centre, onto
+// the arm, release. False when no indicator came.
+bool DropOnArm(CNoxPoint paneCentre, int drop)
+{
+    PointerTo(Plus(paneCentre, 3, 3));
+    PointerTo(paneCentre);
+    HWND ind = Indicator();
+    if (!ind) {
+        Button(false);
+        return false;
+    }
+    RECT r;
+    ::GetWindowRect(ind, &r);
+    CNoxPoint arm = ArmPoint(drop);
+    PointerTo(CNoxPoint(r.left + arm.x, r.top + arm.y));
+    Button(false);
+    return true;
+}
+
+// Presses the floating pane's header and docks it onto the arm over the pane.
+bool DockFloating(CProbePanes& m, CNoxPanes::CNoxFloatingPane* f, CNoxPoint paneCentre, int drop)
+{
+    RECT fr;
+    ::GetWindowRect(f->GetHWnd(), &fr);
+    HWND fw = f->GetHWnd();
+    PressAndPull(CNoxPoint((fr.left + fr.right) / 2, fr.top + 7), 10, 10);
+    if (!DropOnArm(paneCentre, drop))
+        return false;
+    return PumpUntil([&] { return m.Waiting() == 0 && !::IsWindow(fw); }, 2000);
+}
+
+CNoxPoint PaneCentre(CNoxPanes* p, int i) { return OnScreen(p, CProbePanes::FullOf(p, i).Center()); }
+} // namespace
+
+TEST(ScreenNoxPanes, TheSplitBarDragsWithinItsLimitsAndStopsAtThem)
+{
+    WINDOW_REQUIRE_SCREEN();
+    PanesSetup s;
+    ASSERT_TRUE(ScreenSetup(s));
+    s.Fill();
+    // The pointer lands where it is sent.
+    PointerTo(CNoxPoint(333, 222));
+    ASSERT_EQ(CNoxPoint(333, 222), CNoxPoint::GetCursorPos());
+
+    EXPECT_EQ(634, s.panes.Available());
+    EXPECT_EQ(CNoxRect(318, 0, 322, 420), s.panes.SplitBar());
+    CNoxPoint bar = OnScreen(&s.panes, s.panes.SplitBar().Center());
+    PointerTo(bar);
+    PointerTo(Plus(bar, 0, 2));
+    EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), s.panes.GetCursor());
+    Button(true);
+    // Far left: pane 0 keeps its minimum of 10 percent (63 of 634 pixels).
+    PointerTo(CNoxPoint(105, bar.y));
+    EXPECT_EQ(63, ChildRect(s.a.GetHWnd()).Width());
+    PointerTo(CNoxPoint(200, bar.y));
+    EXPECT_EQ(200 - 100 - 2, ChildRect(s.a.GetHWnd()).Width());
+    // Far right: pane 1 keeps its 10 percent (pane 0 at most 570).
+    PointerTo(CNoxPoint(735, bar.y));
+    EXPECT_EQ(570, ChildRect(s.a.GetHWnd()).Width());
+    Button(false);
+    EXPECT_EQ(570, s.panes.GetPaneInfo(true)->nFixedSize);
+    EXPECT_EQ(89, s.panes.GetPaneInfo(true)->nSize);
+    EXPECT_EQ(10, s.panes.GetPaneInfo(false)->nSize);
+    EXPECT_EQ(CNoxRect(576, 14, 640, 420), ChildRect(s.b.GetHWnd()));
+    EXPECT_NE(s.panes.GetHWnd(), ::GetCapture());
+    // Resized, pane 0 keeps its pixels.
+    s.host.SetWindowSize(700, 420);
+    s.panes.SetWindowSize(700, 420);
+    Pump(50);
+    EXPECT_EQ(570, ChildRect(s.a.GetHWnd()).Width());
+    EXPECT_EQ(700 - 570 - 6, ChildRect(s.b.GetHWnd()).Width());
+
+    // Locked: no sizing cursor, and a drag changes nothing.
+    s.panes.SetLockedResize(true);
+    bar = OnScreen(&s.panes, s.panes.SplitBar().Center());
+    PointerTo(Plus(bar, 0, 5));
+    PointerTo(bar);
+    EXPECT_EQ(nullptr, s.panes.GetCursor());
+    Button(true);
+    PointerTo(CNoxPoint(300, bar.y));
+    Button(false);
+    EXPECT_EQ(570, ChildRect(s.a.GetHWnd()).Width());
+    EXPECT_TRUE(s.host.m_Seq.Matches({}));
+    s.host.Destroy();
+}
+
+// Real clicks on the close buttons: a docked pane's asks the panes; a
+// floating pane's reports to its parent, the manager, which closes it.
+TEST(ScreenNoxPanes, TheCloseButtonsReportAndClose)
+{
+    WINDOW_REQUIRE_SCREEN();
+    PanesSetup s;
+    ASSERT_TRUE(ScreenSetup(s));
+    s.Fill();
+    s.panes.GetPaneInfo(false)->Flags.Set(CNoxPanes::PANE_CLOSEBUTTON);
+    s.panes.Redraw();
+    CNoxPoint close = OnScreen(&s.panes, s.panes.GetPaneInfo(false)->CloseRect.Center());
+    PointerTo(close);
+    Button(true);
+    Button(false);
+    EXPECT_TRUE(s.host.m_Seq.Matches({"close Protokoll"}));
+    EXPECT_EQ(s.host.GetHWnd(), ::GetParent(s.b.GetHWnd()));
+    EXPECT_EQ(640, ChildRect(s.a.GetHWnd()).Width());
+
+    CNoxPanes::CNoxFloatingPane* f = s.panes.CreateFloatingPane(CNoxPoint(800, 200), &s.c, CNoxString("Variablen"), 10);
+    ASSERT_TRUE(f);
+    f->GetPane()->Flags.Set(CNoxPanes::PANE_CLOSEBUTTON);
+    f->RedrawWindow();
+    Pump(50);
+    ASSERT_FALSE(f->GetPane()->CloseRect.IsEmpty());
+    HWND fw = f->GetHWnd();
+    Pump(600); // not a double click
+    PointerTo(OnScreen(f, f->GetPane()->CloseRect.Center()));
+    Button(true);
+    Button(false);
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(fw); }, 2000));
+    EXPECT_TRUE(s.host.m_Seq.Matches(
+        {"close Protokoll", "panes 0xBF17 from CNoxFloatingPane", "close Variablen"}));
+    EXPECT_EQ(0, s.panes.Floating());
+    s.host.Destroy();
+}
+
+// Five pixels from the press undock nothing, six undock the content into a
+// floating pane that hangs on the pointer; released off every pane it stays.
+TEST(ScreenNoxPanes, FivePixelsUndockNothingAndSixUndock)
+{
+    WINDOW_REQUIRE_SCREEN();
+    struct Case
+    {
+        int dx, dy;
+    } cases[] = {{1, 0}, {0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx ? "x" : "y");
+        PanesSetup s;
+        ASSERT_TRUE(ScreenSetup(s));
+        s.Fill();
+        CNoxPoint header = OnScreen(&s.panes, CNoxPoint(100, 7));
+        PressAndPull(header, 5 * c.dx, 5 * c.dy);
+        EXPECT_EQ(0, s.panes.Floating());
+        EXPECT_TRUE(s.host.m_Seq.Matches({}));
+        EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.a.GetHWnd()));
+        PointerTo(Plus(header, 6 * c.dx, 6 * c.dy));
+        ASSERT_EQ(1, s.panes.Floating());
+        EXPECT_TRUE(s.host.m_Seq.Matches({"undock Messwerte"}));
+        CNoxPanes::CNoxFloatingPane* f = s.panes.FloatingAt(0);
+        EXPECT_EQ(f->GetHWnd(), ::GetParent(s.a.GetHWnd()));
+        EXPECT_TRUE(f->IsMoving());
+        EXPECT_TRUE(::IsWindowVisible(f->GetHWnd()));
+        // The other pane fills the panes.
+        EXPECT_EQ(CNoxRect(0, 14, 640, 420), ChildRect(s.b.GetHWnd()));
+        EXPECT_EQ(nullptr, s.panes.GetPaneInfo(true)->pContent);
+        // Off every pane: no indicator; released there, it stays floating where it is.
+        PointerTo(CNoxPoint(900, 700));
+        EXPECT_EQ(nullptr, Indicator());
+        Button(false);
+        EXPECT_FALSE(f->IsMoving());
+        RECT fr;
+        ::GetWindowRect(f->GetHWnd(), &fr);
+        POINT at = {900, 700};
+        EXPECT_TRUE(::PtInRect(&fr, at));
+        Pump(100);
+        EXPECT_EQ(1, s.panes.Floating());
+        EXPECT_EQ(f->GetHWnd(), ::GetParent(s.a.GetHWnd()));
+        EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
+        s.host.Destroy();
+        Pump(600); // the next press is no double click
+    }
+}
+
+// Undocked A dropped onto each arm over B: left, right, top and bottom nest
+// new panes in B's pane with A on that side; the centre of the occupied pane
+// leaves A floating. Every content window lives on.
+TEST(ScreenNoxPanes, DroppingOnEachArmDocksThere)
+{
+    WINDOW_REQUIRE_SCREEN();
+    struct Arm
+    {
+        int drop;
+        const char* name;
+        bool stacked;
+        int paneOfA;
+    } arms[] = {{Sel::DROP_LEFT, "links", false, 0},
+                {Sel::DROP_RIGHT, "rechts", false, 1},
+                {Sel::DROP_TOP, "oben", true, 0},
+                {Sel::DROP_BOTTOM, "unten", true, 1},
+                {Sel::DROP_CENTER, "Mitte", false, -1}};
+    for (const Arm& arm : arms) {
+        SCOPED_TRACE(arm.name);
+        PanesSetup s;
+        ASSERT_TRUE(ScreenSetup(s));
+        s.Fill();
+        PressAndPull(OnScreen(&s.panes, CNoxPoint(100, 7)), 20, 0);
+        ASSERT_EQ(1, s.panes.Floating());
+        HWND fw = s.panes.FloatingAt(0)->GetHWnd();
+        CNoxPoint centre = PaneCentre(&s.panes, 1);
+        PointerTo(centre);
+        ASSERT_TRUE(s.panes.Selector() && Indicator());
+        RECT r;
+        ::GetWindowRect(Indicator(), &r);
+        CNoxRect pane = s.panes.Full(1);
+        s.panes.ClientToScreen(&pane);
+        EXPECT_EQ((pane.left + pane.right) / 2 - 30, r.left);
+        CNoxPoint p = ArmPoint(arm.drop);
+        PointerTo(CNoxPoint(r.left + p.x, r.top + p.y));
+        EXPECT_EQ(arm.drop, (int)s.panes.Selector()->GetDrop());
+        Button(false);
+        EXPECT_EQ(nullptr, Indicator());
+        EXPECT_TRUE(s.host.m_Seq.Matches({"undock Messwerte"}));
+        EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
+        EXPECT_TRUE(::IsWindow(s.b.GetHWnd()));
+        if (arm.paneOfA < 0) {
+            Pump(200);
+            EXPECT_TRUE(::IsWindow(fw));
+            EXPECT_TRUE(::IsWindowVisible(fw));
+            EXPECT_EQ(fw, ::GetParent(s.a.GetHWnd()));
+            EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.b.GetHWnd()));
+            EXPECT_EQ(&s.b, s.panes.GetPaneInfo(false)->pContent);
+            EXPECT_EQ(1, s.panes.Floating());
+            s.host.Destroy();
+            continue;
+        }
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(fw); }, 2000)) << "timer 1 deletes the empty floating pane";
+        EXPECT_EQ(0, s.panes.Floating());
+        ASSERT_EQ(1, s.panes.Nested());
+        CNoxPanes* n = dynamic_cast<CNoxPanes*>(s.panes.GetPaneInfo(false)->pContent);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(s.panes.GetHWnd(), n->GetParent());
+        EXPECT_EQ(arm.stacked, n->GetSplirtVert());
+        EXPECT_EQ(&s.a, n->GetPaneInfo(arm.paneOfA == 0)->pContent);
+        EXPECT_EQ(&s.b, n->GetPaneInfo(arm.paneOfA != 0)->pContent);
+        EXPECT_EQ(n->GetHWnd(), ::GetParent(s.a.GetHWnd()));
+        EXPECT_EQ(n->GetHWnd(), ::GetParent(s.b.GetHWnd()));
+        EXPECT_TRUE(::IsWindowVisible(s.a.GetHWnd()));
+        EXPECT_TRUE(s.panes.GetPaneInfo(false)->HeaderRect.IsEmpty());
+        EXPECT_EQ(&s.panes, n->GetPaneManager());
+        s.host.Destroy();
+    }
+}
+
+// The centre of an empty pane takes the content; an empty manager takes it
+// beside by the arm and both panes go back to 50 percent.
+TEST(ScreenNoxPanes, DroppingOntoEmptyPanesAndAnEmptyManager)
+{
+    WINDOW_REQUIRE_SCREEN();
+    {
+        PanesSetup s;
+        ASSERT_TRUE(ScreenSetup(s));
+        s.panes.SetContent(true, &s.b, CNoxString("Protokoll"), 10, true, false);
+        s.panes.Redraw();
+        CNoxPanes::CNoxFloatingPane* f = s.panes.CreateFloatingPane(CNoxPoint(800, 150), &s.a, CNoxString("Messwerte"), 10);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(DockFloating(s.panes, f, PaneCentre(&s.panes, 1), Sel::DROP_CENTER));
+        EXPECT_EQ(&s.a, s.panes.GetPaneInfo(false)->pContent);
+        EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.a.GetHWnd()));
+        EXPECT_EQ(s.panes.GetPaneInfo(false)->PaneRect, ChildRect(s.a.GetHWnd()));
+        EXPECT_EQ(0, s.panes.Nested());
+        s.host.Destroy();
+    }
+    {
+        PanesSetup s;
+        ASSERT_TRUE(ScreenSetup(s));
+        s.panes.GetPaneInfo(true)->nSize = 30;
+        s.panes.GetPaneInfo(false)->nSize = 70;
+        s.panes.Redraw();
+        CNoxPanes::CNoxFloatingPane* f = s.panes.CreateFloatingPane(CNoxPoint(800, 150), &s.a, CNoxString("Messwerte"), 10);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(DockFloating(s.panes, f, PaneCentre(&s.panes, 1), Sel::DROP_RIGHT));
+        EXPECT_EQ(&s.a, s.panes.GetPaneInfo(false)->pContent);
+        EXPECT_EQ(nullptr, s.panes.GetPaneInfo(true)->pContent);
+        EXPECT_EQ(50, s.panes.GetPaneInfo(true)->nSize);
+        EXPECT_EQ(-1, s.panes.GetPaneInfo(true)->nFixedSize);
+        EXPECT_TRUE(s.panes.GetSplitHorz());
+        EXPECT_EQ(0, s.panes.Nested());
+        s.host.Destroy();
+    }
+}
+
+// Undocking one of the two contents of nested panes gives the other back to
+// the parent's pane and removes the nested panes: one pane again.
+TEST(ScreenNoxPanes, FoldingBackTheLastButOnePaneRestoresASinglePane)
+{
+    WINDOW_REQUIRE_SCREEN();
+    PanesSetup s;
+    ASSERT_TRUE(ScreenSetup(s));
+    s.Fill();
+    PressAndPull(OnScreen(&s.panes, CNoxPoint(100, 7)), 20, 0);
+    ASSERT_EQ(1, s.panes.Floating());
+    HWND fw = s.panes.FloatingAt(0)->GetHWnd();
+    ASSERT_TRUE(DropOnArm(PaneCentre(&s.panes, 1), Sel::DROP_LEFT));
+    ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(fw); }, 2000));
+    CNoxPanes* n = dynamic_cast<CNoxPanes*>(s.panes.GetPaneInfo(false)->pContent);
+    ASSERT_TRUE(n);
+    ASSERT_EQ(&s.a, n->GetPaneInfo(true)->pContent);
+    Pump(600); // not a double click
+    PressAndPull(OnScreen(n, CNoxPoint(n->GetPaneInfo(true)->HeaderRect.left + 30, 7)), 0, 20);
+    // (The nested panes are plain CNoxPanes: only the manager's veto is recorded.)
+    EXPECT_TRUE(s.host.m_Seq.Matches({"undock Messwerte"}));
+    EXPECT_EQ(0, s.panes.Nested());
+    EXPECT_EQ(&s.b, s.panes.GetPaneInfo(false)->pContent);
+    EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.b.GetHWnd()));
+    EXPECT_EQ(CNoxRect(0, 14, 640, 420), ChildRect(s.b.GetHWnd()));
+    ASSERT_EQ(1, s.panes.Floating());
+    EXPECT_EQ(s.panes.FloatingAt(0)->GetHWnd(), ::GetParent(s.a.GetHWnd()));
+    PointerTo(CNoxPoint(900, 700));
+    Button(false);
+    EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
+    EXPECT_TRUE(::IsWindow(s.b.GetHWnd()));
+    s.host.Destroy();
+}
+
+namespace {
+// A three-level nest by real drops: manager A | N1, N1 = B | N2, N2 = C over D.
+bool BuildNest(PanesSetup& s)
+{
+    s.Fill();
+    CNoxPanes::CNoxFloatingPane* f = s.panes.CreateFloatingPane(CNoxPoint(800, 120), &s.c, CNoxString("Variablen"), 10);
+    if (!f || !DockFloating(s.panes, f, PaneCentre(&s.panes, 1), Sel::DROP_RIGHT))
+        return false;
+    CNoxPanes* n1 = dynamic_cast<CNoxPanes*>(s.panes.GetPaneInfo(false)->pContent);
+    if (!n1)
+        return false;
+    f = s.panes.CreateFloatingPane(CNoxPoint(800, 120), &s.d, CNoxString("Ausgaben"), 10);
+    if (!f || !DockFloating(s.panes, f, PaneCentre(n1, 1), Sel::DROP_BOTTOM))
+        return false;
+    CNoxPanes* n2 = dynamic_cast<CNoxPanes*>(n1->GetPaneInfo(false)->pContent);
+    return n2 && n2->GetPaneInfo(true)->pContent == &s.c && n2->GetPaneInfo(false)->pContent == &s.d;
+}
+
+// Every header one can press, in the tree and of the floating panes.
+void Headers(CNoxPanes* p, std::vector<std::pair<HWND, CNoxPoint>>& out, int depth)
+{
+    if (!p || depth > 8)
+        return;
+    for (bool first : {true, false}) {
+        CNoxPanes::PaneInfo* pane = p->GetPaneInfo(first);
+        if (CNoxPanes* inner = dynamic_cast<CNoxPanes*>(pane->pContent))
+            Headers(inner, out, depth + 1);
+        else if (pane->pContent && !pane->HeaderRect.IsEmpty() && pane->nSize > 0 && pane->HeaderRect.Width() > 40)
+            out.push_back({p->GetHWnd(), OnScreen(p, CNoxPoint(pane->HeaderRect.left + 20, pane->HeaderRect.top + 7))});
+    }
+}
+
+std::atomic<unsigned long long> g_deadline{0};
+std::atomic<bool> g_watching{false};
+} // namespace
+
+// A hundred random drags and drops over the three-level nest: each ends
+// within a second and every content window lives on. A drag that never ends
+// stops the program (the watchdog), so the run cannot hang.
+TEST(ScreenNoxPanes, AHundredRandomDragsAndDropsOverAThreeLevelNestEnd)
+{
+    WINDOW_REQUIRE_SCREEN();
+    PanesSetup s;
+    ASSERT_TRUE(ScreenSetup(s));
+    ASSERT_TRUE(BuildNest(s));
+    g_watching = true;
+    std::thread watchdog([] {
+        while (g_watching) {
+            ::Sleep(100);
+            unsigned long long d = g_deadline;
+            if (d && ::GetTickCount64() > d) {
+                fprintf(stderr, "[  FAILED  ] a drag and drop of the panes did not end within 10 s\n");
+                fflush(stderr);
+                ::TerminateProcess(::GetCurrentProcess(), 3);
+            }
+        }
+    });
+    std::mt19937 rng(84);
+    CContent* contents[4] = {&s.a, &s.b, &s.c, &s.d};
+    int drops = 0, longest = 0;
+    for (int i = 0; i < 100; ++i) {
+        std::vector<std::pair<HWND, CNoxPoint>> grips;
+        Headers(&s.panes, grips, 0);
+        for (int k = 0; k < s.panes.Floating(); ++k) {
+            CNoxPanes::CNoxFloatingPane* f = s.panes.FloatingAt(k);
+            RECT fr;
+            if (f && ::IsWindowVisible(f->GetHWnd()) && ::GetWindowRect(f->GetHWnd(), &fr))
+                grips.push_back({f->GetHWnd(), CNoxPoint((fr.left + fr.right) / 2, fr.top + 7)});
+        }
+        // Only grips that are not covered by a floating pane.
+        std::vector<std::pair<HWND, CNoxPoint>> free;
+        for (auto& g : grips) {
+            POINT pt = {g.second.x, g.second.y};
+            if (::WindowFromPoint(pt) == g.first)
+                free.push_back(g);
+        }
+        ASSERT_FALSE(free.empty()) << "drag " << i;
+        auto grip = free[rng() % free.size()];
+        unsigned long long start = ::GetTickCount64();
+        g_deadline = start + 10000;
+        PressAndPull(grip.second, 10, 8);
+        unsigned long long t1 = ::GetTickCount64();
+        CNoxPoint target = rng() % 6 == 0 ? CNoxPoint(760 + (int)(rng() % 400), 120 + (int)(rng() % 700))
+                                          : CNoxPoint(105 + (int)(rng() % 630), 105 + (int)(rng() % 410));
+        PointerTo(target);
+        HWND ind = Indicator();
+        if (ind && rng() % 6 != 0) {
+            RECT r;
+            ::GetWindowRect(ind, &r);
+            CNoxPoint arm = ArmPoint(1 + (int)(rng() % 5));
+            PointerTo(CNoxPoint(r.left + arm.x, r.top + arm.y));
+        }
+        unsigned long long t2 = ::GetTickCount64();
+        int floatingBefore = s.panes.Floating();
+        Button(false);
+        unsigned long long t3 = ::GetTickCount64();
+        EXPECT_TRUE(PumpUntil([&] { return s.panes.Waiting() == 0; }, 1000)) << "drag " << i;
+        drops += s.panes.Floating() < floatingBefore;
+        int took = (int)(::GetTickCount64() - start);
+        longest = took > longest ? took : longest;
+        g_deadline = 0;
+        EXPECT_LT(took, 1000) << "drag " << i << " press " << (t1 - start) << " move " << (t2 - t1) << " release "
+                              << (t3 - t2) << (grip.first == s.panes.GetHWnd() ? " manager" : "");
+        for (CContent* c : contents)
+            ASSERT_TRUE(::IsWindow(c->GetHWnd())) << c->GetWindowTextW().c_str() << " after drag " << i;
+        EXPECT_EQ(nullptr, Indicator()) << "drag " << i;
+    }
+    g_watching = false;
+    watchdog.join();
+    EXPECT_GT(drops, 10) << "most drags should dock somewhere";
+    printf("[ INFO     ] %d docked, longest drag %d ms\n", drops, longest);
+    s.host.Destroy();
+}
+
+// Nested panes with a floating pane over them, saved as
+// noxpanes_nested_floating.bmp; a few pixels compared.
+TEST(ScreenNoxPanes, NestedPanesWithAFloatingPaneOnTheScreen)
+{
+    WINDOW_REQUIRE_SCREEN();
+    PanesSetup s;
+    ASSERT_TRUE(ScreenSetup(s));
+    ASSERT_TRUE(BuildNest(s));
+    CContent e;
+    ASSERT_TRUE(e.Make(s.host.GetHWnd(), CNoxRect(0, 0, 220, 130), RGB(0xE0, 0xE0, 0xE0), "Diagnose"));
+    CNoxPanes::CNoxFloatingPane* f = s.panes.CreateFloatingPane(CNoxPoint(520, 380), &e, CNoxString("Diagnose"), 10);
+    ASSERT_TRUE(f);
+    f->GetPane()->Flags.Set(CNoxPanes::PANE_CLOSEBUTTON);
+    PointerTo(CNoxPoint(1200, 1000));
+    s.panes.Redraw();
+    ::RedrawWindow(s.host.GetHWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    f->RedrawWindow();
+    Pump(300);
+    RECT shot = {90, 90, 760, 540};
+    EXPECT_TRUE(SaveScreenBmp("..\\noxpanes_nested_floating.bmp", shot));
+    const CNoxWindow::ThemeSettings& t = *s.panes.GetThemeSettings();
+    HDC screen = ::GetDC(nullptr);
+    CNoxPoint headerA = OnScreen(&s.panes, CNoxPoint(60, 2));
+    EXPECT_EQ(t.Get(25), ::GetPixel(screen, headerA.x, headerA.y));
+    CNoxPoint bar = OnScreen(&s.panes, s.panes.SplitBar().Center());
+    EXPECT_EQ(t.Get(0), ::GetPixel(screen, bar.x, bar.y));
+    CNoxPoint inA = OnScreen(&s.a, CNoxPoint(100, 100));
+    EXPECT_EQ(s.a.m_Color, ::GetPixel(screen, inA.x, inA.y));
+    RECT fr;
+    ::GetWindowRect(f->GetHWnd(), &fr);
+    EXPECT_EQ(t.Get(1), ::GetPixel(screen, fr.left, (fr.top + fr.bottom) / 2));
+    EXPECT_EQ(t.Get(25), ::GetPixel(screen, fr.left + 20, fr.top + 3));
+    CNoxPoint inE = OnScreen(&e, CNoxPoint(150, 100));
+    EXPECT_EQ(e.m_Color, ::GetPixel(screen, inE.x, inE.y));
+    ::ReleaseDC(nullptr, screen);
+    s.host.Destroy();
+}
