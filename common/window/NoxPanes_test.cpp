@@ -779,14 +779,14 @@ TEST(ScreenNoxPanes, FoldingBackTheLastButOnePaneRestoresASinglePane)
 }
 
 namespace {
-// A three-level nest by real drops: manager A | N1, N1 = B | N2, N2 = C over D.
+// A three-level nest by real drops: manager N1 | B, N1 = A | N2, N2 = C over D.
 bool BuildNest(PanesSetup& s)
 {
     s.Fill();
     CNoxPanes::CNoxFloatingPane* f = s.panes.CreateFloatingPane(CNoxPoint(800, 120), &s.c, CNoxString("Variablen"), 10);
-    if (!f || !DockFloating(s.panes, f, PaneCentre(&s.panes, 1), Sel::DROP_RIGHT))
+    if (!f || !DockFloating(s.panes, f, PaneCentre(&s.panes, 0), Sel::DROP_RIGHT))
         return false;
-    CNoxPanes* n1 = dynamic_cast<CNoxPanes*>(s.panes.GetPaneInfo(false)->pContent);
+    CNoxPanes* n1 = dynamic_cast<CNoxPanes*>(s.panes.GetPaneInfo(true)->pContent);
     if (!n1)
         return false;
     f = s.panes.CreateFloatingPane(CNoxPoint(800, 120), &s.d, CNoxString("Ausgaben"), 10);
@@ -822,7 +822,6 @@ TEST(ScreenNoxPanes, AHundredRandomDragsAndDropsOverAThreeLevelNestEnd)
     WINDOW_REQUIRE_SCREEN();
     PanesSetup s;
     ASSERT_TRUE(ScreenSetup(s));
-    ASSERT_TRUE(BuildNest(s));
     g_watching = true;
     std::thread watchdog([] {
         while (g_watching) {
@@ -835,6 +834,15 @@ TEST(ScreenNoxPanes, AHundredRandomDragsAndDropsOverAThreeLevelNestEnd)
             }
         }
     });
+    // Building the nest drops into nested panes already.
+    g_deadline = ::GetTickCount64() + 20000;
+    bool built = BuildNest(s);
+    g_deadline = 0;
+    if (!built) {
+        g_watching = false;
+        watchdog.join();
+        FAIL() << "the nest was not built";
+    }
     std::mt19937 rng(84);
     CContent* contents[4] = {&s.a, &s.b, &s.c, &s.d};
     int drops = 0, longest = 0;
