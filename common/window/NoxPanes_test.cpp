@@ -47,7 +47,8 @@ public:
         char line[128];
         snprintf(line, sizeof(line), "0x%X from %s", n.nCode, n.SourceClass.c_str());
         m_Seq.Add(line);
-        if (n.nCode == NOXN_PANES_REQUESTCONTENT && n.nValue) {
+        // A record the framework does not know arrives as the host's own.
+        if (n.nCode == NOXN_PANES_REQUESTCONTENT && n.pSource != this && n.nValue) {
             CNoxPanes::ContentRequest* r = (CNoxPanes::ContentRequest*)n.nValue;
             m_Seq.Add(std::string("request ") + r->PaneName.c_str());
             r->pContent = m_pAnswer;
