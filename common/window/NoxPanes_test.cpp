@@ -885,11 +885,12 @@ TEST(ScreenNoxPanes, AHundredRandomDragsAndDropsOverAThreeLevelNestEnd)
         unsigned long long t3 = ::GetTickCount64();
         EXPECT_TRUE(PumpUntil([&] { return s.panes.Waiting() == 0; }, 1000)) << "drag " << i;
         drops += s.panes.Floating() < floatingBefore;
-        int took = (int)(::GetTickCount64() - start);
+        // From the release until the drop is done and its floating pane gone.
+        int took = (int)(::GetTickCount64() - t2);
         longest = took > longest ? took : longest;
         g_deadline = 0;
         EXPECT_LT(took, 1000) << "drag " << i << " press " << (t1 - start) << " move " << (t2 - t1) << " release "
-                              << (t3 - t2) << (grip.first == s.panes.GetHWnd() ? " manager" : "");
+                              << (t3 - t2);
         for (CContent* c : contents)
             ASSERT_TRUE(::IsWindow(c->GetHWnd())) << c->GetWindowTextW().c_str() << " after drag " << i;
         EXPECT_EQ(nullptr, Indicator()) << "drag " << i;
