@@ -638,6 +638,28 @@ TEST(ScreenNoxPanes, FivePixelsUndockNothingAndSixUndock)
     }
 }
 
+// A refused undock leaves the pane as it is, however far the header goes.
+TEST(ScreenNoxPanes, ARefusedUndockLeavesThePaneDocked)
+{
+    WINDOW_REQUIRE_SCREEN();
+    PanesSetup s;
+    ASSERT_TRUE(ScreenSetup(s));
+    s.Fill();
+    s.panes.m_bAllowUndock = false;
+    CNoxPoint header = OnScreen(&s.panes, CNoxPoint(100, 7));
+    PressAndPull(header, 20, 0);
+    PointerTo(Plus(header, 60, 40));
+    Button(false);
+    EXPECT_EQ(0, s.panes.Floating());
+    EXPECT_EQ(&s.a, s.panes.GetPaneInfo(true)->pContent);
+    EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.a.GetHWnd()));
+    EXPECT_NE(s.panes.GetHWnd(), ::GetCapture());
+    ASSERT_FALSE(s.host.m_Seq.Entries().empty());
+    for (const std::string& e : s.host.m_Seq.Entries())
+        EXPECT_EQ("undock Messwerte", e);
+    s.host.Destroy();
+}
+
 // Undocked A dropped onto each arm over B: left, right, top and bottom nest
 // new panes in B's pane with A on that side; the centre of the occupied pane
 // leaves A floating. Every content window lives on.
