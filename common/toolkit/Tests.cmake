@@ -40,3 +40,12 @@ set_tests_properties(DrawToolsSample.PythonReadsPixels DrawToolsSample.PngcheckA
 # The cursor masks of the tests, written again from the picture rule.
 add_test(NAME CursorMasks.MatchTheirScript
          COMMAND sh -c "d=$(mktemp -d) && '${KELMIO_DEBIAN_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/toolkit/make_cursor_masks.py' \"$d\" && cmp \"$d/cursor_masks.txt\" '${CMAKE_SOURCE_DIR}/testdata/toolkit/cursor_masks.txt'")
+# A saved pane layout as the registry holds it: the test program saves the
+# layout L1 and writes its text, `wine reg query` reads the value back.
+add_test(NAME PaneLayout.RegistryQuery
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/LayoutRegistry.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(PaneLayout.RegistryQuery PROPERTIES TIMEOUT 300)
