@@ -369,7 +369,8 @@ TEST_F(LayoutTest, WideNamesAndLongLayoutsRoundTripThroughTheRegistry)
     CSplitter* again = Fresh();
     ASSERT_NE(nullptr, again);
     EXPECT_TRUE(again->LoadLayout(L"KelmioTestGroß"));
-    EXPECT_EQ(Text(text), Text(again->GetLayoutData()));
+    // Compared whole, not printed: the text runs to some 11000 characters.
+    EXPECT_TRUE(Text(text) == Text(again->GetLayoutData()));
     EXPECT_EQ(L"Größe Ω", Text(again->GetPaneInfo(CSplitter::PANE_1).strName));
     EXPECT_EQ(receiver.windows[Text(longName)], again->GetPaneWindow(CSplitter::PANE_2));
     DeleteValue(L"KelmioTestGroß");
