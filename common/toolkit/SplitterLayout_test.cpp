@@ -142,7 +142,8 @@ struct LayoutTest : ::testing::Test
         s->SetMinPanePixel(50);
         CSplitter::PANEINFO a = Pane(L"A", Window(L"A"), true);
         s->SetPaneInfo(CSplitter::PANE_1, &a);
-        CSplitter* sub = s->InsertSubSplitter(CSplitter::PANE_2, CSplitter::SPLITTER_VERT, CSplitter::PANE_NONE, 62.5, 40);
+        CSplitter* sub =
+            s->InsertSubSplitter(CSplitter::PANE_2, CSplitter::SPLITTER_VERT, CSplitter::PANE_NONE, 62.5, 40);
         if (!sub)
             return nullptr;
         CSplitter::PANEINFO b = Pane(L"B", Window(L"B"), false), c = Pane(L"C", Window(L"C"), true);
@@ -231,7 +232,8 @@ TEST_F(LayoutTest, WritesTheTypedTexts)
     ASSERT_NE(nullptr, outer);
     CSplitter::PANEINFO a = Pane(L"A", Window(L"A"), false);
     outer->SetPaneInfo(CSplitter::PANE_1, &a);
-    CSplitter* sub = outer->InsertSubSplitter(CSplitter::PANE_2, CSplitter::SPLITTER_VERT, CSplitter::PANE_NONE, 50.0, 30);
+    CSplitter* sub =
+        outer->InsertSubSplitter(CSplitter::PANE_2, CSplitter::SPLITTER_VERT, CSplitter::PANE_NONE, 50.0, 30);
     ASSERT_NE(nullptr, sub);
     CSplitter::PANEINFO c = Pane(L"C", Window(L"C"), true), d = Pane(L"D", Window(L"D"), false);
     sub->SetPaneInfo(CSplitter::PANE_1, &c);
@@ -359,7 +361,8 @@ TEST_F(LayoutTest, WideNamesAndLongLayoutsRoundTripThroughTheRegistry)
         longName.AppendFormat(L"Größe Ω %03d ", i);
     CSplitter* s = Splitter(CSplitter::SPLITTER_HORZ, true);
     ASSERT_NE(nullptr, s);
-    CSplitter::PANEINFO a = Pane(L"Größe Ω", Window(L"Größe Ω"), true), b = Pane(longName, Window(longName), false);
+    CSplitter::PANEINFO a = Pane(L"Größe Ω", Window(L"Größe Ω"), true);
+    CSplitter::PANEINFO b = Pane(longName, Window(longName), false);
     s->SetPaneInfo(CSplitter::PANE_1, &a);
     s->SetPaneInfo(CSplitter::PANE_2, &b);
     CString text = s->GetLayoutData();
