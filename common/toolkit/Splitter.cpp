@@ -979,6 +979,34 @@ void CSplitter::I_AddFloater(CFloatingPane* floater)
     g_Floaters.Add(e);
 }
 
+INT_PTR CSplitter::I_FloaterCount()
+{
+    return g_Floaters.GetSize();
+}
+
+CFloatingPane* CSplitter::I_FloaterAt(INT_PTR index)
+{
+    return index >= 0 && index < g_Floaters.GetSize() ? g_Floaters[index]->pFloater : nullptr;
+}
+
+void CSplitter::I_ReleaseFloaters()
+{
+    for (INT_PTR i = 0; i < g_Floaters.GetSize(); ++i) {
+        FLOATERENTRY* e = g_Floaters[i];
+        if (e->pFloater) {
+            CWnd* paneWnd = e->pFloater->GetPaneInfo()->pWnd;
+            if (I_IsLive(paneWnd)) {
+                paneWnd->ShowWindow(SW_HIDE);
+                paneWnd->SetParent(I_IsLive(m_pReceiver) ? m_pReceiver : nullptr);
+            }
+            // The pane window is out: an empty pop-up would stay behind.
+            I_DestroyFloater(e->pFloater);
+        }
+        delete e;
+    }
+    g_Floaters.RemoveAll();
+}
+
 bool CSplitter::RemovePane(CString name)
 {
     for (INT_PTR i = g_Floaters.GetSize() - 1; i >= 0; --i) {

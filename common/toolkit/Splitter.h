@@ -217,6 +217,14 @@ public:
     CRect GetSplitbarRect() const { return m_rcSplitbar; }
     int GetHeaderHeight() const { return m_nHeaderHeight; }
 
+    // The layout as one line of text, and its storage in the registry of
+    // the current user (HKCU\Software\QorPaneManager, one REG_SZ value per
+    // layout name). Reading asks the receiver for the pane windows (256).
+    CString GetLayoutData();
+    bool FromLayoutData(CString text);
+    bool SaveLayout(CString name);
+    bool LoadLayout(CString name);
+
     afx_msg LRESULT DropFloater(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT CloseFloater(WPARAM wParam, LPARAM lParam);
 
@@ -254,6 +262,19 @@ protected:
     CString I_RootName() const;
     void I_AddFloater(CFloatingPane* floater);
     static void I_DestroyFloater(CFloatingPane* floater);
+    // Layout text helpers (SplitterLayout.cpp).
+    static CString GetToken(CString& text, CString separator, bool head);
+    static CString ExtractSubstring(CString& text, int n);
+    static CString ExtractSplitDataFromStream(CString& text);
+    static bool I_ReadPaneRecord(CString text, PANEINFO* info);
+    static CString I_PaneRecordText(const PANEINFO& info);
+    void CreateTabsFromLayout(int pane, CString item);
+    // The process-wide floater list as the layout text sees it.
+    static INT_PTR I_FloaterCount();
+    static CFloatingPane* I_FloaterAt(INT_PTR index);
+    // Empties the floater list before a layout is read: the pane windows go
+    // back to the receiver (hidden), the floating windows are destroyed.
+    void I_ReleaseFloaters();
     static bool I_IsLive(CWnd* wnd) { return wnd && wnd->GetSafeHwnd() && ::IsWindow(wnd->GetSafeHwnd()); }
 
     TabColorSettings m_TabColors;

@@ -48,3 +48,13 @@ add_test(NAME VectorText.PythonAgrees
 set_tests_properties(VectorText.PythonAgrees PROPERTIES TIMEOUT 300)
 # The canvas tests' bitmap and icon resources come from testdata.
 target_include_directories(toolkit_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/window ${CMAKE_SOURCE_DIR}/testdata/toolkit)
+
+# A saved pane layout as the registry holds it: the test program saves the
+# layout L1 and writes its text, `wine reg query` reads the value back.
+add_test(NAME PaneLayout.RegistryQuery
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/LayoutRegistry.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(PaneLayout.RegistryQuery PROPERTIES TIMEOUT 300)
