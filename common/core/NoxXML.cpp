@@ -195,6 +195,37 @@ CNoxXML::XML_ITEM* CNoxXML::GetItemByRefID(int index)
     return &item;
 }
 
+CNoxString CNoxXML::GetItemContent(int index)
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return CNoxString();
+    if (index < (int)m_Made.size() && m_Made[(size_t)index])
+        return m_Made[(size_t)index]->m_strContent;
+    const RECORD& r = m_Records[(size_t)index];
+    if (r.m_nContentEnd <= r.m_nContentBegin)
+        return CNoxString();
+    return Text(m_Texts[(size_t)r.m_nText].c_str(), r.m_nContentBegin, r.m_nContentEnd);
+}
+
+CNoxString CNoxXML::GetItemAttribute(int index, const CNoxString& name)
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return CNoxString();
+    XML_ITEM* made = index < (int)m_Made.size() ? m_Made[(size_t)index] : nullptr;
+    XML_ITEM attributes;
+    if (!made) {
+        const RECORD& r = m_Records[(size_t)index];
+        const char* s = m_Texts[(size_t)r.m_nText].c_str();
+        TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
+        I_ReadTagProperties(attributes, s, parts.propBegin, parts.propEnd);
+        made = &attributes;
+    }
+    for (int i = made->m_Properties.GetSize() - 1; i >= 0; --i)
+        if (made->m_Properties[i].m_strName == name)
+            return made->m_Properties[i].m_strValue;
+    return CNoxString();
+}
+
 CNoxXML::EnError CNoxXML::GetLastError() { return m_eLastError; }
 
 CNoxXML::XML_ITEM* CNoxXML::Find(CNoxString path, DWORD startId)

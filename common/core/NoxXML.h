@@ -68,6 +68,12 @@ public:
     // Path lookup below the tree item startId (or from the root when no item
     // has that id); an empty path with a start id names that item's record.
     XML_ITEM* Find(CNoxString path, DWORD startId);
+    // The text and the value of the last attribute of that name of a
+    // record, read without making the record (a reader that walks every
+    // cell of a sheet would otherwise keep a full record per element);
+    // empty for a bad index or a missing attribute.
+    CNoxString GetItemContent(int index);
+    CNoxString GetItemAttribute(int index, const CNoxString& name);
 
     bool I_ParseXml(DWORD parentId, CNoxString& text);
     CNoxString I_GetSequence(CNoxString& text, char stop, bool takeAll);

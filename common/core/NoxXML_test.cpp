@@ -299,3 +299,27 @@ TEST(NoxXML, ParseXmlLeavesTheRest)
     EXPECT_EQ("no markup", S(none));
     EXPECT_EQ("a:2:", Records(x));
 }
+
+// Texts and attributes read in place give what the made record holds.
+TEST(NoxXML, ContentAndAttributesReadInPlace)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<c r=\"A1\" t=\"s\" r=\"B2\"><v> 12 </v><t xml:space=\"preserve\"> a </t></c>"));
+    EXPECT_EQ("B2", S(x.GetItemAttribute(0, "r"))); // the last of equal names
+    EXPECT_EQ("s", S(x.GetItemAttribute(0, "t")));
+    EXPECT_EQ("", S(x.GetItemAttribute(0, "x")));
+    EXPECT_EQ("", S(x.GetItemAttribute(3, "r")));
+    EXPECT_EQ("", S(x.GetItemAttribute(-1, "r")));
+    EXPECT_EQ("", S(x.GetItemContent(0)));
+    EXPECT_EQ("12", S(x.GetItemContent(1)));
+    EXPECT_EQ(" a ", S(x.GetItemContent(2)));
+    EXPECT_EQ("", S(x.GetItemContent(3)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(S(x.GetItemByRefID(i)->m_strContent), S(x.GetItemContent(i))) << i;
+    // Once made, the record is what counts.
+    x.GetItemByRefID(1)->m_strContent = "13";
+    x.GetItemByRefID(0)->m_Properties[0].m_strValue = "C3";
+    x.GetItemByRefID(0)->m_Properties[2].m_strName = "q";
+    EXPECT_EQ("13", S(x.GetItemContent(1)));
+    EXPECT_EQ("C3", S(x.GetItemAttribute(0, "r")));
+}
