@@ -118,8 +118,10 @@ double XmlAttributes(std::string& note)
     double t0 = Now();
     CNoxXML x;
     bool ok = x.CreateFromString(text.c_str());
+    // The record, with its attributes, is made when it is asked for.
+    CNoxXML::XML_ITEM* t = ok ? x.GetItemByRefID(0) : nullptr;
     double ms = Now() - t0;
-    note = ok ? std::to_string(x.GetItemByRefID(0)->m_Properties.GetSize()) + " attributes" : "failed";
+    note = t ? std::to_string(t->m_Properties.GetSize()) + " attributes" : "failed";
     return ms;
 }
 
@@ -131,6 +133,81 @@ double XmlElements(std::string& note)
     bool ok = x.CreateFromString(text.c_str());
     double ms = Now() - t0;
     note = ok ? std::to_string(x.GetHierarchy()->GetTotalCount()) + " items" : "failed";
+    return ms;
+}
+
+// A sheet part as spreadsheet programs write it: 1,000 rows of 20 cells,
+// every other cell a shared-string index, the others numbers.
+std::string SheetPart(int rows, int cols)
+{
+    std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<worksheet xmlns="
+                        "\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><dimension ref=\"A1:T" +
+                        std::to_string(rows) + "\"/><sheetData>";
+    for (int r = 1; r <= rows; ++r) {
+        sheet += "<row r=\"" + std::to_string(r) + "\" spans=\"1:" + std::to_string(cols) + "\">";
+        for (int c = 0; c < cols; ++c) {
+            std::string ref = std::string(1, (char)('A' + c)) + std::to_string(r);
+            if (c % 2 == 0)
+                sheet += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string((r * cols + c) % 1000) + "</v></c>";
+            else
+                sheet += "<c r=\"" + ref + "\"><v>" + std::to_string(r * 7 + c) + ".25</v></c>";
+        }
+        sheet += "</row>";
+    }
+    return sheet + "</sheetData></worksheet>";
+}
+
+// The small XML reader on that part, every cell's records made (the
+// workbook reader reads them in place instead).
+double XmlSheetPart(std::string& note)
+{
+    std::string text = SheetPart(1000, 20);
+    double t0 = Now();
+    CNoxXML x;
+    bool ok = x.CreateFromString(text.c_str());
+    int values = 0;
+    CNoxTree::NOX_TREE_ITEM* data = x.GetHierarchy()->GetFirstPathItem("worksheet/sheetData");
+    for (int r = 0; data && r < data->m_Children.GetSize(); ++r) {
+        CNoxTree::NOX_TREE_ITEM* row = data->m_Children[r];
+        for (int c = 0; c < row->m_Children.GetSize(); ++c) {
+            CNoxTree::NOX_TREE_ITEM* cell = row->m_Children[c];
+            if (x.GetItemByRefID(cell->m_nIntValue) && cell->m_Children.GetSize() == 1 &&
+                !x.GetItemByRefID(cell->m_Children[0]->m_nIntValue)->m_strContent.IsEmpty())
+                ++values;
+        }
+    }
+    double ms = Now() - t0;
+    note = ok ? std::to_string(values) + " values of " + std::to_string(text.size()) + " bytes" : "failed";
+    return ms;
+}
+
+double XlsxSheet(std::string& note)
+{
+    const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    std::string sheet = SheetPart(1000, 20);
+    std::string strings = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"" + ns + "\" count=\"1000\">";
+    for (int i = 0; i < 1000; ++i)
+        strings += "<si><t>Text " + std::to_string(i) + "</t></si>";
+    strings += "</sst>";
+    std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<workbook xmlns=\"" + ns +
+                           "\"><sheets><sheet name=\"T\" sheetId=\"1\"/></sheets></workbook>";
+    CString path = TempFile(L"kelmio_sheet.xlsx");
+    CQorZipArchive zip;
+    if (!zip.Create(path) || !zip.AddData(workbook.data(), workbook.size(), L"xl/workbook.xml") ||
+        !zip.AddData(strings.data(), strings.size(), L"xl/sharedStrings.xml") ||
+        !zip.AddData(sheet.data(), sheet.size(), L"xl/worksheets/sheet1.xml") || !zip.Close()) {
+        note = "cannot write the workbook";
+        return 0;
+    }
+    double t0 = Now();
+    CSimple_XLSX_Reader r;
+    bool ok = r.Read(path);
+    double ms = Now() - t0;
+    CSimple_XLSX_Reader::SHEET* read = ok && r.GetSheetCount() == 1 ? r.GetSheet(0) : nullptr;
+    note = !read ? "not read"
+                 : std::to_string(read->values.GetColCount()) + "x" + std::to_string(read->values.GetRowCount()) +
+                       " cells, T1000 = " + read->values.GetValue(19, 999).c_str();
+    DeleteFileW(path);
     return ms;
 }
 
@@ -223,6 +300,7 @@ const struct
     {"json_1mb_200_levels", JsonDeep},      {"json_100000_members", JsonMembers},
     {"json_array_20000_objects", JsonArray}, {"json_30000_levels", JsonTooDeep},
     {"xml_40000_attributes", XmlAttributes}, {"xml_100000_elements", XmlElements},
+    {"xml_sheet_part_20000_cells", XmlSheetPart}, {"xlsx_sheet_20000_cells", XlsxSheet},
     {"xlsx_a1_and_xfd1048576", XlsxFarCells}, {"pagetext_0.46mb_line", PageTextLine},
     {"gettoken_0.46mb_line", GetTokenLine},  {"stringtable_2kb_refusal", StringTableRefusal},
     {"eds_count_2147483647", EdsCount},

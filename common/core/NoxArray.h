@@ -4,7 +4,8 @@
 // (10, doubled at every growth), a cached count, and a default element that
 // every bad index hands out, so that no index ever faults. The reserved
 // storage is taken when the first element arrives: an array that stays
-// empty (most of the child lists of a big tree) costs no storage.
+// empty (most of the child lists of a big tree) costs no storage. The
+// default element too is made when a bad index first asks for it.
 #pragma once
 #include <stddef.h>
 #include <vector>
@@ -13,13 +14,13 @@ template <class T, class ARG = const T&>
 class CNoxArray
 {
 public:
-    CNoxArray() : m_nGrowBy(10), m_nReserved(0), m_nCount(0), m_Default()
+    CNoxArray() : m_nGrowBy(10), m_nReserved(0), m_nCount(0), m_pDefault(nullptr)
     {
         _IN_Grow_();
     }
     CNoxArray(const CNoxArray& other)
         : m_Data(other.m_Data), m_nGrowBy(other.m_nGrowBy), m_nReserved(other.m_nReserved),
-          m_nCount(other.m_nCount), m_Default(other.m_Default)
+          m_nCount(other.m_nCount), m_pDefault(nullptr)
     {
         if (m_nCount > 0)
             m_Data.reserve((size_t)m_nReserved);
@@ -31,13 +32,13 @@ public:
             m_nGrowBy = other.m_nGrowBy;
             m_nReserved = other.m_nReserved;
             m_nCount = other.m_nCount;
-            m_Default = other.m_Default;
             if (m_nCount > 0 && m_Data.capacity() < (size_t)m_nReserved)
                 m_Data.reserve((size_t)m_nReserved);
         }
         return *this;
     }
-    ~CNoxArray() {}
+    // Every bad read resets the default element, so a copy need not take it.
+    ~CNoxArray() { delete m_pDefault; }
 
     int GetSize() const { return m_nCount; }
 
@@ -47,8 +48,11 @@ public:
     T& GetAt(int i)
     {
         if (i < 0 || i >= m_nCount) {
-            m_Default = T();
-            return m_Default;
+            if (m_pDefault)
+                m_pDefault->value = T();
+            else
+                m_pDefault = new DEFAULT();
+            return m_pDefault->value;
         }
         return m_Data[(size_t)i];
     }
@@ -168,5 +172,11 @@ protected:
     int m_nGrowBy;
     int m_nReserved;
     int m_nCount;
-    T m_Default;
+    // The element wrapped, so that deleting it is deleting exactly what was made.
+    struct DEFAULT
+    {
+        T value;
+        DEFAULT() : value() {}
+    };
+    DEFAULT* m_pDefault;
 };

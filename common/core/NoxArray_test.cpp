@@ -155,3 +155,33 @@ TEST(NoxArray, CopyConstructionAndAssignmentCopyEverything)
     c = c;
     EXPECT_EQ(12, c.GetSize());
 }
+
+// The default element is made when a bad index first asks for it; copies
+// of an array hand out a fresh one of their own.
+TEST(NoxArray, DefaultElementPastTheEndOfCopies)
+{
+    struct PAIR
+    {
+        CNoxString a, b;
+    };
+    CNoxArray<PAIR, const PAIR&> a;
+    a.GetAt(0).a = "written";
+    EXPECT_TRUE(a[0].a.IsEmpty());
+    PAIR p;
+    p.a = "1";
+    a.Add(p);
+    EXPECT_EQ("1", std::string(a[0].a.c_str()));
+    PAIR& past = a[1];
+    past.b = "junk";
+    CNoxArray<PAIR, const PAIR&> copy(a);
+    EXPECT_TRUE(copy[1].b.IsEmpty());
+    EXPECT_TRUE(copy[-1].a.IsEmpty());
+    CNoxArray<PAIR, const PAIR&> assigned;
+    assigned[5].a = "junk";
+    assigned = a;
+    EXPECT_TRUE(assigned[5].a.IsEmpty());
+    EXPECT_EQ(1, assigned.GetSize());
+    // The same element each time, valid as long as the array.
+    EXPECT_EQ(&a[7], &a[-3]);
+    EXPECT_TRUE(a[1].b.IsEmpty());
+}

@@ -95,12 +95,12 @@ int LastNumber(CNoxString& rest) { return rest.ToInt(); }
 
 // ---- construction ------------------------------------------------------------------
 
-CNoxString::CNoxString() : m_pBuffer(nullptr) {}
-CNoxString::CNoxString(const CNoxString& other) : CNoxObject(), m_Data(other.m_Data), m_pBuffer(nullptr) {}
-CNoxString::CNoxString(const char* text) : m_pBuffer(nullptr) { if (text) m_Data = text; }
-CNoxString::CNoxString(char ch) : m_Data(1, ch), m_pBuffer(nullptr) {}
+CNoxString::CNoxString() : m_pExtra(nullptr) {}
+CNoxString::CNoxString(const CNoxString& other) : CNoxObject(), m_Data(other.m_Data), m_pExtra(nullptr) {}
+CNoxString::CNoxString(const char* text) : m_pExtra(nullptr) { if (text) m_Data = text; }
+CNoxString::CNoxString(char ch) : m_Data(1, ch), m_pExtra(nullptr) {}
 
-CNoxString::CNoxString(const wchar_t* text, UINT codePage) : m_pBuffer(nullptr)
+CNoxString::CNoxString(const wchar_t* text, UINT codePage) : m_pExtra(nullptr)
 {
     if (!text)
         return;
@@ -109,19 +109,33 @@ CNoxString::CNoxString(const wchar_t* text, UINT codePage) : m_pBuffer(nullptr)
     m_Data.assign(bytes.c_str());
 }
 
-CNoxString::CNoxString(int value) : m_pBuffer(nullptr) { ToString(value); }
-CNoxString::CNoxString(BYTE value) : m_pBuffer(nullptr) { ToString(value); }
-CNoxString::CNoxString(WORD value) : m_pBuffer(nullptr) { ToString(value); }
-CNoxString::CNoxString(DWORD value) : m_pBuffer(nullptr) { ToString(value); }
-CNoxString::CNoxString(unsigned long long value) : m_pBuffer(nullptr) { ToString(value); }
-CNoxString::CNoxString(double value, int decimals) : m_pBuffer(nullptr) { ToString(value, decimals); }
-CNoxString::CNoxString(CNoxObject* object) : m_pBuffer(nullptr)
+CNoxString::CNoxString(int value) : m_pExtra(nullptr) { ToString(value); }
+CNoxString::CNoxString(BYTE value) : m_pExtra(nullptr) { ToString(value); }
+CNoxString::CNoxString(WORD value) : m_pExtra(nullptr) { ToString(value); }
+CNoxString::CNoxString(DWORD value) : m_pExtra(nullptr) { ToString(value); }
+CNoxString::CNoxString(unsigned long long value) : m_pExtra(nullptr) { ToString(value); }
+CNoxString::CNoxString(double value, int decimals) : m_pExtra(nullptr) { ToString(value, decimals); }
+CNoxString::CNoxString(CNoxObject* object) : m_pExtra(nullptr)
 {
     if (object)
         m_Data = object->ToString().m_Data;
 }
 
-CNoxString::~CNoxString() { delete[] m_pBuffer; }
+struct CNoxString::EXTRA
+{
+    std::wstring wide;
+    char* buffer = nullptr;
+    ~EXTRA() { delete[] buffer; }
+};
+
+CNoxString::EXTRA& CNoxString::_I_Extra_()
+{
+    if (!m_pExtra)
+        m_pExtra = new EXTRA;
+    return *m_pExtra;
+}
+
+CNoxString::~CNoxString() { delete m_pExtra; }
 
 CNoxString& CNoxString::operator=(const CNoxString& other)
 {
@@ -183,42 +197,48 @@ std::string Join(CNoxArray<T, A>& items, char separator, F text)
 CNoxString& CNoxString::ToString(CNoxArray<int, int>& items, char separator)
 {
     m_Data = Join(items, separator, [](int v) { return FormatStd("%d", v); });
-    m_Wide.clear();
+    if (m_pExtra)
+        m_pExtra->wide.clear();
     return *this;
 }
 
 CNoxString& CNoxString::ToString(CNoxArray<WORD, WORD>& items, char separator)
 {
     m_Data = Join(items, separator, [](WORD v) { return FormatStd("0x%.4x", (unsigned)v); });
-    m_Wide.clear();
+    if (m_pExtra)
+        m_pExtra->wide.clear();
     return *this;
 }
 
 CNoxString& CNoxString::ToString(CNoxArray<DWORD, DWORD>& items, char separator)
 {
     m_Data = Join(items, separator, [](DWORD v) { return FormatStd("0x%.8x", (unsigned)v); });
-    m_Wide.clear();
+    if (m_pExtra)
+        m_pExtra->wide.clear();
     return *this;
 }
 
 CNoxString& CNoxString::ToString(CNoxArray<BYTE, BYTE>& items, char separator)
 {
     m_Data = Join(items, separator, [](BYTE v) { return FormatStd("0x%.2x", (unsigned)v); });
-    m_Wide.clear();
+    if (m_pExtra)
+        m_pExtra->wide.clear();
     return *this;
 }
 
 CNoxString& CNoxString::ToString(CNoxArray<CNoxString, const CNoxString&>& items, char separator)
 {
     m_Data = Join(items, separator, [](const CNoxString& v) { return v.m_Data; });
-    m_Wide.clear();
+    if (m_pExtra)
+        m_pExtra->wide.clear();
     return *this;
 }
 
 void CNoxString::Clear()
 {
     m_Data.clear();
-    m_Wide.clear();
+    if (m_pExtra)
+        m_pExtra->wide.clear();
 }
 
 void CNoxString::Swap(CNoxString& other) { m_Data.swap(other.m_Data); }
@@ -245,26 +265,30 @@ char* CNoxString::GetAnsi() { return &m_Data[0]; }
 
 const wchar_t* CNoxString::GetUnicode()
 {
-    m_Wide.resize(m_Data.size());
+    std::wstring& wide = _I_Extra_().wide;
+    wide.resize(m_Data.size());
     for (size_t i = 0; i < m_Data.size(); ++i)
-        m_Wide[i] = (wchar_t)(unsigned char)m_Data[i];
-    return m_Wide.c_str();
+        wide[i] = (wchar_t)(unsigned char)m_Data[i];
+    return wide.c_str();
 }
 
 CNoxString::operator const wchar_t*() { return GetUnicode(); }
 
 char* CNoxString::GetAnsiBuffer()
 {
-    delete[] m_pBuffer;
-    m_pBuffer = new char[m_Data.size() + 1];
-    memcpy(m_pBuffer, m_Data.c_str(), m_Data.size() + 1);
-    return m_pBuffer;
+    EXTRA& extra = _I_Extra_();
+    delete[] extra.buffer;
+    extra.buffer = new char[m_Data.size() + 1];
+    memcpy(extra.buffer, m_Data.c_str(), m_Data.size() + 1);
+    return extra.buffer;
 }
 
 void CNoxString::ReleaseBuffer()
 {
-    delete[] m_pBuffer;
-    m_pBuffer = nullptr;
+    if (m_pExtra) {
+        delete[] m_pExtra->buffer;
+        m_pExtra->buffer = nullptr;
+    }
 }
 
 CNoxString CNoxString::GetMaskedString(CNoxString& mask, char maskChar, bool skip)

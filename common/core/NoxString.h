@@ -217,7 +217,12 @@ private:
     static bool _Int_tn64_(const CNoxString& text, unsigned long long* value, bool* negative);
     void _I_Set_(const char* text, size_t length);
 
+    // The wide form and the buffer copy are rare: they live in a record of
+    // their own, made on first use, so that a string costs little more than
+    // its bytes (a big tree or record list holds many short or empty ones).
+    struct EXTRA;
+    EXTRA& _I_Extra_();
+
     std::string m_Data;
-    std::wstring m_Wide;
-    char* m_pBuffer;
+    EXTRA* m_pExtra;
 };

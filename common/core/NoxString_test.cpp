@@ -362,3 +362,41 @@ TEST(NoxString, ClipboardRoundTrip)
     back.FromClipboard();
     EXPECT_EQ("\xC4\x80", S(back));
 }
+
+// The wide form and the buffer copy are made on first use; copies,
+// assignments, swaps and clears keep what each string handed out.
+TEST(NoxString, WideFormAndBufferOfCopies)
+{
+    CNoxString empty;
+    EXPECT_STREQ(L"", empty.GetUnicode());
+    empty.ReleaseBuffer(); // nothing taken yet
+    EXPECT_STREQ("", empty.GetAnsiBuffer());
+
+    CNoxString s("\xE4x");
+    const wchar_t* w = s.GetUnicode();
+    char* buffer = s.GetAnsiBuffer();
+    {
+        CNoxString copy(s);
+        EXPECT_STREQ(L"\u00E4x", copy.GetUnicode());
+        copy += "y";
+        EXPECT_STREQ(L"\u00E4xy", copy.GetUnicode());
+        EXPECT_STREQ("\xE4xy", copy.GetAnsiBuffer());
+        CNoxString assigned;
+        assigned = copy;
+        EXPECT_STREQ(L"\u00E4xy", (const wchar_t*)assigned);
+    }
+    // The copies are gone; what the first string handed out is still its own.
+    EXPECT_STREQ(L"\u00E4x", w);
+    EXPECT_STREQ("\xE4x", buffer);
+
+    CNoxString other("long enough to leave the short-string storage");
+    other.GetUnicode();
+    s.Swap(other);
+    EXPECT_STREQ(L"long enough to leave the short-string storage", s.GetUnicode());
+    EXPECT_STREQ(L"\u00E4x", other.GetUnicode());
+    s.Clear();
+    EXPECT_STREQ(L"", s.GetUnicode());
+    s.ReleaseBuffer();
+    s.ReleaseBuffer();
+    EXPECT_EQ("", S(s));
+}

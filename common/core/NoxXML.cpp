@@ -12,6 +12,15 @@ int SkipBlanks(const char* s, int n, int pos)
     return pos;
 }
 
+int TrimEnd(const char* s, int begin, int end)
+{
+    while (end > begin && IsBlank(s[end - 1]))
+        --end;
+    return end;
+}
+
+CNoxString Text(const char* s, int from, int to) { return CNoxString(std::string(s + from, (size_t)(to - from)).c_str()); }
+
 // First stop character at or after pos that stands outside double quotes; -1 when none.
 int FindOutsideQuotes(const char* s, int n, int pos, char stop)
 {
@@ -57,23 +66,86 @@ bool FindClosingTag(const char* s, int n, int pos, const CNoxString& name, int& 
     return false;
 }
 
+// The parts of a tag [tb, te) (brackets and a closing "/" taken off,
+// trimmed): its kind, its name and its attribute text, both as ranges of s.
+// A declaration's name loses its leading blanks; a comment's name is its
+// trimmed text, and its attribute text is the whole tag.
+struct TAGPARTS
+{
+    DWORD kind;
+    int nameBegin, nameEnd;
+    int propBegin, propEnd;
+};
+
+TAGPARTS SplitTag(const char* s, int tb, int te)
+{
+    const int tagLength = te - tb;
+    const char* tag = s + tb;
+    TAGPARTS p;
+    p.propBegin = tb;
+    p.propEnd = te;
+    if (tag[0] == '?' && tag[tagLength - 1] == '?') {
+        p.kind = CNoxXML::XML_DECLARATION;
+        int pb = tagLength > 2 ? tb + 1 : te;
+        int pe = tagLength > 2 ? te - 1 : te;
+        const char* blank = (const char*)memchr(s + pb, ' ', (size_t)(pe - pb));
+        int nameEnd = blank ? (int)(blank - s) : pe;
+        p.nameBegin = SkipBlanks(s, nameEnd, pb);
+        p.nameEnd = nameEnd;
+        p.propBegin = blank ? nameEnd + 1 : pe;
+        p.propEnd = pe;
+    } else if (tagLength >= 3 && strncmp(tag, "!--", 3) == 0 && tag[tagLength - 1] == '-' && tag[tagLength - 2] == '-') {
+        p.kind = CNoxXML::XML_COMMENT;
+        p.nameBegin = p.nameEnd = tb;
+        if (tagLength > 5) {
+            p.nameBegin = SkipBlanks(s, te - 2, tb + 3);
+            p.nameEnd = TrimEnd(s, p.nameBegin, te - 2);
+        }
+    } else {
+        p.kind = CNoxXML::XML_ELEMENT;
+        const char* blank = (const char*)memchr(tag, ' ', (size_t)tagLength);
+        p.nameBegin = tb;
+        p.nameEnd = blank ? (int)(blank - s) : te;
+        p.propBegin = blank ? SkipBlanks(s, te, p.nameEnd + 1) : te;
+    }
+    return p;
+}
+
 } // namespace
 
 CNoxXML::CNoxXML() : m_eLastError(XML_ERR_NONE) {}
 
+// A copy takes the texts, where the records lie in them and the records
+// made so far (a caller may have changed them); it makes the others itself.
 CNoxXML::CNoxXML(const CNoxXML& other)
-    : CNoxObject(), m_Hierarchy(other.m_Hierarchy), m_Items(other.m_Items), m_eLastError(other.m_eLastError)
+    : CNoxObject(), m_Hierarchy(other.m_Hierarchy), m_Texts(other.m_Texts), m_Records(other.m_Records),
+      m_eLastError(other.m_eLastError)
 {
+    I_CopyMade(other);
 }
 
 CNoxXML& CNoxXML::operator=(const CNoxXML& other)
 {
     if (this != &other) {
         m_Hierarchy = other.m_Hierarchy;
-        m_Items = other.m_Items;
+        m_Texts = other.m_Texts;
+        m_Records = other.m_Records;
         m_eLastError = other.m_eLastError;
+        I_CopyMade(other);
     }
     return *this;
+}
+
+void CNoxXML::I_CopyMade(const CNoxXML& other)
+{
+    m_Made.clear();
+    m_MadeItems.clear();
+    m_Made.resize(other.m_Made.size(), nullptr);
+    for (size_t i = 0; i < other.m_Made.size(); ++i)
+        if (other.m_Made[i]) {
+            m_MadeItems.push_back(*other.m_Made[i]);
+            m_Made[i] = &m_MadeItems.back();
+        }
 }
 
 CNoxXML::~CNoxXML() {}
@@ -85,7 +157,11 @@ bool CNoxXML::CreateFromString(CNoxString text)
         m_eLastError = XML_ERR_EMPTY;
         return false;
     }
-    return I_ParseXml(NOX_TREE_ROOT_ID, text);
+    // The text is kept, not copied: the records point into it.
+    m_Texts.emplace_back();
+    m_Texts.back().Swap(text);
+    int rest = 0;
+    return I_ParseKept(NOX_TREE_ROOT_ID, (int)m_Texts.size() - 1, rest);
 }
 
 void CNoxXML::Reset()
@@ -96,7 +172,59 @@ void CNoxXML::Reset()
 
 CNoxTree* CNoxXML::GetHierarchy() { return &m_Hierarchy; }
 
-CNoxXML::XML_ITEM* CNoxXML::GetItemByRefID(int index) { return m_Items.GetPtrAt(index); }
+CNoxXML::XML_ITEM* CNoxXML::GetItemByRefID(int index)
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return nullptr;
+    if (m_Made.size() < m_Records.size())
+        m_Made.resize(m_Records.size(), nullptr);
+    if (m_Made[(size_t)index])
+        return m_Made[(size_t)index];
+
+    const RECORD& r = m_Records[(size_t)index];
+    const char* s = m_Texts[(size_t)r.m_nText].c_str();
+    TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
+    m_MadeItems.emplace_back();
+    XML_ITEM& item = m_MadeItems.back();
+    item.m_nFlags = r.m_nFlags;
+    item.m_strName = Text(s, parts.nameBegin, parts.nameEnd);
+    I_ReadTagProperties(item, s, parts.propBegin, parts.propEnd);
+    if (r.m_nContentEnd > r.m_nContentBegin)
+        item.m_strContent = Text(s, r.m_nContentBegin, r.m_nContentEnd);
+    m_Made[(size_t)index] = &item;
+    return &item;
+}
+
+CNoxString CNoxXML::GetItemContent(int index)
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return CNoxString();
+    if (index < (int)m_Made.size() && m_Made[(size_t)index])
+        return m_Made[(size_t)index]->m_strContent;
+    const RECORD& r = m_Records[(size_t)index];
+    if (r.m_nContentEnd <= r.m_nContentBegin)
+        return CNoxString();
+    return Text(m_Texts[(size_t)r.m_nText].c_str(), r.m_nContentBegin, r.m_nContentEnd);
+}
+
+CNoxString CNoxXML::GetItemAttribute(int index, const CNoxString& name)
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return CNoxString();
+    XML_ITEM* made = index < (int)m_Made.size() ? m_Made[(size_t)index] : nullptr;
+    XML_ITEM attributes;
+    if (!made) {
+        const RECORD& r = m_Records[(size_t)index];
+        const char* s = m_Texts[(size_t)r.m_nText].c_str();
+        TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
+        I_ReadTagProperties(attributes, s, parts.propBegin, parts.propEnd);
+        made = &attributes;
+    }
+    for (int i = made->m_Properties.GetSize() - 1; i >= 0; --i)
+        if (made->m_Properties[i].m_strName == name)
+            return made->m_Properties[i].m_strValue;
+    return CNoxString();
+}
 
 CNoxXML::EnError CNoxXML::GetLastError() { return m_eLastError; }
 
@@ -116,9 +244,21 @@ CNoxXML::XML_ITEM* CNoxXML::Find(CNoxString path, DWORD startId)
 
 bool CNoxXML::I_ParseXml(DWORD parentId, CNoxString& text)
 {
+    m_Texts.push_back(text);
     int rest = 0;
-    bool ok = I_Parse(parentId, text.c_str(), 0, text.GetLength(), 1, rest);
+    bool ok = I_ParseKept(parentId, (int)m_Texts.size() - 1, rest);
     text = rest < text.GetLength() ? text.RightOf(rest) : CNoxString();
+    return ok;
+}
+
+bool CNoxXML::I_ParseKept(DWORD parentId, int textIndex, int& rest)
+{
+    const size_t before = m_Records.size();
+    const CNoxString& text = m_Texts[(size_t)textIndex];
+    bool ok = I_Parse(parentId, textIndex, text.c_str(), 0, text.GetLength(), 1, rest);
+    // A text that gave no record need not stay.
+    if (m_Records.size() == before && textIndex == (int)m_Texts.size() - 1)
+        m_Texts.pop_back();
     return ok;
 }
 
@@ -126,7 +266,7 @@ bool CNoxXML::I_ParseXml(DWORD parentId, CNoxString& text)
 // the markup of its children are ranges of it, never copies, so that the
 // time and the memory grow with the text, not with its depth or its count
 // of elements. rest is where the walk stopped.
-bool CNoxXML::I_Parse(DWORD parentId, const char* s, int begin, int end, int depth, int& rest)
+bool CNoxXML::I_Parse(DWORD parentId, int textIndex, const char* s, int begin, int end, int depth, int& rest)
 {
     rest = begin;
     if (depth > XML_MAX_DEPTH) {
@@ -135,8 +275,7 @@ bool CNoxXML::I_Parse(DWORD parentId, const char* s, int begin, int end, int dep
     }
     int n = end;
     int pos = SkipBlanks(s, n, begin);
-    while (n > pos && IsBlank(s[n - 1]))
-        --n;
+    n = TrimEnd(s, pos, n);
     bool ok = true;
 
     while (ok && pos < n) {
@@ -164,69 +303,50 @@ bool CNoxXML::I_Parse(DWORD parentId, const char* s, int begin, int end, int dep
         const int afterTag = pos;
         pos = SkipBlanks(s, n, pos);
         tb = SkipBlanks(s, te, tb);
-        while (te > tb && IsBlank(s[te - 1]))
-            --te;
+        te = TrimEnd(s, tb, te);
 
         bool hasContent = true;
         if (te > tb && s[te - 1] == '/') {
             hasContent = false;
-            --te;
-            while (te > tb && IsBlank(s[te - 1]))
-                --te;
+            te = TrimEnd(s, tb, te - 1);
         }
         if (te == tb)
             continue;
 
-        const int tagLength = te - tb;
-        const char* tag = s + tb;
-        XML_ITEM item;
-        int pb = tb, pe = te;   // the attribute text
-        if (tag[0] == '?' && tag[tagLength - 1] == '?') {
-            item.m_nFlags = XML_DECLARATION;
+        const TAGPARTS parts = SplitTag(s, tb, te);
+        if (parts.kind != XML_ELEMENT)
             hasContent = false;
-            pb = tagLength > 2 ? tb + 1 : te;
-            pe = tagLength > 2 ? te - 1 : te;
-            const char* blank = (const char*)memchr(s + pb, ' ', (size_t)(pe - pb));
-            int nameEnd = blank ? (int)(blank - s) : pe;
-            item.m_strName = CNoxString(std::string(s + pb, (size_t)(nameEnd - pb)).c_str());
-            item.m_strName.TrimLeft();
-            pb = blank ? nameEnd + 1 : pe;
-        } else if (tagLength >= 3 && strncmp(tag, "!--", 3) == 0 && tagLength >= 2 && tag[tagLength - 1] == '-' &&
-                   tag[tagLength - 2] == '-') {
-            item.m_nFlags = XML_COMMENT;
-            hasContent = false;
-            if (tagLength > 5)
-                item.m_strName = CNoxString(std::string(tag + 3, (size_t)(tagLength - 5)).c_str());
-            item.m_strName.Trim();
-        } else {
-            item.m_nFlags = XML_ELEMENT;
-            const char* blank = (const char*)memchr(tag, ' ', (size_t)tagLength);
-            int nameEnd = blank ? (int)(blank - s) : te;
-            item.m_strName = CNoxString(std::string(tag, (size_t)(nameEnd - tb)).c_str());
-            pb = blank ? SkipBlanks(s, te, nameEnd + 1) : te;
-        }
-        I_ReadTagProperties(item, s, pb, pe);
+        RECORD record = {textIndex, tb, te, 0, 0, parts.kind};
+        const CNoxString name = Text(s, parts.nameBegin, parts.nameEnd);
 
         int childBegin = 0, childEnd = 0;
         if (hasContent) {
             int contentEnd = 0, restBegin = 0;
-            if (!FindClosingTag(s, n, pos, item.m_strName, contentEnd, restBegin)) {
+            if (!FindClosingTag(s, n, pos, name, contentEnd, restBegin)) {
                 m_eLastError = XML_ERR_NO_CLOSING_TAG;
                 ok = false;
                 break;
             }
             const int contentBegin = afterTag;
-            int cb = SkipBlanks(s, contentEnd, pos), ce = contentEnd;
-            while (ce > cb && IsBlank(s[ce - 1]))
-                --ce;
+            int cb = SkipBlanks(s, contentEnd, pos), ce = TrimEnd(s, cb, contentEnd);
             pos = SkipBlanks(s, n, restBegin);
-            auto text = [&](int from, int to) { return CNoxString(std::string(s + from, (size_t)(to - from)).c_str()); };
+            // Only a tag that names xml:space can keep the blanks of its text.
             bool preserve = false;
-            for (int k = item.m_Properties.GetSize() - 1; k >= 0 && !preserve; --k)
-                preserve = item.m_Properties[k].m_strName == "xml:space" && item.m_Properties[k].m_strValue == "preserve";
+            const int propLength = parts.propEnd - parts.propBegin;
+            for (int k = parts.propBegin; !preserve && k + 9 <= parts.propBegin + propLength; ++k)
+                preserve = strncmp(s + k, "xml:space", 9) == 0;
+            if (preserve) {
+                XML_ITEM attributes;
+                I_ReadTagProperties(attributes, s, parts.propBegin, parts.propEnd);
+                preserve = false;
+                for (int k = attributes.m_Properties.GetSize() - 1; k >= 0 && !preserve; --k)
+                    preserve = attributes.m_Properties[k].m_strName == "xml:space" &&
+                               attributes.m_Properties[k].m_strValue == "preserve";
+            }
             if (preserve && !memchr(s + contentBegin, '<', (size_t)(contentEnd - contentBegin))) {
                 // A text that declares its blanks significant keeps them.
-                item.m_strContent = text(contentBegin, contentEnd);
+                record.m_nContentBegin = contentBegin;
+                record.m_nContentEnd = contentEnd;
             } else if (ce == cb) {
                 // nothing to split
             } else if (s[cb] == '<') {
@@ -238,28 +358,32 @@ bool CNoxXML::I_Parse(DWORD parentId, const char* s, int begin, int end, int dep
                     ok = false;
                     break;
                 }
-                item.m_strContent = text(last + 1, ce);
+                record.m_nContentBegin = last + 1;
+                record.m_nContentEnd = ce;
                 childBegin = cb;
                 childEnd = last + 1;
             } else {
                 const char* first = (const char*)memchr(s + cb, '<', (size_t)(ce - cb));
                 if (first) {
-                    item.m_strContent = text(cb, (int)(first - s));
+                    record.m_nContentBegin = cb;
+                    record.m_nContentEnd = (int)(first - s);
                     childBegin = (int)(first - s);
                     childEnd = ce;
                 } else {
-                    item.m_strContent = text(cb, ce);
+                    record.m_nContentBegin = cb;
+                    record.m_nContentEnd = ce;
                 }
             }
         }
 
-        int index = m_Items.Add(item);
-        DWORD id = m_Hierarchy.InsertItem(parentId, item.m_strName, (void*)(INT_PTR)index, NOX_TREE_APPEND);
+        const int index = (int)m_Records.size();
+        m_Records.push_back(record);
+        DWORD id = m_Hierarchy.InsertItem(parentId, name, (void*)(INT_PTR)index, NOX_TREE_APPEND);
         if (CNoxTree::NOX_TREE_ITEM* node = m_Hierarchy.GetItem(id))
             node->m_nIntValue = index;
         if (childEnd > childBegin && id != 0) {
             int inner = 0;
-            ok = I_Parse(id, s, childBegin, childEnd, depth + 1, inner);
+            ok = I_Parse(id, textIndex, s, childBegin, childEnd, depth + 1, inner);
         }
     }
 
@@ -289,18 +413,17 @@ void CNoxXML::I_ReadTagProperties(XML_ITEM& item, CNoxString& properties)
 }
 
 // The attributes of the range [begin, end) of s, walked by position: one
-// cut per attribute, not a copy of the rest.
+// cut per attribute, not a copy of the rest. An item without attributes
+// gets a list of just their count (a few attributes in a list reserved for
+// ten would cost more than the tag).
 void CNoxXML::I_ReadTagProperties(XML_ITEM& item, const char* s, int begin, int end)
 {
-    int b = SkipBlanks(s, end, begin), e = end;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
+    int b = SkipBlanks(s, end, begin), e = TrimEnd(s, b, end);
     auto trimmed = [&](int from, int to) {
         from = SkipBlanks(s, to, from);
-        while (to > from && IsBlank(s[to - 1]))
-            --to;
-        return CNoxString(std::string(s + from, (size_t)(to - from)).c_str());
+        return Text(s, from, TrimEnd(s, from, to));
     };
+    CNoxArray<XML_PROPERTY, const XML_PROPERTY&> found;
     while (b < e) {
         int at = FindOutsideQuotes(s, e, b, ' ');
         int partEnd = at < 0 ? e : at;
@@ -316,8 +439,16 @@ void CNoxXML::I_ReadTagProperties(XML_ITEM& item, const char* s, int begin, int 
         if (k >= 2 && property.m_strValue[0] == '"' && property.m_strValue[k - 1] == '"')
             property.m_strValue = property.m_strValue.Mid(1, k - 2);
         b = at < 0 ? e : SkipBlanks(s, e, at + 1);
-        item.m_Properties.Add(property);
+        found.Add(property);
     }
+    if (found.GetSize() == 0)
+        return;
+    if (item.m_Properties.GetSize() == 0) {
+        item.m_Properties.Copy(found);
+        return;
+    }
+    for (int i = 0; i < found.GetSize(); ++i)
+        item.m_Properties.Add(found[i]);
 }
 
 bool CNoxXML::I_ReadContent(CNoxString& text, CNoxString name, CNoxString& content)

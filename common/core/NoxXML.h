@@ -1,8 +1,16 @@
 // CNoxXML: small reader of plain, machine-written XML into a flat list of
 // records and an item tree that mirrors the nesting. Nothing is decoded:
 // entities and character references stay as written.
+//
+// The reader keeps the texts it was given and, per record, only where its
+// tag and its own text lie in them; the XML_ITEM of a record is made when
+// it is first asked for and stays, at the same address, as long as the
+// reader. A document of many small elements thus costs its tree and a few
+// bytes per record, not a full record per element.
 #pragma once
 #include "NoxTree.h"
+#include <deque>
+#include <vector>
 
 class CMN_API CNoxXML : public CNoxObject
 {
@@ -60,6 +68,12 @@ public:
     // Path lookup below the tree item startId (or from the root when no item
     // has that id); an empty path with a start id names that item's record.
     XML_ITEM* Find(CNoxString path, DWORD startId);
+    // The text and the value of the last attribute of that name of a
+    // record, read without making the record (a reader that walks every
+    // cell of a sheet would otherwise keep a full record per element);
+    // empty for a bad index or a missing attribute.
+    CNoxString GetItemContent(int index);
+    CNoxString GetItemAttribute(int index, const CNoxString& name);
 
     bool I_ParseXml(DWORD parentId, CNoxString& text);
     CNoxString I_GetSequence(CNoxString& text, char stop, bool takeAll);
@@ -67,12 +81,31 @@ public:
     bool I_ReadContent(CNoxString& text, CNoxString name, CNoxString& content);
 
 protected:
+    // Where a record lies in its text: the tag without its brackets and a
+    // closing "/", and the element's own text.
+    struct RECORD
+    {
+        int m_nText;
+        int m_nTagBegin, m_nTagEnd;
+        int m_nContentBegin, m_nContentEnd;
+        DWORD m_nFlags;
+    };
+
+    // Parses the kept text of that index below parentId; rest is where the
+    // walk stopped.
+    bool I_ParseKept(DWORD parentId, int textIndex, int& rest);
     // Parses the range [begin, end) of s below parentId; rest is where the
     // walk stopped.
-    bool I_Parse(DWORD parentId, const char* s, int begin, int end, int depth, int& rest);
+    bool I_Parse(DWORD parentId, int textIndex, const char* s, int begin, int end, int depth, int& rest);
     void I_ReadTagProperties(XML_ITEM& item, const char* s, int begin, int end);
+    void I_CopyMade(const CNoxXML& other);
 
     CNoxTree m_Hierarchy;
-    CNoxArray<XML_ITEM, const XML_ITEM&> m_Items;
+    std::deque<CNoxString> m_Texts;
+    std::deque<RECORD> m_Records;
+    // The records made so far, by index (nullptr: not yet made); the deque
+    // keeps every made record where it is.
+    std::vector<XML_ITEM*> m_Made;
+    std::deque<XML_ITEM> m_MadeItems;
     EnError m_eLastError;
 };

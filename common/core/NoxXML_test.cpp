@@ -248,3 +248,78 @@ TEST(NoxXML, PreservedBlanks)
         EXPECT_EQ(c.records, Records(x)) << c.text;
     }
 }
+
+// A record is made when it is first asked for and then stays where it is,
+// with what a caller wrote into it, however many records follow; copies
+// take it along.
+TEST(NoxXML, RecordsStayWhereTheyWereMade)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<a k=\"1\" xml:space=\"preserve\"> t </a>"));
+    CNoxXML::XML_ITEM* a = x.GetItemByRefID(0);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(a, x.GetItemByRefID(0));
+    EXPECT_EQ(a, x.Find("a", 0));
+    EXPECT_EQ("k=1|xml:space=preserve", Props(a));
+    a->m_strContent = "changed";
+    std::string many = "<r>";
+    for (int i = 0; i < 5000; ++i)
+        many += "<e i=\"" + std::to_string(i) + "\"/>";
+    many += "</r>";
+    ASSERT_TRUE(x.CreateFromString(many.c_str()));
+    for (int i = 1; i <= 5001; ++i)
+        ASSERT_NE(nullptr, x.GetItemByRefID(i));
+    EXPECT_EQ(a, x.GetItemByRefID(0));
+    EXPECT_EQ("changed", S(a->m_strContent));
+    EXPECT_EQ("i=4999", Props(x.GetItemByRefID(5001)));
+    EXPECT_EQ(nullptr, x.GetItemByRefID(5002));
+
+    CNoxXML copy(x);
+    EXPECT_EQ("changed", S(copy.GetItemByRefID(0)->m_strContent));
+    EXPECT_NE(a, copy.GetItemByRefID(0));
+    EXPECT_EQ("i=4999", Props(copy.Find("r/e", 0)));
+    CNoxXML assigned;
+    ASSERT_TRUE(assigned.CreateFromString("<z/>"));
+    assigned = x;
+    EXPECT_EQ("changed", S(assigned.GetItemByRefID(0)->m_strContent));
+    EXPECT_EQ("e", S(assigned.GetItemByRefID(3)->m_strName));
+}
+
+// The text handed to I_ParseXml is cut to what the walk did not take.
+TEST(NoxXML, ParseXmlLeavesTheRest)
+{
+    CNoxXML x;
+    CNoxString text = "<a x=\"1\"/> junk";
+    EXPECT_FALSE(x.I_ParseXml(NOX_TREE_ROOT_ID, text));
+    EXPECT_EQ(CNoxXML::XML_ERR_NO_TAG, x.GetLastError());
+    EXPECT_EQ("junk", S(text));
+    EXPECT_EQ("x=1", Props(x.Find("a", 0)));
+    CNoxString none = "no markup";
+    EXPECT_FALSE(x.I_ParseXml(NOX_TREE_ROOT_ID, none));
+    EXPECT_EQ("no markup", S(none));
+    EXPECT_EQ("a:2:", Records(x));
+}
+
+// Texts and attributes read in place give what the made record holds.
+TEST(NoxXML, ContentAndAttributesReadInPlace)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<c r=\"A1\" t=\"s\" r=\"B2\"><v> 12 </v><t xml:space=\"preserve\"> a </t></c>"));
+    EXPECT_EQ("B2", S(x.GetItemAttribute(0, "r"))); // the last of equal names
+    EXPECT_EQ("s", S(x.GetItemAttribute(0, "t")));
+    EXPECT_EQ("", S(x.GetItemAttribute(0, "x")));
+    EXPECT_EQ("", S(x.GetItemAttribute(3, "r")));
+    EXPECT_EQ("", S(x.GetItemAttribute(-1, "r")));
+    EXPECT_EQ("", S(x.GetItemContent(0)));
+    EXPECT_EQ("12", S(x.GetItemContent(1)));
+    EXPECT_EQ(" a ", S(x.GetItemContent(2)));
+    EXPECT_EQ("", S(x.GetItemContent(3)));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(S(x.GetItemByRefID(i)->m_strContent), S(x.GetItemContent(i))) << i;
+    // Once made, the record is what counts.
+    x.GetItemByRefID(1)->m_strContent = "13";
+    x.GetItemByRefID(0)->m_Properties[0].m_strValue = "C3";
+    x.GetItemByRefID(0)->m_Properties[2].m_strName = "q";
+    EXPECT_EQ("13", S(x.GetItemContent(1)));
+    EXPECT_EQ("C3", S(x.GetItemAttribute(0, "r")));
+}

@@ -186,14 +186,13 @@ CNoxString CSimple_XLSX_Reader::I_CollectText(CNoxXML& xml, CNoxTree::NOX_TREE_I
     CNoxString text;
     if (!item)
         return text;
+    // The tree item carries its element's name; the texts are read without
+    // making the records.
     for (int i = 0; i < item->m_Children.GetSize(); ++i) {
         CNoxTree::NOX_TREE_ITEM* child = item->m_Children[i];
-        CNoxXML::XML_ITEM* record = xml.GetItemByRefID(child->m_nIntValue);
-        if (!record)
-            continue;
-        if (record->m_strName == "t")
-            text += record->m_strContent;
-        else if (record->m_strName == "r")
+        if (child->m_strName == "t")
+            text += xml.GetItemContent(child->m_nIntValue);
+        else if (child->m_strName == "r")
             text += I_CollectText(xml, child); // a rich-text run
     }
     return text;
@@ -235,25 +234,22 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxSt
             CNoxTree::NOX_TREE_ITEM* row = data->m_Children[r];
             int count = row->m_Children.GetSize();
             for (int k = 0; k < count; ++k) {
+                // The cells' records are read in place, not made: a sheet
+                // holds a record per element.
                 CNoxTree::NOX_TREE_ITEM* cellItem = row->m_Children[dimension ? k : count - 1 - k];
-                CNoxXML::XML_ITEM* cell = xml.GetItemByRefID(cellItem->m_nIntValue);
-                if (!cell)
-                    continue;
-                CNoxSize at = I_ResolveCell(I_GetAttribute(cell, "r"));
+                const int cell = cellItem->m_nIntValue;
+                CNoxSize at = I_ResolveCell(xml.GetItemAttribute(cell, "r"));
                 if (at.cx < 0 || at.cy < 0 || at.cx >= 16384 || at.cy >= 1048576)
                     continue;
-                CNoxString type = I_GetAttribute(cell, "t");
+                CNoxString type = xml.GetItemAttribute(cell, "t");
                 bool found = false;
                 CNoxString value;
                 for (int c = 0; c < cellItem->m_Children.GetSize(); ++c) {
                     CNoxTree::NOX_TREE_ITEM* child = cellItem->m_Children[c];
-                    CNoxXML::XML_ITEM* record = xml.GetItemByRefID(child->m_nIntValue);
-                    if (!record)
-                        continue;
-                    if (record->m_strName == "v") {
-                        value = record->m_strContent;
+                    if (child->m_strName == "v") {
+                        value = xml.GetItemContent(child->m_nIntValue);
                         found = true;
-                    } else if (record->m_strName == "is" && type == "inlineStr") {
+                    } else if (child->m_strName == "is" && type == "inlineStr") {
                         // Inline strings, as some writers give every text.
                         value = I_CollectText(xml, child);
                         found = true;
