@@ -270,8 +270,8 @@ BOOL CQorEdit::PreTranslateMessage(MSG* msg)
 }
 
 // Read-only mode refuses every way of changing the text that does not come
-// through the keyboard filter: the edit messages, editing characters sent
-// to the control, and the context menu's commands.
+// through the keyboard filter: the edit messages (the context menu's
+// commands among them) and editing characters sent to the control.
 LRESULT CQorEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_Options.IsSet(OPT_READONLY)) {
@@ -287,16 +287,6 @@ LRESULT CQorEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (wParam != 3 && wParam != 1)
                 return 0;
             break;
-        case WM_CONTEXTMENU: {
-            // The menu offers copying and selecting only while it is open.
-            bool wasReadOnly = (GetStyle() & ES_READONLY) != 0;
-            if (!wasReadOnly)
-                SendMessage(EM_SETREADONLY, TRUE);
-            LRESULT result = CEdit::WindowProc(message, wParam, lParam);
-            if (!wasReadOnly && GetSafeHwnd())
-                SendMessage(EM_SETREADONLY, FALSE);
-            return result;
-        }
         }
     }
     return CEdit::WindowProc(message, wParam, lParam);

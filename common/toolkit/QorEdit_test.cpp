@@ -388,6 +388,47 @@ TEST(ScreenQorEdit, ReadOnlyLetsThroughNavigationAndCopyingOnly)
     EXPECT_TRUE(f.TextBecomes(L"abc defgh"));
 }
 
+// The edit control's own context menu, opened with the right button, its
+// fourth item (paste) chosen with the keys.
+void PasteFromTheContextMenu(HWND window)
+{
+    POINT p = {30, 8};
+    ::ClientToScreen(window, &p);
+    MoveMouseTo(p.x, p.y);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+    for (int i = 0; i < 4; ++i)
+        KeyReal(VK_DOWN);
+    KeyReal(VK_RETURN);
+}
+
+TEST(ScreenQorEdit, ReadOnlyContextMenuDoesNotPaste)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ScreenField f;
+    ASSERT_TRUE(f.Open());
+    CClipboard::CopyToClipboardW(L"neu");
+    // Editable, the menu's paste replaces the selection.
+    f.edit.SetText(L"alt");
+    f.edit.SetSel(0, -1);
+    PasteFromTheContextMenu(f.edit.GetSafeHwnd());
+    ASSERT_TRUE(f.TextBecomes(L"neu")) << Narrow(f.edit.GetText());
+    // Read-only, the same choice leaves the text.
+    f.edit.SetText(L"alt");
+    f.edit.SetEditReadOnly(true);
+    f.edit.SetSel(0, -1);
+    Settle(100);
+    PasteFromTheContextMenu(f.edit.GetSafeHwnd());
+    Settle(800);
+    KeyReal(VK_ESCAPE);
+    Settle(200);
+    EXPECT_EQ(L"alt", f.edit.GetText());
+    EXPECT_EQ(0u, f.edit.GetStyle() & ES_READONLY) << "the field keeps its look";
+}
+
 TEST(ScreenQorEditSuggestions, TheReceiverIsAskedAndTheListFiltersByTheTypedStart)
 {
     WINDOW_REQUIRE_SCREEN();
