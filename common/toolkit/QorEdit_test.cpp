@@ -133,7 +133,8 @@ protected:
         }
         if (message == QOREDIT_MSG_CHANGE) {
             QOREDIT_NOTIFY* n = (QOREDIT_NOTIFY*)lParam;
-            seq.Add(std::string(posting ? "change posted " : "change sent ") + Narrow(n->edit->GetText()));
+            seq.Add(std::string(posting ? "change posted " : "change sent ") +
+                    (n->edit ? Narrow(n->edit->GetText()) : std::string(n->entries ? "(no field)" : "(empty record)")));
             posting = false;
             changeTick = ::GetTickCount();
             return 0;
@@ -203,6 +204,76 @@ bool FrameVisible(CQorEdit& edit)
 }
 
 } // namespace
+
+// A key pressed while a modifier is held, each step handled before the next,
+// so that the asynchronous key state sees the modifier down.
+void HeldChordReal(WORD modifier, WORD key)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = modifier;
+    ::SendInput(1, &in, sizeof(INPUT));
+    Settle(100);
+    KeyReal(key);
+    Settle(150);
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(1, &in, sizeof(INPUT));
+    Settle(100);
+}
+
+TEST(QorEdit, ReportWithoutASuggestionRequestCarriesAnEmptyRecord)
+{
+    CSpyParent host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, L"Feld", WS_POPUP, 0, 0, 300, 100, nullptr, nullptr));
+    CQorEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 24), &host, 101));
+    // Without a receiver the parent is not looked up.
+    edit.ManualTriggerNotification();
+    PumpTranslated([] { return false; }, 100);
+    EXPECT_TRUE(host.seq.Matches({}));
+    edit.SetMessageReceiver(&host);
+    edit.ManualTriggerNotification();
+    edit.SetSuggetionSelectionWaitsForResponse(true);
+    edit.ManualTriggerNotification();
+    PumpTranslated([] { return false; }, 100);
+    EXPECT_TRUE(host.seq.Matches({"change sent (empty record)", "change posted (empty record)"}));
+    EXPECT_EQ(nullptr, edit.GetSuggestionListPtr());
+    host.DestroyWindow();
+}
+
+TEST(QorEdit, SuggestionListNeedsAnOwnerWithAWindow)
+{
+    CNoxArray<CString> entries;
+    entries.Add(L"abc");
+    CQorEdit::CSuggestionList list;
+    EXPECT_FALSE(list.Open(nullptr, entries, 3));
+    CQorEdit windowless;
+    EXPECT_FALSE(list.Open(&windowless, entries, 3));
+    EXPECT_EQ(nullptr, list.GetFrame()->GetSafeHwnd());
+    EXPECT_EQ(nullptr, list.GetSafeHwnd());
+}
+
+TEST(QorEdit, DefaultsAndSettersOfTheOptions)
+{
+    CQorEdit edit;
+    EXPECT_TRUE(edit.GetSuggestionlistAlwaysPreselectFirstEntry());
+    EXPECT_FALSE(edit.GetSuggestionsEnabled());
+    EXPECT_EQ(3, edit.GetSuggestionsMinChars());
+    EXPECT_EQ(10, edit.GetMaxSuggestioDisplayItems());
+    EXPECT_FALSE(edit.GetHexOnly());
+    EXPECT_FALSE(edit.GetTrippleClickSelectAllEnabled());
+    EXPECT_FALSE(edit.GetSuggetionSelectionWaitsForResponse());
+    edit.EnableSuggestions(false, 5);
+    EXPECT_EQ(5, edit.GetSuggestionsMinChars()) << "the count is kept also when switched off";
+    edit.SetMaxSuggestionDisplayItems(20);
+    EXPECT_EQ(20, edit.GetMaxSuggestioDisplayItems());
+    edit.SetSuggestionlistAlwaysPreselectFirstEntry(false);
+    EXPECT_FALSE(edit.GetSuggestionlistAlwaysPreselectFirstEntry());
+    edit.SetEditName(L"Größe");
+    EXPECT_EQ(L"Größe", edit.GetEditName());
+    EXPECT_TRUE(edit.IsEmpty());
+    EXPECT_EQ(L"", edit.GetText());
+}
 
 TEST(ScreenQorEdit, AutoHexReformatsOnEnterWithItsDigitCount)
 {
@@ -491,6 +562,53 @@ TEST(ScreenQorEditSuggestions, TheReceiverIsAskedAndTheListFiltersByTheTypedStar
     Settle(100);
     EXPECT_EQ(L"Abcdef", f.edit.GetText());
     EXPECT_TRUE(f.host.seq.Matches({"suggestions ab", "suggestions abc", "suggestions Abcdef", "change posted Abcdef"}));
+}
+
+TEST(ScreenQorEditSuggestions, WideEntriesAreCutAndTabTakesTheWholeEntry)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ScreenField f;
+    ASSERT_TRUE(f.Open());
+    CString wide = L"abc_";
+    for (int i = 0; i < 60; ++i)
+        wide += L'W';
+    f.host.entries = {wide, L"abcd"};
+    f.edit.EnableSuggestions(true, 3);
+    f.edit.SetReplaceTabs(L"    ");
+    TypeReal(L"abc");
+    ASSERT_TRUE(PumpTranslated([&] { return f.edit.GetText() == L"abc" && FrameVisible(f.edit); }));
+    CWnd* list = ListBoxOf(f.edit);
+    std::vector<std::string> shown = ListTexts(list);
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ("...", shown[0].substr(shown[0].size() - 3));
+    EXPECT_LT(shown[0].size(), (size_t)wide.GetLength());
+    EXPECT_EQ("abcd", shown[1]);
+    CRect field, frame;
+    f.edit.GetWindowRect(&field);
+    ::GetWindowRect(::GetParent(list->GetSafeHwnd()), &frame);
+    EXPECT_LE(frame.Width(), field.Width() + 8);
+    // Up on the first entry stays there; Shift+Home goes to the field.
+    KeyReal(VK_UP);
+    Settle(150);
+    EXPECT_EQ(0, (int)list->SendMessage(LB_GETCURSEL));
+    KeyReal(VK_END);
+    Settle(150);
+    EXPECT_EQ(1, (int)list->SendMessage(LB_GETCURSEL));
+    HeldChordReal(VK_SHIFT, VK_HOME);
+    EXPECT_EQ(1, (int)list->SendMessage(LB_GETCURSEL));
+    int start = -1, end = -1;
+    f.edit.GetSel(start, end);
+    EXPECT_EQ(0, start);
+    EXPECT_EQ(3, end);
+    // Once a list exists Tab acts as Enter: the whole entry is taken.
+    KeyReal(VK_HOME);
+    Settle(150);
+    f.host.seq.Clear();
+    KeyReal(VK_TAB);
+    ASSERT_TRUE(PumpTranslated([&] { return f.host.changeTick != 0; }));
+    EXPECT_EQ(wide, f.edit.GetText());
+    EXPECT_FALSE(FrameVisible(f.edit));
+    EXPECT_TRUE(f.host.seq.Matches({"suggestions " + Narrow(wide), "change posted " + Narrow(wide)}));
 }
 
 TEST(ScreenQorEditSuggestions, AClickTakesTheEntryAndReportsItLaterOrAtOnce)
