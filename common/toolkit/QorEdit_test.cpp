@@ -275,6 +275,66 @@ TEST(QorEdit, DefaultsAndSettersOfTheOptions)
     EXPECT_EQ(L"", edit.GetText());
 }
 
+// Pixels of the field's client area, left or right half, in the prompt's grey.
+int PromptPixels(CQorEdit& edit, bool rightHalf)
+{
+    CRect client;
+    edit.GetClientRect(&client);
+    edit.ClientToScreen(&client);
+    int mid = client.left + client.Width() / 2;
+    HDC screen = ::GetDC(nullptr);
+    int n = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = rightHalf ? mid : client.left; x < (rightHalf ? client.right : mid); ++x) {
+            COLORREF c = ::GetPixel(screen, x, y);
+            if (abs(GetRValue(c) - 0xB0) + abs(GetGValue(c) - 0xB0) + abs(GetBValue(c) - 0xB0) < 40)
+                ++n;
+        }
+    ::ReleaseDC(nullptr, screen);
+    return n;
+}
+
+TEST(ScreenQorEdit, PromptShowsWhileTheFieldIsEmpty)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ScreenField f;
+    ASSERT_TRUE(f.Open());
+    f.edit.SetPrompt(L"Eingabe");
+    f.edit.RedrawWindow();
+    Settle(200);
+    EXPECT_GT(PromptPixels(f.edit, false), 10) << "at the left edge";
+    EXPECT_EQ(0, PromptPixels(f.edit, true));
+    f.edit.SetPromptLeft(false);
+    f.edit.RedrawWindow();
+    Settle(200);
+    EXPECT_EQ(0, PromptPixels(f.edit, false));
+    EXPECT_GT(PromptPixels(f.edit, true), 10) << "right-aligned";
+    TypeReal(L"x");
+    ASSERT_TRUE(f.TextBecomes(L"x"));
+    Settle(200);
+    EXPECT_EQ(0, PromptPixels(f.edit, true)) << "typing removes it";
+    KeyReal(VK_BACK);
+    ASSERT_TRUE(f.TextBecomes(L""));
+    Settle(200);
+    EXPECT_GT(PromptPixels(f.edit, true), 10) << "deleting shows it again";
+    // Colours of its own, shown at once.
+    f.edit.SetBkColor(RGB(0x20, 0x40, 0x60));
+    f.edit.SetText(L"W");
+    f.edit.SetTextColor(RGB(0xFF, 0xFF, 0x00));
+    Settle(100);
+    CRect client;
+    f.edit.GetClientRect(&client);
+    f.edit.ClientToScreen(&client);
+    HDC screen = ::GetDC(nullptr);
+    EXPECT_EQ(RGB(0x20, 0x40, 0x60), ::GetPixel(screen, client.right - 3, client.bottom - 3));
+    int yellow = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.left + 20; ++x)
+            yellow += ::GetPixel(screen, x, y) == RGB(0xFF, 0xFF, 0x00);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_GT(yellow, 5);
+}
+
 TEST(ScreenQorEdit, AutoHexReformatsOnEnterWithItsDigitCount)
 {
     WINDOW_REQUIRE_SCREEN();
