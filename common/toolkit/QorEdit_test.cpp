@@ -622,6 +622,11 @@ TEST(ScreenQorEditSuggestions, TheReceiverIsAskedAndTheListFiltersByTheTypedStar
     Settle(100);
     EXPECT_EQ(L"Abcdef", f.edit.GetText());
     EXPECT_TRUE(f.host.seq.Matches({"suggestions ab", "suggestions abc", "suggestions Abcdef", "change posted Abcdef"}));
+    // The focus going elsewhere closes the list.
+    KeyReal(VK_BACK);
+    ASSERT_TRUE(PumpTranslated([&] { return f.edit.GetText() == L"Abcde" && FrameVisible(f.edit); }));
+    f.host.SetFocus();
+    EXPECT_TRUE(PumpTranslated([&] { return !FrameVisible(f.edit); }));
 }
 
 TEST(ScreenQorEditSuggestions, WideEntriesAreCutAndTabTakesTheWholeEntry)
@@ -779,6 +784,8 @@ public:
         m_Signal.SetPrompt(L"Signalname");
         m_Signal.EnableSuggestions(true, 3);
         m_Signal.SetSuggestionlistColors(RGB(0xFF, 0xFF, 0xE0), RGB(0, 0, 0x80));
+        // No plain colours: ignored.
+        m_Signal.SetSuggestionlistColors(0x01000000, 0xFF000000);
         return TRUE;
     }
 
