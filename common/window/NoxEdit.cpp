@@ -1141,11 +1141,13 @@ void CNoxEdit::PasteSel()
     if (text.IsEmpty())
         return;
     _I_MakeUndo();
+    // The formatted paste moves the cursor behind the text itself.
     if (_I_IsFormatted())
         _I_PasteForm(text);
-    else
+    else {
         m_Text.InsertAt(m_nCursor, text);
-    m_nCursor += text.GetLength();
+        m_nCursor += text.GetLength();
+    }
     m_bKeepCaretVisible = true;
     _I_Redraw();
     EventHandler_Change(false);

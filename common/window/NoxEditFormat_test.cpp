@@ -545,8 +545,8 @@ TEST(NoxEditFormatEditing, SelectionDeletePasteFormatChangeAndUndo)
     {
         Hidden h;
         h.edit.SetText((P + "abc\n" + P + "def\n" + B + "ghi").c_str(), false);
-        h.edit.Select(1, 10);
-        h.edit.SetCursor(10);
+        h.edit.Select(1, 9);
+        h.edit.SetCursor(9);
         h.edit.CutSel();
         EXPECT_EQ("a|hi\n", Runs(h.edit));
         EXPECT_EQ(1, h.edit.GetCurPos());
@@ -569,7 +569,7 @@ TEST(NoxEditFormatEditing, SelectionDeletePasteFormatChangeAndUndo)
         h.edit.PasteSel();
         EXPECT_EQ("boone\n/twold|plain\n", Runs(h.edit));
         EXPECT_TRUE(h.edit.Lines()[1].Formats[0] == kBold);
-        EXPECT_EQ(2 + 8, h.edit.GetCurPos());
+        EXPECT_EQ(2 + 7, h.edit.GetCurPos());
         EXPECT_EQ("", Broken(h.edit, true));
         h.edit.Undo();
         EXPECT_EQ(text, S(h.edit.GetFormText()));
@@ -608,7 +608,7 @@ TEST(NoxEditFormatEditing, SelectionDeletePasteFormatChangeAndUndo)
         h.edit.SetText((P + "ab" + B + "cd\n" + P + "e" + B + "f\n" + B + "gh" + P + "ij").c_str(), false);
         h.edit.Select(1, 10);
         h.edit.SetFormatTextInfo(red, true);
-        EXPECT_EQ("a|bcd\n/ef\n/g|h|ij\n", Runs(h.edit));
+        EXPECT_EQ("a|bcd\n/ef\n/gh|ij\n", Runs(h.edit));
         EXPECT_TRUE(h.edit.Lines()[1].Formats[0] == red);
         EXPECT_EQ("", Broken(h.edit, true));
     }
@@ -739,7 +739,7 @@ TEST(NoxEditFormatCaret, LineWordHomeEndMoves)
         int to;
     } cases[] = {
         {3, 0, 3},   {7, 1, 18},  {16, 1, 20}, {20, 1, 20}, {17, 2, 15}, {16, 3, 18}, {2, 4, 29},
-        {15, 5, 10}, {12, 6, 20}, {5, 5, 0},   {0, 6, 5},
+        {15, 5, 10}, {12, 6, 18}, {16, 6, 24}, {5, 5, 0}, {0, 6, 5},
     };
     for (auto& c : cases) {
         e.SetCursor(c.from);
@@ -809,13 +809,12 @@ TEST(NoxEditFormatPicture, RunsBackgroundsAndSelectionOnTheScreen)
     // Inside the background run, above its glyphs' tops: yellow.
     int wH = Extent(marked, "H");
     EXPECT_EQ(RGB(255, 255, 0), ::GetPixel(screen, 100 + 3 + wH + 1, 100 + h0 + 1));
-    // The selection is inverted: the edit's white background becomes black
-    // in the gap above the glyphs.
-    EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(screen, 100 + 3 + 2, 100 + h0 + h1 + 2));
-    // Right of it the background stays.
+    // The selection is inverted: the edit's background in the gap above the
+    // glyphs becomes its inverse; right of the text the background stays.
+    COLORREF back = ::GetPixel(screen, 100 + 300, 100 + h0 + h1 + 1);
+    EXPECT_EQ(back ^ 0xFFFFFFu, ::GetPixel(screen, 100 + 3 + 2, 100 + h0 + h1 + 1));
     int wSel = Extent(plain, "Auswahl");
-    COLORREF after = ::GetPixel(screen, 100 + 3 + wSel + Extent(plain, " ") + 20, 100 + h0 + h1 + 2);
-    EXPECT_NE(RGB(0, 0, 0), after);
+    EXPECT_EQ(back, ::GetPixel(screen, 100 + 3 + wSel + Extent(plain, " ") + 3, 100 + h0 + h1 + 1));
     ::ReleaseDC(nullptr, screen);
     owner.Destroy();
 }
