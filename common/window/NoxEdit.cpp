@@ -845,12 +845,12 @@ void CNoxEdit::EventHandler_Char(char c)
 
 void CNoxEdit::_I_Delsel()
 {
+    if (!_I_HasSelection())
+        return;
     if (_I_IsFormatted()) {
         _I_DelSelFormat(true);
         return;
     }
-    if (!_I_HasSelection())
-        return;
     int lo = _I_SelLow(), hi = _I_SelHigh();
     m_Text = m_Text.Left(lo) + m_Text.Mid(hi, m_Text.GetLength() - hi);
     m_nSelAnchor = m_nSelEnd = m_nCursor = lo;
@@ -858,12 +858,20 @@ void CNoxEdit::_I_Delsel()
 
 void CNoxEdit::_I_ParLeft()
 {
+    if (_I_IsFormatted()) {
+        _I_ParLeftForm();
+        return;
+    }
     CNoxString text = GetText();
     m_nCursor = CNoxString::GetWordBegin(text, m_nCursor - 1, true, CNoxString(kWordDelimiters));
 }
 
 void CNoxEdit::_I_ParRight()
 {
+    if (_I_IsFormatted()) {
+        _I_ParRightForm();
+        return;
+    }
     CNoxString text = GetText();
     m_nCursor = CNoxString::GetWordBegin(text, m_nCursor, false, CNoxString(kWordDelimiters));
 }
@@ -1057,9 +1065,10 @@ void CNoxEdit::_I_MouseSel(CNoxPoint point)
 void CNoxEdit::_I_SelWord()
 {
     m_nLastDoubleClick = ::GetTickCount64();
-    if (_I_IsFormatted())
-        _I_GetWordBorderFormat(m_nSelAnchor, m_nSelEnd);
-    else {
+    if (_I_IsFormatted()) {
+        m_nSelAnchor = _I_GetWordBorderFormat(m_nCursor, true);
+        m_nSelEnd = _I_GetWordBorderFormat(m_nCursor, false);
+    } else {
         CNoxString text = GetText();
         CNoxString delimiters(kWordDelimiters);
         m_nSelAnchor = CNoxString::GetWordBegin(text, m_nCursor, true, delimiters);
@@ -1132,11 +1141,13 @@ void CNoxEdit::PasteSel()
     if (text.IsEmpty())
         return;
     _I_MakeUndo();
+    // The formatted paste moves the cursor behind the text itself.
     if (_I_IsFormatted())
         _I_PasteForm(text);
-    else
+    else {
         m_Text.InsertAt(m_nCursor, text);
-    m_nCursor += text.GetLength();
+        m_nCursor += text.GetLength();
+    }
     m_bKeepCaretVisible = true;
     _I_Redraw();
     EventHandler_Change(false);

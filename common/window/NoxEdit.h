@@ -74,6 +74,11 @@ public:
         COLORREF Background;
         TextFormatInfo();
         bool operator==(const TextFormatInfo& other) const;
+        // Reads one format tag (BEL "{" nine fields "}" BEL); false and
+        // the format unchanged when the tag is not enclosed so.
+        bool ParseTag(CNoxString tag);
+        // The tag that ParseTag reads back into this format.
+        CNoxString MakeTag() const;
     };
 
     // Formatted text: one line of runs (the arrays are parallel).
@@ -231,9 +236,24 @@ protected:
     void _I_TextAddFormat(int pos, char c);
     int _I_SetCursorPosFormat(CNoxPoint point);
     void _I_CalcCursorPosFormat();
-    void _I_GetWordBorderFormat(int& begin, int& end);
-    void _I_DelSelFormat(bool redraw);
+    int _I_GetWordBorderFormat(int pos, bool begin);
+    void _I_DelSelFormat(bool forward);
     void _I_PasteForm(CNoxString text);
+    void _I_CalculateFormTextLineMetrics(TextLineInfo* line);
+    void _I_ValidateFormText();
+    CNoxPoint _I_GetCursorPosForm(int pos) const;
+    int _I_GetTextBlockInLineForm(TextLineInfo* line, int column, int* offset) const;
+    void _I_FixPosOverflow();
+    void _I_RenderTextFormat(CNoxCanvas& canvas, TextLineInfo* line, int x, int y, int lineStart);
+    void _I_RemoveFormTextFromLineForm(int& line, int from, int to, bool forward);
+    void _I_ChangeSelFormatForm();
+    void _I_ParLeftForm();
+    void _I_ParRightForm();
+    // The text member again as the concatenation of all run texts.
+    void _I_SyncFormText() { m_Text = GetText(); }
+    // Width of a run's text (or a part of it) and the height of its font.
+    int _I_RunWidth(CNoxCanvas& canvas, const TextFormatInfo& format, const CNoxString& text, bool tabs) const;
+    int _I_RunHeight(CNoxCanvas& canvas, const TextFormatInfo& format) const;
 
     bool _I_IsFormatted() const { return m_Flags.IsAnySet(NOXEDIT_FORMATTED); }
     bool _I_IsMultiline() const { return m_Flags.IsAnySet(NOXEDIT_MULTILINE); }

@@ -15,3 +15,20 @@ if(TARGET window_tests)
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 600)
 endif()
+# Formatted texts written by a python script from the tag grammar, read by
+# the formatted edit into the runs the script meant and written back.
+if(TARGET window_tests)
+  set(_formtext_dir ${CMAKE_BINARY_DIR}/formtexts)
+  add_test(NAME FormTextPython.WriteTexts
+           COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/window/make_formtexts.py ${_formtext_dir})
+  set_tests_properties(FormTextPython.WriteTexts PROPERTIES FIXTURES_SETUP FormTexts)
+  add_test(NAME FormTextPython.ReadBack
+           COMMAND window_tests --gtest_filter=NoxEditFormatPython.*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(FormTextPython.ReadBack PROPERTIES
+    ENVIRONMENT "KELMIO_FORMTEXT_DIR=Z:${_formtext_dir}"
+    FIXTURES_REQUIRED FormTexts
+    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+    FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+    TIMEOUT 300)
+endif()
