@@ -2,7 +2,13 @@
 #include "NoxMainAppWindow.h"
 #include "NoxSettings.h"
 #include "DrawTools.h"
+#include "WndHelper.h"
 #include <algorithm>
+
+namespace {
+// The menu whose open popup the thread mouse hook serves.
+CNoxMenu* s_pHookMenu = nullptr;
+}
 
 // ---- items ------------------------------------------------------------------
 
@@ -127,7 +133,7 @@ HICON CNoxMenu::CNoxMenuItem::GetGrayedIcon()
 
 CNoxMenu::CNoxMenu()
     : m_pFrame(nullptr), m_pSettings(nullptr), m_CellWidth(CELL_WIDTH), m_TextOffset(TEXT_OFFSET), m_CurSel(-1),
-      m_OpenIndex(-1), m_LastClickTick(0), m_bKeepSelected(false), m_bResizeAttached(true)
+      m_OpenIndex(-1), m_hHook(nullptr), m_LastClickTick(0), m_pPopup(nullptr), m_bKeepSelected(false), m_bResizeAttached(true)
 {
     m_Font.CreateFont(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
@@ -135,7 +141,30 @@ CNoxMenu::CNoxMenu()
 
 CNoxMenu::~CNoxMenu()
 {
+    Close();
+    s_pHookMenu = nullptr;
+    I_RemoveHook();
     m_Items.clear();
+}
+
+void CNoxMenu::Close()
+{
+    delete m_pPopup;
+    m_pPopup = nullptr;
+}
+
+void CNoxMenu::I_RemoveHook()
+{
+    if (m_hHook)
+        ::UnhookWindowsHookEx(m_hHook);
+    m_hHook = nullptr;
+}
+
+void CNoxMenu::I_PostCommand(UINT id)
+{
+    CWnd* host = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if (host && host->GetSafeHwnd())
+        ::PostMessageW(host->m_hWnd, WM_COMMAND, id, 0);
 }
 
 void CNoxMenu::Init(CNoxMainAppWindow* frame)
@@ -386,8 +415,19 @@ void CNoxMenu::Render(CDC* target)
 
 int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
 {
-    if (mode == 8)
+    if (mode == 8) {
+        I_RemoveHook();
         return 1;
+    }
+    if (mode == 1 && m_pPopup) {
+        int chosen = I_ChosenCommand();
+        if (chosen == -1)
+            return 0; // a row with sub-items keeps the popup
+        I_PostCommand((UINT)chosen);
+        Close();
+        m_OpenIndex = -1;
+        return 1;
+    }
     if (mode == 1) {
         DWORD now = ::GetTickCount();
         DWORD last = m_LastClickTick;
@@ -396,6 +436,7 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
             return 1;
     }
     int hit = -1;
+    bool anyHit = false;
     for (int i = 0; i < (int)m_Items.size(); ++i) {
         CNoxMenuItem& item = m_Items[i];
         CRect cell = item.rcCell;
@@ -405,25 +446,100 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
             item.nState |= STATE_HOT;
         else
             item.nState &= ~STATE_HOT;
-        if ((mode == 1 || mode == 7) && hot)
+        if ((mode == 1 || mode == 7) && hot) {
             hit = (item.nState & STATE_DISABLED) ? -10 - i : i;
+            anyHit = true;
+        }
     }
     Update(nullptr);
     if (hit >= 0) {
         CNoxMenuItem& item = m_Items[hit];
-        if (item.SubItems.empty()) {
-            if (item.nID == 0) {
+        CPoint below(m_BarRect.left + item.rcCell.left, m_BarRect.top + item.rcCell.bottom);
+        if (m_pFrame && m_pFrame->GetSafeHwnd())
+            m_pFrame->ClientToScreen(&below);
+        if (!item.SubItems.empty() && !(m_pPopup && m_OpenIndex == hit)) {
+            I_RemoveHook();
+            Close();
+            m_OpenIndex = hit;
+            m_hHook = ::SetWindowsHookExW(WH_MOUSE, MouseProc, nullptr, ::GetCurrentThreadId());
+            s_pHookMenu = this;
+            PopupMenu(below);
+        } else if (!item.SubItems.empty()) {
+            if (mode != 7) {
+                Close();
                 m_OpenIndex = -1;
-            } else if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
-                if (CWnd* host = m_pFrame ? m_pFrame->GetOwner() : nullptr)
-                    if (host->GetSafeHwnd())
-                        ::PostMessageW(host->m_hWnd, WM_COMMAND, item.nID, 0);
-                m_CurSel = hit;
-                ShowSelectedRefWnd();
+                s_pHookMenu = nullptr;
+                I_RemoveHook();
             }
+        } else if (item.nID == 0) {
+            m_OpenIndex = -1;
+            Close();
+        } else if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
+            I_PostCommand(item.nID);
+            m_CurSel = hit;
+            ShowSelectedRefWnd();
         }
+    } else if (!anyHit && mode == 1) {
+        Close();
+        s_pHookMenu = nullptr;
+        I_RemoveHook();
+    } else if (hit <= -10) {
+        Close();
     }
+    if (m_pPopup)
+        m_pPopup->Repaint();
     return 1;
+}
+
+int CNoxMenu::I_ChosenCommand()
+{
+    for (CNoxMenuPopup* p = m_pPopup; p; p = p->GetChild()) {
+        int hot = p->GetHotRow();
+        if (hot < 0 || hot >= (int)p->GetItem()->SubItems.size())
+            continue;
+        CNoxMenuItem& sub = p->GetItem()->SubItems[hot];
+        return sub.SubItems.empty() ? (int)sub.nID : -1;
+    }
+    return 0;
+}
+
+void CNoxMenu::PopupMenu(CPoint screen)
+{
+    if (m_OpenIndex < 0 || m_OpenIndex >= (int)m_Items.size())
+        return;
+    m_pPopup = new CNoxMenuPopup(&m_Items[m_OpenIndex], m_pFrame, &m_Font, m_pSettings, 0, screen);
+}
+
+LRESULT CALLBACK CNoxMenu::MouseProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    CNoxMenu* menu = s_pHookMenu;
+    if (code != HC_ACTION || !menu)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    POINT p;
+    ::GetCursorPos(&p);
+    CWnd* host = menu->m_pFrame ? menu->m_pFrame->GetOwner() : nullptr;
+    if (host && host->GetSafeHwnd())
+        ::ScreenToClient(host->m_hWnd, &p);
+    switch (wParam) {
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: {
+        bool client = wParam == WM_LBUTTONDOWN;
+        if (menu->m_pPopup) {
+            if (menu->HandleMouse(CPoint(p), 1) == 0)
+                return client ? 1 : ::CallNextHookEx(nullptr, code, wParam, lParam);
+        } else {
+            menu->HandleMouse(CPoint(p), 8);
+        }
+        return client ? 1 : ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        menu->HandleMouse(CPoint(p), 7);
+        break;
+    default:
+        break;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void CNoxMenu::ShowSelectedRefWnd()
@@ -456,4 +572,260 @@ void CNoxMenu::UpdateMainWndClient(CRect client)
             ::RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         }
     }
+}
+
+// ---- popups -----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNoxMenu::CNoxMenuPopup, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* frame, CFont* font,
+                                       CNoxSettings* settings, int parentWidth, CPoint screen)
+    : m_pItem(item), m_pFrame(frame), m_x(screen.x), m_y(screen.y), m_pFont(font), m_TextX(0), m_SideWidth(0),
+      m_Hot(-1), m_pSettings(settings), m_pChild(nullptr)
+{
+    // Columns and rows.
+    BITMAP side = {};
+    if (item->pSideBitmap && item->pSideBitmap->GetSafeHandle())
+        item->pSideBitmap->GetBitmap(&side);
+    m_SideWidth = side.bmWidth;
+    m_TextX = side.bmWidth + 4;
+    HDC screenDc = ::GetDC(nullptr);
+    HGDIOBJ oldFont = ::SelectObject(screenDc, font ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    bool images = false, nested = false;
+    int widest = 0, y = 0;
+    for (CNoxMenuItem& sub : item->SubItems) {
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(screenDc, sub.csText.GetString(), sub.csText.GetLength(), &extent);
+        int h = sub.bSeparator ? 3 : extent.cy + 7;
+        m_Rows.push_back(CRect(0, y, 0, y + h));
+        y += h;
+        images |= sub.hIcon != nullptr || sub.nImageIndex >= 0;
+        nested |= !sub.SubItems.empty();
+        widest = std::max(widest, (int)extent.cx);
+    }
+    ::SelectObject(screenDc, oldFont);
+    ::ReleaseDC(nullptr, screenDc);
+    m_TextX += 10;
+    if (images)
+        m_TextX += 20;
+    int width = m_TextX + widest + (nested ? 24 : 4);
+    for (CRect& row : m_Rows)
+        row.right = m_TextX + widest;
+    int height = y;
+    m_WindowRect = CRect(0, 0, width, height);
+
+    // Keep it on the virtual screen; on the right edge it flips to the left
+    // of its parent.
+    int cyScreen = ::GetSystemMetrics(SM_CYVIRTUALSCREEN), cxScreen = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    if (m_y + height > cyScreen)
+        m_y = cyScreen - height;
+    if (m_x + width > cxScreen)
+        m_x = m_x + 4 - width - parentWidth;
+
+    static LPCWSTR s_Class = nullptr;
+    if (!s_Class)
+        s_Class = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursorW(nullptr, IDC_ARROW),
+                                      (HBRUSH)::GetStockObject(WHITE_BRUSH), ::LoadIconW(nullptr, IDI_APPLICATION));
+    if (!CreateEx(WS_EX_TOOLWINDOW, s_Class, L"NOXMenu", WS_POPUP | WS_VISIBLE, m_x, m_y, width, height, nullptr,
+                  nullptr)) {
+        ::MessageBoxW(nullptr, L"Error in CNoxMenuPopup:\n\nWindow not created", L"NOXMenu", MB_OK | MB_ICONERROR);
+        return;
+    }
+    ShowWindow(SW_SHOW);
+    BringWindowToTop();
+    Repaint();
+    BuildBackground();
+}
+
+CNoxMenu::CNoxMenuPopup::~CNoxMenuPopup()
+{
+    delete m_pChild;
+    m_pChild = nullptr;
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+CRect CNoxMenu::CNoxMenuPopup::GetRowRect(int row) const
+{
+    return row >= 0 && row < (int)m_Rows.size() ? m_Rows[row] : CRect();
+}
+
+bool CNoxMenu::CNoxMenuPopup::ContainsScreenPoint(POINT screen)
+{
+    if (m_hWnd) {
+        RECT r;
+        ::GetWindowRect(m_hWnd, &r);
+        if (::PtInRect(&r, screen))
+            return true;
+    }
+    return m_pChild && m_pChild->ContainsScreenPoint(screen);
+}
+
+void CNoxMenu::CNoxMenuPopup::BuildBackground()
+{
+    if (m_pItem->pBackgroundBitmap) {
+        m_pItem->bBuildBackground = false;
+        return;
+    }
+    if (!m_pItem->bBuildBackground || !m_hWnd || !m_pSettings)
+        return;
+    int w = m_WindowRect.Width() - m_SideWidth, h = m_WindowRect.Height();
+    if (w < 1 || h < 1)
+        return;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bits = ::CreateCompatibleBitmap(screen, w, h);
+    ::ReleaseDC(nullptr, screen);
+    if (!bits)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), bits);
+    CNoxMenu::DrawGradient(&dc, CRect(0, 0, w, h), false, m_pSettings->Col_MenuHighlightColor,
+                           m_pSettings->Col_MenuPopupColor);
+    ::SelectObject(dc.GetSafeHdc(), old);
+    m_pItem->pBackgroundBitmap = new CBitmap;
+    m_pItem->pBackgroundBitmap->Attach(bits);
+}
+
+void CNoxMenu::CNoxMenuPopup::Repaint()
+{
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return;
+    CDC* dc = GetDC();
+    if (dc) {
+        Paint(dc);
+        ReleaseDC(dc);
+    }
+    if (m_pChild)
+        m_pChild->Repaint();
+}
+
+void CNoxMenu::CNoxMenuPopup::OnPaint()
+{
+    CPaintDC paint(this);
+    Paint(&paint);
+}
+
+void CNoxMenu::CNoxMenuPopup::Paint(CDC* target)
+{
+    if (!m_pSettings)
+        return;
+    int width = m_WindowRect.Width(), height = m_WindowRect.Height();
+    if (width < 1 || height < 1)
+        return;
+    CDC image;
+    image.CreateCompatibleDC(target);
+    CBitmap bits;
+    bits.CreateCompatibleBitmap(target, width, height);
+    CBitmap* oldBits = image.SelectObject(&bits);
+    image.FillSolidRect(&m_WindowRect, m_pSettings->Col_MenuPopupColor);
+    CFont* oldFont = m_pFont ? image.SelectObject(m_pFont) : nullptr;
+    image.SetBkMode(TRANSPARENT);
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    POINT screenCursor = cursor;
+    ::ScreenToClient(m_hWnd, &cursor);
+    int previousHot = m_Hot;
+    m_Hot = -1;
+
+    if (m_pItem->pBackgroundBitmap && m_pItem->pBackgroundBitmap->GetSafeHandle()) {
+        BITMAP bm = {};
+        m_pItem->pBackgroundBitmap->GetBitmap(&bm);
+        CDC source;
+        source.CreateCompatibleDC(&image);
+        CBitmap* old = source.SelectObject(m_pItem->pBackgroundBitmap);
+        int restW = width - m_SideWidth;
+        if (m_pItem->bStretchBackground) {
+            image.SetStretchBltMode(HALFTONE);
+            image.StretchBlt(m_SideWidth, 0, restW, height, &source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        } else {
+            image.BitBlt(m_SideWidth, 0, std::min(restW, (int)bm.bmWidth), std::min(height, (int)bm.bmHeight),
+                         &source, 0, 0, SRCCOPY);
+        }
+        source.SelectObject(old);
+    }
+
+    CWnd* owner = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if ((!owner || !owner->GetSafeHwnd()) && m_pFrame)
+        owner = m_pFrame->GetParent();
+    for (int i = 0; i < (int)m_Rows.size() && i < (int)m_pItem->SubItems.size(); ++i) {
+        CNoxMenuItem& sub = m_pItem->SubItems[i];
+        if (owner && owner->GetSafeHwnd())
+            CWndHelper::SendRecordMessage(owner->m_hWnd, MSG_ITEMSTATE, 0, &sub);
+        CRect row = m_Rows[i];
+        if (sub.bEnabled && !sub.bSeparator && row.PtInRect(cursor)) {
+            image.FillSolidRect(&row, m_pSettings->Col_MenuPopupHighlight);
+            m_Hot = i;
+            if (m_Hot != previousHot) {
+                if (!(m_pChild && m_pChild->ContainsScreenPoint(screenCursor))) {
+                    delete m_pChild;
+                    m_pChild = nullptr;
+                    if (!sub.SubItems.empty())
+                        m_pChild = new CNoxMenuPopup(&sub, m_pFrame, m_pFont, m_pSettings, width,
+                                                     CPoint(m_x - 2 + row.right, m_y + row.top));
+                }
+            }
+        }
+        if (sub.bSeparator) {
+            CRect line(m_TextX, row.top + 1, m_TextX + (row.Width() - m_TextX - 4), row.top + 2);
+            image.FillSolidRect(&line, m_pSettings->Col_TextColor);
+            continue;
+        }
+        COLORREF colour = sub.bEnabled ? m_pSettings->Col_TextColor : m_pSettings->Col_DisabledTextColor;
+        image.SetTextColor(colour);
+        HICON icon = sub.bEnabled ? sub.hIcon : sub.GetGrayedIcon();
+        if (icon) {
+            ::DrawIcon(image.GetSafeHdc(), 0, row.top, icon);
+        } else if (sub.nImageIndex >= 0 && sub.pImageStrip && sub.pImageStrip->GetSafeHandle()) {
+            CDC strip;
+            strip.CreateCompatibleDC(&image);
+            CBitmap* old = strip.SelectObject(sub.pImageStrip);
+            image.TransparentBlt(2, row.top + 2, 16, 16, &strip, sub.nImageIndex * 16, 0, 16, 16, RGB(0, 255, 0));
+            strip.SelectObject(old);
+        }
+        CRect text(m_TextX, row.top, row.right, row.bottom);
+        image.DrawText(sub.csText, &text, DT_SINGLELINE | DT_VCENTER);
+        if (sub.bChecked) {
+            CPen pen;
+            pen.CreatePen(PS_SOLID, 2, colour);
+            CPen* oldPen = image.SelectObject(&pen);
+            image.MoveTo(m_TextX - 10, row.top + 10);
+            image.LineTo(m_TextX - 8, row.top + 14);
+            image.LineTo(m_TextX - 4, row.top + 6);
+            image.SelectObject(oldPen);
+        }
+        if (!sub.SubItems.empty()) {
+            int mid = row.top + row.Height() / 2;
+            int x = width - 10;
+            for (int dy = -4; dy <= 4; ++dy) {
+                int len = 5 - std::abs(dy);
+                if (len > 0)
+                    image.FillSolidRect(x, mid + dy, len, 1, colour);
+            }
+        }
+    }
+
+    if (m_pItem->pSideBitmap && m_pItem->pSideBitmap->GetSafeHandle()) {
+        BITMAP bm = {};
+        m_pItem->pSideBitmap->GetBitmap(&bm);
+        CDC source;
+        source.CreateCompatibleDC(&image);
+        CBitmap* old = source.SelectObject(m_pItem->pSideBitmap);
+        if (m_pItem->bStretchSideBitmap)
+            image.StretchBlt(0, 0, m_SideWidth, height, &source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        else
+            image.BitBlt(0, 0, bm.bmWidth, std::min(height, (int)bm.bmHeight), &source, 0, 0, SRCCOPY);
+        source.SelectObject(old);
+    }
+    if (m_pSettings->Col_MenuBorderColor < 0x1000000) {
+        CBrush border;
+        border.CreateSolidBrush(m_pSettings->Col_MenuBorderColor);
+        image.FrameRect(&m_WindowRect, &border);
+    }
+    target->BitBlt(0, 0, width, height, &image, 0, 0, SRCCOPY);
+    if (oldFont)
+        image.SelectObject(oldFont);
+    image.SelectObject(oldBits);
 }

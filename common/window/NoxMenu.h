@@ -53,6 +53,51 @@ public:
         void I_TakeFrom(CNoxMenuItem& other);
     };
 
+    // A popup window that shows the sub-items of one item; it opens a child
+    // popup for a hot row with sub-items of its own.
+    class CMN_API CNoxMenuPopup : public CWnd
+    {
+    public:
+        CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* frame, CFont* font, CNoxSettings* settings,
+                      int parentWidth, CPoint screen);
+        ~CNoxMenuPopup() override;
+        CNoxMenuPopup(const CNoxMenuPopup&) = delete;
+        CNoxMenuPopup& operator=(const CNoxMenuPopup&) = delete;
+
+        // Paints the popup and then its child popups through client DCs.
+        void Repaint();
+        CNoxMenuItem* GetItem() { return m_pItem; }
+        CNoxMenuPopup* GetChild() { return m_pChild; }
+        int GetHotRow() const { return m_Hot; }
+        CRect GetRowRect(int row) const;
+        int GetRowCount() const { return (int)m_Rows.size(); }
+        CRect GetPopupRect() const { return m_WindowRect; }
+        CPoint GetScreenPos() const { return CPoint(m_x, m_y); }
+        // Whether the screen point lies in this popup or one of its children.
+        bool ContainsScreenPoint(POINT screen);
+
+    protected:
+        DECLARE_MESSAGE_MAP()
+        afx_msg void OnPaint();
+
+    private:
+        void Paint(CDC* dc);
+        void BuildBackground();
+
+        CNoxMenuItem* m_pItem;
+        CNoxMainAppWindow* m_pFrame;
+        int m_x;
+        int m_y;
+        CFont* m_pFont;
+        std::vector<CRect> m_Rows;
+        int m_TextX;
+        int m_SideWidth;
+        int m_Hot;
+        CRect m_WindowRect;
+        CNoxSettings* m_pSettings;
+        CNoxMenuPopup* m_pChild;
+    };
+
     enum
     {
         STATE_HOT = 1,
@@ -88,13 +133,17 @@ public:
     int GetCurSelection() const { return m_CurSel; }
     void SetKeepSelectedItemHighlighted(bool keep) { m_bKeepSelected = keep; }
     void SetResizeAttachedWindows(bool resize) { m_bResizeAttached = resize; }
-    bool IsPopupOpen() const { return false; }
+    bool IsPopupOpen() const { return m_pPopup != nullptr; }
+    CNoxMenuPopup* GetPopup() { return m_pPopup; }
+    // Destroys and deletes the open popup window.
+    void Close();
 
     // Draws the bar into dc at the bar rectangle (a client DC of the frame
     // when dc is null).
     void Update(CDC* dc);
-    // Modes: 0 moved over the frame, 1 left button pressed, 2 released.
-    // The point is in frame coordinates.
+    // Modes: 0 moved over the frame, 1 left button pressed, 2 released,
+    // 7 moved (from the mouse hook), 8 remove the hook. The point is in
+    // frame coordinates.
     int HandleMouse(CPoint point, DWORD mode);
     void UpdateMainWndClient(CRect client);
 
@@ -105,6 +154,11 @@ private:
     void Render(CDC* dc);
     void ShowSelectedRefWnd();
     static CNoxMenuItem* I_Find(std::vector<CNoxMenuItem>& items, UINT id);
+    void PopupMenu(CPoint screen);
+    int I_ChosenCommand();
+    void I_RemoveHook();
+    void I_PostCommand(UINT id);
+    static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);
 
     CRect m_BarRect;
     std::vector<CNoxMenuItem> m_Items;
@@ -115,7 +169,9 @@ private:
     int m_CurSel;
     int m_OpenIndex;
     CFont m_Font;
+    HHOOK m_hHook;
     DWORD m_LastClickTick;
+    CNoxMenuPopup* m_pPopup; // owned
     bool m_bKeepSelected;
     bool m_bResizeAttached;
 };
