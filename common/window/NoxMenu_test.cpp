@@ -224,3 +224,41 @@ TEST_F(NoxMenuTest, HotCellGradientAndDisabledGreyIcon)
 }
 
 } // namespace
+
+namespace {
+
+// Top-level items carrying client windows work as a page selector in the
+// frame's client area.
+TEST_F(NoxMenuTest, ClientWindowsFollowTheSelection)
+{
+    CStatic pageA, pageB;
+    ASSERT_TRUE(pageA.Create(L"A", WS_CHILD, CRect(0, 0, 10, 10), &host, 11));
+    ASSERT_TRUE(pageB.Create(L"B", WS_CHILD, CRect(0, 0, 10, 10), &host, 12));
+    CNoxMenu* menu = frame->GetMenu();
+    CNoxMenu::CNoxMenuItem a = Item(L"Seite A", 1), b = Item(L"Seite B", 2);
+    a.pClientWnd = &pageA;
+    b.pClientWnd = &pageB;
+    menu->AddMenuItem(a);
+    menu->AddMenuItem(b);
+    menu->SetCurSelection(1);
+    EXPECT_EQ(1, menu->GetCurSelection());
+    EXPECT_FALSE(::IsWindowVisible(pageA.m_hWnd));
+    EXPECT_TRUE((::GetWindowLongW(pageB.m_hWnd, GWL_STYLE) & WS_VISIBLE) != 0);
+
+    frame->Update(); // moves the pages to the client rectangle (4, 100)-(796, 296)
+    for (CStatic* page : {&pageA, &pageB}) {
+        RECT r;
+        ::GetWindowRect(page->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, host.m_hWnd, (POINT*)&r, 2);
+        EXPECT_EQ(CRect(4, 100, 796, 296), CRect(r));
+    }
+    menu->SetResizeAttachedWindows(false);
+    ::SetWindowPos(pageA.m_hWnd, nullptr, 0, 0, 50, 20, SWP_NOZORDER);
+    frame->Update();
+    RECT r;
+    ::GetWindowRect(pageA.m_hWnd, &r);
+    ::MapWindowPoints(nullptr, host.m_hWnd, (POINT*)&r, 2);
+    EXPECT_EQ(CRect(4, 100, 54, 120), CRect(r));
+}
+
+} // namespace
