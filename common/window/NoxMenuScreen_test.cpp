@@ -260,4 +260,27 @@ TEST_F(ScreenNoxMenu, CommandItemOnTheBarAndTwoClicksWithin50ms)
     EXPECT_EQ(100, last.yClient);
 }
 
+// A popup that would leave the right edge of the virtual screen opens to the
+// left of the point below its cell.
+TEST_F(ScreenNoxMenu, PopupAtTheRightEdgeFlipsToTheLeft)
+{
+    int cx = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    CRect bar = frame->GetMenuRect();
+    // The first cell ends up 40 pixels before the screen's right edge.
+    ::SetWindowPos(host.m_hWnd, nullptr, cx - 40 - bar.left - 24, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump(100);
+    OpenFile();
+    ASSERT_TRUE(menu->IsPopupOpen());
+    POINT below = OnFrame(bar.left, bar.top + bar.Height());
+    int width = menu->GetPopup()->GetPopupRect().Width();
+    ASSERT_GT(below.x + width, cx);
+    EXPECT_EQ(below.x + 4 - width, menu->GetPopup()->GetScreenPos().x);
+    RECT r;
+    ::GetWindowRect(menu->GetPopup()->m_hWnd, &r);
+    EXPECT_LE(r.right, cx);
+    ClickAt(OnFrame(300, 300));
+    PumpUntil([&] { return !menu->IsPopupOpen(); }, 2000);
+    EXPECT_FALSE(menu->IsPopupOpen());
+}
+
 } // namespace
