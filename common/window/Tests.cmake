@@ -32,3 +32,10 @@ if(TARGET window_tests)
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 300)
 endif()
+# The frame's logo shape recomputed from its formula by an independent script.
+find_program(KELMIO_PYTHON3 python3)
+if(KELMIO_PYTHON3)
+  add_test(NAME WindowLogoPolygon.PythonFormula
+    COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/window/check_logo_polygon.py
+            ${CMAKE_SOURCE_DIR}/testdata/window/logo_polygon_left.inc)
+endif()

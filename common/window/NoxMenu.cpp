@@ -1,0 +1,831 @@
+#include "NoxMenu.h"
+#include "NoxMainAppWindow.h"
+#include "NoxSettings.h"
+#include "DrawTools.h"
+#include "WndHelper.h"
+#include <algorithm>
+
+namespace {
+// The menu whose open popup the thread mouse hook serves.
+CNoxMenu* s_pHookMenu = nullptr;
+}
+
+// ---- items ------------------------------------------------------------------
+
+CNoxMenu::CNoxMenuItem::CNoxMenuItem()
+    : nID(0), bStretchBackground(true), bStretchSideBitmap(true), bEnabled(true), bSeparator(false),
+      bBuildBackground(true), bChecked(false), hIcon(nullptr), pSideBitmap(nullptr), pBackgroundBitmap(nullptr),
+      nState(0), pClientWnd(nullptr), nImageIndex(-1), pImageStrip(nullptr), hGrayedIcon(nullptr)
+{
+}
+
+CNoxMenu::CNoxMenuItem::CNoxMenuItem(const CNoxMenuItem& other) : CNoxMenuItem()
+{
+    I_CopyFrom(other);
+}
+
+CNoxMenu::CNoxMenuItem::CNoxMenuItem(CNoxMenuItem&& other) noexcept : CNoxMenuItem()
+{
+    I_TakeFrom(other);
+}
+
+CNoxMenu::CNoxMenuItem& CNoxMenu::CNoxMenuItem::operator=(const CNoxMenuItem& other)
+{
+    if (this != &other) {
+        I_Release();
+        I_CopyFrom(other);
+    }
+    return *this;
+}
+
+CNoxMenu::CNoxMenuItem& CNoxMenu::CNoxMenuItem::operator=(CNoxMenuItem&& other) noexcept
+{
+    if (this != &other) {
+        I_Release();
+        I_TakeFrom(other);
+    }
+    return *this;
+}
+
+CNoxMenu::CNoxMenuItem::~CNoxMenuItem()
+{
+    I_Release();
+}
+
+void CNoxMenu::CNoxMenuItem::I_Release()
+{
+    delete pBackgroundBitmap;
+    pBackgroundBitmap = nullptr;
+    if (hIcon)
+        ::DestroyIcon(hIcon);
+    hIcon = nullptr;
+    if (hGrayedIcon)
+        ::DestroyIcon(hGrayedIcon);
+    hGrayedIcon = nullptr;
+    SubItems.clear();
+}
+
+void CNoxMenu::CNoxMenuItem::I_CopyFrom(const CNoxMenuItem& other)
+{
+    csText = other.csText;
+    nID = other.nID;
+    bStretchBackground = other.bStretchBackground;
+    bStretchSideBitmap = other.bStretchSideBitmap;
+    bEnabled = other.bEnabled;
+    bSeparator = other.bSeparator;
+    bBuildBackground = other.bBuildBackground;
+    bChecked = other.bChecked;
+    // Own copies of the owned handles; the grayed icon is made again when
+    // this copy needs it.
+    hIcon = other.hIcon ? ::CopyIcon(other.hIcon) : nullptr;
+    pSideBitmap = other.pSideBitmap;
+    pBackgroundBitmap = nullptr;
+    if (other.pBackgroundBitmap && other.pBackgroundBitmap->GetSafeHandle()) {
+        HBITMAP copy = (HBITMAP)::CopyImage(other.pBackgroundBitmap->GetSafeHandle(), IMAGE_BITMAP, 0, 0, 0);
+        if (copy) {
+            pBackgroundBitmap = new CBitmap;
+            pBackgroundBitmap->Attach(copy);
+        }
+    }
+    rcCell = other.rcCell;
+    nState = other.nState;
+    pClientWnd = other.pClientWnd;
+    nImageIndex = other.nImageIndex;
+    pImageStrip = other.pImageStrip;
+    hGrayedIcon = nullptr;
+    SubItems = other.SubItems;
+}
+
+void CNoxMenu::CNoxMenuItem::I_TakeFrom(CNoxMenuItem& other)
+{
+    csText = other.csText;
+    nID = other.nID;
+    bStretchBackground = other.bStretchBackground;
+    bStretchSideBitmap = other.bStretchSideBitmap;
+    bEnabled = other.bEnabled;
+    bSeparator = other.bSeparator;
+    bBuildBackground = other.bBuildBackground;
+    bChecked = other.bChecked;
+    hIcon = other.hIcon;
+    pSideBitmap = other.pSideBitmap;
+    pBackgroundBitmap = other.pBackgroundBitmap;
+    rcCell = other.rcCell;
+    nState = other.nState;
+    pClientWnd = other.pClientWnd;
+    nImageIndex = other.nImageIndex;
+    pImageStrip = other.pImageStrip;
+    hGrayedIcon = other.hGrayedIcon;
+    SubItems = std::move(other.SubItems);
+    other.hIcon = nullptr;
+    other.pBackgroundBitmap = nullptr;
+    other.hGrayedIcon = nullptr;
+    other.SubItems.clear();
+}
+
+HICON CNoxMenu::CNoxMenuItem::GetGrayedIcon()
+{
+    if (!hGrayedIcon && hIcon)
+        hGrayedIcon = CNoxMenu::GrayIcon(hIcon);
+    return hGrayedIcon;
+}
+
+// ---- the menu ---------------------------------------------------------------
+
+CNoxMenu::CNoxMenu()
+    : m_pFrame(nullptr), m_pSettings(nullptr), m_CellWidth(CELL_WIDTH), m_TextOffset(TEXT_OFFSET), m_CurSel(-1),
+      m_OpenIndex(-1), m_hHook(nullptr), m_LastClickTick(0), m_pPopup(nullptr), m_bKeepSelected(false), m_bResizeAttached(true)
+{
+    m_Font.CreateFont(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+}
+
+CNoxMenu::~CNoxMenu()
+{
+    Close();
+    s_pHookMenu = nullptr;
+    I_RemoveHook();
+    m_Items.clear();
+}
+
+void CNoxMenu::Close()
+{
+    delete m_pPopup;
+    m_pPopup = nullptr;
+}
+
+void CNoxMenu::I_RemoveHook()
+{
+    if (m_hHook)
+        ::UnhookWindowsHookEx(m_hHook);
+    m_hHook = nullptr;
+}
+
+void CNoxMenu::I_PostCommand(UINT id)
+{
+    CWnd* host = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if (host && host->GetSafeHwnd())
+        ::PostMessageW(host->m_hWnd, WM_COMMAND, id, 0);
+}
+
+void CNoxMenu::Init(CNoxMainAppWindow* frame)
+{
+    if (m_pFrame || !frame)
+        return;
+    m_pFrame = frame;
+    m_pSettings = frame->GetSettings();
+}
+
+void CNoxMenu::AddMenuItem(CNoxMenuItem item)
+{
+    m_Items.push_back(std::move(item));
+}
+
+CNoxMenu::CNoxMenuItem* CNoxMenu::GetMenuItem(int index)
+{
+    if (index < 0 || index >= (int)m_Items.size())
+        return nullptr;
+    return &m_Items[index];
+}
+
+void CNoxMenu::DeleteItem(int index)
+{
+    if (index < 0 || index >= (int)m_Items.size())
+        return;
+    m_Items.erase(m_Items.begin() + index);
+}
+
+CNoxMenu::CNoxMenuItem* CNoxMenu::I_Find(std::vector<CNoxMenuItem>& items, UINT id)
+{
+    for (CNoxMenuItem& item : items) {
+        if (item.nID == id)
+            return &item;
+        if (CNoxMenuItem* inner = I_Find(item.SubItems, id))
+            return inner;
+    }
+    return nullptr;
+}
+
+CNoxMenu::CNoxMenuItem* CNoxMenu::GetItemByID(UINT id)
+{
+    return I_Find(m_Items, id);
+}
+
+bool CNoxMenu::EnableItem(UINT id, bool enable)
+{
+    CNoxMenuItem* item = GetItemByID(id);
+    if (!item)
+        return false;
+    item->bEnabled = enable;
+    return true;
+}
+
+bool CNoxMenu::IsItemEnabled(UINT id)
+{
+    CNoxMenuItem* item = GetItemByID(id);
+    return item && item->bEnabled;
+}
+
+void CNoxMenu::CheckItem(UINT id, bool check)
+{
+    if (CNoxMenuItem* item = GetItemByID(id))
+        item->bChecked = check;
+}
+
+bool CNoxMenu::IsItemChecked(UINT id)
+{
+    CNoxMenuItem* item = GetItemByID(id);
+    return item && item->bChecked;
+}
+
+CString CNoxMenu::GetItemText(UINT id)
+{
+    CNoxMenuItem* item = GetItemByID(id);
+    return item ? item->csText : CString();
+}
+
+bool CNoxMenu::SetItemText(UINT id, CString text)
+{
+    CNoxMenuItem* item = GetItemByID(id);
+    if (!item)
+        return false;
+    item->csText = text;
+    return true;
+}
+
+bool CNoxMenu::SetItemIcon(UINT id, HICON icon)
+{
+    CNoxMenuItem* item = GetItemByID(id);
+    if (!item)
+        return false;
+    if (item->hGrayedIcon)
+        ::DestroyIcon(item->hGrayedIcon);
+    item->hGrayedIcon = nullptr;
+    if (item->hIcon)
+        ::DestroyIcon(item->hIcon);
+    item->hIcon = icon;
+    return true;
+}
+
+void CNoxMenu::SetMenuItemEnabled(int index, bool enable)
+{
+    CNoxMenuItem* item = GetMenuItem(index);
+    if (!item)
+        return;
+    if (enable)
+        item->nState &= ~STATE_DISABLED;
+    else
+        item->nState |= STATE_DISABLED;
+}
+
+void CNoxMenu::SetCurSelection(int index)
+{
+    m_CurSel = index;
+    ShowSelectedRefWnd();
+}
+
+// ---- drawing ----------------------------------------------------------------
+
+void CNoxMenu::DrawGradient(CDC* dc, CRect rect, bool vertical, COLORREF from, COLORREF to)
+{
+    CDrawTools::DrawGradient(dc, rect, vertical, from, to);
+}
+
+HICON CNoxMenu::GrayIcon(HICON icon)
+{
+    ICONINFO info = {};
+    if (!icon || !::GetIconInfo(icon, &info))
+        return nullptr;
+    HICON result = nullptr;
+    int w = (int)info.xHotspot * 2, h = (int)info.yHotspot * 2;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = screen ? ::CreateCompatibleDC(screen) : nullptr;
+    HBITMAP grey = (screen && w > 0 && h > 0) ? ::CreateCompatibleBitmap(screen, w, h) : nullptr;
+    if (screen)
+        ::ReleaseDC(nullptr, screen);
+    if (info.hbmColor && dc && grey) {
+        HDC src = ::CreateCompatibleDC(dc);
+        HGDIOBJ oldSrc = ::SelectObject(src, info.hbmColor);
+        HGDIOBJ oldDst = ::SelectObject(dc, grey);
+        ::BitBlt(dc, 0, 0, w, h, src, 0, 0, SRCCOPY);
+        ::SelectObject(src, oldSrc);
+        ::DeleteDC(src);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        std::vector<DWORD> px((size_t)w * h);
+        ::SelectObject(dc, oldDst);
+        if (::GetDIBits(dc, grey, 0, h, px.data(), &bi, DIB_RGB_COLORS) == h) {
+            for (DWORD& q : px) {
+                if ((q & 0x00FFFFFF) == 0)
+                    continue;
+                DWORD g = (DWORD)(0.587 * ((q >> 8) & 0xFF) + 0.299 * ((q >> 16) & 0xFF) + 0.114 * (q & 0xFF));
+                q = (q & 0xFF000000) | (g << 16) | (g << 8) | g;
+            }
+            ::SetDIBits(dc, grey, 0, h, px.data(), &bi, DIB_RGB_COLORS);
+            ICONINFO made = info;
+            made.hbmColor = grey;
+            result = ::CreateIconIndirect(&made);
+        }
+    }
+    if (grey)
+        ::DeleteObject(grey);
+    if (dc)
+        ::DeleteDC(dc);
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        ::DeleteObject(info.hbmMask);
+    return result;
+}
+
+void CNoxMenu::Update(CDC* dc)
+{
+    if (!m_pFrame || !m_pFrame->GetSafeHwnd() || !m_pSettings)
+        return;
+    if (dc) {
+        Render(dc);
+        return;
+    }
+    CDC* client = m_pFrame->GetDC();
+    if (client) {
+        Render(client);
+        m_pFrame->ReleaseDC(client);
+    }
+}
+
+void CNoxMenu::Render(CDC* target)
+{
+    CRect bar = m_BarRect;
+    int width = bar.Width(), height = bar.Height();
+    if (width < 1 || height < 1)
+        return;
+    CDC image;
+    image.CreateCompatibleDC(target);
+    CBitmap bits;
+    bits.CreateCompatibleBitmap(target, width, height);
+    CBitmap* oldBits = image.SelectObject(&bits);
+    CRect whole(0, 0, width, height);
+    image.FillSolidRect(&whole, m_pSettings->Col_MainBackground);
+    CFont* oldFont = image.SelectObject(&m_Font);
+    image.SetBkMode(TRANSPARENT);
+
+    for (int i = 0; i < (int)m_Items.size(); ++i) {
+        CNoxMenuItem& item = m_Items[i];
+        int x = i * m_CellWidth;
+        if (x >= width) {
+            item.rcCell.SetRectEmpty();
+            item.nState &= ~STATE_HOT;
+            continue;
+        }
+        item.rcCell = CRect(std::max(x, 0), 0, std::min(x + m_CellWidth, width), height);
+        bool disabled = (item.nState & STATE_DISABLED) != 0;
+        bool content = !item.csText.IsEmpty() || item.hIcon;
+        HICON icon = item.hIcon;
+        if (disabled)
+            icon = item.GetGrayedIcon();
+        else if (item.nState & STATE_HOT) {
+            if (content)
+                DrawGradient(&image, item.rcCell, true, m_pSettings->Col_MainBackground,
+                             m_pSettings->Col_MenuHighlightColor);
+        } else if (m_bKeepSelected && i == m_CurSel) {
+            if (content)
+                DrawGradient(&image, item.rcCell, true, m_pSettings->Col_MenuHighlightColor,
+                             m_pSettings->Col_MainBackground);
+        } else if (i == m_OpenIndex) {
+            DrawGradient(&image, item.rcCell, true, m_pSettings->Col_MainBackground,
+                         m_pSettings->Col_MenuHighlightColor);
+        }
+        if (icon)
+            ::DrawIcon(image.GetSafeHdc(), x + (m_CellWidth - 32) / 2, 0, icon);
+        CRect text(x + 2, m_TextOffset, x + m_CellWidth - 2, height);
+        image.SetTextColor(disabled ? m_pSettings->Col_TextDisabledColor : m_pSettings->Col_TextColor);
+        image.DrawText(item.csText, &text, DT_CENTER | DT_WORDBREAK);
+    }
+
+    target->BitBlt(bar.left, bar.top, width, height, &image, 0, 0, SRCCOPY);
+    image.SelectObject(oldFont);
+    image.SelectObject(oldBits);
+}
+
+// ---- mouse ------------------------------------------------------------------
+
+int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
+{
+    if (mode == 8) {
+        I_RemoveHook();
+        return 1;
+    }
+    if (mode == 1 && m_pPopup) {
+        int chosen = I_ChosenCommand();
+        if (chosen == -1)
+            return 0; // a row with sub-items keeps the popup
+        I_PostCommand((UINT)chosen);
+        Close();
+        m_OpenIndex = -1;
+        return 1;
+    }
+    if (mode == 1) {
+        DWORD now = ::GetTickCount();
+        DWORD last = m_LastClickTick;
+        m_LastClickTick = now;
+        if (last != 0 && now - last < 50)
+            return 1;
+    }
+    int hit = -1;
+    bool anyHit = false;
+    for (int i = 0; i < (int)m_Items.size(); ++i) {
+        CNoxMenuItem& item = m_Items[i];
+        CRect cell = item.rcCell;
+        cell.OffsetRect(m_BarRect.left, m_BarRect.top);
+        bool hot = !cell.IsRectEmpty() && cell.PtInRect(point);
+        if (hot)
+            item.nState |= STATE_HOT;
+        else
+            item.nState &= ~STATE_HOT;
+        if ((mode == 1 || mode == 7) && hot) {
+            hit = (item.nState & STATE_DISABLED) ? -10 - i : i;
+            anyHit = true;
+        }
+    }
+    Update(nullptr);
+    if (hit >= 0) {
+        CNoxMenuItem& item = m_Items[hit];
+        CPoint below(m_BarRect.left + item.rcCell.left, m_BarRect.top + item.rcCell.bottom);
+        if (m_pFrame && m_pFrame->GetSafeHwnd())
+            m_pFrame->ClientToScreen(&below);
+        if (!item.SubItems.empty() && !(m_pPopup && m_OpenIndex == hit)) {
+            I_RemoveHook();
+            Close();
+            m_OpenIndex = hit;
+            m_hHook = ::SetWindowsHookExW(WH_MOUSE, MouseProc, nullptr, ::GetCurrentThreadId());
+            s_pHookMenu = this;
+            PopupMenu(below);
+        } else if (!item.SubItems.empty()) {
+            if (mode != 7) {
+                Close();
+                m_OpenIndex = -1;
+                s_pHookMenu = nullptr;
+                I_RemoveHook();
+            }
+        } else if (item.nID == 0) {
+            m_OpenIndex = -1;
+            Close();
+        } else if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
+            I_PostCommand(item.nID);
+            m_CurSel = hit;
+            ShowSelectedRefWnd();
+        }
+    } else if (!anyHit && mode == 1) {
+        Close();
+        s_pHookMenu = nullptr;
+        I_RemoveHook();
+    } else if (hit <= -10) {
+        Close();
+    }
+    if (m_pPopup)
+        m_pPopup->Repaint();
+    return 1;
+}
+
+int CNoxMenu::I_ChosenCommand()
+{
+    for (CNoxMenuPopup* p = m_pPopup; p; p = p->GetChild()) {
+        int hot = p->GetHotRow();
+        if (hot < 0 || hot >= (int)p->GetItem()->SubItems.size())
+            continue;
+        CNoxMenuItem& sub = p->GetItem()->SubItems[hot];
+        return sub.SubItems.empty() ? (int)sub.nID : -1;
+    }
+    return 0;
+}
+
+void CNoxMenu::PopupMenu(CPoint screen)
+{
+    if (m_OpenIndex < 0 || m_OpenIndex >= (int)m_Items.size())
+        return;
+    m_pPopup = new CNoxMenuPopup(&m_Items[m_OpenIndex], m_pFrame, &m_Font, m_pSettings, 0, screen);
+}
+
+LRESULT CALLBACK CNoxMenu::MouseProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    CNoxMenu* menu = s_pHookMenu;
+    if (code != HC_ACTION || !menu)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    POINT p;
+    ::GetCursorPos(&p);
+    CWnd* host = menu->m_pFrame ? menu->m_pFrame->GetOwner() : nullptr;
+    if (host && host->GetSafeHwnd())
+        ::ScreenToClient(host->m_hWnd, &p);
+    switch (wParam) {
+    case WM_LBUTTONDOWN:
+    case WM_NCLBUTTONDOWN: {
+        bool client = wParam == WM_LBUTTONDOWN;
+        if (menu->m_pPopup) {
+            if (menu->HandleMouse(CPoint(p), 1) == 0)
+                return client ? 1 : ::CallNextHookEx(nullptr, code, wParam, lParam);
+        } else {
+            menu->HandleMouse(CPoint(p), 8);
+        }
+        return client ? 1 : ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        menu->HandleMouse(CPoint(p), 7);
+        break;
+    default:
+        break;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void CNoxMenu::ShowSelectedRefWnd()
+{
+    for (int i = (int)m_Items.size() - 1; i >= 0; --i) {
+        CWnd* wnd = m_Items[i].pClientWnd;
+        if (!wnd || !wnd->GetSafeHwnd())
+            continue;
+        if (i == m_CurSel) {
+            ::ShowWindow(wnd->m_hWnd, SW_SHOW);
+            ::BringWindowToTop(wnd->m_hWnd);
+            ::SetActiveWindow(wnd->m_hWnd);
+            ::RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        } else {
+            ::ShowWindow(wnd->m_hWnd, SW_HIDE);
+        }
+    }
+}
+
+void CNoxMenu::UpdateMainWndClient(CRect client)
+{
+    for (int i = (int)m_Items.size() - 1; i >= 0; --i) {
+        CWnd* wnd = m_Items[i].pClientWnd;
+        if (!wnd || !wnd->GetSafeHwnd())
+            continue;
+        UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (m_bResizeAttached ? 0 : SWP_NOSIZE);
+        ::SetWindowPos(wnd->m_hWnd, nullptr, client.left, client.top, client.Width(), client.Height(), flags);
+        if (::IsWindowVisible(wnd->m_hWnd)) {
+            ::BringWindowToTop(wnd->m_hWnd);
+            ::RedrawWindow(wnd->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        }
+    }
+}
+
+// ---- popups -----------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CNoxMenu::CNoxMenuPopup, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* frame, CFont* font,
+                                       CNoxSettings* settings, int parentWidth, CPoint screen)
+    : m_pItem(item), m_pFrame(frame), m_x(screen.x), m_y(screen.y), m_pFont(font), m_TextX(0), m_SideWidth(0),
+      m_Hot(-1), m_pSettings(settings), m_pChild(nullptr)
+{
+    // Columns and rows.
+    BITMAP side = {};
+    if (item->pSideBitmap && item->pSideBitmap->GetSafeHandle())
+        item->pSideBitmap->GetBitmap(&side);
+    m_SideWidth = side.bmWidth;
+    m_TextX = side.bmWidth + 4;
+    HDC screenDc = ::GetDC(nullptr);
+    HGDIOBJ oldFont = ::SelectObject(screenDc, font ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    bool images = false, nested = false;
+    int widest = 0, y = 0;
+    for (CNoxMenuItem& sub : item->SubItems) {
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(screenDc, sub.csText.GetString(), sub.csText.GetLength(), &extent);
+        int h = sub.bSeparator ? 3 : extent.cy + 7;
+        m_Rows.push_back(CRect(0, y, 0, y + h));
+        y += h;
+        images |= sub.hIcon != nullptr || sub.nImageIndex >= 0;
+        nested |= !sub.SubItems.empty();
+        widest = std::max(widest, (int)extent.cx);
+    }
+    ::SelectObject(screenDc, oldFont);
+    ::ReleaseDC(nullptr, screenDc);
+    m_TextX += 10;
+    if (images)
+        m_TextX += 20;
+    int width = m_TextX + widest + (nested ? 24 : 4);
+    for (CRect& row : m_Rows)
+        row.right = m_TextX + widest;
+    int height = y;
+    m_WindowRect = CRect(0, 0, width, height);
+
+    // Keep it on the virtual screen; on the right edge it flips to the left
+    // of its parent.
+    int cyScreen = ::GetSystemMetrics(SM_CYVIRTUALSCREEN), cxScreen = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    if (m_y + height > cyScreen)
+        m_y = cyScreen - height;
+    if (m_x + width > cxScreen)
+        m_x = m_x + 4 - width - parentWidth;
+
+    static LPCWSTR s_Class = nullptr;
+    if (!s_Class)
+        s_Class = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursorW(nullptr, IDC_ARROW),
+                                      (HBRUSH)::GetStockObject(WHITE_BRUSH), ::LoadIconW(nullptr, IDI_APPLICATION));
+    if (!CreateEx(WS_EX_TOOLWINDOW, s_Class, L"NOXMenu", WS_POPUP | WS_VISIBLE, m_x, m_y, width, height, nullptr,
+                  nullptr)) {
+        ::MessageBoxW(nullptr, L"Error in CNoxMenuPopup:\n\nWindow not created", L"NOXMenu", MB_OK | MB_ICONERROR);
+        return;
+    }
+    ShowWindow(SW_SHOW);
+    BringWindowToTop();
+    Repaint();
+    BuildBackground();
+}
+
+CNoxMenu::CNoxMenuPopup::~CNoxMenuPopup()
+{
+    delete m_pChild;
+    m_pChild = nullptr;
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+CRect CNoxMenu::CNoxMenuPopup::GetRowRect(int row) const
+{
+    return row >= 0 && row < (int)m_Rows.size() ? m_Rows[row] : CRect();
+}
+
+bool CNoxMenu::CNoxMenuPopup::ContainsScreenPoint(POINT screen)
+{
+    if (m_hWnd) {
+        RECT r;
+        ::GetWindowRect(m_hWnd, &r);
+        if (::PtInRect(&r, screen))
+            return true;
+    }
+    return m_pChild && m_pChild->ContainsScreenPoint(screen);
+}
+
+void CNoxMenu::CNoxMenuPopup::BuildBackground()
+{
+    if (m_pItem->pBackgroundBitmap) {
+        m_pItem->bBuildBackground = false;
+        return;
+    }
+    if (!m_pItem->bBuildBackground || !m_hWnd || !m_pSettings)
+        return;
+    int w = m_WindowRect.Width() - m_SideWidth, h = m_WindowRect.Height();
+    if (w < 1 || h < 1)
+        return;
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bits = ::CreateCompatibleBitmap(screen, w, h);
+    ::ReleaseDC(nullptr, screen);
+    if (!bits)
+        return;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc.GetSafeHdc(), bits);
+    CNoxMenu::DrawGradient(&dc, CRect(0, 0, w, h), false, m_pSettings->Col_MenuHighlightColor,
+                           m_pSettings->Col_MenuPopupColor);
+    ::SelectObject(dc.GetSafeHdc(), old);
+    m_pItem->pBackgroundBitmap = new CBitmap;
+    m_pItem->pBackgroundBitmap->Attach(bits);
+}
+
+void CNoxMenu::CNoxMenuPopup::Repaint()
+{
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return;
+    CDC* dc = GetDC();
+    if (dc) {
+        Paint(dc);
+        ReleaseDC(dc);
+    }
+    if (m_pChild)
+        m_pChild->Repaint();
+}
+
+void CNoxMenu::CNoxMenuPopup::OnPaint()
+{
+    CPaintDC paint(this);
+    Paint(&paint);
+}
+
+void CNoxMenu::CNoxMenuPopup::Paint(CDC* target)
+{
+    if (!m_pSettings)
+        return;
+    int width = m_WindowRect.Width(), height = m_WindowRect.Height();
+    if (width < 1 || height < 1)
+        return;
+    CDC image;
+    image.CreateCompatibleDC(target);
+    CBitmap bits;
+    bits.CreateCompatibleBitmap(target, width, height);
+    CBitmap* oldBits = image.SelectObject(&bits);
+    image.FillSolidRect(&m_WindowRect, m_pSettings->Col_MenuPopupColor);
+    CFont* oldFont = m_pFont ? image.SelectObject(m_pFont) : nullptr;
+    image.SetBkMode(TRANSPARENT);
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    POINT screenCursor = cursor;
+    ::ScreenToClient(m_hWnd, &cursor);
+    int previousHot = m_Hot;
+    m_Hot = -1;
+
+    if (m_pItem->pBackgroundBitmap && m_pItem->pBackgroundBitmap->GetSafeHandle()) {
+        BITMAP bm = {};
+        m_pItem->pBackgroundBitmap->GetBitmap(&bm);
+        CDC source;
+        source.CreateCompatibleDC(&image);
+        CBitmap* old = source.SelectObject(m_pItem->pBackgroundBitmap);
+        int restW = width - m_SideWidth;
+        if (m_pItem->bStretchBackground) {
+            image.SetStretchBltMode(HALFTONE);
+            image.StretchBlt(m_SideWidth, 0, restW, height, &source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        } else {
+            image.BitBlt(m_SideWidth, 0, std::min(restW, (int)bm.bmWidth), std::min(height, (int)bm.bmHeight),
+                         &source, 0, 0, SRCCOPY);
+        }
+        source.SelectObject(old);
+    }
+
+    CWnd* owner = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if ((!owner || !owner->GetSafeHwnd()) && m_pFrame)
+        owner = m_pFrame->GetParent();
+    for (int i = 0; i < (int)m_Rows.size() && i < (int)m_pItem->SubItems.size(); ++i) {
+        CNoxMenuItem& sub = m_pItem->SubItems[i];
+        if (owner && owner->GetSafeHwnd())
+            CWndHelper::SendRecordMessage(owner->m_hWnd, MSG_ITEMSTATE, 0, &sub);
+        CRect row = m_Rows[i];
+        if (sub.bEnabled && !sub.bSeparator && row.PtInRect(cursor)) {
+            image.FillSolidRect(&row, m_pSettings->Col_MenuPopupHighlight);
+            m_Hot = i;
+            if (m_Hot != previousHot) {
+                if (!(m_pChild && m_pChild->ContainsScreenPoint(screenCursor))) {
+                    delete m_pChild;
+                    m_pChild = nullptr;
+                    if (!sub.SubItems.empty())
+                        m_pChild = new CNoxMenuPopup(&sub, m_pFrame, m_pFont, m_pSettings, width,
+                                                     CPoint(m_x - 2 + row.right, m_y + row.top));
+                }
+            }
+        }
+        if (sub.bSeparator) {
+            CRect line(m_TextX, row.top + 1, m_TextX + (row.Width() - m_TextX - 4), row.top + 2);
+            image.FillSolidRect(&line, m_pSettings->Col_TextColor);
+            continue;
+        }
+        COLORREF colour = sub.bEnabled ? m_pSettings->Col_TextColor : m_pSettings->Col_DisabledTextColor;
+        image.SetTextColor(colour);
+        HICON icon = sub.bEnabled ? sub.hIcon : sub.GetGrayedIcon();
+        if (icon) {
+            ::DrawIcon(image.GetSafeHdc(), 0, row.top, icon);
+        } else if (sub.nImageIndex >= 0 && sub.pImageStrip && sub.pImageStrip->GetSafeHandle()) {
+            CDC strip;
+            strip.CreateCompatibleDC(&image);
+            CBitmap* old = strip.SelectObject(sub.pImageStrip);
+            image.TransparentBlt(2, row.top + 2, 16, 16, &strip, sub.nImageIndex * 16, 0, 16, 16, RGB(0, 255, 0));
+            strip.SelectObject(old);
+        }
+        CRect text(m_TextX, row.top, row.right, row.bottom);
+        image.DrawText(sub.csText, &text, DT_SINGLELINE | DT_VCENTER);
+        if (sub.bChecked) {
+            CPen pen;
+            pen.CreatePen(PS_SOLID, 2, colour);
+            CPen* oldPen = image.SelectObject(&pen);
+            image.MoveTo(m_TextX - 10, row.top + 10);
+            image.LineTo(m_TextX - 8, row.top + 14);
+            image.LineTo(m_TextX - 4, row.top + 6);
+            image.SelectObject(oldPen);
+        }
+        if (!sub.SubItems.empty()) {
+            int mid = row.top + row.Height() / 2;
+            int x = width - 10;
+            for (int dy = -4; dy <= 4; ++dy) {
+                int len = 5 - std::abs(dy);
+                if (len > 0)
+                    image.FillSolidRect(x, mid + dy, len, 1, colour);
+            }
+        }
+    }
+
+    if (m_pItem->pSideBitmap && m_pItem->pSideBitmap->GetSafeHandle()) {
+        BITMAP bm = {};
+        m_pItem->pSideBitmap->GetBitmap(&bm);
+        CDC source;
+        source.CreateCompatibleDC(&image);
+        CBitmap* old = source.SelectObject(m_pItem->pSideBitmap);
+        if (m_pItem->bStretchSideBitmap)
+            image.StretchBlt(0, 0, m_SideWidth, height, &source, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+        else
+            image.BitBlt(0, 0, bm.bmWidth, std::min(height, (int)bm.bmHeight), &source, 0, 0, SRCCOPY);
+        source.SelectObject(old);
+    }
+    if (m_pSettings->Col_MenuBorderColor < 0x1000000) {
+        CBrush border;
+        border.CreateSolidBrush(m_pSettings->Col_MenuBorderColor);
+        image.FrameRect(&m_WindowRect, &border);
+    }
+    target->BitBlt(0, 0, width, height, &image, 0, 0, SRCCOPY);
+    if (oldFont)
+        image.SelectObject(oldFont);
+    image.SelectObject(oldBits);
+}

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include "NoxMainAppWindow.h"
+#include "NoxMenu.h"
+#include "WndHelper.h"
+#include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
+#include <vector>
+
+namespace {
+
+HICON SolidIcon(COLORREF colour)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bits = ::CreateCompatibleBitmap(screen, 32, 32);
+    HBITMAP mask = ::CreateBitmap(32, 32, 1, 1, nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(dc, bits);
+    RECT all = {0, 0, 32, 32};
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(dc, mask);
+    ::PatBlt(dc, 0, 0, 32, 32, BLACKNESS);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    ICONINFO info = {TRUE, 16, 16, mask, bits};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(bits);
+    ::DeleteObject(mask);
+    return icon;
+}
+
+CNoxMenu::CNoxMenuItem Item(const wchar_t* text, UINT id)
+{
+    CNoxMenu::CNoxMenuItem item;
+    item.csText = text;
+    item.nID = id;
+    return item;
+}
+
+// Records the commands and mouse reports it receives and answers the item
+// state query: 102 is disabled, 103 checked.
+class CMenuHost : public CWnd
+{
+public:
+    std::vector<UINT> commands;
+    std::vector<CNoxMainAppWindow::MOUSEINFO> reports;
+    int queries = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_COMMAND)
+            commands.push_back(LOWORD(wParam));
+        if (message == WM_USER + 300 && CWndHelper::IsOwnRecordMessage(lParam))
+            reports.push_back(*(const CNoxMainAppWindow::MOUSEINFO*)lParam);
+        if (message == CNoxMenu::MSG_ITEMSTATE && CWndHelper::IsOwnRecordMessage(lParam)) {
+            auto* item = (CNoxMenu::CNoxMenuItem*)lParam;
+            ++queries;
+            if (item->nID == 102)
+                item->bEnabled = false;
+            if (item->nID == 103)
+                item->bChecked = true;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void Pump(DWORD ms)
+{
+    DWORD start = ::GetTickCount();
+    PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+void MoveReal(POINT screen)
+{
+    ::SetCursorPos(screen.x, screen.y);
+    MoveMouseTo(screen.x, screen.y);
+    Pump(80);
+}
+
+void Button(bool down)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &in, sizeof(in));
+    Pump(80);
+}
+
+void ClickAt(POINT screen)
+{
+    MoveReal(screen);
+    Button(true);
+    Button(false);
+}
+
+class ScreenNoxMenu : public ::testing::Test
+{
+protected:
+    CMenuHost host;
+    CNoxMainAppWindow* frame = nullptr;
+    CNoxMenu* menu = nullptr;
+
+    void SetUp() override
+    {
+        WINDOW_REQUIRE_SCREEN();
+        ASSERT_TRUE(host.CreateEx(WS_EX_TOPMOST, nullptr, L"Menütest", WS_POPUP | WS_VISIBLE, 40, 40, 760, 420,
+                                  nullptr, nullptr));
+        frame = new CNoxMainAppWindow;
+        CNoxSettings* s = frame->GetSettings();
+        s->N_ClientBorder = 4;
+        s->N_cyHeader = 40;
+        s->N_LogoFrameSize = 10;
+        s->N_cxLogoDefault = 200;
+        s->N_cyLogoDefault = 80;
+        s->B_bLogoLeft = true;
+        s->pLogoBitmap = nullptr;
+        s->Col_MainBackground = 0xE0F2F7;
+        s->Col_MenuHighlightColor = 0xA9E2F3;
+        s->Col_MenuPopupColor = 0xE0F2F7;
+        s->Col_MenuPopupHighlight = 0xA0D0F0;
+        s->Col_MenuBorderColor = 0;
+        ASSERT_TRUE(frame->Startup(&host));
+        menu = frame->GetMenu();
+        CNoxMenu::CNoxMenuItem file = Item(L"Datei", 0);
+        file.bBuildBackground = false;
+        file.SubItems.push_back(Item(L"Neu", 101));
+        CNoxMenu::CNoxMenuItem more = Item(L"Mehr", 0);
+        more.SubItems.push_back(Item(L"Tief", 111));
+        file.SubItems.push_back(more);
+        CNoxMenu::CNoxMenuItem off = Item(L"Aus", 102);
+        off.hIcon = SolidIcon(RGB(255, 0, 0));
+        file.SubItems.push_back(off);
+        file.SubItems.push_back(Item(L"Haken", 103));
+        menu->AddMenuItem(file);
+        menu->AddMenuItem(Item(L"Start", 200));
+        frame->Update();
+        ::SetForegroundWindow(host.m_hWnd);
+        Pump(150);
+    }
+    void TearDown() override
+    {
+        delete frame;
+        if (host.GetSafeHwnd())
+            host.DestroyWindow();
+    }
+    POINT OnFrame(int x, int y)
+    {
+        POINT p = {x, y};
+        ::ClientToScreen(frame->m_hWnd, &p);
+        return p;
+    }
+    POINT OnRow(int row)
+    {
+        CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+        CRect r = popup->GetRowRect(row);
+        CPoint at = popup->GetScreenPos();
+        return {at.x + 40, at.y + r.top + r.Height() / 2};
+    }
+    void OpenFile()
+    {
+        CRect bar = frame->GetMenuRect();
+        ClickAt(OnFrame(bar.left + 32, bar.top + 20));
+        PumpUntil([&] { return menu->IsPopupOpen(); }, 2000);
+    }
+};
+
+TEST_F(ScreenNoxMenu, ClickOpensPopupBelowItsCellAndACommandIsPosted)
+{
+    CRect bar = frame->GetMenuRect();
+    OpenFile();
+    ASSERT_TRUE(menu->IsPopupOpen());
+    POINT below = OnFrame(bar.left, bar.top + bar.Height());
+    EXPECT_EQ(below.x, menu->GetPopup()->GetScreenPos().x);
+    EXPECT_EQ(below.y, menu->GetPopup()->GetScreenPos().y);
+
+    // The host's answers to the state query are what the rows show.
+    EXPECT_GT(host.queries, 0);
+    EXPECT_FALSE(menu->IsItemEnabled(102));
+    EXPECT_TRUE(menu->IsItemChecked(103));
+    MoveReal(OnRow(2));
+    EXPECT_EQ(-1, menu->GetPopup()->GetHotRow()) << "a disabled row is never hot";
+
+    MoveReal(OnRow(0));
+    EXPECT_EQ(0, menu->GetPopup()->GetHotRow());
+    Pump(100);
+    CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+    RECT shot;
+    ::GetWindowRect(host.m_hWnd, &shot);
+    SaveScreenBmp("..\\window_menu_popup.bmp", shot);
+    HDC screen = ::GetDC(nullptr);
+    CPoint at = popup->GetScreenPos();
+    CRect row0 = popup->GetRowRect(0), row2 = popup->GetRowRect(2);
+    COLORREF hot = ::GetPixel(screen, at.x + 3, at.y + row0.top + 2);
+    COLORREF grey = ::GetPixel(screen, at.x + 6, at.y + row2.top + 6);
+    POINT cellTop = OnFrame(bar.left + 2, bar.top);
+    POINT cellBottom = OnFrame(bar.left + 2, bar.top + bar.Height() - 1);
+    COLORREF top = ::GetPixel(screen, cellTop.x, cellTop.y);
+    COLORREF bottom = ::GetPixel(screen, cellBottom.x, cellBottom.y);
+    ::ReleaseDC(nullptr, screen);
+    EXPECT_EQ((COLORREF)0xA0D0F0, hot) << std::hex << hot;
+    EXPECT_EQ(RGB(76, 76, 76), grey) << std::hex << grey;
+    EXPECT_EQ((COLORREF)0xE0F2F7, top) << std::hex << top;
+    EXPECT_NEAR((int)GetBValue(0xA9E2F3), (int)GetBValue(bottom), 2) << std::hex << bottom;
+    EXPECT_NEAR((int)GetGValue(0xA9E2F3), (int)GetGValue(bottom), 2) << std::hex << bottom;
+
+    Button(true);
+    Button(false);
+    PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(std::vector<UINT>{101}, host.commands);
+    EXPECT_FALSE(menu->IsPopupOpen());
+}
+
+TEST_F(ScreenNoxMenu, RowWithSubItemsKeepsThePopupAndAClickOutsidePostsZero)
+{
+    OpenFile();
+    ASSERT_TRUE(menu->IsPopupOpen());
+    MoveReal(OnRow(1));
+    EXPECT_NE(nullptr, menu->GetPopup()->GetChild()) << "the row's own popup opens";
+    Button(true);
+    Button(false);
+    EXPECT_TRUE(menu->IsPopupOpen());
+    EXPECT_TRUE(host.commands.empty());
+
+    ClickAt(OnFrame(300, 300)); // in the client area
+    PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(std::vector<UINT>{0}, host.commands);
+    EXPECT_FALSE(menu->IsPopupOpen());
+}
+
+TEST_F(ScreenNoxMenu, CommandItemOnTheBarAndTwoClicksWithin50ms)
+{
+    CRect bar = frame->GetMenuRect();
+    POINT start = OnFrame(bar.left + 64 + 32, bar.top + 20);
+    MoveReal(start);
+    INPUT down = {};
+    down.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    ::SendInput(1, &down, sizeof(down));
+    PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    // A second press at once is ignored, one after 60 ms counts.
+    CPoint inFrame(bar.left + 64 + 32, bar.top + 20);
+    frame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inFrame.x, inFrame.y));
+    ::Sleep(60);
+    frame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(inFrame.x, inFrame.y));
+    Button(false);
+    Pump(100);
+    EXPECT_EQ((std::vector<UINT>{200, 200}), host.commands);
+
+    // Over the client area the host gets the mouse report.
+    host.reports.clear();
+    MoveReal(OnFrame(100, 200));
+    ASSERT_FALSE(host.reports.empty());
+    const auto& last = host.reports.back();
+    EXPECT_EQ(0x80, last.event);
+    EXPECT_EQ(100, last.x);
+    EXPECT_EQ(200, last.y);
+    EXPECT_EQ(96, last.xClient);
+    EXPECT_EQ(100, last.yClient);
+}
+
+// A popup that would leave the right edge of the virtual screen opens to the
+// left of the point below its cell.
+TEST_F(ScreenNoxMenu, PopupAtTheRightEdgeFlipsToTheLeft)
+{
+    int cx = ::GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    CRect bar = frame->GetMenuRect();
+    // The first cell ends up 40 pixels before the screen's right edge.
+    ::SetWindowPos(host.m_hWnd, nullptr, cx - 40 - bar.left - 24, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Pump(100);
+    OpenFile();
+    ASSERT_TRUE(menu->IsPopupOpen());
+    POINT below = OnFrame(bar.left, bar.top + bar.Height());
+    int width = menu->GetPopup()->GetPopupRect().Width();
+    ASSERT_GT(below.x + width, cx);
+    EXPECT_EQ(below.x + 4 - width, menu->GetPopup()->GetScreenPos().x);
+    RECT r;
+    ::GetWindowRect(menu->GetPopup()->m_hWnd, &r);
+    EXPECT_LE(r.right, cx);
+    ClickAt(OnFrame(300, 300));
+    PumpUntil([&] { return !menu->IsPopupOpen(); }, 2000);
+    EXPECT_FALSE(menu->IsPopupOpen());
+}
+
+} // namespace
