@@ -288,6 +288,21 @@ bool CProjectFile::WriteSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLAC
     // port flags go into the ports' rows as they are written.
     CSymbolBatch batch;
     CSymbolContainer::ReadBatchKeys(this, batch);
+    // The rows that the symbols add, so that the tables grow once.
+    int ports = 0, properties = 0, items = 0, placed = 0;
+    for (int i = 0; i < (int)n; ++i)
+        if (symbols[i]) {
+            ++placed;
+            ports += symbols[i]->m_Ports.GetSize();
+            properties += symbols[i]->m_Properties.GetSize();
+            items += symbols[i]->m_GfxItems.GetSize();
+        }
+    ReserveRows(L"tInfo", 6 * placed);
+    ReserveRows(L"tPorts", ports);
+    ReserveRows(L"tProperties", properties);
+    ReserveRows(L"tGfx", items);
+    ReserveRows(L"tCode", 2 * placed);
+    ReserveRows(L"tLocalIDs", (int)n);
     for (int i = 0; i < (int)n; ++i) {
         if (symbols[i]) {
             batch.portFlags = PortRowFlags(*symbols[i], portFlags[i]);
@@ -421,6 +436,7 @@ bool CProjectFile::ReadSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLACE
 
 bool CProjectFile::WriteWires(WIRELIST& wires)
 {
+    ReserveRows(L"tWireData", (int)wires.GetSize());
     for (INT_PTR i = 0; i < wires.GetSize(); ++i) {
         const WIREDATA& w = wires[i];
         if (!I_SQL(CDBStatement::Build(PRJ,
