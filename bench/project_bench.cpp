@@ -8,6 +8,8 @@
 //
 //   project_bench.exe [sizes...]        (default 1000 5000 10000)
 //   project_bench.exe --keep FOLDER ... also keeps each size's file there
+//   project_bench.exe --steps ...       also prints the time of each
+//                                       section of saving and loading
 //
 // The generation runs on the loaded project; its text must equal the text
 // of the project before saving, or the run fails.
@@ -166,6 +168,53 @@ void Fill(PROJECT& p, int n)
     }
 }
 
+bool g_steps = false;
+
+// The writers and readers of CProjectSections one by one, each timed.
+void PrintSteps(PROJECT& p, const CString& path)
+{
+    CString line;
+    double t = Now();
+    auto step = [&](const wchar_t* name, bool ok) {
+        double now = Now();
+        line += CStringHelper::Format(L" %s %.1f%s", name, now - t, ok ? L"" : L" (failed)");
+        t = now;
+    };
+    {
+        CProjectFile file;
+        step(L"open", file.Open(path, false));
+        step(L"info", file.WriteProjectInfo(p.info));
+        step(L"history", file.WriteHistory(p.history));
+        step(L"config", file.WriteConfig(p.config));
+        step(L"messages", file.WriteCanMessages(p.messages));
+        step(L"canopen", file.WriteCanOpen(p.canOpen));
+        step(L"symbols", file.WriteSymbols(p.symbols, p.localIds, p.placements, p.portFlags));
+        step(L"wires", file.WriteWires(p.wires));
+        step(L"j1939", file.WriteJ1939(p.j1939));
+        file.Close();
+        step(L"commit", true);
+    }
+    printf("  save ms:%ls\n", line.GetString());
+    line.Empty();
+    PROJECT q;
+    t = Now();
+    {
+        CProjectFile file;
+        step(L"open", file.Open(path, true));
+        step(L"info", file.ReadProjectInfo(q.info));
+        step(L"history", file.ReadHistory(q.history));
+        step(L"config", file.ReadConfig(q.config));
+        step(L"messages", file.ReadCanMessages(q.messages));
+        step(L"canopen", file.ReadCanOpen(q.canOpen));
+        step(L"symbols", file.ReadSymbols(q.symbols, q.localIds, q.placements, q.portFlags));
+        step(L"wires", file.ReadWires(q.wires));
+        step(L"j1939", file.ReadJ1939(q.j1939));
+        file.Close();
+        step(L"close", true);
+    }
+    printf("  load ms:%ls\n", line.GetString());
+}
+
 bool Save(PROJECT& p, const CString& path)
 {
     CProjectFile file;
@@ -248,6 +297,11 @@ bool RunSize(int n, const CString& path, const CString& keep)
         length = (size_t)source.GetLength();
         wires = (int)loaded.wires.GetSize();
     }
+    if (g_steps) {
+        PROJECT project;
+        Fill(project, n);
+        PrintSteps(project, path);
+    }
     if (!keep.IsEmpty())
         CopyFileW(path, CStringHelper::Format(L"%s\\project_%d.vdp", keep.GetString(), n), FALSE);
     printf("symbols %d wires %d file %zu bytes source %zu characters: save %.2f ms load %.2f ms generate %.2f ms\n",
@@ -267,6 +321,8 @@ int main(int argc, char** argv)
     for (int a = 1; a < argc; ++a)
         if (strcmp(argv[a], "--keep") == 0 && a + 1 < argc)
             keep = CString(argv[++a]);
+        else if (strcmp(argv[a], "--steps") == 0)
+            g_steps = true;
         else if (atoi(argv[a]) > 0)
             sizes.push_back(atoi(argv[a]));
     if (sizes.empty())

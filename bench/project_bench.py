@@ -5,7 +5,9 @@ three runs per step), and prints the times, the growth from the smallest to
 the largest size and whether they meet the targets: every step of the
 largest project under 1 s, and at most 12 times the time of the smallest.
 
-  source tools/setup.sh; kelmio_wine_env; bench/project_bench.py [build/bin] [sizes...]
+  source tools/setup.sh; kelmio_wine_env; bench/project_bench.py [build/bin] [--steps] [sizes...]
+
+--steps also prints the time of each section of saving and loading.
 """
 import os
 import re
@@ -19,12 +21,14 @@ GROWTH = 12.0
 
 def main():
     args = sys.argv[1:]
+    flags = [a for a in args if a == "--steps"]
+    args = [a for a in args if a not in flags]
     bindir = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "build", "bin")
     if args and not args[0].isdigit():
         bindir = args.pop(0)
     bindir = os.path.abspath(bindir)
     sizes = [int(a) for a in args] or [1000, 5000, 10000]
-    run = subprocess.run(["wine", os.path.join(bindir, "project_bench.exe")] + [str(n) for n in sizes],
+    run = subprocess.run(["wine", os.path.join(bindir, "project_bench.exe")] + flags + [str(n) for n in sizes],
                          stdout=subprocess.PIPE, text=True, cwd=bindir)
     print(run.stdout, end="")
     rows = {}

@@ -11,6 +11,20 @@
 
 namespace {
 
+// A text built as a std::wstring handed to a CString without a copy: the
+// generated sections are megabytes long in a large project, and each copy
+// is fresh memory. (The string is the CString's own, non-const member.)
+CString TakeText(std::wstring& text)
+{
+    CString result;
+    const_cast<std::wstring&>(result.Std()).swap(text);
+    return result;
+}
+
+} // namespace
+
+namespace {
+
 const int DEPTH_LIMIT = 100;
 const int SINK_BASE = 100000000;
 const int SINK_STEP = 5000;
@@ -232,11 +246,14 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
         transformation += L"\r\n\r\n";
     }
     CString result;
-    GenerateMainSource(&result, initSection, transformation, config);
-    result = ExpandMarks(result);
+    GenerateMainSource(&result, std::move(initSection), std::move(transformation), config);
+    // Most projects have no marks: their text is then kept as it is.
+    if (result.Std().find(L"/*") != std::wstring::npos)
+        result = ExpandMarks(result);
     if (GetAsyncKeyState(VK_CONTROL) & 0x8000)
         CopyToClipboard(result);
-    source = result;
+    // Handed over, not copied: the text is megabytes long in a large project.
+    source = std::move(result);
     return true;
 }
 
@@ -676,14 +693,14 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
             pos = at + wcslen(part.first);
         }
         out.append(form, pos, std::wstring::npos);
-        *result = CString(out);
+        *result = TakeText(out);
         return;
     }
     text.Replace(L"[GLOBAL]", globals);
     text.Replace(L"[LOCAL]", locals);
     text.Replace(L"[INIT]", init);
     text.Replace(L"[MAIN]", main);
-    *result = text;
+    *result = std::move(text);
 }
 
 CString CProjectFile::CODEGEN_CONTEXT::ShapeSection(const CString& section)
@@ -746,7 +763,7 @@ CString CProjectFile::CODEGEN_CONTEXT::ShapeSection(const CString& section)
     }
     if (pendingCr)
         put(L'\r');
-    return CString(out);
+    return TakeText(out);
 }
 
 CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)
@@ -784,5 +801,5 @@ CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)
         out += c;
         ++i;
     }
-    return CString(out);
+    return TakeText(out);
 }

@@ -288,6 +288,21 @@ bool CProjectFile::WriteSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLAC
     // port flags go into the ports' rows as they are written.
     CSymbolBatch batch;
     CSymbolContainer::ReadBatchKeys(this, batch);
+    // The rows that the symbols add, so that the tables grow once.
+    int ports = 0, properties = 0, items = 0, placed = 0;
+    for (int i = 0; i < (int)n; ++i)
+        if (symbols[i]) {
+            ++placed;
+            ports += symbols[i]->m_Ports.GetSize();
+            properties += symbols[i]->m_Properties.GetSize();
+            items += symbols[i]->m_GfxItems.GetSize();
+        }
+    ReserveRows(L"tInfo", 6 * placed);
+    ReserveRows(L"tPorts", ports);
+    ReserveRows(L"tProperties", properties);
+    ReserveRows(L"tGfx", items);
+    ReserveRows(L"tCode", 2 * placed);
+    ReserveRows(L"tLocalIDs", (int)n);
     for (int i = 0; i < (int)n; ++i) {
         if (symbols[i]) {
             batch.portFlags = PortRowFlags(*symbols[i], portFlags[i]);
@@ -349,6 +364,15 @@ bool CProjectFile::ReadSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLACE
     // In the order they were written (the select lists them last first):
     // the execution order and the generated code depend on it.
     std::sort(indexes.begin(), indexes.end());
+    // Room for every symbol at once (the lists keep it when they shrink).
+    localIds.SetSize((INT_PTR)indexes.size());
+    localIds.SetSize(0);
+    symbols.SetSize((INT_PTR)indexes.size());
+    symbols.SetSize(0);
+    placements.SetSize((INT_PTR)indexes.size());
+    placements.SetSize(0);
+    portFlags.SetSize((INT_PTR)indexes.size());
+    portFlags.SetSize(0);
     // Each table is read once for all symbols.
     const wchar_t* placeColumns = m_FileVersion >= 2
                                       ? L"LocalID, PageRefId, PageRefName, PageRef , Position, BelongsToPage"
@@ -421,6 +445,7 @@ bool CProjectFile::ReadSymbols(SYMBOLLIST& symbols, LOCALIDLIST& localIds, PLACE
 
 bool CProjectFile::WriteWires(WIRELIST& wires)
 {
+    ReserveRows(L"tWireData", (int)wires.GetSize());
     for (INT_PTR i = 0; i < wires.GetSize(); ++i) {
         const WIREDATA& w = wires[i];
         if (!I_SQL(CDBStatement::Build(PRJ,
@@ -437,15 +462,20 @@ bool CProjectFile::ReadWires(WIRELIST& wires)
     wires.RemoveAll();
     if (!SQL(L"SELECT StartSymbolLID, OutName, EndSymbolLID, InName, RoutingInfo from tWireData order by id asc"))
         return false;
-    for (; HasData(); NextDataSet()) {
-        WIREDATA w;
+    // The list is made at its size at once and filled in place: a wire's
+    // record is large, and growing the list step by step copies them all.
+    INT_PTR count = GetDatasetCount();
+    wires.SetSize(count);
+    INT_PTR n = 0;
+    for (; HasData() && n < count; NextDataSet(), ++n) {
+        WIREDATA& w = wires[n];
         w.StartSymbolLID = GetIntField(L"StartSymbolLID");
         w.EndSymbolLID = GetIntField(L"EndSymbolLID");
         w.OutName = UnmaskQuotes(GetField(L"OutName"));
         w.InName = UnmaskQuotes(GetField(L"InName"));
         w.RoutingInfo = UnmaskQuotes(GetField(L"RoutingInfo"));
-        wires.Add(w);
     }
+    wires.SetSize(n);
     return true;
 }
 

@@ -5,9 +5,9 @@
 
 namespace {
 
-// A value of the current result row as CTextDB::GetField renders it, from
-// the value's bytes; other types through GetField itself.
-CString FieldText(CQorFileDB& database, const CString& column, int type, const BYTE* value)
+// A value as CTextDB::GetField renders it, with the common types made here
+// without a detour through formatting.
+CString FieldText(int type, const BYTE* value, int length)
 {
     if (!value)
         return CString();
@@ -28,24 +28,35 @@ CString FieldText(CQorFileDB& database, const CString& column, int type, const B
             *--at = L'-';
         return CString(at);
     }
-    case FDB_TYPE_TEXT:
-        return CTextDB::I_FromDBText(value, (int)strlen((const char*)value));
-    case FDB_TYPE_UNICODE:
-        return CString((LPCWSTR)value);
+    case FDB_TYPE_TEXT: {
+        // Plain ASCII is the same in code page 1252; other texts go through
+        // the engine's conversion.
+        int n = (int)strlen((const char*)value);
+        for (int i = 0; i < n; ++i)
+            if (value[i] >= 0x80)
+                return CTextDB::I_FromDBText(value, n);
+        CString text;
+        if (n > 0) {
+            wchar_t* out = text.GetBufferSetLength(n);
+            for (int i = 0; i < n; ++i)
+                out[i] = (wchar_t)value[i];
+            text.ReleaseBufferSetLength(n);
+        }
+        return text;
+    }
     default:
-        return database.GetField(column);
+        return CTextDB::I_ValueText((BYTE)type, value, length);
     }
 }
 
 // The first bytes of the value (a shorter value fills the low bytes), as
 // CQorFileDB::GetNumberField reads them.
-long long FieldNumber(CQorFileDB& database, const CString& column, const BYTE* value)
+long long FieldNumber(const BYTE* value, int length)
 {
     long long number = 0;
-    if (!value)
+    if (!value || length <= 0)
         return 0;
-    size_t size = (size_t)database.I_GetFieldSize(column);
-    memcpy(&number, value, size < sizeof(number) ? size : sizeof(number));
+    memcpy(&number, value, (size_t)length < sizeof(number) ? (size_t)length : sizeof(number));
     return number;
 }
 
@@ -67,19 +78,39 @@ CStringArray SplitColumns(CString list)
 
 int CSymbolBatch::TABLE::Column(LPCWSTR name) const
 {
-    for (INT_PTR c = 0; c < columns.GetSize(); ++c)
+    for (const auto& known : m_Named)
+        if (known.first == name)
+            return known.second;
+    int found = -1;
+    for (INT_PTR c = 0; c < columns.GetSize() && found < 0; ++c)
         if (columns[c] == name)
-            return (int)c;
-    return -1;
+            found = (int)c;
+    m_Named.push_back(std::make_pair(name, found));
+    return found;
+}
+
+const BYTE* CSymbolBatch::TABLE::Value(int r, int c, int* length) const
+{
+    const CTextDB::FDB_TABLEITEMDESC* column = values[(size_t)c];
+    if (r < column->GetCount()) {
+        *length = column->GetLength(r);
+        return column->GetValue(r);
+    }
+    // A damaged or foreign file may leave a column short of values: the
+    // select gives a zero value there.
+    *length = column->GetZeroSize();
+    if (m_Zero.size() < (size_t)*length + 16)
+        m_Zero.assign((size_t)*length + 16, 0);
+    return m_Zero.data();
 }
 
 // ---- Cursor ------------------------------------------------------------------
 
-long long CSymbolBatch::CURSOR::I_Row() const
+int CSymbolBatch::CURSOR::I_Row() const
 {
     if (!m_pTable || m_nAt >= m_Rows.size())
         return -1;
-    return (long long)m_Rows[m_nAt] * (long long)m_pTable->width;
+    return m_Rows[m_nAt];
 }
 
 bool CSymbolBatch::CURSOR::HasData()
@@ -101,33 +132,59 @@ CString CSymbolBatch::CURSOR::GetField(LPCWSTR column)
 {
     if (m_pDB)
         return m_pDB->GetField(column);
-    long long row = I_Row();
+    int row = I_Row();
     int c = row >= 0 ? m_pTable->Column(column) : -1;
-    return c >= 0 ? m_pTable->text[(size_t)row + (size_t)c] : CString();
+    if (c < 0)
+        return CString();
+    int type = m_pTable->values[(size_t)c]->nType;
+    // Data columns are read through GetDataPointer.
+    if (type == FDB_TYPE_DATA)
+        return CString();
+    int length = 0;
+    const BYTE* value = m_pTable->Value(row, c, &length);
+    return FieldText(type, value, length);
+}
+
+int CSymbolBatch::CURSOR::GetIntField(LPCWSTR column)
+{
+    if (!m_pDB) {
+        // A number gives its low 32 bits, as its decimal text would.
+        int row = I_Row();
+        int c = row >= 0 ? m_pTable->Column(column) : -1;
+        if (c >= 0 && m_pTable->values[(size_t)c]->nType == FDB_TYPE_NUMBER) {
+            int length = 0;
+            const BYTE* value = m_pTable->Value(row, c, &length);
+            int n;
+            memcpy(&n, value, 4);
+            return n;
+        }
+    }
+    return _wtoi(GetField(column).GetString());
 }
 
 const void* CSymbolBatch::CURSOR::GetDataPointer(LPCWSTR column)
 {
     if (m_pDB)
         return m_pDB->GetDataPointer(column);
-    long long row = I_Row();
+    int row = I_Row();
     int c = row >= 0 ? m_pTable->Column(column) : -1;
-    if (c < 0)
+    if (c < 0 || m_pTable->values[(size_t)c]->nType != FDB_TYPE_DATA)
         return nullptr;
-    auto found = m_pTable->bytes.find((size_t)row + (size_t)c);
-    return found == m_pTable->bytes.end() ? nullptr : found->second.data();
+    int length = 0;
+    return m_pTable->Value(row, c, &length);
 }
 
 int CSymbolBatch::CURSOR::GetFieldSize(LPCWSTR column)
 {
     if (m_pDB)
         return m_pDB->I_GetFieldSize(column);
-    long long row = I_Row();
+    int row = I_Row();
     int c = row >= 0 ? m_pTable->Column(column) : -1;
-    if (c < 0)
+    if (c < 0 || m_pTable->values[(size_t)c]->nType != FDB_TYPE_DATA)
         return 0;
-    auto found = m_pTable->bytes.find((size_t)row + (size_t)c);
-    return found == m_pTable->bytes.end() ? 0 : (int)found->second.size();
+    int length = 0;
+    m_pTable->Value(row, c, &length);
+    return length;
 }
 
 // ---- Reading -------------------------------------------------------------------
@@ -158,54 +215,46 @@ bool CSymbolBatch::Read(CQorFileDB& database, LPCWSTR slot, LPCWSTR table, LPCWS
         return true;
     }
 
-    // The columns of the select by key, then those the batch picks and
-    // sorts by (a column may be named twice).
+    // The columns of the select by key, found as the select finds them.
     CStringArray names = SplitColumns(columns);
-    const size_t width = (size_t)names.GetSize();
-    CString statement = L"select ";
+    CTextDB::FDB_TABLEINFO* info = database.GetRefTable(CString(table));
+    if (!info)
+        return false;
+    std::vector<const CTextDB::FDB_TABLEITEMDESC*> found;
     for (INT_PTR c = 0; c < names.GetSize(); ++c)
-        statement += names[c] + L", ";
-    statement += keyColumn;
-    if (filterColumn)
-        statement += CString(L", ") + filterColumn;
-    if (orderType == FDB_TYPE_NUMBER)
-        statement += CString(L", ") + orderColumn;
-    statement += CString(L" from ") + table;
-    t.ok = database.SQL(statement);
-    if (!t.ok)
-        return true;
-    t.columns.Copy(names);
-    t.width = width;
-    for (INT_PTR c = 0; c < names.GetSize(); ++c)
-        t.types.push_back(database.GetRowType(names[c], table));
-
-    // A select without a condition gives the rows last first.
-    const size_t count = (size_t)database.GetDatasetCount();
-    t.text.resize(count * width);
-    t.filter.resize(filterColumn ? count : 0);
-    std::vector<long long> keys(count), order(orderType == FDB_TYPE_NUMBER ? count : 0);
-    const CString keyName = keyColumn, filterName = filterColumn ? filterColumn : L"",
-                  orderName = orderColumn ? orderColumn : L"";
-    for (size_t r = count; r-- > 0 && database.HasData(); database.NextDataSet()) {
-        for (size_t c = 0; c < width; ++c) {
-            const CString& name = names[(INT_PTR)c];
-            const BYTE* value = (const BYTE*)database.GetDataPointer(name);
-            if (t.types[c] == FDB_TYPE_DATA) {
-                int size = database.I_GetFieldSize(name);
-                if (value)
-                    t.bytes[r * width + c].assign((const char*)value, (size_t)(size > 0 ? size : 0));
-            } else {
-                t.text[r * width + c] = FieldText(database, name, t.types[c], value);
-            }
+        found.push_back(info->FindColumn(names[c]));
+    for (const CTextDB::FDB_TABLEITEMDESC* column : found)
+        if (!column) {
+            // The select by key would fail on the column: it fails once here.
+            database.SQL(CString(L"select ") + columns + L" from " + table);
+            t.ok = false;
+            return true;
         }
-        keys[r] = FieldNumber(database, keyName, (const BYTE*)database.GetDataPointer(keyName));
-        if (filterColumn)
-            t.filter[r] = FieldNumber(database, filterName, (const BYTE*)database.GetDataPointer(filterName));
-        if (!order.empty())
-            order[r] = FieldNumber(database, orderName, (const BYTE*)database.GetDataPointer(orderName));
+    const CTextDB::FDB_TABLEITEMDESC* keyValues = info->FindColumn(CString(keyColumn));
+    const CTextDB::FDB_TABLEITEMDESC* filterValues = filterColumn ? info->FindColumn(CString(filterColumn)) : nullptr;
+    const CTextDB::FDB_TABLEITEMDESC* orderValues =
+        orderType == FDB_TYPE_NUMBER ? info->FindColumn(CString(orderColumn)) : nullptr;
+    if (!keyValues || (filterColumn && !filterValues))
+        return false;
+    t.ok = true;
+    t.columns.Copy(names);
+    t.values = found;
+    t.rows = info->GetRowCount();
+
+    // The rows in stored order; a column short of values gives zeros.
+    auto number = [](const CTextDB::FDB_TABLEITEMDESC* column, int r) {
+        return r < column->GetCount() ? FieldNumber(column->GetValue(r), column->GetLength(r)) : 0;
+    };
+    const size_t count = (size_t)t.rows;
+    t.filter.resize(filterValues ? count : 0);
+    std::vector<long long> order(orderValues ? count : 0);
+    for (size_t r = 0; r < count; ++r) {
+        t.byKey[number(keyValues, (int)r)].push_back((int)r);
+        if (filterValues)
+            t.filter[r] = number(filterValues, (int)r);
+        if (orderValues)
+            order[r] = number(orderValues, (int)r);
     }
-    for (size_t r = 0; r < count; ++r)
-        t.byKey[keys[r]].push_back((int)r);
     if (!order.empty())
         for (auto& entry : t.byKey)
             std::stable_sort(entry.second.begin(), entry.second.end(),

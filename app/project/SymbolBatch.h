@@ -2,18 +2,22 @@
 // go, as the project file does with its placed symbols. The text database
 // answers every "where SymbolIndex = n" by reading the whole table, so one
 // select (or delete) per symbol and table grows with the square of the
-// symbol count. A batch reads each table once, keeps its rows by symbol key
-// in memory and hands out the rows of one symbol as that select would have
-// given them: the same columns and texts, in stored order (or in the order
-// the select asks for). For writing it knows which keys a table holds, so
-// that clearing a symbol that has no rows costs no statement, and it
-// carries the port flags that the project file stores beside the ports.
+// symbol count. A batch groups the rows of each table by symbol key once
+// and hands out the rows of one symbol as that select would have given
+// them: the same columns and texts, in stored order (or in the order the
+// select asks for). The values are read where the engine keeps them, and a
+// text is made only when it is asked for. For writing it knows which keys a
+// table holds, so that clearing a symbol that has no rows costs no
+// statement, and it carries the port flags that the project file stores
+// beside the ports.
 //
 // A batch holds while its caller runs statements of its own only: a
 // statement that changes the tables in between makes it stale.
 #pragma once
 #include "Afx.h"
 #include "QorFileDB.h"
+#include "TextDB.h"
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,24 +26,30 @@
 class CSymbolBatch
 {
 public:
-    // One table read with one select.
+    // One table, grouped by key.
     struct TABLE
     {
         bool ok = false;                 // the select succeeded
         bool noMatch = false;            // a condition names a missing column: no row matches
         CStringArray columns;            // the columns of the select by key
-        std::vector<int> types;
-        // Row r, column c: the text as GetField gives it at r * width + c
-        // (empty for data columns), the bytes of a data column under the
-        // same place; rows in stored order.
-        size_t width = 0;
-        std::vector<CString> text;
-        std::unordered_map<size_t, std::string> bytes;
+        // The engine's columns of the select, in its order, and their row
+        // count (that of the table's first column).
+        std::vector<const CTextDB::FDB_TABLEITEMDESC*> values;
+        int rows = 0;
         // Per row the 64-bit values of the condition's second column.
         std::vector<long long> filter;
         // Rows by key, in stored order or sorted by the order column.
         std::unordered_map<long long, std::vector<int>> byKey;
+        // The column of that name; the same names come again for every row,
+        // so the last answers are remembered by the name's address.
         int Column(LPCWSTR name) const;
+        // The value of row r in column c as the select gives it (a zero
+        // value where the column is short of rows) and its length.
+        const BYTE* Value(int r, int c, int* length) const;
+
+    private:
+        mutable std::vector<std::pair<LPCWSTR, int>> m_Named;
+        mutable std::vector<BYTE> m_Zero;
     };
 
     // The rows of one key, read like a query result (HasData, GetField,
@@ -55,13 +65,13 @@ public:
         bool HasData();
         void NextDataSet();
         CString GetField(LPCWSTR column);
-        int GetIntField(LPCWSTR column) { return _wtoi(GetField(column).GetString()); }
+        int GetIntField(LPCWSTR column);
         const void* GetDataPointer(LPCWSTR column);
         int GetFieldSize(LPCWSTR column);
 
     private:
-        // The place of the current row in the table's text, or -1.
-        long long I_Row() const;
+        // The table row of the cursor, or -1.
+        int I_Row() const;
         CQorFileDB* m_pDB = nullptr;
         const TABLE* m_pTable = nullptr;
         std::vector<int> m_Rows;

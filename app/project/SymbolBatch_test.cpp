@@ -7,6 +7,7 @@
 #include "ProjectTestUtil.h"
 #include "StringHelper.h"
 #include "SymbolBatch.h"
+#include <stdlib.h>
 
 using namespace projtest;
 
@@ -260,4 +261,49 @@ TEST(SymbolBatch, SelectsByKeyAsTheEngineAnswersThem)
     EXPECT_TRUE(batch.MayHoldKey(L"T", 3));
     EXPECT_FALSE(batch.ReadKeys(db, L"Nowhere", L"K"));
     EXPECT_TRUE(batch.MayHoldKey(L"Nowhere", 1));
+}
+
+// The file that saving a project writes is kept under testdata as it was
+// written before saving took its rows in bulk; every later way of saving
+// must give the same bytes. (KELMIO_SAVED_PROJECT names a file that takes
+// the bytes written here.)
+TEST_F(SymbolBatchTest, SavedProjectIsTheStoredFileByteForByte)
+{
+    CProjectSections p;
+    Fill(p);
+    p.info.Name = L"Gespeichert";
+    p.info.Date = COleDateTime(2026, 1, 1, 12, 0, 0);
+    p.info.Pages.Add(L"Seite 1");
+    p.info.Pages.Add(L"Seite 2");
+    p.messages.Name.Add(L"Msg'1");
+    p.messages.Type.Add(0);
+    p.messages.ID.Add(0x100);
+    p.messages.Length.Add(8);
+    p.messages.Offset.Add(0);
+    p.messages.CycleTime.Add(100);
+    p.messages.Flags.Add(2);
+    for (int w = 0; w < 3; ++w) {
+        CProjectFile::WIREDATA wire;
+        wire.StartSymbolLID = 10 + w;
+        wire.EndSymbolLID = 11 + w;
+        wire.OutName = L"Out";
+        wire.InName = w == 1 ? L"A'b" : L"In";
+        wire.RoutingInfo = L"10,20;30,40";
+        p.wires.Add(wire);
+    }
+    CString path = m_Dir.File(L"saved.vdp");
+    {
+        CProjectFile file;
+        ASSERT_TRUE(file.Open(path, false));
+        ASSERT_TRUE(p.Save(file));
+        file.Close();
+    }
+    std::string saved = ReadAll(path);
+    ASSERT_FALSE(saved.empty());
+    if (const char* out = getenv("KELMIO_SAVED_PROJECT"))
+        WriteAll(CString(out), saved);
+    std::string stored = ReadAll(Fixture(L"saved_project.vdp"));
+    ASSERT_FALSE(stored.empty());
+    EXPECT_TRUE(saved == stored) << saved.size() << " bytes written against " << stored.size() << " stored";
+    EXPECT_EQ(0, g_nPrompts);
 }

@@ -25,6 +25,7 @@ public:
     void GetRowsInTable(CStringArray* columns, CString table) { m_DB.GetRowsInTable(columns, table); }
     void GetAvailableTables(CStringArray* tables) { m_DB.GetAvailableTables(tables); }
     int GetLineCount(CString table) { return m_DB.GetLineCount(table); }
+    void ReserveRows(const CString& table, int rows) { m_DB.ReserveRows(table, rows); }
     void* GetDataPointer(CString column) { return m_DB.GetDataPointer(column); }
     wchar_t* GetUnicodeField(CString column) { return (wchar_t*)m_DB.GetDataPointer(column); }
     CString MakeDate(COleDateTime* date) { return m_DB.MakeDate(date); }

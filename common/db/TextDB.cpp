@@ -210,6 +210,20 @@ int CTextDB::GetRowType(CString column, CString table)
     return desc ? desc->nType : -1;
 }
 
+void CTextDB::ReserveRows(const CString& table, int rows)
+{
+    // The table as a statement finds it (the last of that name), without
+    // touching the error state.
+    FDB_TABLEINFO* info = nullptr;
+    for (INT_PTR i = m_Tables.GetSize() - 1; i >= 0 && !info && rows > 0; --i)
+        if (m_Tables.GetAt(i)->strName == table)
+            info = m_Tables.GetAt(i);
+    if (!info)
+        return;
+    for (int c = 0; c < info->GetColumnCount(); ++c)
+        info->GetColumn(c)->ReserveValues(rows, 0);
+}
+
 int CTextDB::GetLineCount(CString table)
 {
     FDB_TABLEINFO* info = GetRefTable(table);

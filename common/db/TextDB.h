@@ -86,6 +86,11 @@ public:
     void GetRowsInTable(CStringArray* columns, CString table);
     int GetRowType(CString column, CString table);
     int GetLineCount(CString table);
+    // Makes room for that many more rows in every column of the table, so
+    // that a writer who knows how many rows it adds grows the value lists
+    // once instead of step by step. Changes no row; an unknown table is
+    // left alone.
+    void ReserveRows(const CString& table, int rows);
     // The text forms read the first word of the text and remove it; the
     // const forms look the given name up without touching the caller's text.
     FDB_TABLEINFO* GetRefTable(CString& text);
@@ -110,6 +115,10 @@ public:
     // that what is written reads back the same.
     static std::string I_ToDBText(const CString& text);
     static CString I_FromDBText(const BYTE* bytes, int length);
+
+    // A stored value of that type as GetField shows it; length is the
+    // value's recorded length (data values show their bytes in hex).
+    static CString I_ValueText(BYTE type, const BYTE* value, int length);
 
     // Appends the file image of the whole database; the 64-bit size of that
     // image without building it.

@@ -2,7 +2,6 @@
 #include "TextDB.h"
 #include "TextDBStore.h"
 #include "NoxDataStream.h"
-#include "XMemFile.h"
 #include <string.h>
 #include <memory>
 #include <vector>
@@ -47,12 +46,202 @@ public:
     }
     const BYTE* Here() const { return m_pData + m_nPos; }
     void Skip(DWORD n) { m_nPos += (int)n; }
+    // The next n bytes in place (null when fewer remain), passed over.
+    const BYTE* Take(DWORD n)
+    {
+        if (n > Remaining())
+            return nullptr;
+        const BYTE* at = Here();
+        Skip(n);
+        return at;
+    }
 
 private:
     const BYTE* m_pData;
     int m_nLength;
     int m_nPos;
 };
+
+// The same reads straight from the file through a small buffer that is
+// used again and again: the image is read once, front to back, and never
+// held whole in memory beside the tables made from it.
+class CFileImageReader
+{
+public:
+    CFileImageReader() : m_hFile(INVALID_HANDLE_VALUE), m_nTotal(0), m_nBefore(0), m_nPos(0), m_nEnd(0), m_bFailed(false)
+    {
+    }
+    ~CFileImageReader()
+    {
+        if (m_hFile != INVALID_HANDLE_VALUE)
+            CloseHandle(m_hFile);
+    }
+    CFileImageReader(const CFileImageReader&) = delete;
+    CFileImageReader& operator=(const CFileImageReader&) = delete;
+
+    // False when the file cannot be read or is larger than opening accepts.
+    bool Open(const CString& path)
+    {
+        m_hFile = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        LARGE_INTEGER size;
+        if (m_hFile == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_hFile, &size) || size.QuadPart < 0 ||
+            size.QuadPart > FDB_MAX_FILE_SIZE)
+            return false;
+        m_nTotal = (DWORD)size.QuadPart;
+        return true;
+    }
+    DWORD Length() const { return m_nTotal; }
+    // False once a read of the file failed or came short.
+    bool Failed() const { return m_bFailed; }
+
+    DWORD Remaining() const { return m_nTotal - (m_nBefore + (DWORD)m_nPos); }
+    bool AtEnd() const { return Remaining() == 0; }
+
+    bool Read(void* target, DWORD count)
+    {
+        const BYTE* at = Take(count);
+        if (!at)
+            return false;
+        memcpy(target, at, count);
+        return true;
+    }
+    bool ReadU8(BYTE& v) { return Read(&v, 1); }
+    bool ReadU16(WORD& v) { return Read(&v, 2); }
+    bool ReadU32(DWORD& v) { return Read(&v, 4); }
+    bool ReadCount(DWORD& v, DWORD minBytes) { return ReadU32(v) && v <= Remaining() / minBytes; }
+    bool ReadName(CString& name)
+    {
+        DWORD n;
+        if (!ReadU32(n) || n > MAX_STORED_NAME || n > Remaining())
+            return false;
+        const BYTE* at = Take(n);
+        if (!at)
+            return false;
+        name = CTextDB::I_FromDBText(at, (int)n);
+        return true;
+    }
+    // The next n bytes, valid until the next read; null when fewer remain.
+    const BYTE* Take(DWORD n)
+    {
+        if (n > Remaining() || !I_Have(n))
+            return nullptr;
+        const BYTE* at = m_Buffer.data() + m_nPos;
+        m_nPos += n;
+        return at;
+    }
+
+private:
+    static const size_t CHUNK = 256 * 1024;
+
+    // At least n bytes from the current place in the buffer.
+    bool I_Have(size_t n)
+    {
+        if (m_nEnd - m_nPos >= n)
+            return true;
+        if (m_bFailed)
+            return false;
+        // What is left moves to the front; the rest of the buffer is filled.
+        size_t left = m_nEnd - m_nPos;
+        if (m_Buffer.size() < n || m_Buffer.size() < CHUNK)
+            m_Buffer.resize(n > CHUNK ? n : CHUNK);
+        memmove(m_Buffer.data(), m_Buffer.data() + m_nPos, left);
+        m_nBefore += (DWORD)m_nPos;
+        m_nPos = 0;
+        m_nEnd = left;
+        DWORD unread = m_nTotal - (m_nBefore + (DWORD)m_nEnd);
+        while (m_nEnd < n && unread > 0) {
+            DWORD room = (DWORD)(m_Buffer.size() - m_nEnd);
+            DWORD want = room < unread ? room : unread;
+            DWORD got = 0;
+            if (!ReadFile(m_hFile, m_Buffer.data() + m_nEnd, want, &got, nullptr) || got == 0) {
+                m_bFailed = true;
+                return false;
+            }
+            m_nEnd += got;
+            unread -= got;
+        }
+        return m_nEnd >= n;
+    }
+
+    HANDLE m_hFile;
+    DWORD m_nTotal;
+    DWORD m_nBefore;   // bytes of the file before the buffer's start
+    std::vector<BYTE> m_Buffer;
+    size_t m_nPos;
+    size_t m_nEnd;
+    bool m_bFailed;
+};
+
+// Space of the values of a column that the reader can look over before
+// taking them: all of them go into one piece of storage. A reader that
+// cannot look ahead gives 0, and the storage grows as they come.
+bool ColumnSpace(CImageReader& in, DWORD valueCount, size_t& space)
+{
+    space = 0;
+    CImageReader scan = in;
+    for (DWORD v = 0; v < valueCount; ++v) {
+        WORD n;
+        if (!scan.ReadU16(n) || n > scan.Remaining())
+            return false;
+        space += CTextDB::FDB_TABLEITEMDESC::GetValueSpace(n);
+        scan.Skip(n);
+    }
+    return true;
+}
+
+bool ColumnSpace(CFileImageReader&, DWORD, size_t& space)
+{
+    space = 0;
+    return true;
+}
+
+// Reads the tables of an image; false when the bytes are no whole image.
+template <typename READER> bool ParseTables(READER& in, CTypedPtrArray<CPtrArray, CTextDB::FDB_TABLEINFO*>& tables)
+{
+    typedef CTextDB::FDB_TABLEINFO TABLE;
+    typedef CTextDB::FDB_TABLEITEMDESC COLUMN;
+    DWORD tableCount;
+    // A table takes at least its name length and its column count.
+    if (!in.ReadCount(tableCount, 8))
+        return false;
+    bool ok = true;
+    for (DWORD t = 0; ok && t < tableCount; ++t) {
+        TABLE* table = new TABLE;
+        tables.Add(table);
+        DWORD columnCount;
+        // A column takes at least name length, type, flags and value count.
+        ok = in.ReadName(table->strName) && in.ReadCount(columnCount, 10);
+        for (DWORD c = 0; ok && c < columnCount; ++c) {
+            COLUMN* column = new COLUMN;
+            table->Columns.Add(column);
+            DWORD valueCount;
+            ok = in.ReadName(column->strName) && in.ReadU8(column->nType) && in.ReadU8(column->nFlags) &&
+                 in.ReadCount(valueCount, 2);
+            if (!ok)
+                break;
+            int suffix = column->strName.Find(L"|FL=");
+            if (suffix >= 0) {
+                column->nFixLength = (BYTE)wcstol(column->strName.GetString() + suffix + 4, nullptr, 10);
+                column->strName.Truncate(suffix);
+            }
+            size_t space = 0;
+            ok = ColumnSpace(in, valueCount, space);
+            if (!ok)
+                break;
+            column->ReserveValues((int)valueCount, space);
+            for (DWORD v = 0; ok && v < valueCount; ++v) {
+                WORD n = 0;
+                const BYTE* value = nullptr;
+                ok = in.ReadU16(n) && (value = in.Take(n)) != nullptr;
+                if (ok)
+                    column->AddValue(value, n);
+            }
+        }
+    }
+    // Bytes behind the last table mean the file is no database image.
+    return ok && in.AtEnd();
+}
 
 // Writes the image through a buffer of its own that goes to the sink
 // whenever it is full: a commit never holds the whole image in memory, and
@@ -137,57 +326,7 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
     if (length == 0)
         return true;
     CImageReader in(image, length);
-    DWORD tableCount;
-    // A table takes at least its name length and its column count.
-    if (!in.ReadCount(tableCount, 8))
-        return false;
-    bool ok = true;
-    for (DWORD t = 0; ok && t < tableCount; ++t) {
-        FDB_TABLEINFO* table = new FDB_TABLEINFO;
-        tables.Add(table);
-        DWORD columnCount;
-        // A column takes at least name length, type, flags and value count.
-        ok = in.ReadName(table->strName) && in.ReadCount(columnCount, 10);
-        for (DWORD c = 0; ok && c < columnCount; ++c) {
-            FDB_TABLEITEMDESC* column = new FDB_TABLEITEMDESC;
-            table->Columns.Add(column);
-            DWORD valueCount;
-            ok = in.ReadName(column->strName) && in.ReadU8(column->nType) &&
-                 in.ReadU8(column->nFlags) && in.ReadCount(valueCount, 2);
-            if (!ok)
-                break;
-            int suffix = column->strName.Find(L"|FL=");
-            if (suffix >= 0) {
-                column->nFixLength = (BYTE)wcstol(column->strName.GetString() + suffix + 4,
-                                                  nullptr, 10);
-                column->strName.Truncate(suffix);
-            }
-            // The lengths first, so that all values of the column go into
-            // one piece of storage.
-            size_t space = 0;
-            CImageReader scan = in;
-            for (DWORD v = 0; ok && v < valueCount; ++v) {
-                WORD n;
-                ok = scan.ReadU16(n) && n <= scan.Remaining();
-                if (ok) {
-                    space += FDB_TABLEITEMDESC::GetValueSpace(n);
-                    scan.Skip(n);
-                }
-            }
-            if (!ok)
-                break;
-            column->ReserveValues((int)valueCount, space);
-            for (DWORD v = 0; v < valueCount; ++v) {
-                WORD n = 0;
-                in.ReadU16(n);
-                column->AddValue(in.Here(), n);
-                in.Skip(n);
-            }
-        }
-    }
-    // Bytes behind the last table mean the file is no database image.
-    if (ok && !in.AtEnd())
-        ok = false;
+    bool ok = ParseTables(in, tables);
     if (!ok)
         I_FreeTables(tables);
     return ok;
@@ -195,11 +334,18 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
 
 bool CTextDB::ScanTables()
 {
-    CXMemFile file;
     CTypedPtrArray<CPtrArray, FDB_TABLEINFO*> tables;
-    if (!file.Load(m_strPath) ||
-        !I_ParseImage(file.GetBuffer(), file.GetBufferSize(), tables))
-        return SetError(FDB_ERROR_READ);
+    {
+        // The file is read once, in pieces, as the tables are made.
+        CFileImageReader file;
+        bool ok = file.Open(m_strPath);
+        if (ok && file.Length() > 0)
+            ok = ParseTables(file, tables) && !file.Failed();
+        if (!ok) {
+            I_FreeTables(tables);
+            return SetError(FDB_ERROR_READ);
+        }
+    }
     I_FreeTables(m_Tables);
     if (!m_bOpen) {
         I_FreeTables(tables);

@@ -155,12 +155,19 @@ void* CTextDB::GetDataPointer(CString column)
 
 CString CTextDB::GetField(CString column)
 {
-    CString text;
     INT_PTR i = I_ResultColumn(column);
     const BYTE* value = I_ResultValue(i);
     if (!value)
+        return CString();
+    return I_ValueText(m_ResultTypes.GetAt(i), value, I_ResultLength(i));
+}
+
+CString CTextDB::I_ValueText(BYTE type, const BYTE* value, int length)
+{
+    CString text;
+    if (!value)
         return text;
-    switch (m_ResultTypes.GetAt(i)) {
+    switch (type) {
     case FDB_TYPE_NUMBER:
         // A number shows its low 32 bits as a dword does; the full value is
         // read through GetDataPointer.
@@ -173,13 +180,12 @@ CString CTextDB::GetField(CString column)
         text = CString((LPCWSTR)value);
         break;
     case FDB_TYPE_DATA: {
-        int n = I_ResultLength(i);
-        for (int b = 0; b < n; ++b)
+        for (int b = 0; b < length; ++b)
             text.AppendFormat(b ? L",%02x" : L"%02x", (int)value[b]);
         break;
     }
     default:
-        text = I_FixedValueText(m_ResultTypes.GetAt(i), value);
+        text = I_FixedValueText(type, value);
         break;
     }
     return text;
