@@ -8,6 +8,7 @@
 #include "Clipboard.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
+#include "ToolkitInputTestUtil.h"
 #include <string>
 #include <vector>
 
@@ -21,86 +22,6 @@ std::string Narrow(const CString& s)
     return out;
 }
 
-// The owner's message loop as the application runs it: PreTranslateMessage
-// first, where the field filters its keys.
-template <class F> bool PumpTranslated(F done, unsigned timeoutMs = 3000)
-{
-    DWORD start = ::GetTickCount();
-    MSG msg;
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs)
-            return false;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-        if (!done())
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-void Settle(unsigned ms = 200) { PumpTranslated([] { return false; }, ms); }
-
-void ChordReal(WORD modifier, WORD key)
-{
-    INPUT in[4] = {};
-    for (INPUT& i : in)
-        i.type = INPUT_KEYBOARD;
-    in[0].ki.wVk = modifier;
-    in[1].ki.wVk = key;
-    in[2].ki.wVk = key;
-    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    in[3].ki.wVk = modifier;
-    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, in, sizeof(INPUT));
-}
-
-// The clipboard's text as a second Windows process reads it: this program
-// once more, running only ClipboardReader.WriteText.
-std::wstring ClipboardOfASecondProcess()
-{
-    wchar_t exe[MAX_PATH], temp[MAX_PATH], file[MAX_PATH];
-    if (!::GetModuleFileNameW(nullptr, exe, MAX_PATH) || !::GetTempPathW(MAX_PATH, temp) ||
-        !::GetTempFileNameW(temp, L"clp", 0, file))
-        return L"(no process)";
-    CString command;
-    command.Format(L"\"%s\" --gtest_filter=ClipboardReader.WriteText", exe);
-    ::SetEnvironmentVariableW(L"KELMIO_CLIPBOARD_READ_TO", file);
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-    HANDLE nul = ::CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa, OPEN_EXISTING, 0, nullptr);
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = si.hStdOutput = si.hStdError = nul;
-    PROCESS_INFORMATION pi = {};
-    BOOL started = AfxStartProcess(nullptr, command.GetBuffer(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-    command.ReleaseBuffer();
-    ::SetEnvironmentVariableW(L"KELMIO_CLIPBOARD_READ_TO", nullptr);
-    ::CloseHandle(nul);
-    std::wstring text = L"(not started)";
-    if (started) {
-        PumpTranslated([&] { return ::WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0; }, 60000);
-        DWORD code = 1;
-        ::GetExitCodeProcess(pi.hProcess, &code);
-        ::CloseHandle(pi.hThread);
-        ::CloseHandle(pi.hProcess);
-        text = L"(reader failed)";
-        if (code == 0) {
-            if (FILE* f = _wfopen(file, L"rb")) {
-                text.clear();
-                wchar_t buffer[256];
-                size_t n;
-                while ((n = fread(buffer, sizeof(wchar_t), 256, f)) > 0)
-                    text.append(buffer, n);
-                fclose(f);
-            }
-        }
-    }
-    ::DeleteFileW(file);
-    return text;
-}
 
 // A parent that records what the field tells it and answers the suggestion
 // request with its entries. Posted messages pass its PreTranslateMessage on

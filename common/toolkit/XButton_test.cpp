@@ -31,30 +31,6 @@ public:
     }
 };
 
-// A 32 x 32 icon in one colour.
-HICON SolidIcon(COLORREF colour)
-{
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bits = ::CreateCompatibleBitmap(screen, 32, 32);
-    HBITMAP mask = ::CreateBitmap(32, 32, 1, 1, nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(dc, bits);
-    RECT r = {0, 0, 32, 32};
-    HBRUSH b = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &r, b);
-    ::DeleteObject(b);
-    ::SelectObject(dc, mask);
-    ::PatBlt(dc, 0, 0, 32, 32, BLACKNESS);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    ICONINFO info = {TRUE, 16, 16, mask, bits};
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(bits);
-    ::DeleteObject(mask);
-    return icon;
-}
-
 COLORREF PixelOf(HBITMAP bitmap, int x, int y)
 {
     HDC dc = ::CreateCompatibleDC(nullptr);

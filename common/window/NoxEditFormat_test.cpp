@@ -782,8 +782,9 @@ TEST(NoxEditFormatCaret, LineWordHomeEndMoves)
 
 // ---- On the screen ----------------------------------------------------------------------------------
 
-TEST(NoxEditFormatPicture, RunsBackgroundsAndSelectionOnTheScreen)
+TEST(ScreenNoxEditFormatPicture, RunsBackgroundsAndSelectionOnTheScreen)
 {
+    WINDOW_REQUIRE_SCREEN();
     COwner owner;
     ASSERT_TRUE(owner.Create(CNoxString("owner"), CNoxRect(100, 100, 420, 200), WS_POPUP | WS_VISIBLE, nullptr, 0,
                              WS_EX_TOPMOST, nullptr, CNoxString("Nox Window"), nullptr, nullptr));

@@ -8,29 +8,6 @@
 
 namespace {
 
-HICON SolidIcon(COLORREF colour)
-{
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bits = ::CreateCompatibleBitmap(screen, 32, 32);
-    HBITMAP mask = ::CreateBitmap(32, 32, 1, 1, nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(dc, bits);
-    RECT all = {0, 0, 32, 32};
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &all, brush);
-    ::DeleteObject(brush);
-    ::SelectObject(dc, mask);
-    ::PatBlt(dc, 0, 0, 32, 32, BLACKNESS);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    ICONINFO info = {TRUE, 16, 16, mask, bits};
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(bits);
-    ::DeleteObject(mask);
-    return icon;
-}
-
 CNoxMenu::CNoxMenuItem Item(const wchar_t* text, UINT id)
 {
     CNoxMenu::CNoxMenuItem item;

@@ -1,33 +1,10 @@
 #include <gtest/gtest.h>
+#include "WindowTestUtil.h"
 #include "NoxMainAppWindow.h"
 #include "NoxMenu.h"
 #include <cstdlib>
 
 namespace {
-
-// A 32 x 32 icon in one colour.
-HICON SolidIcon(COLORREF colour)
-{
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP bits = ::CreateCompatibleBitmap(screen, 32, 32);
-    HBITMAP mask = ::CreateBitmap(32, 32, 1, 1, nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(dc, bits);
-    RECT all = {0, 0, 32, 32};
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &all, brush);
-    ::DeleteObject(brush);
-    ::SelectObject(dc, mask);
-    ::PatBlt(dc, 0, 0, 32, 32, BLACKNESS); // opaque everywhere
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::ReleaseDC(nullptr, screen);
-    ICONINFO info = {TRUE, 16, 16, mask, bits};
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(bits);
-    ::DeleteObject(mask);
-    return icon;
-}
 
 // Whether the icon handle is still alive.
 bool IconAlive(HICON icon)

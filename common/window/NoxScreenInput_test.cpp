@@ -23,8 +23,15 @@ int g_tries = 0;
 void CALLBACK AgainTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     HWND box = ::FindWindowA("Nox Dialog", nullptr);
-    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box) || !g_again || ++g_tries > 3)
+    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box) || !g_again)
         return;
+    if (++g_tries > 3) {
+        // The input stays lost: Escape by a window message ends the box with
+        // its cancel answer, which the test then reports as wrong.
+        ::PostMessageW(::GetFocus() ? ::GetFocus() : box, WM_KEYDOWN, VK_ESCAPE, 1);
+        return;
+    }
+    ::SetForegroundWindow(box);
     g_again(box);
 }
 void CALLBACK OpenTimer(HWND, UINT, UINT_PTR id, DWORD)
