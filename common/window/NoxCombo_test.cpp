@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "WindowTestUtil.h"
 #include "NoxCombo.h"
 #include "TestMsgSequence.h"
 
@@ -163,8 +164,11 @@ TEST(NoxCombo, DropDownNearTheScreenBottomOpensAbove)
     combo.CloseDropDown();
 }
 
-TEST(NoxCombo, HoverFadesInAndOut)
+// The hover holds the mouse capture, so a real pointer moved by another test
+// on the same display would end it: a screen suite, alone on the display.
+TEST(ScreenNoxCombo, HoverFadesInAndOut)
 {
+    WINDOW_REQUIRE_SCREEN();
     Fixture f;
     CNoxCombo combo;
     ASSERT_TRUE(combo.Create(&f.owner, CNoxRect(10, 10, 160, 30), 0, 600));
