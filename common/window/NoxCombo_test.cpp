@@ -164,8 +164,9 @@ TEST(NoxCombo, DropDownNearTheScreenBottomOpensAbove)
     combo.CloseDropDown();
 }
 
-// The hover holds the mouse capture, so a real pointer moved by another test
-// on the same display would end it: a screen suite, alone on the display.
+// The hover holds the mouse capture, so the real pointer decides where every
+// move lies: a screen suite, alone on the display, with the pointer put over
+// the combo and then away from it.
 TEST(ScreenNoxCombo, HoverFadesInAndOut)
 {
     WINDOW_REQUIRE_SCREEN();
@@ -173,9 +174,17 @@ TEST(ScreenNoxCombo, HoverFadesInAndOut)
     CNoxCombo combo;
     ASSERT_TRUE(combo.Create(&f.owner, CNoxRect(10, 10, 160, 30), 0, 600));
     HWND h = combo.GetHWnd();
+    POINT over = {100, 5}, away = {500, 5};
+    ::ClientToScreen(h, &over);
+    ::ClientToScreen(h, &away);
+    ::SetCursorPos(over.x, over.y);
+    MoveMouseTo(over.x, over.y);
+    PumpUntil([] { return false; }, 100);
     ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(100, 5));
     EXPECT_EQ(h, ::GetCapture());
     EXPECT_TRUE(PumpUntil([&] { return combo.GetHoverLevel() == 1000; }, 2000));
+    ::SetCursorPos(away.x, away.y);
+    MoveMouseTo(away.x, away.y);
     ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(500, 5));
     EXPECT_NE(h, ::GetCapture());
     EXPECT_TRUE(PumpUntil([&] { return combo.GetHoverLevel() == 0; }, 3000));
