@@ -4,6 +4,10 @@
 
 IMPLEMENT_DYNAMIC(CQorGrid, CWnd)
 
+BEGIN_MESSAGE_MAP(CQorGrid, CWnd)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
 namespace {
 // Numbers cells and child windows of every grid in the process.
 UINT s_nControlCounter = 0;
@@ -27,8 +31,13 @@ CQorGrid::CQorGrid(int width, int height)
       m_pCellDC(nullptr), m_pCellBitmap(nullptr), m_pOldCellBitmap(nullptr), m_CellDCBitmapSize(0, 0),
       m_CellDCSize(width, height), m_nCreationWidth(80), m_nCreationHeight(40), m_nFrozenRows(0),
       m_nFrozenLines(0), m_nError(0), m_bFlip(false), m_bLockUpdate(false), m_bSpaceLineBreak(false),
-      m_bHasSelection(false), m_strDecimal(UserDecimalSeparator()), m_crSelection(0xFF000000)
+      m_bHasSelection(false), m_strDecimal(UserDecimalSeparator()), m_crSelection(0xFF000000),
+      m_crSelectionText(0xFF000000), m_pSpellChecker(nullptr), m_ButtonEvent{0, 0, 0, 0, 0, nullptr},
+      m_CurrentCell(-1, -1), m_ComboTimerCell(-1, -1), m_bAutoRecalcCellLayout(true), m_bAutofitLines(false),
+      m_bAllowTabInEdit(false), m_bLockMouseEvent(false), m_bLockCursor(false), m_bMouseMoveScroll(false),
+      m_bConnectedClickLogic(false), m_bInEdit(false), m_pHookGrid(this)
 {
+    m_Options.Set((ULONGLONG)EnShiftClickCopiesText);
     // The standard cell font: Arial 16, normal weight, raster output
     // precision, proof quality (2), swiss family.
     m_StdFont.CreateFont(16, 0, 0, 0, 400, FALSE, FALSE, FALSE, 0, 6, 0, 2, 0x20, L"Arial");
@@ -130,7 +139,38 @@ void CQorGrid::Redraw()
     if (m_bLockUpdate)
         return;
     InternRedraw();
+    if (m_bAutofitLines) {
+        for (INT_PTR i = m_FitLines.GetSize() - 1; i >= 0; --i)
+            if (m_FitLines.GetAt(i) >= GetRows())
+                m_FitLines.RemoveAt(i);
+        if (m_FitLines.GetSize() > 0) {
+            for (INT_PTR i = 0; i < m_FitLines.GetSize(); ++i)
+                I_FitLineHeight(m_FitLines.GetAt(i));
+            m_FitLines.RemoveAll();
+            InternRedraw();
+        }
+    }
     OnFinishDraw();
+}
+
+void CQorGrid::Update()
+{
+    InternRedraw();
+    OnFinishDraw();
+}
+
+// Hidden lines (height 0) stay hidden.
+void CQorGrid::I_FitLineHeight(int y)
+{
+    if (y < 0 || y >= GetRows() || m_Heights.GetAt(y) == 0)
+        return;
+    int tallest = 0;
+    for (int x = 0; x < GetCols(); ++x)
+        if (CQorGridCell* cell = GetCellPointer(x, y)) {
+            cell->SetCellText();
+            tallest = std::max(tallest, cell->GetAutoHeight());
+        }
+    SetCellHeight(y, tallest + 8);
 }
 
 void CQorGrid::InternRedraw()
@@ -523,12 +563,3 @@ void CQorGrid::GetSelectedCells(CArray<CPoint, CPoint>* cells)
     if (cells)
         cells->Copy(m_Selection);
 }
-
-// ---- hooks --------------------------------------------------------------------
-
-CQorGridCell* CQorGrid::OnInitVirtualCell(int, int)
-{
-    return nullptr;
-}
-
-void CQorGrid::OnFinishDraw() {}

@@ -12,10 +12,39 @@
 #pragma once
 #include "CmnDefs.h"
 #include "NoxArray.h"
+#include "NoxFlags.h"
 #include "QorGridBits.h"
 #include "QorGridCell.h"
 #include "GridLine.h"
 #include "CellWnd.h"
+
+class CQorSpellChecker;
+
+// The grid's notifications to its parent window, all posted. The six mouse
+// messages carry the grid's QORGRID_BUTTONEVENT in lParam (and the grid in
+// wParam, except the double click: 0); the last three carry x and y.
+#define WM_QORGRID_LBUTTONDOWN 0xA7E1
+#define WM_QORGRID_LBUTTONUP 0xA7E2
+#define WM_QORGRID_RBUTTONDOWN 0xA7E3
+#define WM_QORGRID_RBUTTONUP 0xA7E4
+#define WM_QORGRID_LBUTTONDBLCLK 0xA7E5
+#define WM_QORGRID_MOUSEMOVE 0xA7E6
+#define WM_QORGRID_COMBOSELCHANGE 0xA7E7
+#define WM_QORGRID_CELLBUTTON 0xA7E8
+#define WM_QORGRID_EDITCELL 0xA7E9
+
+// The mouse event record of a grid: one per grid, overwritten by each mouse
+// notification, so it is valid until the next one. The point is the one the
+// hook got: relative to the cell's top-left corner.
+struct QORGRID_BUTTONEVENT
+{
+    int pointX;
+    int pointY;
+    UINT nFlags;
+    int x;
+    int y;
+    CQorGrid* grid;
+};
 
 // The template of the cells a new line gets in one row.
 struct ROWCELLDESIGN
@@ -43,6 +72,13 @@ public:
         COLORREF text;
     };
 
+    // Option bits (SetOption / GetOptionSet).
+    enum EnOptions : ULONGLONG
+    {
+        // A left click with Shift copies the clicked cell's text.
+        EnShiftClickCopiesText = 0x1,
+    };
+
     // width, height: the initial size of the cell drawing DC.
     CQorGrid(int width = 200, int height = 100);
     ~CQorGrid() override;
@@ -56,6 +92,17 @@ public:
     int InsertRow(int pos);
     int GetLastError();
     void Reset();
+    // Delete a line or row with its cells; false for an index outside.
+    bool RemoveLine(int y);
+    bool RemoveRow(int x);
+    // Rebuilds the grid picture.
+    void Initialize() { InternRedraw(); }
+    // ArangeContent, then OnFinishDraw; Replace is the same.
+    void Update();
+    void Replace() { Update(); }
+    static CString GetVersion() { return L"V 2.24.48.256"; }
+    void SetOption(EnOptions option, bool on) { m_Options.Set((ULONGLONG)option, on); }
+    bool GetOptionSet(EnOptions option) { return m_Options.IsSet((ULONGLONG)option); }
 
     int GetRows() const { return (int)m_Heights.GetSize(); }
     int GetGridLines() const { return GetRows(); }
@@ -75,6 +122,72 @@ public:
     const CELLSTANDARD& GetCellStandard() const { return m_CellStandard; }
     ROWCELLDESIGN GetRowCellDesign(int x);
     void SetRowCellDesign(int x, ROWCELLDESIGN design);
+
+    // ---- per-cell accessors -------------------------------------------------
+    // Plain forms address the logical position and do nothing (or give 0,
+    // NULL, "") without a cell; Q forms address the stored table and throw
+    // the invalid-argument exception for an index outside it.
+    void SetCellStyle(int x, int y, UINT style);
+    void ModifyCellStyle(int x, int y, UINT remove, UINT add);
+    void ModifyCellStyleQ(int x, int y, UINT remove, UINT add);
+    UINT GetCellStyle(int x, int y);
+    UINT GetCellStyleQ(int x, int y);
+    void ModifyCellStyleExQ(int x, int y, __int64 remove, __int64 add);
+    void SetCellBkColor(int x, int y, COLORREF colour);
+    void SetCellTextColor(int x, int y, COLORREF colour);
+    void SetCellFrameColor(int x, int y, COLORREF colour);
+    void SetCellBkColorQ(int x, int y, COLORREF colour);
+    void SetCellTextColorQ(int x, int y, COLORREF colour);
+    void SetCellFrameColorQ(int x, int y, COLORREF colour);
+    COLORREF GetCellBkColor(int x, int y);
+    COLORREF GetCellTextColor(int x, int y);
+    COLORREF GetCellFrameColor(int x, int y);
+    COLORREF GetCellBkColorQ(int x, int y);
+    COLORREF GetCellTextColorQ(int x, int y);
+    COLORREF GetCellFrameColorQ(int x, int y);
+    // The previous transparent colour; 0 without a cell.
+    COLORREF SetCellTransColor(int x, int y, COLORREF colour);
+    COLORREF SetCellTransColorQ(int x, int y, COLORREF colour);
+    void SetCellBitmap(int x, int y, UINT id);
+    void SetCellBitmapQ(int x, int y, UINT id);
+    void SetCellFont(int x, int y, CFont* font);
+    void SetCellFontQ(int x, int y, CFont* font);
+    // The standard font's description when the position holds no cell.
+    LOGFONTW GetCellFont(int x, int y);
+    void AddCellText(int x, int y, CString line);
+    void AddCellTextQ(int x, int y, CString line);
+    void ClearCellText(int x, int y);
+    // The grid's one shared array, overwritten by the next call; NULL
+    // without a cell.
+    CStringArray* GetCellText(int x, int y);
+    // "\r" dropped, split at "\n" into lines.
+    void SetCellText(int x, int y, CString text);
+    void SetCellString(int x, int y, CString text) { SetCellText(x, y, text); }
+    // Exactly one line, not split.
+    void SetCellTextQuick(int x, int y, CString text);
+    void SetCellTextQ(int x, int y, CString text) { SetCellTextQuick(x, y, text); }
+    void SetCellStringQ(int x, int y, CString text) { SetCellTextQuick(x, y, text); }
+    void ProcessText(int x, int y);
+    void ProcessTextQ(int x, int y);
+    void SetUserAttrib(int x, int y, CString key, CString value);
+    void SetUserAttribQ(int x, int y, CString key, CString value);
+    CString GetUserAttrib(int x, int y, CString key);
+    CString GetUserAttribQ(int x, int y, CString key);
+    void ClearCellAttrib(int x, int y);
+    // The pointer is kept as decimal text under the reserved attribute
+    // "[$§DATA§$]", pointer-sized on both the way in and the way out.
+    void SetCellData(int x, int y, void* data);
+    void SetCellDataQ(int x, int y, void* data);
+    void* GetCellData(int x, int y);
+    void* GetCellDataQ(int x, int y);
+    CGridListBox* GetLBPointer(int x, int y);
+    CComboBox* GetCBPointer(int x, int y);
+    CButton* GetCheckPointer(int x, int y);
+    CButton* GetButtonPointer(int x, int y);
+    bool GetCellEditClosedByTab(int x, int y);
+    bool GetCellEditClosedByEnter(int x, int y);
+    void SetSpellChecker(CQorSpellChecker* checker) { m_pSpellChecker = checker; }
+    CQorSpellChecker* GetSpellChecker() const { return m_pSpellChecker; }
 
     // ---- sizes and positions ------------------------------------------------
     CWordArray& GetWidthTable() { return m_Widths; }
@@ -112,6 +225,44 @@ public:
     CString GetDecimalChar() const { return m_strDecimal; }
     void SetSelectionColor(bool use, COLORREF colour) { m_crSelection = use ? colour : 0xFF000000; }
     COLORREF GetSelectionColor() const { return m_crSelection; }
+    void SetSelectionTextColor(bool use, COLORREF colour) { m_crSelectionText = use ? colour : 0xFF000000; }
+    COLORREF GetSelectionTextColor() const { return m_crSelectionText; }
+    void SetAutoRecalcCellLayout(bool on) { m_bAutoRecalcCellLayout = on; }
+    void SetAutofitLines(bool on) { m_bAutofitLines = on; }
+    bool GetAutofitLines() const { return m_bAutofitLines; }
+    void SetAllowTabInEdit(bool on) { m_bAllowTabInEdit = on; }
+    bool GetAllowTabInEdit() const { return m_bAllowTabInEdit; }
+    void SetLockMouseEvent(bool on) { m_bLockMouseEvent = on; }
+    bool GetLockMouseEvent() const { return m_bLockMouseEvent; }
+    void SetLockCursor(bool on) { m_bLockCursor = on; }
+    bool GetLockCursor() const { return m_bLockCursor; }
+    void SetMouseMoveScrollEnabled(bool on) { m_bMouseMoveScroll = on; }
+    bool GetMouseMoveScrollEnabled() const { return m_bMouseMoveScroll; }
+    void SetConnectedGridClickLogic(bool on) { m_bConnectedClickLogic = on; }
+    void SetInEdit(bool on) { m_bInEdit = on; }
+    bool GetInEdit() const { return m_bInEdit; }
+
+    // ---- focus and mouse events of the drawing window -----------------------
+    void GetCurrentCell(int& x, int& y) const { x = m_CurrentCell.x; y = m_CurrentCell.y; }
+    // Focus hand-over: the previous focus cell hides its focus, (x, y)
+    // becomes the focus cell, the keyboard focus goes to the drawing window.
+    void SetActiveMessageCell(int x, int y);
+    // The logical position of the cell under a drawing-window point, with the
+    // point made relative to that cell; false when no cell is there.
+    bool CalcMouseEvent(CPoint point, int& x, int& y, CPoint& inCell);
+    // Handlers the drawing window forwards to: each reports the cell under
+    // the point through its hook.
+    void EventLButtonDown(UINT flags, CPoint point);
+    void EventLButtonUp(UINT flags, CPoint point);
+    void EventLButtonDblClk(UINT flags, CPoint point);
+    void EventRButtonDown(UINT flags, CPoint point);
+    void EventMouseMove(UINT flags, CPoint point);
+    void EventMouseWheel(UINT flags, short delta, CPoint point);
+    const QORGRID_BUTTONEVENT& GetButtonEvent() const { return m_ButtonEvent; }
+    // Tab in a drop-down list: (x, y) closes its list on timer 25 (25 ms),
+    // then SwitchFocus moves on.
+    void CloseComboByTimer(int x, int y);
+    enum { TIMER_CLOSECOMBO = 25 };
 
     // ---- selection list -----------------------------------------------------
     void NotifySelection(int x, int y, bool select);
@@ -151,12 +302,82 @@ public:
     // counter that never repeats.
     static UINT NextControlId();
 
-    // ---- hooks --------------------------------------------------------------
+    // ---- hooks, in slot order -----------------------------------------------
+    // Derived grids override them by name; x and y are logical positions.
+    virtual void OwnerdrawnCell(int x, int y, CDC* dc, CSize size, double zoom, bool selected, bool printing);
+    virtual void GridComboSelChange(int x, int y);
+    virtual void GridListSelChange(int x, int y);
+    virtual void GridKeyRight(int x, int y);
+    virtual void GridKeyLeft(int x, int y);
+    virtual void GridKeyDown(int x, int y);
+    virtual void GridKeyUp(int x, int y);
+    virtual void InsertCopy(int x, int y);
+    virtual void DeleteSelection(int x, int y);
+    virtual void BeginCopy(int x, int y);
+    virtual bool GridLButtonDblClk(int x, int y, UINT nFlags, CPoint point);
+    virtual void CellButton(int x, int y);
+    virtual void GridCellHScroll(UINT code, UINT pos, CScrollBar* bar);
+    virtual void GridCellVScroll(UINT code, UINT pos, CScrollBar* bar);
+    virtual void GridVScroll();
+    virtual void GridHScroll();
+    virtual void GridClickedCheckbox(int x, int y);
+    virtual void SwitchFocus(int x, int y);
+    virtual void ListBoxRButtonUp(UINT nFlags, CPoint point, CGridListBox* list);
+    virtual void ListBoxLButtonUp(UINT nFlags, CPoint point, CGridListBox* list);
+    virtual void ListBoxMouseMove(UINT nFlags, CPoint point, CGridListBox* list);
+    virtual void ListBoxRButtonDown(UINT nFlags, CPoint point, CGridListBox* list);
+    virtual void ListBoxLButtonDown(UINT nFlags, CPoint point, CGridListBox* list);
+    virtual void GridKillFocus(CWnd* newFocus, int x, int y);
+    virtual void GridEditCell(int x, int y);
+    virtual void GridMouseMove(UINT nFlags, CPoint point, int x, int y);
+    virtual bool GridRButtonUp(UINT nFlags, CPoint point, int x, int y);
+    virtual bool GridRButtonDown(UINT nFlags, CPoint point, int x, int y);
+    virtual bool GridLButtonUp(UINT nFlags, CPoint point, int x, int y);
+    virtual void GridCellTextEdit(int x, int y);
+    virtual void GridChangePinState(int x, int y, bool a, bool b, bool c);
+    virtual bool GridLButtonDown(UINT nFlags, CPoint point, int x, int y);
+    virtual int GridCellMouseWheel(UINT nFlags, short delta, CPoint point);
+    virtual int GridSetCursor(CWnd* wnd, UINT hitTest, UINT message, int x, int y);
+    virtual void ChangeSelection();
+    virtual void GridKeyPressed(int x, int y, UINT key);
+    virtual void PostAutoResizeCell(int x, int y);
+    virtual bool PreAutoResizeCell(int x, int y);
+    virtual bool EditException(int x, int y, UINT reason);
+    virtual bool EditRightButton(int x, int y);
+    virtual void OnPaintCall();
     // Supplies a cell for a virtual position; the grid does not keep it.
     virtual CQorGridCell* OnInitVirtualCell(int x, int y);
+    virtual void EndControlCell(int x, int y, UINT how);
+    virtual void BeginControlCell(int x, int y, UINT how);
+    virtual void EventRButtonUp(UINT nFlags, CPoint point);
+    virtual void BeginEdit(CQorGridEdit* editor, int x, int y);
+    virtual void GridCellEditInProgress(int x, int y, CString text);
+    virtual void GridTreeItemCheck(UINT id);
+    virtual bool NotifyEndCellMoving(int x1, int y1, int x2, int y2);
+    virtual void EndCellMoving(int x, int y);
+    virtual void CellMoving(int x, int y);
+    virtual void InformRealPrintSize(CSize size);
+    virtual void MouseLButtonUp(UINT nFlags, CPoint point);
+    virtual void MouseMove(UINT nFlags, CPoint point);
+    virtual bool GridTreeChangeExpandState(int x, int y, UINT id, bool expand);
+    virtual bool DTEditTab(int x, int y);
+    virtual bool DTEditEscape(int x, int y);
+    virtual bool DTEditEnter(int x, int y);
+    virtual void CopyCellContent(int x1, int y1, int x2, int y2);
+    virtual bool OnCloseEditByEnter(int x, int y);
+    virtual bool OnCloseEditByEscape();
+    virtual bool OnLeftButtonUp(UINT nFlags, CPoint point);
+    virtual bool OnLeftButtonDown(UINT nFlags, CPoint point);
+    virtual void GridMouseWheel(UINT nFlags, short delta, CPoint point);
+    virtual bool EndScroll(bool horizontal, int pos);
+    virtual bool BeginScroll(bool horizontal, int pos);
     virtual void OnFinishDraw();
+    virtual void OnKeyDown(UINT key);
 
 protected:
+    DECLARE_MESSAGE_MAP()
+    afx_msg void OnTimer(UINT_PTR id);
+
     bool SetError(int code);
     void CreateGridWin();
     void InternRedraw();
@@ -164,6 +385,17 @@ protected:
     CQorGridCell* I_CellOrHook(int x, int y);
     void I_RenumberLines(int from);
     void I_ShiftChains(int pos);
+    // The cell of a Q form: invalid argument outside the stored table.
+    CQorGridCell* I_CellQ(int x, int y);
+    // The stored entry, flip applied, virtual entries left NULL.
+    CQorGridCell* I_CellStored(int x, int y) { return GetCellPointerEx(x, y); }
+    // Steps 3 and 4 of adding text: re-measure, list the line for a fit.
+    void I_AfterTextChange(CQorGridCell* cell, int y);
+    // The line's height becomes its tallest automatic cell height plus 8.
+    void I_FitLineHeight(int y);
+    void I_FillButtonEvent(UINT nFlags, CPoint point, int x, int y);
+    void I_PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
+    void I_MoveFocus(int x, int y, int dx, int dy);
 
     CArray<CGridLine*, CGridLine*> m_Lines;
     CWordArray m_Widths;
@@ -193,5 +425,22 @@ protected:
     bool m_bHasSelection;
     CString m_strDecimal;
     COLORREF m_crSelection;
+    COLORREF m_crSelectionText;
     CArray<CPoint, CPoint> m_Selection;
+    CNoxFlags m_Options;
+    CStringArray m_CellTextCopy;
+    CQorSpellChecker* m_pSpellChecker;
+    QORGRID_BUTTONEVENT m_ButtonEvent;
+    CPoint m_CurrentCell;
+    CPoint m_ComboTimerCell;
+    bool m_bAutoRecalcCellLayout;
+    bool m_bAutofitLines;
+    bool m_bAllowTabInEdit;
+    bool m_bLockMouseEvent;
+    bool m_bLockCursor;
+    bool m_bMouseMoveScroll;
+    bool m_bConnectedClickLogic;
+    bool m_bInEdit;
+    // The grid that receives the hooks: the grid itself.
+    CQorGrid* m_pHookGrid;
 };

@@ -165,6 +165,48 @@ public:
     CQorGridEdit* GetEditPointer() const { return m_pEdit; }
     CORNERMARKS* GetCornerMarks() const { return m_pCorners; }
 
+    // ---- focus and the in-place editor --------------------------------------
+    // The cell whose in-place editor is open in this process, or NULL.
+    static CQorGridCell* GetActiveCell() { return s_pActiveCell; }
+    // Opens the in-place editor over the cell in the grid's drawing window
+    // with the cell's text and font; NULL when it cannot (read-only cell, no
+    // drawing window). An editor open elsewhere is closed first.
+    CQorGridEdit* EditLine();
+    // Takes the editor's text into the cell and destroys the editor.
+    void OnKillEditFocus();
+    // Ends the open editor (byMouse: closed by a click), after the checks
+    // the grid's EditException hook may refuse.
+    void CloseEdit(bool byMouse);
+    // Closed by Tab: flag 0x1 set, 0x2 cleared, then the SwitchFocus hook.
+    void CloseEditByTab();
+    // Clear flag 0x2 and ask the grid's OnCloseEditByEnter / -Escape hook.
+    bool EditCloseEnter();
+    bool EditEscape();
+    // An arrow key in the editor: remembered for the neighbour move.
+    void EditNotify(UINT key) { m_nLastEditKey = key; }
+    UINT GetLastEditKey() const { return m_nLastEditKey; }
+    // Each text change of the editor: the grid's GridCellEditInProgress hook.
+    void NotifyEditChange();
+    // The editor is open, its suggestions are on and it has a list.
+    bool IsEditSuggestion();
+    // Selection change of the drop-down list of a combo cell: repaint, the
+    // list's selection kept, then the grid's GridComboSelChange hook.
+    void SelChangeCombo();
+    // Destroys the open drop-down list of the cell.
+    void CloseComboBox();
+    // The cell's drop-down list, made and shown by the caller (the combo
+    // cell's opening); the cell owns it from here on.
+    void AttachComboBox(CComboBox* combo) { m_pComboBox = combo; }
+    // Marks the cell focused and makes it the grid's current cell.
+    CWnd* SetFocus();
+    void HideFocus();
+    void ShowFocus();
+    // A key message of the drawing window for this cell; 1 consumed, 0 not.
+    // The cell's own key moves come with its key handling: nothing yet.
+    int ProcessCellMessage(MSG* msg);
+    // The cell rectangle in the drawing window.
+    CRect GetCellRect() const { return CRect(m_nPosX, m_nPosY, m_nPosX + m_nWidth, m_nPosY + m_nHeight); }
+
     // ---- flag word ----------------------------------------------------------
     void SetFlag(DWORD bits, bool on) { m_nFlags = on ? (m_nFlags | bits) : (m_nFlags & ~bits); }
     void ToggleFlag(DWORD bits) { m_nFlags ^= bits; }

@@ -1,0 +1,162 @@
+#include "CellWnd.h"
+#include "QorGrid.h"
+
+BEGIN_MESSAGE_MAP(CCellWnd, CWnd)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_SETCURSOR()
+    ON_WM_CTLCOLOR()
+    ON_EN_KILLFOCUS(QORGRID_EDIT_ID & 0xFFFF, OnEditKillFocus)
+END_MESSAGE_MAP()
+
+CCellWnd::~CCellWnd()
+{
+    if (m_hBrush)
+        ::DeleteObject(m_hBrush);
+}
+
+CQorGrid* CCellWnd::I_Grid() const
+{
+    if (m_pGrid)
+        return m_pGrid;
+    return dynamic_cast<CQorGrid*>(GetParent());
+}
+
+// ---- mouse: handed to the grid; clicks are dropped while its mouse is locked ----
+
+void CCellWnd::OnLButtonDown(UINT flags, CPoint point)
+{
+    CQorGrid* grid = I_Grid();
+    if (!grid || grid->GetLockMouseEvent())
+        return;
+    if (grid->OnLeftButtonDown(flags, point))
+        grid->EventLButtonDown(flags, point);
+    Default();
+}
+
+void CCellWnd::OnLButtonUp(UINT flags, CPoint point)
+{
+    CQorGrid* grid = I_Grid();
+    if (!grid || grid->GetLockMouseEvent())
+        return;
+    grid->MouseLButtonUp(flags, point);
+    if (grid->OnLeftButtonUp(flags, point))
+        grid->EventLButtonUp(flags, point);
+    Default();
+}
+
+void CCellWnd::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    CQorGrid* grid = I_Grid();
+    if (!grid || grid->GetLockMouseEvent())
+        return;
+    grid->EventLButtonDblClk(flags, point);
+    Default();
+}
+
+void CCellWnd::OnRButtonDown(UINT flags, CPoint point)
+{
+    CQorGrid* grid = I_Grid();
+    if (!grid || grid->GetLockMouseEvent())
+        return;
+    grid->EventRButtonDown(flags, point);
+    Default();
+}
+
+void CCellWnd::OnRButtonUp(UINT flags, CPoint point)
+{
+    CQorGrid* grid = I_Grid();
+    if (!grid || grid->GetLockMouseEvent())
+        return;
+    grid->EventRButtonUp(flags, point);
+    Default();
+}
+
+// Moves and the wheel reach the grid even while its clicks are locked.
+void CCellWnd::OnMouseMove(UINT flags, CPoint point)
+{
+    if (CQorGrid* grid = I_Grid()) {
+        grid->MouseMove(flags, point);
+        grid->EventMouseMove(flags, point);
+    }
+    Default();
+}
+
+BOOL CCellWnd::OnMouseWheel(UINT flags, short delta, CPoint point)
+{
+    if (CQorGrid* grid = I_Grid())
+        grid->EventMouseWheel(flags, delta, point);
+    return (BOOL)Default();
+}
+
+BOOL CCellWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    CQorGrid* grid = I_Grid();
+    if (grid && grid->GetLockCursor())
+        return FALSE;
+    return (BOOL)Default();
+}
+
+// The editor's EN_KILLFOCUS: the cell ends its edit through its own focus
+// handling, so the notification is only taken here.
+void CCellWnd::OnEditKillFocus() {}
+
+// ---- keys: the current cell first, then the grid's OnKeyDown hook -------------
+
+BOOL CCellWnd::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
+        if (CQorGrid* grid = I_Grid()) {
+            int x = -1, y = -1;
+            grid->GetCurrentCell(x, y);
+            CQorGridCell* cell = grid->GetCellPointer(x, y);
+            if (cell && cell->ProcessCellMessage(msg) == 1)
+                return TRUE;
+            MSG copy = *msg;
+            ::TranslateMessage(&copy);
+            grid->OnKeyDown((UINT)msg->wParam);
+            return TRUE;
+        }
+    }
+    return CWnd::PreTranslateMessage(msg);
+}
+
+// ---- colour of the in-place editor --------------------------------------------
+
+HBRUSH CCellWnd::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor)
+{
+    HBRUSH standard = CWnd::OnCtlColor(dc, wnd, ctlColor);
+    if (m_hBrush) {
+        ::DeleteObject(m_hBrush);
+        m_hBrush = nullptr;
+    }
+    CQorGridCell* cell = CQorGridCell::GetActiveCell();
+    if (!cell)
+        return standard;
+    COLORREF background = cell->GetBkColor();
+    COLORREF text = cell->GetTextColor();
+    CQorGrid* grid = cell->GetParent();
+    if (grid && cell->IsFlagSet(QGF_SELECTED) && !(cell->GetStyleEx() & 0x80000000000ULL)) {
+        bool inverted = false;
+        background = grid->GetSelectionColor();
+        if (background == 0xFF000000) {
+            background = cell->GetBkColor() ^ 0xFFFFFF;
+            inverted = true;
+        }
+        // Without a selection text colour the text follows the background:
+        // inverted with it, else the cell's own. The no-colour markers
+        // themselves never reach the DC.
+        text = grid->GetSelectionTextColor();
+        if (text == 0xFF000000)
+            text = inverted ? (cell->GetTextColor() ^ 0xFFFFFF) : cell->GetTextColor();
+    }
+    m_hBrush = ::CreateSolidBrush(background);
+    dc->SetBkColor(background);
+    dc->SetTextColor(text);
+    return m_hBrush;
+}
