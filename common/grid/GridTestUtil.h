@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// Suites named Screen* use the real display and input: they run only in the
+// serial screen case of grid_tests (grid/Tests.cmake).
+#define GRID_REQUIRE_SCREEN()                                                                                   \
+    do {                                                                                                        \
+        if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))                                                                  \
+            GTEST_SKIP() << "runs in the serial screen case only";                                              \
+    } while (0)
+
 namespace gridtest {
 
 // A hidden parent window; Attach gives the grid its own window on it.
@@ -31,6 +39,30 @@ public:
 
 private:
     CWnd m_parent;
+};
+
+// Ctrl and Shift as the thread's key state shows them (GetKeyState), for the
+// life of the object; no real input is sent.
+class HeldKeys
+{
+public:
+    HeldKeys(bool ctrl, bool shift)
+    {
+        ::GetKeyboardState(m_saved);
+        BYTE state[256];
+        ::memcpy(state, m_saved, sizeof(state));
+        state[VK_CONTROL] = ctrl ? 0x80 : 0;
+        state[VK_LCONTROL] = ctrl ? 0x80 : 0;
+        state[VK_SHIFT] = shift ? 0x80 : 0;
+        state[VK_LSHIFT] = shift ? 0x80 : 0;
+        ::SetKeyboardState(state);
+    }
+    ~HeldKeys() { ::SetKeyboardState(m_saved); }
+    HeldKeys(const HeldKeys&) = delete;
+    HeldKeys& operator=(const HeldKeys&) = delete;
+
+private:
+    BYTE m_saved[256];
 };
 
 inline std::vector<std::wstring> Lines(CQorGridCell* cell)
