@@ -44,6 +44,12 @@ CQorGridCell::~CQorGridCell()
     delete m_pListBox;
     delete m_pCheckBox;
     delete m_pButton;
+    if (m_pEdit) {
+        // The editor must not call back into a cell that is going away.
+        if (s_pOpenEdit == m_pEdit)
+            s_pOpenEdit = nullptr;
+        m_pEdit->SetParentCell(nullptr);
+    }
     delete m_pEdit;
     if (IsFlagSet(QGF_OWNBITMAP))
         delete m_pBitmap;

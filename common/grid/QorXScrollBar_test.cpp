@@ -172,7 +172,13 @@ TEST_F(Bar, HorizontalPicture)
     // Grip marks: dark on the left column, light on the right.
     EXPECT_EQ(at(19, 8), 0x303030u);
     EXPECT_EQ(at(20, 8), 0xF0F0F0u);
-    EXPECT_EQ(at(28, 8), 0x303030u);
+    for (int mark : {19, 22, 25, 28}) {
+        EXPECT_EQ(at(mark, 5), 0x303030u) << mark;
+        EXPECT_EQ(at(mark, 11), 0x303030u) << mark;
+        EXPECT_EQ(at(mark + 1, 8), 0xF0F0F0u) << mark;
+        EXPECT_EQ(at(mark, 12), 0xF0F0F0u) << mark;
+    }
+    EXPECT_EQ(at(21, 8), at(24, 8));
     EXPECT_EQ(at(30, 8), at(24, 8));
     // The button gradient: darkest band at y = 15.
     EXPECT_EQ(at(13, 15), 0xD7B9B9u);
