@@ -134,10 +134,33 @@ void CQorGrid::CreateGridWin()
     GetDrawDC(m_CellDCSize.cx, m_CellDCSize.cy);
 }
 
+void CQorGrid::I_ResizeCellDC()
+{
+    if (!m_pCellDC) {
+        GetDrawDC(m_CellDCSize.cx, m_CellDCSize.cy);
+        return;
+    }
+    // The DC object stays (cells keep its address); only its bitmap is made
+    // again at the current cell drawing size.
+    CClientDC client(this);
+    CBitmap* bitmap = new CBitmap;
+    if (!bitmap->CreateCompatibleBitmap(&client, std::max(1, (int)m_CellDCSize.cx), std::max(1, (int)m_CellDCSize.cy))) {
+        delete bitmap;
+        return;
+    }
+    CBitmap* previous = m_pCellDC->SelectObject(bitmap);
+    if (!m_pOldCellBitmap)
+        m_pOldCellBitmap = previous;
+    delete m_pCellBitmap;
+    m_pCellBitmap = bitmap;
+    m_CellDCBitmapSize = CSize(std::max(1, (int)m_CellDCSize.cx), std::max(1, (int)m_CellDCSize.cy));
+}
+
 void CQorGrid::Redraw()
 {
     if (m_bLockUpdate)
         return;
+    I_ResizeCellDC();
     InternRedraw();
     if (m_bAutofitLines) {
         for (INT_PTR i = m_FitLines.GetSize() - 1; i >= 0; --i)

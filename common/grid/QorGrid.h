@@ -213,7 +213,9 @@ public:
     CDC* GetDrawDC(int cx, int cy);
     // Arial, height 16, normal weight; kept by the grid.
     CFont* GetCellStdFont() { return &m_StdFont; }
+    // The cell drawing size; the next Redraw makes the DC's bitmap this size.
     void SetMaxCellDCSize(int width, int height) { m_CellDCSize = CSize(width, height); }
+    CSize GetCellDCBitmapSize() const { return m_CellDCBitmapSize; }
     void LockUpdate(bool lock) { m_bLockUpdate = lock; }
     // Lays out every displayed line; then OnFinishDraw. Nothing while locked.
     void Redraw();
@@ -382,6 +384,8 @@ protected:
     void CreateGridWin();
     void InternRedraw();
     void I_ReleaseCellDC();
+    // The cell drawing DC's bitmap made again at the cell drawing size.
+    void I_ResizeCellDC();
     CQorGridCell* I_CellOrHook(int x, int y);
     void I_RenumberLines(int from);
     void I_ShiftChains(int pos);

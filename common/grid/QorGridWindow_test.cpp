@@ -86,6 +86,23 @@ TEST(GridTable, InsertRowWithoutLinesCreatesTheDrawingWindow)
     EXPECT_NE(grid.GetGridWnd(), nullptr);
 }
 
+TEST_F(GridOnWindow, RedrawRebuildsTheCellDrawingSurfaceAtTheSetSize)
+{
+    grid.CreateTable(2, 2);
+    EXPECT_EQ(grid.GetCellDCBitmapSize(), CSize(200, 100));
+    CDC* dc = grid.GetDrawDC(1, 1);
+    grid.SetMaxCellDCSize(300, 50);
+    EXPECT_EQ(grid.GetCellDCBitmapSize(), CSize(200, 100));
+    grid.Redraw();
+    EXPECT_EQ(grid.GetCellDCBitmapSize(), CSize(300, 50));
+    // The same DC object: the cells keep its address.
+    EXPECT_EQ(grid.GetDrawDC(1, 1), dc);
+    BITMAP bm = {};
+    ASSERT_TRUE(::GetObjectW(::GetCurrentObject(dc->GetSafeHdc(), OBJ_BITMAP), sizeof(bm), &bm));
+    EXPECT_EQ(bm.bmWidth, 300);
+    EXPECT_EQ(bm.bmHeight, 50);
+}
+
 TEST(GridTable, VersionAndOptions)
 {
     CQorGrid grid;
