@@ -161,4 +161,22 @@ TEST(ScreenGridEditor, TypedTextEndsWithTab)
     EXPECT_EQ(CPoint(x, y), CPoint(2, 1));
 }
 
+// The clipboard hooks' defaults work on the open editor: copy, cut, paste.
+TEST(ScreenGridClipboard, HooksWorkOnTheOpenEditor)
+{
+    GRID_REQUIRE_SCREEN();
+    ScreenGrid g;
+    ASSERT_TRUE(g.Open());
+    g.editor->SetSel(0, -1);
+    g.grid.BeginCopy(1, 1);
+    g.grid.DeleteSelection(1, 1);
+    EXPECT_EQ(g.editor->GetText(), CString());
+    g.grid.InsertCopy(1, 1);
+    g.grid.InsertCopy(1, 1);
+    EXPECT_EQ(g.editor->GetText(), CString(L"DrehzahlDrehzahl"));
+    // A cell without an editor: nothing happens.
+    g.grid.InsertCopy(0, 0);
+    g.grid.BeginCopy(9, 9);
+}
+
 } // namespace

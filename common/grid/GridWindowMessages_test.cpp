@@ -216,6 +216,19 @@ TEST_F(SpyGridTest, HooksPostTheirNotificationsWithTheRecord)
     }));
 }
 
+// With line autofit the end of an edit fits the line to its text first.
+TEST_F(SpyGridTest, EditEndFitsTheLineWithAutofit)
+{
+    grid.SetCellText(1, 1, L"eins\nzwei\ndrei");
+    grid.SetAutofitLines(true);
+    grid.CQorGrid::GridEditCell(1, 1);
+    CQorGridCell* cell = grid.GetCellPointer(1, 1);
+    EXPECT_EQ(grid.GetHeightTable().GetAt(1), cell->GetAutoHeight() + 8);
+    EXPECT_GT(grid.GetHeightTable().GetAt(1), 40);
+    Pump(1);
+    EXPECT_TRUE(parent.seq.Matches({"A7E9 1,1"}));
+}
+
 TEST_F(SpyGridTest, DrawingWindowForwardsTheMouse)
 {
     HWND w = Drawing();
