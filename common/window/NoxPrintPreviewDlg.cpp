@@ -125,6 +125,11 @@ void CNoxPrintPreviewDlg::Resize()
     CRect client;
     GetClientRect(&client);
     ::SetWindowPos(m_Frame.GetSafeHwnd(), HWND_TOP, 0, 0, client.Width(), 120, SWP_NOACTIVATE);
+    // The frame keeps to the strip above the page view: its lower part
+    // (client area and border) would otherwise paint over the sheet.
+    HRGN strip = ::CreateRectRgn(0, 0, client.Width(), 55);
+    if (!::SetWindowRgn(m_Frame.GetSafeHwnd(), strip, TRUE))
+        ::DeleteObject(strip);
     CreateCanvas();
     Render();
 }
