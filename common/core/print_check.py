@@ -6,6 +6,12 @@ cups-pdf queue of a name unique to this run, makes it the default printer,
 runs the live printer tests of core_tests.exe under Wine with CUPS_SERVER
 pointing at that daemon, then checks each job's PDF with pdfinfo (two pages)
 and pdftotext (the printed text), and stops the daemon again.
+
+Other test programs reuse it with options after the three arguments:
+--filter the gtest filter of their live print tests, --job NAME=LABEL[:FORM]
+(repeated) the jobs and their labels, FORM "a4" or "a4-landscape" for the
+page size that pdfinfo must report, --absent NAME (repeated) a job that must
+leave no PDF behind.
 """
 import glob
 import os
@@ -50,8 +56,45 @@ PPD = "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"
 JOBS = {"user": "Benutzerdrucker", "default": "Standarddrucker", "dialog": "Dialog"}
 
 
+def page_form(info):
+    """The page size from pdfinfo as "a4" or "a4-landscape" (after rotation)."""
+    size = [l for l in info.splitlines() if l.startswith("Page size:")]
+    rot = [l.split()[-1] for l in info.splitlines() if l.startswith("Page rot:")]
+    if not size:
+        return "?"
+    words = size[0].split()
+    w, h = float(words[2]), float(words[4])
+    if rot and rot[0] in ("90", "270"):
+        w, h = h, w
+    if abs(min(w, h) - 595.3) < 2 and abs(max(w, h) - 841.9) < 2:
+        return "a4" if w < h else "a4-landscape"
+    return "%gx%g" % (w, h)
+
+
+def options(args):
+    test_filter, jobs, forms, absent = "LivePrintHelper.*", dict(JOBS), {}, []
+    given = {}
+    while args:
+        key, value = args[0], args[1]
+        args = args[2:]
+        if key == "--filter":
+            test_filter = value
+        elif key == "--job":
+            name, label = value.split("=", 1)
+            label, _, form = label.partition(":")
+            given[name] = label
+            if form:
+                forms[name] = form
+        elif key == "--absent":
+            absent.append(value)
+        else:
+            sys.exit("unknown option %s" % key)
+    return test_filter, (given or jobs), forms, absent
+
+
 def main():
     emulator, exe, out = sys.argv[1:4]
+    test_filter, jobs, forms, absent = options(sys.argv[4:])
     root = os.path.abspath(os.path.join(out, "cups"))
     shutil.rmtree(root, ignore_errors=True)
     for sub in ("etc/ppd", "spool/tmp", "cache", "state", "log"):
@@ -80,23 +123,28 @@ def main():
         subprocess.run(["lpadmin", "-d", queue], env=env, check=True, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL)
         test_env = dict(env, KELMIO_PRINT_QUEUE=queue, KELMIO_PRINT_DOC=doc)
-        run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=LivePrintHelper.*"], env=test_env,
+        run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=" + test_filter], env=test_env,
                                      cwd=os.path.dirname(exe), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                      stderr=subprocess.STDOUT, timeout=240)
         output = run.stdout.decode("utf-8", "replace")
         print(output)
         if run.returncode != 0 or "[  PASSED  ] 1 test" not in output:
-            sys.exit("core_tests.exe failed: %d" % run.returncode)
+            sys.exit("%s failed: %d" % (os.path.basename(exe), run.returncode))
         errors = []
-        for job, label in JOBS.items():
+        for job, label in jobs.items():
             pattern = os.path.join(pdf_dir, "%s_%s*.pdf" % (doc, job))
             files = []
+            last_size = -1
             for _ in range(600):  # the backend needs a few seconds per job
                 files = glob.glob(pattern)
-                if files and subprocess.run(["pdfinfo", files[0]], stdout=subprocess.DEVNULL,
-                                            stderr=subprocess.DEVNULL).returncode == 0:
+                # The backend writes the file as it goes, and pdfinfo mends a
+                # file cut short: only a file that stopped growing is done.
+                size = os.path.getsize(files[0]) if files else -1
+                if files and size == last_size and subprocess.run(
+                        ["pdfinfo", files[0]], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
                     break
-                time.sleep(0.1)
+                last_size = size
+                time.sleep(0.3)
             if not files:
                 errors.append("%s: no PDF %s" % (job, pattern))
                 continue
@@ -106,12 +154,22 @@ def main():
             print("%s: %s, pages %s" % (job, os.path.basename(files[0]), pages))
             if pages != ["2"]:
                 errors.append("%s: pages %s" % (job, pages))
+            if job in forms and page_form(info) != forms[job]:
+                errors.append("%s: page size %s, not %s" % (job, page_form(info), forms[job]))
             for page in (1, 2):
                 want = "%s Seite %d Gr\u00fc\u00dfe" % (label, page)
                 if want not in text:
                     errors.append("%s: %r not in %r" % (job, want, text))
             for name in files:
                 os.remove(name)
+        # The good jobs came after the refused ones: had those started a
+        # document, its PDF would be there by now.
+        for job in absent:
+            left = glob.glob(os.path.join(pdf_dir, "%s_%s*.pdf" % (doc, job)))
+            if left:
+                errors.append("%s: a refused job left %s" % (job, left))
+                for name in left:
+                    os.remove(name)
         if errors:
             sys.exit("\n".join(errors))
     finally:

@@ -39,3 +39,17 @@ if(KELMIO_PYTHON3)
     COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/window/check_logo_polygon.py
             ${CMAKE_SOURCE_DIR}/testdata/window/logo_polygon_left.inc)
 endif()
+# The distribution's German word list (hunspell-de-de) read and saved by the
+# spell checker gives the file's lines again.
+add_test(NAME SpellDicCheck.HunspellDeDe
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/spell_dic_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/spell_dic_check)
+set_tests_properties(SpellDicCheck.HunspellDeDe PROPERTIES TIMEOUT 300)
+# The framework's printing into the cups-pdf queue of the print check's
+# private CUPS daemon (one daemon at a time: run serially).
+add_test(NAME NoxPrint.CupsPdf
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/noxprint_check
+          --filter LiveNoxPrint.* --job pdf=PDF-Drucker:a4 --job index=Querformat:a4-landscape
+          --job name=Nach\ Namen:a4 --absent refused)
+set_tests_properties(NoxPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

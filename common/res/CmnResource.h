@@ -1,0 +1,10 @@
+// Resource ids of the class library's own resources (PevrinCmnClasses.rc);
+// read by the resource compiler and by C++.
+#pragma once
+
+#define IDD_NOX_PRINTPREVIEW 1021
+#define IDI_NOX_FIRSTPAGE 1023
+#define IDI_NOX_PREVPAGE 1024
+#define IDI_NOX_NEXTPAGE 1025
+#define IDI_NOX_LASTPAGE 1026
+#define IDI_NOX_PRINT 1027
