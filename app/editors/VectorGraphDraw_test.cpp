@@ -355,14 +355,17 @@ TEST(VectorGraphItemDraw, HalfCircleWithoutFlatSideDrawsWithinItsPlace)
         item.LineWeight = 3;
         MemDC m(120, 100);
         item.DrawGfxItem(&m.dc, 1.0);
-        // At most the flat side, a line of the frame's width.
+        // The flat side alone, a line of the frame's width (its two ends
+        // are one point here), and nothing else.
+        POINT end[32];
+        HalfCirclePoints(end, item.Pos1.x, item.Pos1.y, item.Pos2.x, item.Pos2.y, orientation);
         RECT ink = m.Ink(0, 0, 120, 100);
-        if (ink.left <= ink.right) {
-            EXPECT_GE(ink.left, item.Pos1.x - 3) << orientation;
-            EXPECT_LE(ink.right, item.Pos2.x + 3) << orientation;
-            EXPECT_GE(ink.top, item.Pos1.y - 3) << orientation;
-            EXPECT_LE(ink.bottom, item.Pos2.y + 3) << orientation;
-        }
+        ASSERT_LT(ink.left, ink.right) << orientation;
+        EXPECT_GE(ink.left, end[0].x - 2) << orientation;
+        EXPECT_LE(ink.right, end[0].x + 3) << orientation;
+        EXPECT_GE(ink.top, end[0].y - 2) << orientation;
+        EXPECT_LE(ink.bottom, end[0].y + 3) << orientation;
+        EXPECT_EQ(BLUE, m.At(end[0].x, end[0].y)) << orientation;
         EXPECT_EQ(0, m.Count(GREEN)) << orientation;
     }
 }
