@@ -287,39 +287,39 @@ void CProjectFile::ExfReadGraphics(SYMBOLINFO& block, CQorXmlDomNode* element, C
     CSymbolContainer* symbol = block.symbol;
     for (int i = 0; CQorXmlDomNode* node = graphics->GetChild(i); ++i) {
         VECTORGRAPH_ITEM item;
-        item.Kind = _I_GfxKind(_I_Attr(node, L"type"));
+        item.Type = _I_GfxKind(_I_Attr(node, L"type"));
         POINT first = _I_Point(_I_Attr(node, L"pos1"));
         POINT second = _I_Point(_I_Attr(node, L"pos2"));
         item.SetStartPoint(first.x, first.y);
         // A TEXT or TAG item measures its text here, before text and font
         // are set, as the files were written.
         item.SetEndPoint(second.x, second.y);
-        item.Color1 = (DWORD)_I_Number(node, L"col1");
-        item.Color2 = (DWORD)_I_Number(node, L"col2");
+        item.Col1 = (DWORD)_I_Number(node, L"col1");
+        item.Col2 = (DWORD)_I_Number(node, L"col2");
         item.Orientation = _I_Number(node, L"orient");
         item.Page = _I_Number(node, L"page");
         item.LineWeight = _I_Number(node, L"lweight");
-        item.Text = _I_Attr(node, L"text");
+        item.Titel = _I_Attr(node, L"text");
         item.FontFace = _I_Attr(node, L"font");
         item.FontSize = _I_Number(node, L"fsize");
         item.FontFlags = (BYTE)_I_Number(node, L"fflags");
-        item.ValueText = _I_Attr(node, L"uval");
-        item.TagText = _I_Attr(node, L"utag");
+        item.UValue = _I_Attr(node, L"uval");
+        item.UTag = _I_Attr(node, L"utag");
         block.placement->BelongsToPage = item.Page;
 
-        if (item.Kind == VECTORGRAPH_ITEM::PORTI || item.Kind == VECTORGRAPH_ITEM::PORTO) {
-            bool input = item.Kind == VECTORGRAPH_ITEM::PORTI;
+        if (item.Type == VECTORGRAPH_ITEM::PORTI || item.Type == VECTORGRAPH_ITEM::PORTO) {
+            bool input = item.Type == VECTORGRAPH_ITEM::PORTI;
             int kind = input ? CSymbolContainer::KIND_IN : CSymbolContainer::KIND_OUT;
-            int type = ExfGetPortType(program->GetParent(), item.Text, typeName, input, false);
+            int type = ExfGetPortType(program->GetParent(), item.Titel, typeName, input, false);
             bool known = false;
             for (int k = symbol->GetPortCount(kind) - 1; k >= 0 && !known; --k) {
                 CSymbolContainer::PORTVAR* port = symbol->GetPort(kind, k);
-                known = port && port->Name == item.Text;
+                known = port && port->Name == item.Titel;
             }
             // A port drawn twice is one port with one item.
             if (known)
                 continue;
-            symbol->AddPort(item.Text, type, kind);
+            symbol->AddPort(item.Titel, type, kind);
         }
         symbol->AddGfxItem(false).Assign(item);
     }

@@ -460,25 +460,25 @@ TEST(VectorGraphItemTest, EndPointOfTextItemsIsTheTextExtent)
     VECTORGRAPH_ITEM line;
     line.SetStartPoint(10, 20);
     line.SetEndPoint(30, 40);
-    EXPECT_EQ(30, line.Point2.x);
-    EXPECT_EQ(40, line.Point2.y);
-    EXPECT_EQ(30, line.Point2Unscaled.x);
+    EXPECT_EQ(30, line.Pos2.x);
+    EXPECT_EQ(40, line.Pos2.y);
+    EXPECT_EQ(30, line.OrigPos2.x);
 
     VECTORGRAPH_ITEM text;
-    text.Kind = VECTORGRAPH_ITEM::TEXT;
-    text.Text = L"Hello";
+    text.Type = VECTORGRAPH_ITEM::TEXT;
+    text.Titel = L"Hello";
     text.SetStartPoint(10, 20);
     text.SetEndPoint(0, 0);
     SIZE extent = text.GetTextExtent();
     EXPECT_GT(extent.cx, 0);
-    EXPECT_EQ(10 + extent.cx, text.Point2.x);
-    EXPECT_EQ(20 + extent.cy, text.Point2.y);
-    EXPECT_EQ(0, text.Point2Unscaled.x);   // the given point, not the extent
+    EXPECT_EQ(10 + extent.cx, text.Pos2.x);
+    EXPECT_EQ(20 + extent.cy, text.Pos2.y);
+    EXPECT_EQ(0, text.OrigPos2.x);   // the given point, not the extent
 
     VECTORGRAPH_ITEM tag;
-    tag.Kind = VECTORGRAPH_ITEM::TAG;
-    tag.TagText = L"Hello";
-    tag.ValueText = L"1";
+    tag.Type = VECTORGRAPH_ITEM::TAG;
+    tag.UTag = L"Hello";
+    tag.UValue = L"1";
     EXPECT_GT(tag.GetTextExtent().cx, extent.cx);   // "Hello = 1"
 }
 

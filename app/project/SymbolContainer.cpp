@@ -276,22 +276,22 @@ CSymbolContainer::USEROBJECT& CSymbolContainer::AddUserObject()
 
 void CSymbolContainer::GFXITEM::Assign(const VECTORGRAPH_ITEM& source)
 {
-    Titel = source.Text;
+    Titel = source.Titel;
     CQorXmlDom entities;
     entities.ReplaceUnreadableCharacters(Titel, true);
-    UTag = source.TagText;
-    UValue = source.ValueText;
-    Type = source.Kind;
-    Col1 = source.Color1;
-    Col2 = source.Color2;
+    UTag = source.UTag;
+    UValue = source.UValue;
+    Type = source.Type;
+    Col1 = source.Col1;
+    Col2 = source.Col2;
     Orientation = (double)source.Orientation;
     FontFace = source.FontFace;
     FontSize = source.FontSize;
     FontFlags = source.FontFlags;
     LineWeight = source.LineWeight;
     Page = source.Page;
-    Pos1 = source.Point1;
-    Pos2 = source.Point2;
+    Pos1 = source.Pos1;
+    Pos2 = source.Pos2;
 }
 
 CString CSymbolContainer::PortTypeName(int type)

@@ -16,6 +16,7 @@
 #include "XFile.h"
 #include "DebugTrace.h"
 #include "SymbolBatch.h"
+#include "ProjectFile.h"
 #include <functional>
 #include <memory>
 
@@ -89,10 +90,18 @@ public:
         int SymbolID = -1;
     };
 
+    // One port as the last drawing of the placed symbol put it on the
+    // canvas: left and right are the ends of its stub, top = bottom the
+    // stub's height on the grid.
     struct PORTRECTINFO
     {
         CString Name;
         RECT Rect{0, 0, 0, 0};
+        bool IsInput = false;
+        bool IsBool = false;
+        bool Negated = false;
+        int LocalID = 0;
+        CSymbolContainer* Symbol = nullptr;   // not owned
     };
 
     // The default pair of scrambler alphabets of the code texts. Every
@@ -202,6 +211,18 @@ public:
     void MapCanOpenPointers(int n);
     void UpdateTagTexts();
     bool IsBoolPort(const GFXITEM& item);
+
+    // ---- Drawing (built with the editors) -----------------------------------
+    // Paints the placed symbol at its placement on a canvas of zoom pixels
+    // per page unit (items at 0.6 x zoom), with port stubs, negation
+    // circles, name and selection; records the drawn rectangle and the
+    // ports' rectangles. Nothing without a device context or placement.
+    void DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAGEREF* placement,
+                            const CProjectFile::PORTNEGATIONS* negations, double zoom);
+    // Paints one item of the symbol at the zoom, without offset, for the
+    // symbol editor; returns the item's rectangle, (0, 0, 0, 0) without a
+    // device context or item.
+    CRect DrawSymbolPreview(CDC* dc, const GFXITEM* item, double zoom);
     int ReorderGfxItem(int index, bool backward, bool toEnd);
 
     // Stored words of ports, properties and graphic items.
@@ -220,10 +241,10 @@ public:
     CNoxArray<PORTRECTINFO> m_PortRects;
 
     // Maintained by the symbol drawing.
-    double m_dZoom;
-    double m_dItemScaleX;
-    double m_dItemScaleY;
-    RECT m_DrawnExtent;
+    double m_dZoom;         // the zoom of the last sheet drawing
+    double m_dItemScaleX;   // the item scale: item coordinates and line widths
+    double m_dItemScaleY;   // the text scale: port labels and the symbol's name
+    RECT m_DrawnExtent;     // the rectangle the items covered, in device pixels
 
 private:
     void I_FreeUserObject(USEROBJECT& object);

@@ -9,51 +9,77 @@ const int KIND_COUNT = (int)(sizeof(KIND_NAMES) / sizeof(KIND_NAMES[0]));
 }
 
 VECTORGRAPH_ITEM::VECTORGRAPH_ITEM()
-    : FontFace(L"Arial"), Kind(LINE), Color1(0), Color2(0), LineWeight(1), Orientation(0),
-      FontSize(117), Page(0), FontFlags(0), Point1{0, 0}, Point2{0, 0}, Point1Unscaled{-999, -999},
-      Point2Unscaled{-999, -999}, Zoom(1.0)
+    : FontFace(L"Arial"), Type(LINE), Col1(0), Col2(0), LineWeight(1), Orientation(0),
+      FontSize(117), Page(0), FontFlags(0), Pos1{0, 0}, Pos2{0, 0}, Zoom(1.0),
+      OrigPos1{-999, -999}, OrigPos2{-999, -999}, LabelHeight(0), Compact(false)
 {
+}
+
+void VECTORGRAPH_ITEM::SetZoom(double zoom)
+{
+    if (OrigPos1.x == -999 && OrigPos1.y == -999 && OrigPos2.x == -999 && OrigPos2.y == -999) {
+        OrigPos1 = Pos1;
+        OrigPos2 = Pos2;
+    }
+    Zoom = zoom;
+    Pos1.x = (int)(OrigPos1.x * zoom);
+    Pos1.y = (int)(OrigPos1.y * zoom);
+    Pos2.x = (int)(OrigPos2.x * zoom);
+    Pos2.y = (int)(OrigPos2.y * zoom);
+}
+
+void VECTORGRAPH_ITEM::Offset(int dx, int dy)
+{
+    Pos1.x += dx;
+    Pos1.y += dy;
+    Pos2.x += dx;
+    Pos2.y += dy;
 }
 
 void VECTORGRAPH_ITEM::SetStartPoint(int x, int y)
 {
-    Point1.x = x;
-    Point1.y = y;
-    Point1Unscaled.x = (int)(x / Zoom);
-    Point1Unscaled.y = (int)(y / Zoom);
+    Pos1.x = x;
+    Pos1.y = y;
+    OrigPos1.x = (int)(x / Zoom);
+    OrigPos1.y = (int)(y / Zoom);
 }
 
 void VECTORGRAPH_ITEM::SetEndPoint(int x, int y)
 {
-    Point2.x = x;
-    Point2.y = y;
-    if (Kind == TEXT || Kind == TAG) {
+    Pos2.x = x;
+    Pos2.y = y;
+    if (Type == TEXT || Type == TAG) {
         SIZE extent = GetTextExtent();
-        Point2.x = Point1.x + extent.cx;
-        Point2.y = Point1.y + extent.cy;
+        Pos2.x = Pos1.x + extent.cx;
+        Pos2.y = Pos1.y + extent.cy;
     }
-    Point2Unscaled.x = (int)(x / Zoom);
-    Point2Unscaled.y = (int)(y / Zoom);
+    OrigPos2.x = (int)(x / Zoom);
+    OrigPos2.y = (int)(y / Zoom);
+}
+
+bool VECTORGRAPH_ITEM::CreateTextFont(CFont& font, int tenths, const CString& face, int flags)
+{
+    if (!font.CreatePointFont(tenths, face.GetString()))
+        return false;
+    if (!flags)
+        return true;
+    LOGFONTW lf = {};
+    font.GetLogFont(&lf);
+    lf.lfWeight = (flags & 1) ? 700 : (flags & 16) ? 100 : 400;
+    lf.lfItalic = (flags & 2) ? TRUE : FALSE;
+    lf.lfUnderline = (flags & 4) ? TRUE : FALSE;
+    lf.lfStrikeOut = (flags & 8) ? TRUE : FALSE;
+    font.DeleteObject();
+    return font.CreateFontIndirect(&lf) != FALSE;
 }
 
 SIZE VECTORGRAPH_ITEM::GetTextExtent() const
 {
     SIZE extent = {0, 0};
     CFont font;
-    if (!font.CreatePointFont((int)(FontSize * Zoom), FontFace.IsEmpty() ? L"Garamond" : FontFace.GetString()))
+    if (!CreateTextFont(font, (int)(FontSize * Zoom), FontFace.IsEmpty() ? CString(L"Garamond") : FontFace, FontFlags))
         return extent;
-    if (FontFlags) {
-        LOGFONTW lf = {};
-        font.GetLogFont(&lf);
-        lf.lfWeight = (FontFlags & 1) ? 700 : (FontFlags & 16) ? 100 : 400;
-        lf.lfItalic = (FontFlags & 2) ? TRUE : FALSE;
-        lf.lfUnderline = (FontFlags & 4) ? TRUE : FALSE;
-        lf.lfStrikeOut = (FontFlags & 8) ? TRUE : FALSE;
-        font.DeleteObject();
-        if (!font.CreateFontIndirect(&lf))
-            return extent;
-    }
-    CString text = Kind == TAG ? TagText + L" = " + ValueText : Text;
+    CString text = Type == TAG ? UTag + L" = " + UValue : Titel;
     HDC screen = ::GetDC(nullptr);
     if (!screen)
         return extent;
@@ -68,8 +94,8 @@ int VECTORGRAPH_ITEM::SetTypeFromName(const CString& name)
 {
     int kind = GetTypeFromName(name);
     if (kind >= 0)
-        Kind = kind;
-    return Kind;
+        Type = kind;
+    return Type;
 }
 
 CString VECTORGRAPH_ITEM::GetTypeName(int kind)
