@@ -31,7 +31,7 @@ class ToolTipTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Owner.CreateEx(0, nullptr, L"Eigner", WS_POPUP | WS_VISIBLE, CRect(200, 150, 700, 550), nullptr,
+        ASSERT_TRUE(m_Owner.CreateEx(0, nullptr, L"Eigner", WS_POPUP | WS_VISIBLE, CRect(100, 100, 1100, 700), nullptr,
                                      0));
         m_Point = CPoint(450, 350);
     }
@@ -186,6 +186,9 @@ TEST_F(ScreenToolTip, TheMouseMayRestOnTheTip)
     EXPECT_EQ(grown, tip.TipRect());
     PointerTo(CPoint(r.right - 10, r.top + r.Height() / 2));
     EXPECT_TRUE(tip.IsOpen()) << "on the tip";
-    PointerTo(CPoint(r.right + 30, r.bottom + 30));
+    PointerTo(CPoint(r.right + 4, r.top + r.Height() / 2));
+    EXPECT_TRUE(tip.IsOpen()) << "within the tolerance beside the tip";
+    // Both points lie over the owner, so that the thread sees the moves.
+    PointerTo(m_Point - CPoint(100, 100));
     EXPECT_FALSE(tip.IsOpen()) << "away from point and tip";
 }
