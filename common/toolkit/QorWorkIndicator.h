@@ -25,6 +25,7 @@ public:
     virtual ~CQorWorkIndicator();
     // A copy takes the settings, colours and progress; the thread stays with
     // the original, so the copy is inert and its destructor waits for nothing.
+    // An indicator whose thread runs keeps its own settings on assignment.
     CQorWorkIndicator(const CQorWorkIndicator& other);
     CQorWorkIndicator& operator=(const CQorWorkIndicator& other);
 

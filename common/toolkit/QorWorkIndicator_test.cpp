@@ -251,3 +251,70 @@ TEST(ScreenWorkIndicator, ClicksAndKeysDuringTheOperationAreDropped)
     EXPECT_TRUE(log.Matches({"host WM_LBUTTONDOWN", "host WM_LBUTTONUP"}));
     host.DestroyWindow();
 }
+
+// A hidden host in a visible window: the dots go into the window, at the
+// host's place.
+TEST(ScreenWorkIndicator, AHiddenHostDrawsIntoItsVisibleParent)
+{
+    WINDOW_REQUIRE_SCREEN();
+    // The popup frame is not drawn into; the panel inside it is.
+    CRecordingWnd frame, panel, host;
+    ASSERT_TRUE(frame.Make(L"Rahmen", WS_POPUP | WS_VISIBLE, CRect(300, 200, 500, 400), nullptr, nullptr, "frame"));
+    ::SetWindowPos(frame.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ASSERT_TRUE(panel.Make(L"Feld", WS_VISIBLE, CRect(10, 10, 190, 190), &frame, nullptr, "panel"));
+    ASSERT_TRUE(host.Make(L"Host", 0, CRect(50, 30, 170, 150), &panel, nullptr, "host"));
+    frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpUntil([] { return false; }, 200);
+    CRect place(50, 30, 170, 150);
+    panel.ClientToScreen(&place);
+    CPoint centre = place.CenterPoint();
+    {
+        CQorWorkIndicator indicator(&host, CQorWorkIndicator::INDICATOR_DOTS12, 40, 40, false);
+        BusyFor(300);
+        HDC screen = ::GetDC(nullptr);
+        for (int i = 0; i < 12; i++) {
+            double a = i * 30 * 0.01745327;
+            COLORREF c = ::GetPixel(screen, centre.x + (int)floor(sin(a) * 20 + 0.5),
+                                    centre.y + (int)floor(cos(a) * 20 + 0.5));
+            EXPECT_TRUE(IsGrey(c)) << "dot " << i << ": " << std::hex << c;
+        }
+        EXPECT_EQ(kHostColour, ::GetPixel(screen, centre.x, centre.y));
+        ::ReleaseDC(nullptr, screen);
+    }
+    frame.DestroyWindow();
+}
+
+// The colour ring: 36 segments of radius 20 and pen width 10, red equal to
+// green, blue rising; the middle free.
+TEST(ScreenWorkIndicator, TheRingTurnsAroundTheMiddle)
+{
+    WINDOW_REQUIRE_SCREEN();
+    CRecordingWnd frame, host;
+    ASSERT_TRUE(frame.Make(L"Rahmen", WS_POPUP | WS_VISIBLE, CRect(300, 200, 500, 400), nullptr, nullptr, "frame"));
+    ::SetWindowPos(frame.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ASSERT_TRUE(host.Make(L"Host", WS_VISIBLE, CRect(20, 20, 180, 180), &frame, nullptr, "host"));
+    frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpUntil([] { return false; }, 200);
+    CRect client;
+    host.GetClientRect(&client);
+    CPoint centre = client.CenterPoint();
+    host.ClientToScreen(&centre);
+    {
+        CQorWorkIndicator indicator(&host, CQorWorkIndicator::INDICATOR_RING, 40, 40, false);
+        BusyFor(300);
+        HDC screen = ::GetDC(nullptr);
+        for (int degrees = 0; degrees < 360; degrees += 45) {
+            double a = degrees * 0.01745327;
+            COLORREF c = ::GetPixel(screen, centre.x + (int)floor(sin(a) * 20 + 0.5),
+                                    centre.y + (int)floor(cos(a) * 20 + 0.5));
+            EXPECT_NE(kHostColour, c) << degrees;
+            EXPECT_EQ(GetRValue(c), GetGValue(c)) << degrees << ": " << std::hex << c;
+            EXPECT_EQ(kHostColour, ::GetPixel(screen, centre.x + (int)floor(sin(a) * 30 + 0.5),
+                                              centre.y + (int)floor(cos(a) * 30 + 0.5)))
+                << "outside at " << degrees;
+        }
+        EXPECT_EQ(kHostColour, ::GetPixel(screen, centre.x, centre.y));
+        ::ReleaseDC(nullptr, screen);
+    }
+    frame.DestroyWindow();
+}
