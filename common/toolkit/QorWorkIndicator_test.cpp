@@ -93,18 +93,19 @@ TEST(QorWorkIndicator, TheThreadHasEndedWhenItIsDestroyed)
 {
     CRecordingWnd host;
     ASSERT_TRUE(host.Make(L"Host", WS_POPUP, CRect(0, 0, 100, 100), nullptr, nullptr, "host"));
-    for (auto type : {CQorWorkIndicator::INDICATOR_RING, CQorWorkIndicator::INDICATOR_DOTS6,
-                      CQorWorkIndicator::INDICATOR_DOTS8, CQorWorkIndicator::INDICATOR_DOTS12}) {
+    // Several rounds: an end that is only near the destruction shows in some.
+    for (int round = 0; round < 20; round++) {
+        auto type = (CQorWorkIndicator::IndicatorType)(1 + round % 4);
         CExposedIndicator* indicator = new CExposedIndicator(&host, type, 10, 40, false);
         ASSERT_NE(nullptr, indicator->ThreadObject());
         indicator->SetProgress(30);
         HANDLE thread = nullptr;
         ASSERT_TRUE(::DuplicateHandle(::GetCurrentProcess(), indicator->ThreadObject()->m_hThread,
                                       ::GetCurrentProcess(), &thread, SYNCHRONIZE, FALSE, 0));
-        ::Sleep(50);
+        ::Sleep(20);
         EXPECT_EQ((DWORD)WAIT_TIMEOUT, ::WaitForSingleObject(thread, 0)) << "the thread runs until the end";
         delete indicator;
-        EXPECT_EQ((DWORD)WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0)) << "type " << type;
+        EXPECT_EQ((DWORD)WAIT_OBJECT_0, ::WaitForSingleObject(thread, 0)) << "round " << round << ", type " << type;
         ::CloseHandle(thread);
     }
     host.DestroyWindow();
