@@ -31,7 +31,7 @@ class ToolTipTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Owner.CreateEx(0, nullptr, L"Eigner", WS_POPUP | WS_VISIBLE, CRect(100, 100, 1100, 700), nullptr,
+        ASSERT_TRUE(m_Owner.CreateEx(0, nullptr, L"Eigner", WS_POPUP | WS_VISIBLE, CRect(400, 300, 600, 400), nullptr,
                                      0));
         m_Point = CPoint(450, 350);
     }
@@ -143,8 +143,16 @@ void PointerTo(CPoint p)
 }
 } // namespace
 
+// The owner lies under the whole way of the pointer: the thread's hook sees
+// only the moves over its own windows.
 class ScreenToolTip : public ToolTipTest
 {
+protected:
+    void SetUp() override
+    {
+        ToolTipTest::SetUp();
+        m_Owner.MoveWindow(100, 100, 1000, 600);
+    }
 };
 
 TEST_F(ScreenToolTip, ToleranceFiveStaysAtFiveClosesAtSix)
