@@ -41,7 +41,8 @@ void CQorToolTip::OpenTip(CWnd* owner, CPoint screenPoint, CString text, bool cl
     HWND ownerWnd = owner ? owner->GetSafeHwnd() : nullptr;
     DWORD style = WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_NOANIMATE | TTS_NOFADE | (balloon ? TTS_BALLOON : 0);
     m_hTipWnd = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, ownerWnd, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+                                  CW_USEDEFAULT, CW_USEDEFAULT, ownerWnd, nullptr, ::GetModuleHandleW(nullptr),
+                                  nullptr);
     if (!m_hTipWnd)
         return;
     ::SetWindowPos(m_hTipWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
