@@ -11,8 +11,9 @@ BEGIN_MESSAGE_MAP(CQorDragDropTreeCtrl, CTreeCtrl)
 END_MESSAGE_MAP()
 
 CQorDragDropTreeCtrl::CQorDragDropTreeCtrl()
-    : m_bDragDropEnabled(false), m_pMessageReceiver(nullptr), m_nMessageId(WM_USER + 150), m_bDragging(false),
-      m_hDragItem(nullptr), m_hDropItem(nullptr), m_pDragImage(nullptr)
+    : m_bDragDropEnabled(false), m_pDragImage(nullptr), m_bDragging(false), m_hDragItem(nullptr),
+      m_hDropItem(nullptr), m_nMessageId(WM_USER + 150), m_pMessageReceiver(nullptr),
+      m_ActionInfo{nullptr, nullptr, false, ACTION_BEGINDRAG}
 {
 }
 
@@ -25,14 +26,16 @@ void CQorDragDropTreeCtrl::OnBeginDrag(NMHDR* header, LRESULT* result)
 {
     NMTREEVIEWW* view = (NMTREEVIEWW*)header;
     *result = 0;
-    m_hDragItem = view->itemNew.hItem;
-    m_hDropItem = nullptr;
-    if (!m_hDragItem)
+    HTREEITEM item = view->itemNew.hItem;
+    if (!item || !_I_Action(ACTION_BEGINDRAG, item))
         return;
+    m_hDragItem = item;
+    m_hDropItem = nullptr;
     delete m_pDragImage;
     m_pDragImage = CreateDragImage(m_hDragItem);
     if (m_pDragImage) {
-        m_pDragImage->BeginDrag(0, CPoint(0, 0));
+        // The image hangs 15 pixels right of and below the cursor.
+        m_pDragImage->BeginDrag(0, CPoint(-15, -15));
         CPoint screen = view->ptDrag;
         ClientToScreen(&screen);
         CImageList::DragEnter(nullptr, screen);
@@ -50,7 +53,8 @@ void CQorDragDropTreeCtrl::OnMouseMove(UINT flags, CPoint point)
             CImageList::DragMove(screen);
         UINT hit = 0;
         HTREEITEM target = HitTest(point, &hit);
-        if (target != m_hDropItem) {
+        // Off the items the previous drop target stays.
+        if (target && target != m_hDropItem) {
             if (m_pDragImage)
                 CImageList::DragShowNolock(FALSE);
             SelectDropTarget(target);
@@ -65,6 +69,8 @@ void CQorDragDropTreeCtrl::OnMouseMove(UINT flags, CPoint point)
 
 void CQorDragDropTreeCtrl::OnLButtonUp(UINT flags, CPoint point)
 {
+    (void)flags;
+    (void)point;
     if (!m_bDragging) {
         Default();
         return;
@@ -73,22 +79,26 @@ void CQorDragDropTreeCtrl::OnLButtonUp(UINT flags, CPoint point)
     if (m_pDragImage) {
         CImageList::DragLeave(nullptr);
         CImageList::EndDrag();
-        delete m_pDragImage;
-        m_pDragImage = nullptr;
     }
     ::ReleaseCapture();
+    delete m_pDragImage;
+    m_pDragImage = nullptr;
+    HTREEITEM lit = GetDropHilightItem();
     SelectDropTarget(nullptr);
-    UINT hit = 0;
-    HTREEITEM target = HitTest(point, &hit);
+    // Not every tree control takes the state away with a null drop target.
+    for (HTREEITEM item : {lit, m_hDropItem})
+        if (item && (GetItemState(item, TVIS_DROPHILITED) & TVIS_DROPHILITED))
+            SetItemState(item, 0, TVIS_DROPHILITED);
+    HTREEITEM target = m_hDropItem;
     HTREEITEM source = m_hDragItem;
     m_hDragItem = m_hDropItem = nullptr;
-    (void)flags;
-    // A branch cannot go below itself.
+    // A branch cannot go onto itself or below itself.
     if (!target || !source || CTreeCtrlHelper::IsElementOfPath(this, target, source))
         return;
     Expand(target, TVE_EXPAND);
-    if (m_bDragDropEnabled && _I_Action(target, ACTION_DROP)) {
-        HTREEITEM copy = CTreeCtrlHelper::CopyBranch(this, source, target, TVI_LAST);
+    if (m_bDragDropEnabled && _I_Action(ACTION_DROP, target)) {
+        // The copy keeps the items' data and state: the branch moves whole.
+        HTREEITEM copy = CTreeCtrlHelper::CopyBranchWithData(this, source, target, TVI_LAST);
         if (copy) {
             DeleteItem(source);
             SelectItem(copy);
@@ -96,12 +106,19 @@ void CQorDragDropTreeCtrl::OnLButtonUp(UINT flags, CPoint point)
     }
 }
 
-bool CQorDragDropTreeCtrl::_I_Action(HTREEITEM item, int action)
+bool CQorDragDropTreeCtrl::_I_Action(ActionType action, HTREEITEM item)
 {
+    if (action == ACTION_BEGINDRAG) {
+        m_ActionInfo.item = item;
+        m_ActionInfo.target = nullptr;
+    } else {
+        m_ActionInfo.target = item;
+    }
+    m_ActionInfo.allow = false;
+    m_ActionInfo.action = action;
     CWnd* receiver = m_pMessageReceiver ? m_pMessageReceiver : GetParent();
-    if (!receiver)
+    if (!m_bDragDropEnabled || !receiver || !receiver->GetSafeHwnd())
         return false;
-    DRAGDROP_ACTION record = {item, FALSE, action};
-    receiver->SendMessage(m_nMessageId, 0, (LPARAM)&record);
-    return record.bAnswer != FALSE;
+    receiver->SendMessage(m_nMessageId, 0, (LPARAM)&m_ActionInfo);
+    return m_ActionInfo.allow;
 }

@@ -1,6 +1,7 @@
 #include "CmnPch.h"
 #include "QorDragDropTreeCtrl.h"
 #include "TreeCtrlHelper.h"
+#include "TestMsgSequence.h"
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -17,22 +18,26 @@ public:
     UINT MessageId() const { return m_nMessageId; }
 };
 
-// Records the drop notifications and answers them with the test's reply.
+// Records every notification (the record as it arrives) and answers the
+// begin-drag and the drop with the test's replies.
 class CDropReceiver : public CWnd
 {
 public:
-    UINT m_nMessage = 0x496;
-    BOOL m_bAnswer = TRUE;
-    std::vector<std::string> m_Log;
+    UINT m_nMessage = 1174;
+    bool m_bAllowDrag = true;
+    bool m_bAllowDrop = true;
+    TestMsgSequence m_Log;
     CTreeCtrl* m_pTree = nullptr;
 
+    std::string Text(HTREEITEM item) { return item ? Narrow(m_pTree->GetItemText(item)) : std::string("-"); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == m_nMessage) {
-            auto* action = (CQorDragDropTreeCtrl::DRAGDROP_ACTION*)lParam;
-            m_Log.push_back("drop " + Narrow(m_pTree->GetItemText(action->hItem)) + " action " +
-                            std::to_string(action->nAction));
-            action->bAnswer = m_bAnswer;
+            auto* info = (CQorDragDropTreeCtrl::ACTIONINFO*)lParam;
+            m_Log.Add("action " + std::to_string((int)info->action) + " item " + Text(info->item) + " target " +
+                      Text(info->target) + (info->allow ? " allow preset" : " allow false") + " wParam " +
+                      std::to_string(wParam));
+            info->allow = info->action == CQorDragDropTreeCtrl::ACTION_BEGINDRAG ? m_bAllowDrag : m_bAllowDrop;
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -46,13 +51,19 @@ protected:
     {
         ASSERT_TRUE(m_Parent.CreateEx(0, nullptr, L"Ziehen", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                       CRect(40, 40, 440, 440), nullptr, 0));
-        ASSERT_TRUE(m_Tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT,
+        ASSERT_TRUE(m_Tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
+                                      TVS_CHECKBOXES,
                                   CRect(0, 0, 380, 380), &m_Parent, 200));
         m_Parent.m_pTree = &m_Tree;
-        m_Source = CTreeCtrlHelper::InsertItem(&m_Tree, L"Quelle\\Kind", TVI_ROOT);
-        m_Source = m_Tree.GetParentItem(m_Source);
+        HTREEITEM grandchild = CTreeCtrlHelper::InsertItem(&m_Tree, L"Quelle\\Kind\\Enkel", TVI_ROOT);
+        m_Child = m_Tree.GetParentItem(grandchild);
+        m_Source = m_Tree.GetParentItem(m_Child);
         m_Target = CTreeCtrlHelper::InsertItem(&m_Tree, L"Ziel", TVI_ROOT);
-        m_Tree.Expand(m_Source, TVE_EXPAND);
+        m_Tree.SetItemData(m_Source, 0x51);
+        m_Tree.SetItemData(m_Child, 0x52);
+        m_Tree.SetItemData(grandchild, 0x53);
+        m_Tree.SetCheck(m_Child, TRUE);
+        m_Tree.Expand(m_Source, TVE_EXPAND); // Quelle open, Kind closed
     }
     void TearDown() override
     {
@@ -65,8 +76,9 @@ protected:
         m_Tree.GetItemRect(item, &r, TRUE);
         return r.CenterPoint();
     }
-    // Begin-drag notification through the parent, a move and the release.
-    void Drag(HTREEITEM item, CPoint to)
+    // Begin-drag notification through the parent; when a drag started, a
+    // move and the release. True when the drag started.
+    bool Drag(HTREEITEM item, CPoint to)
     {
         NMTREEVIEWW view = {};
         view.hdr.hwndFrom = m_Tree.GetSafeHwnd();
@@ -75,15 +87,24 @@ protected:
         view.itemNew.hItem = item;
         view.ptDrag = Centre(item);
         m_Parent.SendMessage(WM_NOTIFY, 200, (LPARAM)&view);
-        EXPECT_TRUE(m_Tree.IsDragging());
+        if (!m_Tree.IsDragging()) {
+            EXPECT_NE(::GetCapture(), m_Tree.GetSafeHwnd());
+            return false;
+        }
+        EXPECT_EQ(::GetCapture(), m_Tree.GetSafeHwnd());
         m_Tree.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to.x, to.y));
         m_Tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
         EXPECT_FALSE(m_Tree.IsDragging());
         EXPECT_NE(::GetCapture(), m_Tree.GetSafeHwnd());
+        CArray<HTREEITEM, HTREEITEM> items;
+        CTreeCtrlHelper::GetChildItems(&m_Tree, TVI_ROOT, items, true);
+        for (INT_PTR i = 0; i < items.GetSize(); i++)
+            EXPECT_EQ(0u, m_Tree.GetItemState(items[i], TVIS_DROPHILITED)) << "the drop highlight is gone";
+        return true;
     }
     CDropReceiver m_Parent;
     CExposedDragTree m_Tree;
-    HTREEITEM m_Source = nullptr, m_Target = nullptr;
+    HTREEITEM m_Source = nullptr, m_Child = nullptr, m_Target = nullptr;
 };
 
 std::vector<std::string> Paths(CTreeCtrl* tree)
@@ -96,44 +117,78 @@ std::vector<std::string> Paths(CTreeCtrl* tree)
     return out;
 }
 
+const std::vector<std::string> kUnmoved = {"Quelle", "Quelle\\Kind", "Quelle\\Kind\\Enkel", "Ziel"};
+
 } // namespace
 
 TEST(QorDragDropTreeCtrl, Defaults)
 {
     CExposedDragTree tree;
     EXPECT_FALSE(tree.Enabled());
+    EXPECT_FALSE(tree.GetDragDropEnabled());
     EXPECT_EQ(tree.Receiver(), nullptr);
-    EXPECT_EQ(tree.MessageId(), 0x496u);
+    EXPECT_EQ(tree.MessageId(), 1174u);
     CWnd other;
     tree.SetMessageReceiver(&other, WM_APP + 3);
     tree.SetDragDropEnabled(true);
     EXPECT_TRUE(tree.Enabled());
+    EXPECT_TRUE(tree.GetDragDropEnabled());
     EXPECT_EQ(tree.Receiver(), &other);
     EXPECT_EQ(tree.MessageId(), (UINT)(WM_APP + 3));
 }
 
-TEST_F(DragDropTreeTest, DropMovesTheBranchWhenTheReceiverAgrees)
+TEST_F(DragDropTreeTest, ADragStartsOnlyWhenTheReceiverAllowsIt)
 {
-    // Disabled: the target opens, nobody is asked, nothing moves.
-    Drag(m_Source, Centre(m_Target));
-    EXPECT_TRUE(m_Parent.m_Log.empty());
-    EXPECT_EQ(Paths(&m_Tree), (std::vector<std::string>{"Quelle", "Quelle\\Kind", "Ziel"}));
+    // Disabled: nobody is asked and no drag starts.
+    EXPECT_FALSE(Drag(m_Source, Centre(m_Target)));
+    EXPECT_TRUE(m_Parent.m_Log.Matches({}));
 
     m_Tree.SetDragDropEnabled(true);
-    m_Parent.m_bAnswer = FALSE;
-    Drag(m_Source, Centre(m_Target));
-    EXPECT_EQ(m_Parent.m_Log, (std::vector<std::string>{"drop Ziel action 3"}));
-    EXPECT_EQ(Paths(&m_Tree).size(), 3u);
+    m_Parent.m_bAllowDrag = false;
+    EXPECT_FALSE(Drag(m_Source, Centre(m_Target)));
+    EXPECT_TRUE(m_Parent.m_Log.Matches({"action 1 item Quelle target - allow false wParam 0"}));
+    EXPECT_EQ(Paths(&m_Tree), kUnmoved);
+}
 
-    // Onto its own child: refused without asking.
-    Drag(m_Source, Centre(m_Tree.GetChildItem(m_Source)));
-    EXPECT_EQ(m_Parent.m_Log.size(), 1u);
+TEST_F(DragDropTreeTest, ADropOntoItsOwnBranchDoesNothing)
+{
+    m_Tree.SetDragDropEnabled(true);
+    for (HTREEITEM onto : {m_Child, m_Source}) {
+        m_Parent.m_Log.Clear();
+        EXPECT_TRUE(Drag(m_Source, Centre(onto)));
+        EXPECT_TRUE(m_Parent.m_Log.Matches({"action 1 item Quelle target - allow false wParam 0"}));
+        EXPECT_EQ(Paths(&m_Tree), kUnmoved);
+    }
+}
 
-    m_Parent.m_bAnswer = TRUE;
-    Drag(m_Source, Centre(m_Target));
-    EXPECT_EQ(m_Parent.m_Log.size(), 2u);
-    EXPECT_EQ(Paths(&m_Tree), (std::vector<std::string>{"Ziel", "Ziel\\Quelle", "Ziel\\Quelle\\Kind"}));
-    EXPECT_EQ(Narrow(m_Tree.GetItemText(m_Tree.GetSelectedItem())), "Quelle");
+TEST_F(DragDropTreeTest, AnAllowedDropMovesTheBranchWithItsDataAndState)
+{
+    m_Tree.SetDragDropEnabled(true);
+    m_Parent.m_bAllowDrop = false;
+    EXPECT_TRUE(Drag(m_Source, Centre(m_Target)));
+    EXPECT_TRUE(m_Parent.m_Log.Matches({"action 1 item Quelle target - allow false wParam 0",
+                                        "action 3 item Quelle target Ziel allow false wParam 0"}));
+    EXPECT_EQ(Paths(&m_Tree), kUnmoved);
+
+    m_Parent.m_Log.Clear();
+    m_Parent.m_bAllowDrop = true;
+    EXPECT_TRUE(Drag(m_Source, Centre(m_Target)));
+    EXPECT_TRUE(m_Parent.m_Log.Matches({"action 1 item Quelle target - allow false wParam 0",
+                                        "action 3 item Quelle target Ziel allow false wParam 0"}));
+    EXPECT_EQ(Paths(&m_Tree), (std::vector<std::string>{"Ziel", "Ziel\\Quelle", "Ziel\\Quelle\\Kind",
+                                                         "Ziel\\Quelle\\Kind\\Enkel"}));
+    HTREEITEM moved = m_Tree.GetChildItem(m_Tree.GetRootItem());
+    ASSERT_NE(moved, nullptr);
+    HTREEITEM child = m_Tree.GetChildItem(moved);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(m_Tree.GetSelectedItem(), moved);
+    EXPECT_EQ(m_Tree.GetItemData(moved), 0x51u);
+    EXPECT_EQ(m_Tree.GetItemData(child), 0x52u);
+    EXPECT_EQ(m_Tree.GetItemData(m_Tree.GetChildItem(child)), 0x53u);
+    EXPECT_FALSE(m_Tree.GetCheck(moved));
+    EXPECT_TRUE(m_Tree.GetCheck(child));
+    EXPECT_NE(m_Tree.GetItemState(moved, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+    EXPECT_EQ(m_Tree.GetItemState(child, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
 }
 
 TEST_F(DragDropTreeTest, NotificationsGoToTheConfiguredReceiver)
@@ -144,9 +199,10 @@ TEST_F(DragDropTreeTest, NotificationsGoToTheConfiguredReceiver)
     ASSERT_TRUE(other.CreateEx(0, nullptr, L"Empf\u00e4nger", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0));
     m_Tree.SetDragDropEnabled(true);
     m_Tree.SetMessageReceiver(&other, WM_APP + 7);
-    other.m_bAnswer = FALSE;
-    Drag(m_Source, Centre(m_Target));
-    EXPECT_EQ(other.m_Log, (std::vector<std::string>{"drop Ziel action 3"}));
-    EXPECT_TRUE(m_Parent.m_Log.empty());
+    other.m_bAllowDrop = false;
+    EXPECT_TRUE(Drag(m_Source, Centre(m_Target)));
+    EXPECT_TRUE(other.m_Log.Matches({"action 1 item Quelle target - allow false wParam 0",
+                                     "action 3 item Quelle target Ziel allow false wParam 0"}));
+    EXPECT_TRUE(m_Parent.m_Log.Matches({}));
     other.DestroyWindow();
 }

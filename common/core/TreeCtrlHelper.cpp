@@ -236,6 +236,40 @@ HTREEITEM CTreeCtrlHelper::CopyBranch(CTreeCtrl* tree, HTREEITEM item, HTREEITEM
     return copy;
 }
 
+HTREEITEM CTreeCtrlHelper::CopyBranchWithData(CTreeCtrl* tree, HTREEITEM item, HTREEITEM newParent,
+                                              HTREEITEM insertAfter)
+{
+    if (!tree || !item || !newParent || !insertAfter)
+        return nullptr;
+    int image = 0, selected = 0;
+    tree->GetItemImage(item, image, selected);
+    HTREEITEM copy = tree->CTreeCtrl::InsertItem(tree->GetItemText(item), image, selected, newParent, insertAfter);
+    if (!copy)
+        return nullptr;
+    tree->SetItemData(copy, tree->GetItemData(item));
+    const UINT kept = TVIS_STATEIMAGEMASK | TVIS_OVERLAYMASK | TVIS_BOLD | TVIS_CUT;
+    tree->SetItemState(copy, tree->GetItemState(item, kept), kept);
+    CTreeCtrlHelper* helper =
+        tree->IsKindOf(RUNTIME_CLASS(CTreeCtrlHelper)) ? static_cast<CTreeCtrlHelper*>(tree) : nullptr;
+    if (helper) {
+        int own = helper->I_CheckIndex(item, false);
+        if (own >= 0) {
+            BYTE flags = helper->m_CheckFlags[own];
+            int i = helper->I_CheckIndex(copy, true);
+            helper->m_CheckFlags[i] = flags;
+        }
+    }
+    CArray<HTREEITEM, HTREEITEM> children;
+    GetChildItems(tree, item, children, false);
+    for (INT_PTR i = 0; i < children.GetSize(); i++)
+        if (children[i] != copy)
+            CopyBranchWithData(tree, children[i], copy, TVI_LAST);
+    // Opened once its children are there: an item without children keeps no open state.
+    if (tree->GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED)
+        tree->Expand(copy, TVE_EXPAND);
+    return copy;
+}
+
 HTREEITEM CTreeCtrlHelper::MoveItem(CTreeCtrl* tree, HTREEITEM item, HTREEITEM newParent, bool deleteSource)
 {
     if (!tree || !item || !newParent)

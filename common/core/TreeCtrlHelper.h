@@ -50,6 +50,10 @@ public:
     static void OwnerDrawItem(CTreeCtrlHelper* tree, NMHDR* header, LRESULT* result, COLORREF textColor);
     static bool IsElementOfPath(CTreeCtrl* tree, HTREEITEM item, HTREEITEM branch);
     static HTREEITEM CopyBranch(CTreeCtrl* tree, HTREEITEM item, HTREEITEM newParent, HTREEITEM insertAfter);
+    // As CopyBranch, and each copy keeps its item's data, its check state
+    // (the control's state image and, in a CTreeCtrlHelper, its own check
+    // store), its bold, cut and overlay state, and whether it is expanded.
+    static HTREEITEM CopyBranchWithData(CTreeCtrl* tree, HTREEITEM item, HTREEITEM newParent, HTREEITEM insertAfter);
     static HTREEITEM MoveItem(CTreeCtrl* tree, HTREEITEM item, HTREEITEM newParent, bool deleteSource);
     static void SelectItem(CTreeCtrl* tree, HTREEITEM item, bool collapse);
     static HTREEITEM SelectItemByData(CTreeCtrl* tree, DWORD_PTR data, HTREEITEM start);

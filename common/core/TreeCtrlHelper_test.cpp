@@ -278,6 +278,38 @@ TEST_F(TreeCtrlHelperTest, CopyAndMoveBranches)
     EXPECT_EQ(m_Tree.GetChildItem(m_Tree.GetRootItem()), nullptr); // a lost b
 }
 
+TEST_F(TreeCtrlHelperTest, CopyBranchWithDataKeepsDataAndState)
+{
+    HTREEITEM d = CTreeCtrlHelper::InsertItem(&m_Tree, L"a\\b\\c\\d", TVI_ROOT);
+    HTREEITEM c = m_Tree.GetParentItem(d);
+    HTREEITEM b = m_Tree.GetParentItem(c);
+    HTREEITEM x = CTreeCtrlHelper::InsertItem(&m_Tree, L"x", TVI_ROOT);
+    m_Tree.SetItemData(b, 7);
+    m_Tree.SetItemData(c, 8);
+    m_Tree.CTreeCtrl::SetCheck(c, TRUE);     // the common control's check box
+    m_Tree.SetCheck(b, true, false);         // the helper's own check store
+    m_Tree.SetCheckboxActive(c, false, false);
+    m_Tree.Expand(b, TVE_EXPAND);            // b open, c closed
+    HTREEITEM copy = CTreeCtrlHelper::CopyBranchWithData(&m_Tree, b, x, TVI_LAST);
+    ASSERT_NE(copy, nullptr);
+    HTREEITEM copyC = m_Tree.GetChildItem(copy);
+    ASSERT_NE(copyC, nullptr);
+    EXPECT_EQ(Narrow(CTreeCtrlHelper::GetPath(&m_Tree, m_Tree.GetChildItem(copyC), false)), "x\\b\\c\\d");
+    EXPECT_EQ(m_Tree.GetItemData(copy), 7u);
+    EXPECT_EQ(m_Tree.GetItemData(copyC), 8u);
+    EXPECT_TRUE(m_Tree.CTreeCtrl::GetCheck(copyC));
+    EXPECT_FALSE(m_Tree.CTreeCtrl::GetCheck(copy));
+    EXPECT_TRUE(m_Tree.GetCheck(copy));
+    EXPECT_FALSE(m_Tree.GetCheckboxActive(copyC));
+    EXPECT_NE(m_Tree.GetItemState(copy, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+    EXPECT_EQ(m_Tree.GetItemState(copyC, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+    EXPECT_EQ(CTreeCtrlHelper::CopyBranchWithData(&m_Tree, b, nullptr, TVI_LAST), nullptr);
+    // The plain copy stays as it was: no data, no check.
+    HTREEITEM plain = CTreeCtrlHelper::CopyBranch(&m_Tree, b, x, TVI_LAST);
+    EXPECT_EQ(m_Tree.GetItemData(plain), 0u);
+    EXPECT_FALSE(m_Tree.GetCheck(plain));
+}
+
 TEST_F(TreeCtrlHelperTest, OwnerDrawnItemsGoThroughTheReceiver)
 {
     CTreeCtrlHelper::InsertItem(&m_Tree, L"eins\\zwei", TVI_ROOT);
