@@ -680,3 +680,42 @@ TEST(QorChart, FieldLayoutOfTheExportedClass)
     EXPECT_EQ((size_t)632, sizeof(CQorChart)); // 64-bit build
     EXPECT_EQ(sizeof(LOGFONT*), sizeof(void*));
 }
+
+TEST(QorChart, ExtendedScalesTakeAColumnPerActiveSeries)
+{
+    Host host;
+    CChartProbe plain, extended;
+    ASSERT_TRUE(plain.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
+    ASSERT_TRUE(extended.CreateChart(0, 0, 400, 300, WS_CHILD, &host.window, 101));
+    for (CChartProbe* chart : {&plain, &extended})
+        for (int i = 0; i < 5; ++i)
+            AddSeries(*chart, L"S", L"s")->SetChartActive(i % 2 == 0);
+    plain.SetScalaSource(-1, -1);
+    extended.SetExtendedScalaUse(true, false);
+    extended.SetScalaSource(0, -1); // set again after the switch: the paint clears it
+    plain.DrawChart(true);
+    extended.DrawChart(true);
+    int w = plain.GetMemDC()->GetTextExtent(CString(L"1000.0")).cx;
+    EXPECT_EQ(plain.PlotRect().left + 3 * w, extended.PlotRect().left - extended.GetMemDC()->GetTextExtent(CString(L"100.0")).cx);
+    int first = 0, second = 0;
+    extended.GetScalaSource(first, second);
+    EXPECT_EQ(-1, first);
+}
+
+TEST(QorChart, ResizeRebuildsTheSurface)
+{
+    Host host;
+    CChartProbe chart;
+    ASSERT_TRUE(chart.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
+    chart.MoveWindow(0, 0, 300, 200);
+    chart.ResizeChart();
+    EXPECT_EQ(CRect(0, 0, 300, 200), chart.ClientRect());
+    BITMAP info = {};
+    ASSERT_TRUE(::GetObjectW(::GetCurrentObject(chart.GetMemDC()->GetSafeHdc(), OBJ_BITMAP), sizeof(info), &info));
+    EXPECT_EQ(300, info.bmWidth);
+    EXPECT_EQ(200, info.bmHeight);
+    // A window without area keeps the surface it has.
+    chart.MoveWindow(0, 0, 0, 0);
+    chart.ResizeChart();
+    EXPECT_EQ(CRect(0, 0, 300, 200), chart.ClientRect());
+}
