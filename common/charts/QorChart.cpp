@@ -1,35 +1,11 @@
 #include "CmnPch.h"
 #include "QorChart.h"
+#include "ChartPaint.h"
 #include "Clipboard.h"
 #include "DrawTools.h"
 #include <math.h>
 
-namespace {
-inline int _I_Trunc(double v) { return (int)v; }
-
-// An object selected into a DC for one scope, selected back on every path.
-class _I_Selected
-{
-public:
-    _I_Selected(CDC* dc, HGDIOBJ object) : m_hDC(dc->GetSafeHdc()), m_hOld(nullptr)
-    {
-        if (object)
-            m_hOld = ::SelectObject(m_hDC, object);
-    }
-    ~_I_Selected()
-    {
-        if (m_hOld)
-            ::SelectObject(m_hDC, m_hOld);
-    }
-    _I_Selected(const _I_Selected&) = delete;
-    _I_Selected& operator=(const _I_Selected&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
-
-} // namespace
+using namespace chartpaint;
 
 BEGIN_MESSAGE_MAP(CQorChart, CWnd)
     ON_WM_CREATE()

@@ -1,40 +1,11 @@
 // The chart's frame, title line, legend area and plot layout, and the X scale.
 #include "CmnPch.h"
 #include "QorChart.h"
+#include "ChartPaint.h"
 #include "DrawTools.h"
 #include <math.h>
 
-namespace {
-inline int _I_Trunc(double v) { return (int)v; }
-
-// An object selected into a DC for one scope, selected back on every path.
-class _I_Selected
-{
-public:
-    _I_Selected(CDC* dc, HGDIOBJ object) : m_hDC(dc->GetSafeHdc()), m_hOld(nullptr)
-    {
-        if (object)
-            m_hOld = ::SelectObject(m_hDC, object);
-    }
-    ~_I_Selected()
-    {
-        if (m_hOld)
-            ::SelectObject(m_hDC, m_hOld);
-    }
-    _I_Selected(const _I_Selected&) = delete;
-    _I_Selected& operator=(const _I_Selected&) = delete;
-
-private:
-    HDC m_hDC;
-    HGDIOBJ m_hOld;
-};
-
-void _I_Line(CDC* dc, int x0, int y0, int x1, int y1)
-{
-    dc->MoveTo(x0, y0);
-    dc->LineTo(x1, y1);
-}
-} // namespace
+using namespace chartpaint;
 
 // ---- helpers -----------------------------------------------------------------
 
