@@ -52,6 +52,26 @@ bool CClipboard::PutData(UINT format, HGLOBAL block, HWND owner)
     return ok;
 }
 
+bool CClipboard::PutBitmap(HBITMAP bitmap, HWND owner, bool* handedOver)
+{
+    if (handedOver)
+        *handedOver = false;
+    if (!bitmap || !I_Open(owner))
+        return false;
+    if (!EmptyClipboard()) {
+        CloseClipboard();
+        return false;
+    }
+    if (!SetClipboardData(CF_BITMAP, bitmap)) {
+        CloseClipboard();
+        return false;
+    }
+    // Once set, the bitmap is the clipboard's even when closing fails.
+    if (handedOver)
+        *handedOver = true;
+    return CloseClipboard() != FALSE;
+}
+
 bool CClipboard::ReadData(UINT format, PFN_READDATA reader, void* context)
 {
     if (!reader || !IsClipboardFormatAvailable(format) || !I_Open())

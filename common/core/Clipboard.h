@@ -19,6 +19,12 @@ public:
     // Hands the clipboard's block of the format, locked, to reader; false
     // when the clipboard cannot be opened or holds no such block, else what
     // reader returns.
+    // Replaces the clipboard contents by the bitmap as CF_BITMAP, opened for
+    // the owner window (null: the desktop); false when a step failed, the
+    // clipboard is then closed. handedOver tells whether the clipboard took
+    // the bitmap (also when only the closing failed); else it stays the
+    // caller's.
+    static bool PutBitmap(HBITMAP bitmap, HWND owner = nullptr, bool* handedOver = nullptr);
     typedef bool (*PFN_READDATA)(const void* data, SIZE_T bytes, void* context);
     static bool ReadData(UINT format, PFN_READDATA reader, void* context);
 

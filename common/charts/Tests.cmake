@@ -1,0 +1,21 @@
+# The chart on the screen and on the clipboard: alone on the display.
+add_test(NAME ChartScreenTests.Serial
+         COMMAND charts_tests --gtest_filter=Screen*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(ChartScreenTests.Serial PROPERTIES
+  ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+  RUN_SERIAL TRUE
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+  TIMEOUT 300)
+# The chart's time helpers against python's datetime, over a table of time
+# stamps that the test program writes.
+add_test(NAME ChartTimeCheck.Datetime
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/chart_time_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:charts_tests> ${CMAKE_CURRENT_BINARY_DIR}/chart_time_check)
+set_tests_properties(ChartTimeCheck.Datetime PROPERTIES TIMEOUT 300)
+# The chart classes' members exported from the library under their own
+# spellings, read on the Linux side.
+add_test(NAME ChartExports.Nm
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/chart_exports_check.py
+          $<TARGET_FILE:PevrinCmnClasses>)
