@@ -125,14 +125,31 @@ double XmlAttributes(std::string& note)
     return ms;
 }
 
+// The elements counted over the records, as the workbook reader walks them.
 double XmlElements(std::string& note)
 {
     std::string text = "<r>" + Repeat("<e/>", 100000) + "</r>";
     double t0 = Now();
     CNoxXML x;
     bool ok = x.CreateFromString(text.c_str());
+    int count = 0;
+    for (int e = x.GetFirstChildRefID(x.FindRefID("r", 0)); e >= 0; e = x.GetNextSiblingRefID(e))
+        ++count;
     double ms = Now() - t0;
-    note = ok ? std::to_string(x.GetHierarchy()->GetTotalCount()) + " items" : "failed";
+    note = ok ? std::to_string(count) + " elements of " + std::to_string(text.size()) + " bytes" : "failed";
+    return ms;
+}
+
+// The same with the item tree asked for (a tree item per element).
+double XmlElementsTree(std::string& note)
+{
+    std::string text = "<r>" + Repeat("<e/>", 100000) + "</r>";
+    double t0 = Now();
+    CNoxXML x;
+    bool ok = x.CreateFromString(text.c_str());
+    int items = x.GetHierarchy()->GetTotalCount();
+    double ms = Now() - t0;
+    note = ok ? std::to_string(items) + " items" : "failed";
     return ms;
 }
 
@@ -157,9 +174,30 @@ std::string SheetPart(int rows, int cols)
     return sheet + "</sheetData></worksheet>";
 }
 
-// The small XML reader on that part, every cell's records made (the
-// workbook reader reads them in place instead).
+// The small XML reader on that part, every cell's value read in place
+// over the records, as the workbook reader does.
 double XmlSheetPart(std::string& note)
+{
+    std::string text = SheetPart(1000, 20);
+    double t0 = Now();
+    CNoxXML x;
+    bool ok = x.CreateFromString(text.c_str());
+    int values = 0;
+    const int data = x.FindRefID("worksheet/sheetData", 0);
+    for (int row = x.GetFirstChildRefID(data); row >= 0; row = x.GetNextSiblingRefID(row))
+        for (int cell = x.GetFirstChildRefID(row); cell >= 0; cell = x.GetNextSiblingRefID(cell)) {
+            int v = x.GetFirstChildRefID(cell);
+            if (!x.GetItemAttribute(cell, "r").IsEmpty() && v >= 0 && x.GetNextSiblingRefID(v) < 0 &&
+                !x.GetItemContent(v).IsEmpty())
+                ++values;
+        }
+    double ms = Now() - t0;
+    note = ok ? std::to_string(values) + " values of " + std::to_string(text.size()) + " bytes" : "failed";
+    return ms;
+}
+
+// The same through the item tree with every cell's record made.
+double XmlSheetPartMade(std::string& note)
 {
     std::string text = SheetPart(1000, 20);
     double t0 = Now();
@@ -300,7 +338,8 @@ const struct
     {"json_1mb_200_levels", JsonDeep},      {"json_100000_members", JsonMembers},
     {"json_array_20000_objects", JsonArray}, {"json_30000_levels", JsonTooDeep},
     {"xml_40000_attributes", XmlAttributes}, {"xml_100000_elements", XmlElements},
-    {"xml_sheet_part_20000_cells", XmlSheetPart}, {"xlsx_sheet_20000_cells", XlsxSheet},
+    {"xml_100000_elements_tree", XmlElementsTree}, {"xml_sheet_part_20000_cells", XmlSheetPart},
+    {"xml_sheet_part_20000_made", XmlSheetPartMade}, {"xlsx_sheet_20000_cells", XlsxSheet},
     {"xlsx_a1_and_xfd1048576", XlsxFarCells}, {"pagetext_0.46mb_line", PageTextLine},
     {"gettoken_0.46mb_line", GetTokenLine},  {"stringtable_2kb_refusal", StringTableRefusal},
     {"eds_count_2147483647", EdsCount},

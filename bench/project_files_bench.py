@@ -10,7 +10,8 @@ import subprocess
 import sys
 
 CASES = ["json_1mb_200_levels", "json_100000_members", "json_array_20000_objects", "json_30000_levels",
-         "xml_40000_attributes", "xml_100000_elements", "xml_sheet_part_20000_cells",
+         "xml_40000_attributes", "xml_100000_elements", "xml_100000_elements_tree",
+         "xml_sheet_part_20000_cells", "xml_sheet_part_20000_made",
          "xlsx_sheet_20000_cells", "xlsx_a1_and_xfd1048576", "pagetext_0.46mb_line",
          "gettoken_0.46mb_line", "stringtable_2kb_refusal", "eds_count_2147483647"]
 

@@ -5,6 +5,8 @@
 #include "SymbolContainer.h"
 #include "VectorGraphItem.h"
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -20,6 +22,97 @@ CString TakeText(std::wstring& text)
     const_cast<std::wstring&>(result.Std()).swap(text);
     return result;
 }
+
+// Shapes a section as it goes into the main function (see ShapeSection)
+// straight onto the end of a text, fed in pieces. No "// insert init code
+// here" mark may run over the end of a piece; the pieces the generation
+// feeds meet at line ends, which no mark holds.
+class SECTION_SHAPER
+{
+public:
+    explicit SECTION_SHAPER(std::wstring& out) : m_Out(out) { m_Out += L"\t\t"; }
+
+    void Feed(const std::wstring& piece) { Feed(piece.data(), piece.size()); }
+    void Feed(const wchar_t* piece) { Feed(piece, wcslen(piece)); }
+    void Feed(const wchar_t* data, size_t size)
+    {
+        static const wchar_t MARK[] = L"// insert init code here";
+        const std::wstring_view in(data, size);
+        const size_t markLength = wcslen(MARK);
+        for (size_t i = 0; i < in.size();) {
+            // Plain characters go over in runs.
+            if (!m_bPendingCr) {
+                size_t next = in.find_first_of(L"/\r\n", i);
+                if (next == std::wstring_view::npos)
+                    next = in.size();
+                if (next > i) {
+                    m_Out.append(data + i, next - i);
+                    m_Last = in[next - 1];
+                    i = next;
+                    continue;
+                }
+            }
+            wchar_t c = in[i];
+            if (c == L'/' && in.compare(i, markLength, MARK) == 0) {
+                i += markLength;
+                continue;
+            }
+            if (c == L'\n') {
+                Take(L'\r');
+                Take(L'\n');
+            } else
+                Take(c);
+            ++i;
+        }
+    }
+    void Finish()
+    {
+        if (m_bPendingCr)
+            Put(L'\r');
+        m_bPendingCr = false;
+    }
+
+private:
+    // A line end CR LF gets the indent of the next line.
+    void Put(wchar_t c)
+    {
+        m_Out += c;
+        if (c == L'\n' && m_Last == L'\r')
+            m_Out += L"\t\t";
+        m_Last = c;
+    }
+    // Two CRs in a row (counted from the left) are taken as one.
+    void Take(wchar_t c)
+    {
+        if (c == L'\r') {
+            if (m_bPendingCr) {
+                Put(L'\r');
+                m_bPendingCr = false;
+            } else
+                m_bPendingCr = true;
+            return;
+        }
+        if (m_bPendingCr) {
+            Put(L'\r');
+            m_bPendingCr = false;
+        }
+        Put(c);
+    }
+
+    std::wstring& m_Out;
+    wchar_t m_Last = 0;
+    bool m_bPendingCr = false;
+};
+
+size_t LineFeeds(const std::wstring& text)
+{
+    return (size_t)std::count(text.begin(), text.end(), L'\n');
+}
+
+const wchar_t INIT_HEADER[] = L"// ==============================================\r\n// Initializing code\r\n"
+                              L"// ==============================================\r\n";
+const wchar_t MAIN_HEADER[] = L"// ==============================================\r\n// Transformation code\r\n"
+                              L"// ==============================================\r\n";
 
 } // namespace
 
@@ -109,6 +202,10 @@ void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
     m_Lookup = I_LOOKUP();
     m_Lookup.built = true;
     if (m_pSymbols)
+        m_Lookup.lastSymbolOfLocalId.reserve((size_t)m_pSymbols->GetSize());
+    if (m_pWires)
+        m_Lookup.wiresToSymbol.reserve((size_t)m_pWires->GetSize());
+    if (m_pSymbols)
         for (int i = 0; i < m_pSymbols->GetSize(); ++i) {
             const SYMBOLINFO& record = (*m_pSymbols)[i];
             m_Lookup.lastSymbolOfLocalId[record.LocalID] = i;
@@ -121,6 +218,30 @@ void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
     if (m_pWires)
         for (int w = 0; w < (int)m_pWires->GetSize(); ++w)
             m_Lookup.wiresToSymbol[m_pWires->GetAt(w).EndSymbolLID].push_back(w);
+}
+
+// Room for the declaration lines a generation makes, taken at once: a list
+// grown line by line copies itself at every growth, into fresh memory.
+// (Sizing a list and emptying it keeps its room.)
+void CProjectFile::CODEGEN_CONTEXT::I_ReserveDeclarations()
+{
+    size_t global = 0, front = 0, zero = 0;
+    for (int i = 0; i < m_pSymbols->GetSize(); ++i) {
+        CSymbolContainer* s = (*m_pSymbols)[i].symbol;
+        if (!s)
+            continue;
+        const size_t in = (size_t)s->GetPortCount(CSymbolContainer::KIND_IN);
+        const size_t others = (size_t)s->m_Ports.GetSize() - in;
+        global += others;
+        front += in + (size_t)s->m_Properties.GetSize();
+        zero += in + others;
+    }
+    // The lists are empty here: a generation starts them anew.
+    m_GlobalDeclarations.SetSize((INT_PTR)(global + front));
+    m_GlobalDeclarations.RemoveAll();
+    m_ZeroInit.SetSize((INT_PTR)zero);
+    m_ZeroInit.RemoveAll();
+    m_FrontDeclarations.reserve(front);
 }
 
 void CProjectFile::CODEGEN_CONTEXT::I_AddFrontDeclaration(const CString& line)
@@ -138,16 +259,16 @@ void CProjectFile::CODEGEN_CONTEXT::I_MergeFrontDeclarations()
     m_bGatherFront = false;
     if (m_FrontDeclarations.empty())
         return;
-    CStringArray merged;
-    merged.SetSize((INT_PTR)m_FrontDeclarations.size() + m_GlobalDeclarations.GetSize());
-    INT_PTR at = 0;
-    for (size_t i = m_FrontDeclarations.size(); i-- > 0;)
-        merged[at++] = m_FrontDeclarations[i];
-    for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
-        merged[at++] = m_GlobalDeclarations[i];
+    // Moved, not copied: the lines already there go back by the count of
+    // the front ones, which fill the places before them, the last made first.
+    const size_t front = m_FrontDeclarations.size();
+    const INT_PTR old = m_GlobalDeclarations.GetSize();
+    m_GlobalDeclarations.SetSize(old + (INT_PTR)front);
+    CString* lines = m_GlobalDeclarations.GetData();
+    std::move_backward(lines, lines + old, lines + old + front);
+    for (size_t i = 0; i < front; ++i)
+        lines[i] = std::move(m_FrontDeclarations[front - 1 - i]);
     m_FrontDeclarations.clear();
-    m_GlobalDeclarations.RemoveAll();
-    m_GlobalDeclarations.Append(merged);
 }
 
 bool CProjectFile::CODEGEN_CONTEXT::I_Fail(const CString& reason)
@@ -208,11 +329,10 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     }
 
     CollectCanVarIds(symbols);
-    for (int i = 0; i < symbols->GetSize(); ++i) {
-        SEQUENCEINFO record;
-        record.symbolIndex = i;
-        m_Sequence.Add(record);
-    }
+    m_Sequence.SetSize(symbols->GetSize());
+    for (int i = 0; i < symbols->GetSize(); ++i)
+        m_Sequence[i].symbolIndex = i;
+    I_ReserveDeclarations();
 
     int base = SINK_BASE;
     for (int i = 0; i < (int)m_Sequence.GetSize(); ++i, base += SINK_STEP) {
@@ -227,26 +347,19 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     SortSequence();
     I_MergeFrontDeclarations();
 
-    CString initSection = L"// ==============================================\r\n// Initializing code\r\n"
-                          L"// ==============================================\r\n";
-    CString transformation = L"// ==============================================\r\n// Transformation code\r\n"
-                             L"// ==============================================\r\n";
-    int initLength = initSection.GetLength(), transformationLength = transformation.GetLength();
-    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
-        initLength += m_Sequence[i].init.GetLength() + 2;
-        transformationLength += m_Sequence[i].inputs.GetLength() + m_Sequence[i].body.GetLength() + 4;
-    }
-    initSection.Preallocate(initLength);
-    transformation.Preallocate(transformationLength);
-    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
-        initSection += m_Sequence[i].init;
-        initSection += L"\r\n";
-        transformation += m_Sequence[i].inputs;
-        transformation += m_Sequence[i].body;
-        transformation += L"\r\n\r\n";
-    }
     CString result;
-    GenerateMainSource(&result, std::move(initSection), std::move(transformation), config);
+    const CString form = I_SourceForm(config);
+    if (!I_AssembleSource(result, form)) {
+        CString initSection = INIT_HEADER, transformation = MAIN_HEADER;
+        for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+            initSection += m_Sequence[i].init;
+            initSection += L"\r\n";
+            transformation += m_Sequence[i].inputs;
+            transformation += m_Sequence[i].body;
+            transformation += L"\r\n\r\n";
+        }
+        I_FillSource(&result, form, std::move(initSection), std::move(transformation));
+    }
     // Most projects have no marks: their text is then kept as it is.
     if (result.Std().find(L"/*") != std::wstring::npos)
         result = ExpandMarks(result);
@@ -385,6 +498,7 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
         init = CStringHelper::ReplaceNoCase(init, names[i], unique, true);
         body = CStringHelper::ReplaceNoCase(body, names[i], unique, true);
     }
+    // Kept as copies of their own size (the editing leaves room over).
     m_Sequence[sequenceIndex].init = init;
     m_Sequence[sequenceIndex].body = body;
 
@@ -393,7 +507,7 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
                      CStringHelper::Format(L"// Symbol : %s_%d%s\r\n", s->GetName().GetString(), n,
                                            m_strSuffix.GetString()) +
                      rule + L"// ---- Inputs: ----\r\n";
-    m_Sequence[sequenceIndex].inputs = inputs;
+    m_Sequence[sequenceIndex].inputs = std::move(inputs);
 
     // Only wires that end at this symbol can match; each keeps the number
     // of its place in the wire list.
@@ -608,12 +722,22 @@ void CProjectFile::CODEGEN_CONTEXT::SortSequence()
         order.push_back(i);
     std::stable_sort(order.begin(), order.end(),
                      [this](INT_PTR a, INT_PTR b) { return m_Sequence[a].order < m_Sequence[b].order; });
-    CArray<SEQUENCEINFO, SEQUENCEINFO> sorted;
-    sorted.SetSize(m_Sequence.GetSize());
-    for (size_t k = 0; k < order.size(); ++k)
-        sorted[(INT_PTR)k] = std::move(m_Sequence[order[k]]);
-    for (INT_PTR k = 0; k < sorted.GetSize(); ++k)
-        m_Sequence[k] = std::move(sorted[k]);
+    // The records are moved into their places along the cycles of the
+    // order, without a second array of them.
+    std::vector<bool> placed(order.size(), false);
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (placed[k] || (size_t)order[k] == k)
+            continue;
+        SEQUENCEINFO held = std::move(m_Sequence[(INT_PTR)k]);
+        size_t at = k;
+        while ((size_t)order[at] != k) {
+            m_Sequence[(INT_PTR)at] = std::move(m_Sequence[order[at]]);
+            placed[at] = true;
+            at = (size_t)order[at];
+        }
+        m_Sequence[(INT_PTR)at] = std::move(held);
+        placed[at] = true;
+    }
     for (INT_PTR p = 0; p < m_Sequence.GetSize(); ++p) {
         int index = m_Sequence[p].symbolIndex;
         if (index >= 0 && index < m_pSymbols->GetSize())
@@ -623,6 +747,13 @@ void CProjectFile::CODEGEN_CONTEXT::SortSequence()
 
 void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString init, CString main,
                                                        PROJECTCONFIG* config)
+{
+    I_FillSource(result, I_SourceForm(config), std::move(init), std::move(main));
+}
+
+// The frame of the source with the marks [GLOBAL], [LOCAL], [INIT] and
+// [MAIN] where the parts go.
+CString CProjectFile::CODEGEN_CONTEXT::I_SourceForm(PROJECTCONFIG* config)
 {
     int protocol = config ? config->CanProtocol : 0;
     CString includes;
@@ -662,9 +793,14 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
                 L"            os_cRxMsgReceived_os[i] = 0;\r\n";
     text += L"\r\n        return 0;\r\n    }\r\n\r\n    return 0;\r\n}\r\n";
 
+    text.Replace(L"    ", L"\t");
+    return text;
+}
+
+void CProjectFile::CODEGEN_CONTEXT::I_FillSource(CString* result, CString text, CString init, CString main)
+{
     init = ShapeSection(init);
     main = ShapeSection(main);
-    text.Replace(L"    ", L"\t");
     CString globals, locals;
     for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
         globals += m_GlobalDeclarations[i] + L"\r\n";
@@ -705,65 +841,111 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateMainSource(CString* result, CString 
 
 CString CProjectFile::CODEGEN_CONTEXT::ShapeSection(const CString& section)
 {
-    static const wchar_t MARK[] = L"// insert init code here";
-    const size_t markLength = wcslen(MARK);
     const std::wstring& in = section.Std();
     std::wstring out;
     out.reserve(in.size() + in.size() / 8 + 16);
-    out += L"\t\t";
-    wchar_t last = 0;
-    // A line end CR LF gets the indent of the next line.
-    auto put = [&](wchar_t c) {
-        out += c;
-        if (c == L'\n' && last == L'\r')
-            out += L"\t\t";
-        last = c;
-    };
-    // Two CRs in a row (counted from the left) are taken as one.
-    bool pendingCr = false;
-    auto feed = [&](wchar_t c) {
-        if (c == L'\r') {
-            if (pendingCr) {
-                put(L'\r');
-                pendingCr = false;
-            } else
-                pendingCr = true;
-            return;
-        }
-        if (pendingCr) {
-            put(L'\r');
-            pendingCr = false;
-        }
-        put(c);
-    };
-    for (size_t i = 0; i < in.size();) {
-        // Plain characters go over in runs.
-        if (!pendingCr) {
-            size_t next = in.find_first_of(L"/\r\n", i);
-            if (next == std::wstring::npos)
-                next = in.size();
-            if (next > i) {
-                out.append(in, i, next - i);
-                last = in[next - 1];
-                i = next;
-                continue;
-            }
-        }
-        wchar_t c = in[i];
-        if (c == L'/' && in.compare(i, markLength, MARK) == 0) {
-            i += markLength;
-            continue;
-        }
-        if (c == L'\n') {
-            feed(L'\r');
-            feed(L'\n');
-        } else
-            feed(c);
-        ++i;
-    }
-    if (pendingCr)
-        put(L'\r');
+    SECTION_SHAPER shaper(out);
+    shaper.Feed(in);
+    shaper.Finish();
     return TakeText(out);
+}
+
+// The source in one pass straight into one text of about its size: the
+// declarations, the zero settings and the symbols' code go in without a
+// section of their own. False, with nothing made, when a part holds the
+// mark of a later part: GenerateMainSource's passes fill those.
+bool CProjectFile::CODEGEN_CONTEXT::I_AssembleSource(CString& result, const CString& formText)
+{
+    const std::wstring& form = formText.Std();
+    static const wchar_t ZERO_HEADER[] = L"\t\t// ---- Initialize outputs\r\n";
+    // Room for everything: a shaped section can grow by three characters
+    // per line feed (CR and two tabs); what is not used is never touched.
+    size_t size = form.size() + wcslen(ZERO_HEADER) + 8;
+    size_t feeds = 2 + LineFeeds(INIT_HEADER) + LineFeeds(MAIN_HEADER);
+    for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i)
+        size += (size_t)m_GlobalDeclarations[i].GetLength() + 2;
+    for (INT_PTR i = 0; i < m_LocalDeclarations.GetSize(); ++i)
+        size += (size_t)m_LocalDeclarations[i].GetLength() + 3;
+    for (INT_PTR i = 0; i < m_ZeroInit.GetSize(); ++i)
+        size += (size_t)m_ZeroInit[i].GetLength() + 8;
+    size += wcslen(INIT_HEADER) + wcslen(MAIN_HEADER);
+    for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+        const SEQUENCEINFO& record = m_Sequence[i];
+        size += (size_t)record.init.GetLength() + record.inputs.GetLength() + record.body.GetLength() + 6;
+        feeds += LineFeeds(record.init.Std()) + LineFeeds(record.inputs.Std()) + LineFeeds(record.body.Std()) + 3;
+    }
+    std::wstring out;
+    out.reserve(size + 3 * feeds);
+
+    // Up to the next mark of the frame; false when the part just put in
+    // (from seg on) holds one of the marks named.
+    size_t pos = 0;
+    auto frame = [&](const wchar_t* mark) {
+        size_t at = form.find(mark, pos);
+        out.append(form, pos, at - pos);
+        pos = at + wcslen(mark);
+    };
+    auto holds = [&](size_t seg, std::initializer_list<const wchar_t*> marks) {
+        for (size_t at = out.find(L'[', seg); at != std::wstring::npos; at = out.find(L'[', at + 1))
+            for (const wchar_t* mark : marks)
+                if (out.compare(at, wcslen(mark), mark) == 0)
+                    return true;
+        return false;
+    };
+
+    frame(L"[GLOBAL]");
+    size_t seg = out.size();
+    for (INT_PTR i = 0; i < m_GlobalDeclarations.GetSize(); ++i) {
+        out += m_GlobalDeclarations[i].Std();
+        out += L"\r\n";
+    }
+    if (holds(seg, {L"[LOCAL]", L"[INIT]", L"[MAIN]"}))
+        return false;
+    frame(L"[LOCAL]");
+    seg = out.size();
+    for (INT_PTR i = 0; i < m_LocalDeclarations.GetSize(); ++i) {
+        out += L'\t';
+        out += m_LocalDeclarations[i].Std();
+        out += L"\r\n";
+    }
+    if (holds(seg, {L"[INIT]", L"[MAIN]"}))
+        return false;
+    frame(L"[INIT]");
+    seg = out.size();
+    if (m_ZeroInit.GetSize() > 0) {
+        out += ZERO_HEADER;
+        for (INT_PTR i = m_ZeroInit.GetSize() - 1; i >= 0; --i) {
+            out += L"\t\t";
+            out += m_ZeroInit[i].Std();
+            out += L" \t= 0;\r\n";
+        }
+        out += L"\r\n";
+    }
+    {
+        SECTION_SHAPER init(out);
+        init.Feed(INIT_HEADER);
+        for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+            init.Feed(m_Sequence[i].init.Std());
+            init.Feed(L"\r\n");
+        }
+        init.Finish();
+    }
+    if (holds(seg, {L"[MAIN]"}))
+        return false;
+    frame(L"[MAIN]");
+    {
+        SECTION_SHAPER main(out);
+        main.Feed(MAIN_HEADER);
+        for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
+            main.Feed(m_Sequence[i].inputs.Std());
+            main.Feed(m_Sequence[i].body.Std());
+            main.Feed(L"\r\n\r\n");
+        }
+        main.Finish();
+    }
+    out.append(form, pos, std::wstring::npos);
+    result = TakeText(out);
+    return true;
 }
 
 CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)

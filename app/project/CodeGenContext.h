@@ -113,7 +113,11 @@ private:
         std::unordered_map<int, std::vector<int>> partnersByPageRef;
     };
     class I_LookupScope;
+    CString I_SourceForm(PROJECTCONFIG* config);
+    void I_FillSource(CString* result, CString form, CString init, CString main);
+    bool I_AssembleSource(CString& result, const CString& form);
     void I_BuildLookup();
+    void I_ReserveDeclarations();
     void I_AddFrontDeclaration(const CString& line);
     void I_MergeFrontDeclarations();
 

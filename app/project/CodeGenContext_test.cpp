@@ -596,3 +596,54 @@ TEST(CodeGenContext, MarksInsideDeclarationsAreStillFilled)
     ASSERT_GE(step, 0);
     EXPECT_GT(result.Find(L"step();", step + 1), step);
 }
+
+// The source is put together in one pass from the symbols' parts; it must
+// be what the passes of GenerateMainSource make of the same parts, also
+// when the code holds line ends of every kind, the marks the shaping takes
+// out or the marks of the frame (which the passes fill).
+TEST(CodeGenContext, OnePassSourceMatchesThePasses)
+{
+    const int T_INT = 2, P_IN = 1, P_OUT = 2, P_LOCAL = 3;
+    const struct
+    {
+        const wchar_t* init;
+        const wchar_t* body;
+        const wchar_t* local;
+    } cases[] = {
+        {L"Q = 0;", L"Q = A;", L"L"},
+        {L"Q = 0;\r\r\n// insert init code here\r", L"\nQ = A;\r\r\r\n/*br*/x/*tab*/\n\r", L"L"},
+        {L"// insert init code here", L"// insert init code here\r\n\r", L"L"},
+        {L"Q = 0; // [MAIN]", L"Q = A;", L"L"},
+        {L"Q = 0;", L"Q = A; // [GLOBAL] [LOCAL] [INIT] [MAIN]", L"L"},
+        {L"Q = 0;", L"Q = A;", L"L_[INIT]"},
+        {L"", L"", L"L"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.init) + L"|" + c.body + L"|" + c.local));
+        MODEL m;
+        m.Add(1, L"Src", {{L"Q", T_INT, P_OUT}, {c.local, T_INT, P_LOCAL}}, c.body, c.init,
+              {{L"Limit", 2, 7, false, nullptr, nullptr}});
+        m.Add(2, L"Sink", {{L"A", T_INT, P_IN}}, L"A = A;\r", c.init);
+        m.Add(3, L"Sink", {{L"A", T_INT, P_IN}}, c.body, L"");
+        m.Wire(1, L"Q", 2, L"A");
+        m.Wire(1, L"Q", 3, L"A");
+        m.MakeRecords();
+        CProjectFile::CODEGEN_CONTEXT context;
+        context.m_Now = [] { return COleDateTime(2026, 1, 1, 0, 0, 0); };
+        CString source;
+        ASSERT_TRUE(context.GenerateLogicCode(&m.config, &m.j1939, &m.records, &m.messages, &m.canOpen, &m.wires,
+                                              source));
+        CString init = L"// ==============================================\r\n// Initializing code\r\n"
+                       L"// ==============================================\r\n";
+        CString main = L"// ==============================================\r\n// Transformation code\r\n"
+                       L"// ==============================================\r\n";
+        for (INT_PTR i = 0; i < context.m_Sequence.GetSize(); ++i) {
+            init += context.m_Sequence[i].init + L"\r\n";
+            main += context.m_Sequence[i].inputs + context.m_Sequence[i].body + L"\r\n\r\n";
+        }
+        CString expected;
+        context.GenerateMainSource(&expected, init, main, &m.config);
+        expected = CProjectFile::CODEGEN_CONTEXT::ExpandMarks(expected);
+        EXPECT_EQ(expected.ToNarrow(1252), source.ToNarrow(1252));
+    }
+}

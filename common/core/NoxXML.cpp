@@ -1,5 +1,6 @@
 #include "NoxXML.h"
 #include <string.h>
+#include <algorithm>
 
 namespace {
 
@@ -118,8 +119,8 @@ CNoxXML::CNoxXML() : m_eLastError(XML_ERR_NONE) {}
 // A copy takes the texts, where the records lie in them and the records
 // made so far (a caller may have changed them); it makes the others itself.
 CNoxXML::CNoxXML(const CNoxXML& other)
-    : CNoxObject(), m_Hierarchy(other.m_Hierarchy), m_Texts(other.m_Texts), m_Records(other.m_Records),
-      m_eLastError(other.m_eLastError)
+    : CNoxObject(), m_Hierarchy(other.m_Hierarchy), m_Texts(other.m_Texts), m_TextFirst(other.m_TextFirst),
+      m_Records(other.m_Records), m_Pending(other.m_Pending), m_eLastError(other.m_eLastError)
 {
     I_CopyMade(other);
 }
@@ -129,7 +130,9 @@ CNoxXML& CNoxXML::operator=(const CNoxXML& other)
     if (this != &other) {
         m_Hierarchy = other.m_Hierarchy;
         m_Texts = other.m_Texts;
+        m_TextFirst = other.m_TextFirst;
         m_Records = other.m_Records;
+        m_Pending = other.m_Pending;
         m_eLastError = other.m_eLastError;
         I_CopyMade(other);
     }
@@ -140,12 +143,10 @@ void CNoxXML::I_CopyMade(const CNoxXML& other)
 {
     m_Made.clear();
     m_MadeItems.clear();
-    m_Made.resize(other.m_Made.size(), nullptr);
-    for (size_t i = 0; i < other.m_Made.size(); ++i)
-        if (other.m_Made[i]) {
-            m_MadeItems.push_back(*other.m_Made[i]);
-            m_Made[i] = &m_MadeItems.back();
-        }
+    for (const auto& made : other.m_Made) {
+        m_MadeItems.push_back(*made.second);
+        m_Made[made.first] = &m_MadeItems.back();
+    }
 }
 
 CNoxXML::~CNoxXML() {}
@@ -167,31 +168,108 @@ bool CNoxXML::CreateFromString(CNoxString text)
 void CNoxXML::Reset()
 {
     m_Hierarchy.Reset();
+    m_Pending.clear();
     m_eLastError = XML_ERR_NONE;
 }
 
-CNoxTree* CNoxXML::GetHierarchy() { return &m_Hierarchy; }
+CNoxTree* CNoxXML::GetHierarchy()
+{
+    I_MakeHierarchy();
+    return &m_Hierarchy;
+}
+
+void CNoxXML::I_MakeHierarchy()
+{
+    // Taken first: the batches are entered once, in the order parsed.
+    std::vector<PENDING> pending;
+    pending.swap(m_Pending);
+    for (const PENDING& batch : pending)
+        if (batch.m_nFirst < batch.m_nEnd)
+            I_InsertSiblings(batch.m_nParentId, batch.m_nFirst);
+}
+
+// A record, its subtree, then its next siblings, as the parse met them:
+// the ids come out in the same order.
+void CNoxXML::I_InsertSiblings(DWORD parentId, int first)
+{
+    for (int index = first; index >= 0; index = GetNextSiblingRefID(index)) {
+        const RECORD& r = m_Records[(size_t)index];
+        const char* s = I_TextOf(index);
+        TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
+        DWORD id = m_Hierarchy.InsertItem(parentId, Text(s, parts.nameBegin, parts.nameEnd), (void*)(INT_PTR)index,
+                                          NOX_TREE_APPEND);
+        if (CNoxTree::NOX_TREE_ITEM* node = m_Hierarchy.GetItem(id))
+            node->m_nIntValue = index;
+        if (id != 0 && I_SubtreeEnd(index) > index + 1)
+            I_InsertSiblings(id, index + 1);
+    }
+}
+
+const char* CNoxXML::I_TextOf(int index) const
+{
+    size_t text = (size_t)(std::upper_bound(m_TextFirst.begin(), m_TextFirst.end(), index) - m_TextFirst.begin());
+    return m_Texts[text - 1].c_str();
+}
+
+int CNoxXML::I_SubtreeEnd(int index) const
+{
+    int next = m_Records[(size_t)index].m_nNext;
+    return next >= 0 ? next : ~next;
+}
+
+int CNoxXML::GetFirstChildRefID(int index) const
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return -1;
+    return I_SubtreeEnd(index) > index + 1 ? index + 1 : -1;
+}
+
+int CNoxXML::GetNextSiblingRefID(int index) const
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return -1;
+    int next = m_Records[(size_t)index].m_nNext;
+    return next >= 0 ? next : -1;
+}
+
+CNoxString CNoxXML::GetItemName(int index)
+{
+    if (index < 0 || index >= (int)m_Records.size())
+        return CNoxString();
+    const RECORD& r = m_Records[(size_t)index];
+    const char* s = I_TextOf(index);
+    TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
+    return Text(s, parts.nameBegin, parts.nameEnd);
+}
+
+bool CNoxXML::I_NameIs(int index, const CNoxString& name) const
+{
+    const RECORD& r = m_Records[(size_t)index];
+    const char* s = I_TextOf(index);
+    TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
+    const int length = parts.nameEnd - parts.nameBegin;
+    return length == name.GetLength() && memcmp(s + parts.nameBegin, name.c_str(), (size_t)length) == 0;
+}
 
 CNoxXML::XML_ITEM* CNoxXML::GetItemByRefID(int index)
 {
     if (index < 0 || index >= (int)m_Records.size())
         return nullptr;
-    if (m_Made.size() < m_Records.size())
-        m_Made.resize(m_Records.size(), nullptr);
-    if (m_Made[(size_t)index])
-        return m_Made[(size_t)index];
+    auto made = m_Made.find(index);
+    if (made != m_Made.end())
+        return made->second;
 
     const RECORD& r = m_Records[(size_t)index];
-    const char* s = m_Texts[(size_t)r.m_nText].c_str();
+    const char* s = I_TextOf(index);
     TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
     m_MadeItems.emplace_back();
     XML_ITEM& item = m_MadeItems.back();
-    item.m_nFlags = r.m_nFlags;
+    item.m_nFlags = parts.kind;
     item.m_strName = Text(s, parts.nameBegin, parts.nameEnd);
     I_ReadTagProperties(item, s, parts.propBegin, parts.propEnd);
     if (r.m_nContentEnd > r.m_nContentBegin)
         item.m_strContent = Text(s, r.m_nContentBegin, r.m_nContentEnd);
-    m_Made[(size_t)index] = &item;
+    m_Made[index] = &item;
     return &item;
 }
 
@@ -199,23 +277,25 @@ CNoxString CNoxXML::GetItemContent(int index)
 {
     if (index < 0 || index >= (int)m_Records.size())
         return CNoxString();
-    if (index < (int)m_Made.size() && m_Made[(size_t)index])
-        return m_Made[(size_t)index]->m_strContent;
+    auto made = m_Made.find(index);
+    if (made != m_Made.end())
+        return made->second->m_strContent;
     const RECORD& r = m_Records[(size_t)index];
     if (r.m_nContentEnd <= r.m_nContentBegin)
         return CNoxString();
-    return Text(m_Texts[(size_t)r.m_nText].c_str(), r.m_nContentBegin, r.m_nContentEnd);
+    return Text(I_TextOf(index), r.m_nContentBegin, r.m_nContentEnd);
 }
 
 CNoxString CNoxXML::GetItemAttribute(int index, const CNoxString& name)
 {
     if (index < 0 || index >= (int)m_Records.size())
         return CNoxString();
-    XML_ITEM* made = index < (int)m_Made.size() ? m_Made[(size_t)index] : nullptr;
+    auto found = m_Made.find(index);
+    XML_ITEM* made = found != m_Made.end() ? found->second : nullptr;
     XML_ITEM attributes;
     if (!made) {
         const RECORD& r = m_Records[(size_t)index];
-        const char* s = m_Texts[(size_t)r.m_nText].c_str();
+        const char* s = I_TextOf(index);
         TAGPARTS parts = SplitTag(s, r.m_nTagBegin, r.m_nTagEnd);
         I_ReadTagProperties(attributes, s, parts.propBegin, parts.propEnd);
         made = &attributes;
@@ -230,6 +310,24 @@ CNoxXML::EnError CNoxXML::GetLastError() { return m_eLastError; }
 
 CNoxXML::XML_ITEM* CNoxXML::Find(CNoxString path, DWORD startId)
 {
+    int index = FindRefID(path, startId);
+    return index >= 0 ? GetItemByRefID(index) : nullptr;
+}
+
+int CNoxXML::FindRefID(CNoxString path, DWORD startId)
+{
+    CNoxTree::NOX_TREE_ITEM* root = m_Hierarchy.GetFirstPathItem(CNoxString());
+    // Before the tree is made, a tree of just one parse below the root is
+    // walked over the records: the root's children are that parse's first
+    // level.
+    if (startId == 0 && root->m_nID != 0 && m_Pending.size() == 1 && m_Pending[0].m_nParentId == root->m_nID &&
+        root->m_Children.GetSize() == 0) {
+        int found = I_FindPathRecord(-1, path, root->m_strName);
+        if (found == -2)
+            return -1;
+        return found == -1 ? (int)(INT_PTR)root->m_pData : found;
+    }
+    I_MakeHierarchy();
     CNoxTree::NOX_TREE_ITEM* found;
     if (path.IsEmpty() && startId != 0) {
         found = m_Hierarchy.GetItem(startId);
@@ -238,8 +336,39 @@ CNoxXML::XML_ITEM* CNoxXML::Find(CNoxString path, DWORD startId)
         found = start ? CNoxTree::I_FindPathItem(start, path) : m_Hierarchy.GetFirstPathItem(path);
     }
     if (!found)
-        return nullptr;
-    return GetItemByRefID((int)(INT_PTR)found->m_pData);
+        return -1;
+    int index = (int)(INT_PTR)found->m_pData;
+    return index >= 0 && index < (int)m_Records.size() ? index : -1;
+}
+
+// The tree's path lookup (CNoxTree::I_FindPathItem) over the records: when
+// the first name is the item's own, the rest is looked for below every
+// child, from the last; otherwise below the last child of that name.
+int CNoxXML::I_FindPathRecord(int r, CNoxString path, const CNoxString& rootName) const
+{
+    if (path.IsEmpty())
+        return r;
+    path.Replace("\\", "/");
+    CNoxString part = path.GetToken("/", true, false, false);
+    const CNoxString& rest = path;
+    const int first = r < 0 ? m_Pending[0].m_nFirst : GetFirstChildRefID(r);
+    std::vector<int> children;
+    for (int c = first; c >= 0 && c < (int)m_Records.size(); c = GetNextSiblingRefID(c))
+        children.push_back(c);
+    const bool own = r < 0 ? part == rootName : I_NameIs(r, part);
+    if (own) {
+        if (rest.IsEmpty())
+            return r;
+        for (size_t i = children.size(); i-- > 0;) {
+            int hit = I_FindPathRecord(children[i], rest, rootName);
+            if (hit != -2)
+                return hit;
+        }
+    }
+    for (size_t i = children.size(); i-- > 0;)
+        if (I_NameIs(children[i], part))
+            return I_FindPathRecord(children[i], rest, rootName);
+    return -2;
 }
 
 bool CNoxXML::I_ParseXml(DWORD parentId, CNoxString& text)
@@ -253,12 +382,20 @@ bool CNoxXML::I_ParseXml(DWORD parentId, CNoxString& text)
 
 bool CNoxXML::I_ParseKept(DWORD parentId, int textIndex, int& rest)
 {
-    const size_t before = m_Records.size();
+    // Records below a tree item that is not there keep no children.
+    CNoxTree::NOX_TREE_ITEM* root = m_Hierarchy.GetFirstPathItem(CNoxString());
+    bool parentThere = root->m_nID == parentId || GetHierarchy()->GetItem(parentId) != nullptr;
+    const int before = (int)m_Records.size();
+    m_TextFirst.push_back(before);
     const CNoxString& text = m_Texts[(size_t)textIndex];
-    bool ok = I_Parse(parentId, textIndex, text.c_str(), 0, text.GetLength(), 1, rest);
+    bool ok = I_Parse(text.c_str(), 0, text.GetLength(), 1, parentThere, rest);
+    if ((int)m_Records.size() > before)
+        m_Pending.push_back(PENDING{parentId, before, (int)m_Records.size()});
     // A text that gave no record need not stay.
-    if (m_Records.size() == before && textIndex == (int)m_Texts.size() - 1)
+    if ((int)m_Records.size() == before && textIndex == (int)m_Texts.size() - 1) {
         m_Texts.pop_back();
+        m_TextFirst.pop_back();
+    }
     return ok;
 }
 
@@ -266,7 +403,7 @@ bool CNoxXML::I_ParseKept(DWORD parentId, int textIndex, int& rest)
 // the markup of its children are ranges of it, never copies, so that the
 // time and the memory grow with the text, not with its depth or its count
 // of elements. rest is where the walk stopped.
-bool CNoxXML::I_Parse(DWORD parentId, int textIndex, const char* s, int begin, int end, int depth, int& rest)
+bool CNoxXML::I_Parse(const char* s, int begin, int end, int depth, bool descend, int& rest)
 {
     rest = begin;
     if (depth > XML_MAX_DEPTH) {
@@ -277,6 +414,7 @@ bool CNoxXML::I_Parse(DWORD parentId, int textIndex, const char* s, int begin, i
     int pos = SkipBlanks(s, n, begin);
     n = TrimEnd(s, pos, n);
     bool ok = true;
+    int previous = -1;
 
     while (ok && pos < n) {
         pos = SkipBlanks(s, n, pos);
@@ -316,7 +454,7 @@ bool CNoxXML::I_Parse(DWORD parentId, int textIndex, const char* s, int begin, i
         const TAGPARTS parts = SplitTag(s, tb, te);
         if (parts.kind != XML_ELEMENT)
             hasContent = false;
-        RECORD record = {textIndex, tb, te, 0, 0, parts.kind};
+        RECORD record = {tb, te, 0, 0, 0};
         const CNoxString name = Text(s, parts.nameBegin, parts.nameEnd);
 
         int childBegin = 0, childEnd = 0;
@@ -377,19 +515,22 @@ bool CNoxXML::I_Parse(DWORD parentId, int textIndex, const char* s, int begin, i
         }
 
         const int index = (int)m_Records.size();
+        record.m_nNext = ~(index + 1);
         m_Records.push_back(record);
-        DWORD id = m_Hierarchy.InsertItem(parentId, name, (void*)(INT_PTR)index, NOX_TREE_APPEND);
-        if (CNoxTree::NOX_TREE_ITEM* node = m_Hierarchy.GetItem(id))
-            node->m_nIntValue = index;
-        if (childEnd > childBegin && id != 0) {
+        if (previous >= 0)
+            m_Records[(size_t)previous].m_nNext = index;
+        previous = index;
+        if (childEnd > childBegin && descend) {
             int inner = 0;
-            ok = I_Parse(id, textIndex, s, childBegin, childEnd, depth + 1, inner);
+            ok = I_Parse(s, childBegin, childEnd, depth + 1, true, inner);
+            m_Records[(size_t)index].m_nNext = ~(int)m_Records.size();
         }
     }
 
     rest = pos < n ? pos : end;
     return ok;
 }
+
 
 CNoxString CNoxXML::I_GetSequence(CNoxString& text, char stop, bool takeAll)
 {

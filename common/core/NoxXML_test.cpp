@@ -323,3 +323,116 @@ TEST(NoxXML, ContentAndAttributesReadInPlace)
     EXPECT_EQ("13", S(x.GetItemContent(1)));
     EXPECT_EQ("C3", S(x.GetItemAttribute(0, "r")));
 }
+
+namespace {
+const char* const NESTED_DOCUMENT =
+    "<?xml version=\"1.0\"?><!-- c --><a><b x=\"1\"><c/>t</b><b/><d><e><f/></e></d></a><z/>";
+} // namespace
+
+// The tree is made when it is asked for, with the ids, parents, names and
+// record indexes of the order parsed.
+TEST(NoxXML, HierarchyMadeWhenAskedFor)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString(NESTED_DOCUMENT));
+    const struct
+    {
+        DWORD parent;
+        const char* name;
+    } items[] = {{NOX_TREE_ROOT_ID, "xml"}, {NOX_TREE_ROOT_ID, "c"}, {NOX_TREE_ROOT_ID, "a"}, {3, "b"}, {4, "c"},
+                 {3, "b"}, {3, "d"}, {7, "e"}, {8, "f"}, {NOX_TREE_ROOT_ID, "z"}};
+    CNoxTree* tree = x.GetHierarchy();
+    ASSERT_EQ(10, tree->GetTotalCount());
+    for (DWORD id = 1; id <= 10; ++id) {
+        CNoxTree::NOX_TREE_ITEM* item = tree->GetItem(id);
+        ASSERT_NE(nullptr, item) << id;
+        EXPECT_EQ(items[id - 1].parent, item->m_nParentID) << id;
+        EXPECT_EQ(items[id - 1].name, S(item->m_strName)) << id;
+        EXPECT_EQ((int)id - 1, item->m_nIntValue) << id;
+        EXPECT_EQ((void*)(INT_PTR)(id - 1), item->m_pData) << id;
+    }
+    EXPECT_EQ("a\\d\\e\\f", S(tree->GetPath(9)));
+    EXPECT_EQ(4, tree->GetChildCount(NOX_TREE_ROOT_ID));
+    EXPECT_EQ(3, tree->GetChildCount(3));
+    // Asked for again, it is the same tree, not a second copy of the items.
+    EXPECT_EQ(tree, x.GetHierarchy());
+    EXPECT_EQ(10, x.GetHierarchy()->GetTotalCount());
+}
+
+// The records as parsed, walked without the tree.
+TEST(NoxXML, RecordsWalkedWithoutTheTree)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString(NESTED_DOCUMENT));
+    EXPECT_EQ(10, x.GetItemCount());
+    const struct
+    {
+        int index;
+        const char* name;
+        int firstChild, nextSibling;
+    } cases[] = {{0, "xml", -1, 1}, {1, "c", -1, 2},  {2, "a", 3, 9},  {3, "b", 4, 5},   {4, "c", -1, -1},
+                 {5, "b", -1, 6},   {6, "d", 7, -1},  {7, "e", 8, -1}, {8, "f", -1, -1}, {9, "z", -1, -1},
+                 {10, "", -1, -1},  {-1, "", -1, -1}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.name, S(x.GetItemName(c.index))) << c.index;
+        EXPECT_EQ(c.firstChild, x.GetFirstChildRefID(c.index)) << c.index;
+        EXPECT_EQ(c.nextSibling, x.GetNextSiblingRefID(c.index)) << c.index;
+    }
+    // A parse that stops half-way keeps what it read, nested as read.
+    CNoxXML broken;
+    EXPECT_FALSE(broken.CreateFromString("<a><b>text<c/>more</b><d/></a>"));
+    EXPECT_EQ(CNoxXML::XML_ERR_NO_TAG, broken.GetLastError());
+    EXPECT_EQ(3, broken.GetItemCount());
+    EXPECT_EQ(1, broken.GetFirstChildRefID(0));
+    EXPECT_EQ(2, broken.GetFirstChildRefID(1));
+    EXPECT_EQ(-1, broken.GetNextSiblingRefID(1));
+    EXPECT_EQ(-1, broken.GetNextSiblingRefID(2));
+    EXPECT_EQ("a\\b\\c", S(broken.GetHierarchy()->GetPath(3)));
+}
+
+// A path found over the records before the tree is made is the one the
+// tree gives afterwards.
+TEST(NoxXML, FindBeforeAndAfterTheTreeAgree)
+{
+    const char* const paths[] = {"",    "Root", "Root/a", "a",    "a/b",     "a/b/c", "a/d/e/f", "d/e", "b", "a/b/x",
+                                 "z",   "Root\\z", "a\\d", "xml", "c",      "a/a",   "nothing", "a/",  "/a", "Root/Root",
+                                 "a/c", "e/f",  "f",      "a/d/f", "Root/b/c"};
+    for (const char* path : paths) {
+        CNoxXML records, tree;
+        ASSERT_TRUE(records.CreateFromString(NESTED_DOCUMENT));
+        ASSERT_TRUE(tree.CreateFromString(NESTED_DOCUMENT));
+        tree.GetHierarchy();
+        EXPECT_EQ(tree.FindRefID(path, 0), records.FindRefID(path, 0)) << path;
+        CNoxXML::XML_ITEM* a = tree.Find(path, 0);
+        CNoxXML::XML_ITEM* b = records.Find(path, 0);
+        ASSERT_EQ(a == nullptr, b == nullptr) << path;
+        if (a) {
+            EXPECT_EQ(S(a->m_strName), S(b->m_strName)) << path;
+        }
+    }
+}
+
+// Texts parsed below a tree item join the tree there; below an item that is
+// not there only their first level is recorded.
+TEST(NoxXML, ParseBelowAnItem)
+{
+    CNoxXML x;
+    ASSERT_TRUE(x.CreateFromString("<a><b/></a>"));
+    CNoxTree::NOX_TREE_ITEM* b = x.GetHierarchy()->GetFirstPathItem("a/b");
+    ASSERT_NE(nullptr, b);
+    CNoxString more = "<c><d/></c>";
+    EXPECT_TRUE(x.I_ParseXml(b->m_nID, more));
+    CNoxString other = "<e><f/></e><g/>";
+    EXPECT_TRUE(x.I_ParseXml(777, other));
+    CNoxString last = "<h/>";
+    EXPECT_TRUE(x.I_ParseXml(NOX_TREE_ROOT_ID, last));
+    EXPECT_EQ("a:2:|b:2:|c:2:|d:2:|e:2:|g:2:|h:2:", Records(x));
+    CNoxTree* tree = x.GetHierarchy();
+    EXPECT_EQ(5, tree->GetTotalCount());
+    EXPECT_EQ("a\\b\\c\\d", S(tree->GetPath(4)));
+    EXPECT_EQ(3, tree->GetItem(4)->m_nIntValue);
+    EXPECT_EQ("h", S(tree->GetItem(5)->m_strName));
+    EXPECT_EQ(6, tree->GetItem(5)->m_nIntValue);
+    EXPECT_EQ("d", S(x.Find("a/b/c/d", 0)->m_strName));
+    EXPECT_EQ("h", S(x.Find("h", 0)->m_strName));
+}

@@ -158,16 +158,6 @@ CNoxString CSimple_XLSX_Reader::I_ToTable(const CNoxString& raw, bool escapes)
     return CNoxString(wide.GetString(), 1252);
 }
 
-CNoxString CSimple_XLSX_Reader::I_GetAttribute(CNoxXML::XML_ITEM* item, CNoxString name)
-{
-    if (!item)
-        return CNoxString();
-    for (int i = item->m_Properties.GetSize() - 1; i >= 0; --i)
-        if (item->m_Properties[i].m_strName == name)
-            return item->m_Properties[i].m_strValue;
-    return CNoxString();
-}
-
 CNoxSize CSimple_XLSX_Reader::I_ResolveCell(CNoxString reference)
 {
     CNoxString letters = reference.GetAlphaSequence();
@@ -181,18 +171,16 @@ CNoxSize CSimple_XLSX_Reader::I_ResolveCell(CNoxString reference)
     return CNoxSize((int)(v - 1), (row <= 0 || row > 0x7FFFFFFF) ? -1 : (int)(row - 1));
 }
 
-CNoxString CSimple_XLSX_Reader::I_CollectText(CNoxXML& xml, CNoxTree::NOX_TREE_ITEM* item)
+CNoxString CSimple_XLSX_Reader::I_CollectText(CNoxXML& xml, int item)
 {
     CNoxString text;
-    if (!item)
-        return text;
-    // The tree item carries its element's name; the texts are read without
-    // making the records.
-    for (int i = 0; i < item->m_Children.GetSize(); ++i) {
-        CNoxTree::NOX_TREE_ITEM* child = item->m_Children[i];
-        if (child->m_strName == "t")
-            text += xml.GetItemContent(child->m_nIntValue);
-        else if (child->m_strName == "r")
+    // The records are walked as parsed, their texts read in place: a part
+    // costs no tree and no made record per element.
+    for (int child = xml.GetFirstChildRefID(item); child >= 0; child = xml.GetNextSiblingRefID(child)) {
+        CNoxString name = xml.GetItemName(child);
+        if (name == "t")
+            text += xml.GetItemContent(child);
+        else if (name == "r")
             text += I_CollectText(xml, child); // a rich-text run
     }
     return text;
@@ -208,8 +196,9 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxSt
     SHEET sheet;
     bool dimension = false;
     long long dimCols = 0, dimRows = 0;
-    if (CNoxXML::XML_ITEM* dim = xml.Find("worksheet/dimension", 0)) {
-        CNoxString ref = I_GetAttribute(dim, "ref");
+    const int dim = xml.FindRefID("worksheet/dimension", 0);
+    if (dim >= 0) {
+        CNoxString ref = xml.GetItemAttribute(dim, "ref");
         CNoxString::GetToken(ref, ":", true, false, false);
         CNoxSize last = I_ResolveCell(ref);
         if (last.cx >= 0 && last.cy >= 0 && last.cx < 16384 && last.cy < 1048576) {
@@ -228,42 +217,42 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxSt
     };
     std::vector<CELL> cells;
     long long cols = 0, rows = 0;
-    CNoxTree::NOX_TREE_ITEM* data = xml.GetHierarchy()->GetFirstPathItem("worksheet/sheetData");
-    if (data && xml.Find("worksheet/sheetData", 0)) {
-        for (int r = 0; r < data->m_Children.GetSize(); ++r) {
-            CNoxTree::NOX_TREE_ITEM* row = data->m_Children[r];
-            int count = row->m_Children.GetSize();
-            for (int k = 0; k < count; ++k) {
-                // The cells' records are read in place, not made: a sheet
-                // holds a record per element.
-                CNoxTree::NOX_TREE_ITEM* cellItem = row->m_Children[dimension ? k : count - 1 - k];
-                const int cell = cellItem->m_nIntValue;
-                CNoxSize at = I_ResolveCell(xml.GetItemAttribute(cell, "r"));
-                if (at.cx < 0 || at.cy < 0 || at.cx >= 16384 || at.cy >= 1048576)
-                    continue;
-                CNoxString type = xml.GetItemAttribute(cell, "t");
-                bool found = false;
-                CNoxString value;
-                for (int c = 0; c < cellItem->m_Children.GetSize(); ++c) {
-                    CNoxTree::NOX_TREE_ITEM* child = cellItem->m_Children[c];
-                    if (child->m_strName == "v") {
-                        value = xml.GetItemContent(child->m_nIntValue);
-                        found = true;
-                    } else if (child->m_strName == "is" && type == "inlineStr") {
-                        // Inline strings, as some writers give every text.
-                        value = I_CollectText(xml, child);
-                        found = true;
-                    }
+    const int data = xml.FindRefID("worksheet/sheetData", 0);
+    std::vector<int> rowCells;
+    for (int row = xml.GetFirstChildRefID(data); row >= 0; row = xml.GetNextSiblingRefID(row)) {
+        rowCells.clear();
+        for (int c = xml.GetFirstChildRefID(row); c >= 0; c = xml.GetNextSiblingRefID(c))
+            rowCells.push_back(c);
+        const int count = (int)rowCells.size();
+        for (int k = 0; k < count; ++k) {
+            // The cells' records are read in place, not made: a sheet
+            // holds a record per element.
+            const int cell = rowCells[(size_t)(dimension ? k : count - 1 - k)];
+            CNoxSize at = I_ResolveCell(xml.GetItemAttribute(cell, "r"));
+            if (at.cx < 0 || at.cy < 0 || at.cx >= 16384 || at.cy >= 1048576)
+                continue;
+            CNoxString type = xml.GetItemAttribute(cell, "t");
+            bool found = false;
+            CNoxString value;
+            for (int child = xml.GetFirstChildRefID(cell); child >= 0; child = xml.GetNextSiblingRefID(child)) {
+                CNoxString name = xml.GetItemName(child);
+                if (name == "v") {
+                    value = xml.GetItemContent(child);
+                    found = true;
+                } else if (name == "is" && type == "inlineStr") {
+                    // Inline strings, as some writers give every text.
+                    value = I_CollectText(xml, child);
+                    found = true;
                 }
-                if (!found)
-                    continue;
-                bool text = type == "inlineStr" || type == "str";
-                cells.push_back(CELL{at.cx, at.cy, I_ToTable(value, text), type});
-                if (at.cx + 1 > cols)
-                    cols = at.cx + 1;
-                if (at.cy + 1 > rows)
-                    rows = at.cy + 1;
             }
+            if (!found)
+                continue;
+            bool text = type == "inlineStr" || type == "str";
+            cells.push_back(CELL{at.cx, at.cy, I_ToTable(value, text), type});
+            if (at.cx + 1 > cols)
+                cols = at.cx + 1;
+            if (at.cy + 1 > rows)
+                rows = at.cy + 1;
         }
     }
     const unsigned long long limit = GetMaxCells();
@@ -293,12 +282,10 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_STRINGTABLE(CNoxString& part,
     CNoxXML xml;
     if (!xml.CreateFromString(part))
         return;
-    CNoxTree::NOX_TREE_ITEM* sst = xml.GetHierarchy()->GetFirstPathItem("sst");
-    if (!sst || !xml.Find("sst", 0))
-        return;
+    const int sst = xml.FindRefID("sst", 0);
     // The n-th entry is the text of the n-th string item, runs included.
-    for (int i = 0; i < sst->m_Children.GetSize(); ++i)
-        strings.Add(I_ToTable(I_CollectText(xml, sst->m_Children[i]), true));
+    for (int item = xml.GetFirstChildRefID(sst); item >= 0; item = xml.GetNextSiblingRefID(item))
+        strings.Add(I_ToTable(I_CollectText(xml, item), true));
 }
 
 void CSimple_XLSX_Reader::I_ProcessXLSX_XML_WORKBOOK(CNoxString& part,
@@ -308,15 +295,12 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_WORKBOOK(CNoxString& part,
     CNoxXML xml;
     if (!xml.CreateFromString(part))
         return;
-    CNoxTree::NOX_TREE_ITEM* list = xml.GetHierarchy()->GetFirstPathItem("workbook/sheets");
-    if (!list || !xml.Find("workbook/sheets", 0))
-        return;
-    for (int i = 0; i < list->m_Children.GetSize(); ++i) {
-        CNoxXML::XML_ITEM* entry = xml.GetItemByRefID(list->m_Children[i]->m_nIntValue);
+    const int list = xml.FindRefID("workbook/sheets", 0);
+    for (int entry = xml.GetFirstChildRefID(list); entry >= 0; entry = xml.GetNextSiblingRefID(entry)) {
         SHEETENTRY e;
-        e.name = I_GetAttribute(entry, "name");
-        e.number = (int)I_GetAttribute(entry, "sheetId").ToInt64();
-        e.relationId = I_GetAttribute(entry, "r:id");
+        e.name = xml.GetItemAttribute(entry, "name");
+        e.number = (int)xml.GetItemAttribute(entry, "sheetId").ToInt64();
+        e.relationId = xml.GetItemAttribute(entry, "r:id");
         entries.Add(e);
     }
 }
@@ -328,13 +312,10 @@ void CSimple_XLSX_Reader::I_ProcessRelationships(CNoxString& part)
     CNoxXML xml;
     if (!xml.CreateFromString(part))
         return;
-    CNoxTree::NOX_TREE_ITEM* list = xml.GetHierarchy()->GetFirstPathItem("Relationships");
-    if (!list)
-        return;
-    for (int i = 0; i < list->m_Children.GetSize(); ++i) {
-        CNoxXML::XML_ITEM* rel = xml.GetItemByRefID(list->m_Children[i]->m_nIntValue);
-        m_RelationIds.Add(I_GetAttribute(rel, "Id"));
-        m_RelationTargets.Add(I_GetAttribute(rel, "Target"));
+    const int list = xml.FindRefID("Relationships", 0);
+    for (int rel = xml.GetFirstChildRefID(list); rel >= 0; rel = xml.GetNextSiblingRefID(rel)) {
+        m_RelationIds.Add(xml.GetItemAttribute(rel, "Id"));
+        m_RelationTargets.Add(xml.GetItemAttribute(rel, "Target"));
     }
 }
 

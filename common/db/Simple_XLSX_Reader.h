@@ -64,12 +64,11 @@ private:
     void I_ProcessXLSX_XML_WORKBOOK(CNoxString& part, CNoxArray<SHEETENTRY, const SHEETENTRY&>& entries);
     void I_ProcessRelationships(CNoxString& part);
     void I_MapStringTableToTable(CNoxArray<CNoxString, const CNoxString&>& strings);
-    static CNoxString I_GetAttribute(CNoxXML::XML_ITEM* item, CNoxString name);
     // The 8-bit table text of a decoded part text.
     static CNoxString I_ToTable(const CNoxString& raw, bool escapes = false);
-    // The texts of the t elements below a tree item (a string item or an
+    // The texts of the t elements below a record (a string item or an
     // inline string): direct ones and those of rich-text runs, in order.
-    static CNoxString I_CollectText(CNoxXML& xml, CNoxTree::NOX_TREE_ITEM* item);
+    static CNoxString I_CollectText(CNoxXML& xml, int item);
 
     CNoxArray<SHEET, const SHEET&> sheets;
     DWORD importDurationMs;
