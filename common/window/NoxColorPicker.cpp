@@ -128,7 +128,20 @@ bool CNoxColorPicker::Open(HWND parent, CNoxPoint position, COLORREF colour, uns
     I_CreateColorWheel();
     for (int i = 0; i < USER_COLORS; ++i)
         m_BoxRects[i] = CNoxRect(10 + 12 * i, 150, 20 + 12 * i, 160);
-    UINT result = RunDialog(parent, position, script, WS_POPUP | WS_CAPTION, nullptr, false);
+    // Without a font of the parent the texts take the system's message font
+    // (as the message box does): the DC's default font is too wide for the
+    // labels, "Gr\xfcn:" would lose its colon.
+    HFONT made = nullptr;
+    if (!parent || !::SendMessageW(parent, WM_GETFONT, 0, 0)) {
+        NONCLIENTMETRICSW metrics = {};
+        metrics.cbSize = sizeof(metrics);
+        if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+            made = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    }
+    CNoxFont font(made, true);
+    UINT result = RunDialog(parent, position, script, WS_POPUP | WS_CAPTION, made ? &font : nullptr, false);
+    if (made)
+        ::DeleteObject(made);
     m_Wheel.Delete();
     return result == 1;
 }

@@ -368,14 +368,17 @@ TEST(ScreenNoxColorPicker, HueFieldBoxesPictureAndPaste)
         PumpUntil([] { return false; }, 200);
         green->SetSelection(0, green->GetText().GetLength());
         green->SetCurPos(0);
-        INPUT in[4] = {};
-        for (INPUT& i : in)
-            i.type = INPUT_KEYBOARD;
-        in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
-        in[1].ki.wVk = in[2].ki.wVk = 'V';
-        in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(4, in, sizeof(INPUT));
+        // Ctrl stays down until the edit has read the V: it asks the key's
+        // state at that time.
+        INPUT ctrl = {};
+        ctrl.type = INPUT_KEYBOARD;
+        ctrl.ki.wVk = VK_CONTROL;
+        ::SendInput(1, &ctrl, sizeof(INPUT));
+        KeyReal('V');
         PumpUntil([&] { return picker.GetColor() != 0x0000FF; }, 2000);
+        ctrl.ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(1, &ctrl, sizeof(INPUT));
+        PumpUntil([] { return false; }, 100);
         ClickReal(Item(box, 1001)->GetHWnd(), 20, 10);
     }));
     EXPECT_TRUE(saved);

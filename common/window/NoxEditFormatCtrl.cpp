@@ -30,18 +30,23 @@ CNoxEdit::CNoxEditFormatCtrl::CNoxEditFormatCtrl(const CNoxEditFormatCtrl& o)
 {
     for (int i = 0; i < BUTTON_COUNT; ++i)
         m_pButtons[i] = nullptr;
+    // The window stays the original's: the copy has none, as it has no
+    // controls (it would otherwise destroy the original's window at its end).
+    m_hWnd = nullptr;
     *this = o;
 }
 
+// The bar's own values only; a bar keeps its window, controls and edit, and
+// a bar whose buttons use its fonts keeps them too (they are made alike).
 CNoxEdit::CNoxEditFormatCtrl& CNoxEdit::CNoxEditFormatCtrl::operator=(const CNoxEditFormatCtrl& o)
 {
     if (this == &o)
         return *this;
-    CNoxWindow::operator=(o);
-    for (int i = 0; i < BUTTON_COUNT; ++i) {
-        m_ButtonFonts[i].Delete();
-        m_ButtonFonts[i] = o.m_ButtonFonts[i];
-    }
+    if (!m_pButtons[0])
+        for (int i = 0; i < BUTTON_COUNT; ++i) {
+            m_ButtonFonts[i].Delete();
+            m_ButtonFonts[i] = o.m_ButtonFonts[i];
+        }
     m_FontNames = o.m_FontNames;
     m_crText = o.m_crText;
     m_crBackground = o.m_crBackground;
@@ -108,7 +113,7 @@ bool CNoxEdit::CNoxEditFormatCtrl::Create(CNoxPoint position, HWND parent, CNoxE
     m_pSizeList->Create(this, CNoxRect(m + 286, m, m + 346, m + 20),
                         CNoxCombo::NCB_FRAME | CNoxCombo::NCB_TABSTOP | CNoxCombo::NCB_EDITABLE, ID_SIZELIST);
     m_pSizeList->SetDropHeight(300);
-    for (int s = 8; s < 80; s += s < 12 ? 1 : s < 28 ? 2 : 8)
+    for (int s = 8; s < 80; s += s < 12 ? 1 : s < 30 ? 2 : 8)
         m_pSizeList->AddString(CNoxString::FormatDirect("%d", s));
     m_pSizeList->GetEditCtrl()->SetText("12", true);
 

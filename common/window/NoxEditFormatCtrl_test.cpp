@@ -239,7 +239,6 @@ TEST(NoxEditFormatCtrl, FaceChosenInTheBarReachesTheSelectedRuns)
     s.edit.SetText((S(plain.MakeTag()) + "ab" + S(bold.MakeTag()) + "cd" + S(plain.MakeTag()) + "ef").c_str(),
                    false);
     s.edit.SetSelection(1, 5);
-    s.edit.SetCurPos(5);
     int pick = (int)faces.size() - 1;
     s.bar.GetFontList()->SetCurSel(pick);
     NoxNotification n = SelChange(3020);
