@@ -28,18 +28,43 @@ void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
         g_act(box);
 }
 
+// A dialog that the test's actions could not end is ended by Escape after
+// a while, and the test fails instead of holding the run.
+bool g_timedOut = false;
+void CALLBACK WatchdogTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    HWND box = ::FindWindowA("Nox Dialog", nullptr);
+    if (box) {
+        g_timedOut = true;
+        ::PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+}
+
 bool OpenWith(CNoxColorPicker& picker, COLORREF colour, unsigned long long options, std::function<void(HWND)> act,
               HWND parent = nullptr, const char* title = "")
 {
     g_act = act;
+    g_timedOut = false;
     ::SetTimer(nullptr, 0, 30, &ActTimer);
+    UINT_PTR watchdog = ::SetTimer(nullptr, 0, 15000, &WatchdogTimer);
     bool ok = picker.Open(parent, CNoxPoint(0, 0), colour, options, CNoxString(title));
+    ::KillTimer(nullptr, watchdog);
     g_act = nullptr;
+    EXPECT_FALSE(g_timedOut) << "the dialog did not end by the test's actions";
     return ok;
 }
 
-CNoxWindow* Item(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id); }
-CNoxEdit* EditOf(HWND box, DWORD id) { return static_cast<CNoxEdit*>(Item(box, id)); }
+// The dialog's control of this id and kind; a missing one fails the test
+// (and a control without window stands in for it).
+template <class T = CNoxWindow> T* Item(HWND box, DWORD id)
+{
+    T* item = dynamic_cast<T*>(CNoxWindow::FromHandle(box)->GetDlgitem(id));
+    EXPECT_TRUE(item) << "no control " << id;
+    static T none;
+    return item ? item : &none;
+}
+CNoxEdit* EditOf(HWND box, DWORD id) { return Item<CNoxEdit>(box, id); }
 
 // Replaces the edit's text by typing (all selected, then one character
 // message per character), as a user would.
@@ -110,8 +135,8 @@ TEST(NoxColorPicker, TitleAndTranslatedTextsShowAsTheyAre)
     picker.SetText(CNoxColorPicker::txt_OK, CNoxString("Ja; \"gut\""));
     OpenWith(picker, 0, 1, [&](HWND box) {
         title = S(CNoxWindow::FromHandle(box)->GetWindowTextW());
-        ok = S(static_cast<CNoxButton*>(Item(box, 1001))->GetText());
-        alpha = S(static_cast<CNoxCheckbox*>(Item(box, 1003))->GetText());
+        ok = S(Item<CNoxButton>(box, 1001)->GetText());
+        alpha = S(Item<CNoxCheckbox>(box, 1003)->GetText());
         ClickCancel(box);
     });
     EXPECT_EQ("Farbauswahl", title); // empty title: text 0
@@ -151,7 +176,7 @@ TEST(NoxColorPicker, TransparentComesBackUnchangedWithoutEdits)
     bool checked = false, shown = false;
     EXPECT_TRUE(OpenWith(picker, 0xFF000000, 1, [&](HWND box) {
         edits = Edits(box);
-        CNoxCheckbox* alpha = static_cast<CNoxCheckbox*>(Item(box, 1003));
+        CNoxCheckbox* alpha = Item<CNoxCheckbox>(box, 1003);
         checked = alpha->GetSelected();
         shown = alpha->IsVisible();
         ClickOk(box);
@@ -163,7 +188,7 @@ TEST(NoxColorPicker, TransparentComesBackUnchangedWithoutEdits)
     // A plain colour fills the edits with its bytes and stays as well.
     EXPECT_TRUE(OpenWith(picker, RGB(12, 34, 56), 1, [&](HWND box) {
         edits = Edits(box);
-        checked = static_cast<CNoxCheckbox*>(Item(box, 1003))->GetSelected();
+        checked = Item<CNoxCheckbox>(box, 1003)->GetSelected();
         ClickOk(box);
     }));
     EXPECT_EQ((COLORREF)RGB(12, 34, 56), picker.GetColor());
@@ -261,13 +286,13 @@ TEST(NoxColorPicker, TransparentCheckBoxAlwaysMakesTransparent)
         Click(alpha);
         PumpUntil([] { return false; }, 50);
         edits1 = Edits(box);
-        checked1 = static_cast<CNoxCheckbox*>(Item(box, 1003))->GetSelected();
+        checked1 = Item<CNoxCheckbox>(box, 1003)->GetSelected();
         // Checked or not, a click gives transparent again.
         ::Sleep(600); // not taken for a double click
         Click(alpha);
         PumpUntil([] { return false; }, 50);
         edits2 = Edits(box);
-        checked2 = static_cast<CNoxCheckbox*>(Item(box, 1003))->GetSelected();
+        checked2 = Item<CNoxCheckbox>(box, 1003)->GetSelected();
         ClickOk(box);
     }));
     EXPECT_EQ(0xFF000000u, picker.GetColor());
