@@ -11,17 +11,37 @@
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
 #include <functional>
+#include <string.h>
 #include <string>
 
 namespace {
 std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
 
+// The framework dialog this thread shows (other programs' dialogs on the
+// same display are not looked at).
+HWND OurDialog()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            char name[32] = {};
+            ::GetClassNameA(w, name, sizeof(name));
+            if (strcmp(name, "Nox Dialog") != 0 || !::IsWindowVisible(w))
+                return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        (LPARAM)&found);
+    return found;
+}
+
 // Acts on the picker from a thread timer once its dialog is open.
 std::function<void(HWND)> g_act;
 void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = ::FindWindowA("Nox Dialog", nullptr);
-    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box))
+    HWND box = OurDialog();
+    if (!box || !CNoxWindow::FromHandle(box))
         return; // not open yet: the timer comes again
     ::KillTimer(nullptr, id);
     if (g_act)
@@ -34,7 +54,7 @@ bool g_timedOut = false;
 void CALLBACK WatchdogTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
-    HWND box = ::FindWindowA("Nox Dialog", nullptr);
+    HWND box = OurDialog();
     if (box) {
         g_timedOut = true;
         ::PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);
@@ -254,7 +274,7 @@ TEST(NoxColorPicker, ColourBoxesAreHitWithTheirEdges)
 TEST(NoxColorPicker, HueFieldPicksWhileTheButtonIsHeld)
 {
     CNoxColorPicker picker;
-    COLORREF first = 0, dragged = 0, outside = 0, afterUp = 0;
+    COLORREF first = 0, dragged = 0, outside = 0, back = 0, afterUp = 0;
     OpenWith(picker, 0, 0, [&](HWND box) {
         // Field pixel (x - 10, y - 10): row 0 of band 0 at k = 5 is (255, 40, 0).
         ::SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(16, 11));
@@ -262,9 +282,13 @@ TEST(NoxColorPicker, HueFieldPicksWhileTheButtonIsHeld)
         // Band 2 (green to cyan) at k = 4, row 0: (0, 255, 32).
         ::SendMessageW(box, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10 + 69, 11));
         dragged = picker.GetColor();
-        // Outside the pick area the colour stays.
+        // Outside the pick area (and outside the window) the colour stays;
+        // back in the area the picking goes on.
         ::SendMessageW(box, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(250, 11));
+        ::SendMessageW(box, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(-40, 60));
         outside = picker.GetColor();
+        ::SendMessageW(box, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(11, 139));
+        back = picker.GetColor();
         ::SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(250, 11));
         ::SendMessageW(box, WM_MOUSEMOVE, 0, MAKELPARAM(16, 11));
         afterUp = picker.GetColor();
@@ -273,7 +297,9 @@ TEST(NoxColorPicker, HueFieldPicksWhileTheButtonIsHeld)
     EXPECT_EQ(0x0028FFu, first);
     EXPECT_EQ((COLORREF)RGB(0, 255, 32), dragged);
     EXPECT_EQ(dragged, outside);
-    EXPECT_EQ(dragged, afterUp);
+    // Field pixel (1, 129) is the bottom frame: black.
+    EXPECT_EQ(0u, back);
+    EXPECT_EQ(back, afterUp);
 }
 
 TEST(NoxColorPicker, TransparentCheckBoxAlwaysMakesTransparent)

@@ -8,6 +8,7 @@
 #include "TestMsgSequence.h"
 #include <algorithm>
 #include <functional>
+#include <string.h>
 #include <string>
 #include <vector>
 
@@ -318,8 +319,20 @@ namespace {
 std::function<void(HWND)> g_act;
 void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = ::FindWindowA("Nox Dialog", nullptr);
-    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box))
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            char name[32] = {};
+            ::GetClassNameA(w, name, sizeof(name));
+            if (strcmp(name, "Nox Dialog") != 0 || !::IsWindowVisible(w))
+                return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        (LPARAM)&found);
+    HWND box = found;
+    if (!box || !CNoxWindow::FromHandle(box))
         return;
     ::KillTimer(nullptr, id);
     if (g_act)
