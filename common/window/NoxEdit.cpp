@@ -1,4 +1,5 @@
 #include "NoxEdit.h"
+#include "NoxEditFormatCtrl.h"
 #include "NoxControlDraw.h"
 #include "NoxScrollbar.h"
 
@@ -104,6 +105,10 @@ CNoxEdit& CNoxEdit::operator=(const CNoxEdit& o)
 
 CNoxEdit::~CNoxEdit()
 {
+    // The bar outlives no edit it serves.
+    if (m_pFormatCtrl && m_pFormatCtrl->m_pEdit == this)
+        m_pFormatCtrl->m_pEdit = nullptr;
+    m_pFormatCtrl = nullptr;
     m_FilteredChars.RemoveAll();
     for (int i = 0; i < TEXT_COUNT; ++i)
         m_Texts[i].Clear();

@@ -5,6 +5,7 @@
 // width ":" weight ":" italic ":" underline ":" strike-out "}" BEL. The
 // help files are stored in this form, so the tag is kept exactly as it is.
 #include "NoxEdit.h"
+#include "NoxEditFormatCtrl.h"
 #include "NoxScrollbar.h"
 #include <stdio.h>
 
@@ -991,6 +992,9 @@ void CNoxEdit::I_SetFormCtrl(CNoxEditFormatCtrl* bar)
     _I_SetFormCtrl();
 }
 
-// The format bar is told the format at the cursor; the edit has no bar of
-// its own.
-void CNoxEdit::_I_SetFormCtrl() {}
+// The attached format bar is shown the format at the cursor.
+void CNoxEdit::_I_SetFormCtrl()
+{
+    if (m_pFormatCtrl)
+        m_pFormatCtrl->SetTextFormInfo(GetFormatTextInfo(m_nCursor));
+}
