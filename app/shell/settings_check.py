@@ -7,8 +7,10 @@ read with "wine reg query": the text forms written, and that a start-up
 stopped at an empty template folder left every later value as it was.
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
 import kelmio_testprogram  # noqa: E402
 
@@ -23,6 +25,25 @@ def query(wine, key):
     return values
 
 
+def export(wine, key, folder):
+    """The key's text values as "reg export" writes them. "reg query" prints
+    a REG_SZ of no bytes (the form the registry helper writes an empty text
+    in) with the previous value's text, so empty values are read here."""
+    path = os.path.join(folder, "export.reg")
+    if os.path.exists(path):
+        os.remove(path)
+    subprocess.run([wine, "reg", "export", "HKCU\\" + key, "Z:" + path.replace("/", "\\"), "/y"],
+                   capture_output=True, timeout=120)
+    values = {}
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-16")
+    for line in text.splitlines():
+        if line.startswith('"') and '"="' in line:
+            name, value = line[1:].split('"="', 1)
+            values[name] = value[:-1].replace("\\\\", "\\")
+    return values
+
+
 def main():
     wine, exe = sys.argv[1:3]
     key = "software\\KelmioTest\\Settings_%d" % os.getpid()
@@ -34,6 +55,12 @@ def main():
             sys.exit("shell_tests.exe failed: %d" % run.returncode)
         table = query(wine, key + "\\Table")
         stopped = query(wine, key + "\\Stopped")
+        folder = tempfile.mkdtemp()
+        for values, sub in ((table, "Table"), (stopped, "Stopped")):
+            for name, value in export(wine, key + "\\" + sub, folder).items():
+                if value == "":
+                    values[name] = ""
+        shutil.rmtree(folder)
     finally:
         subprocess.run([wine, "reg", "delete", "HKCU\\" + key, "/f"], capture_output=True, timeout=120)
     expected_table = {
