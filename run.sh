@@ -32,10 +32,14 @@ else
   mkdir -p "$user/shared/Templates" "$user/work"
   cp -u "$KELMIO_ROOT"/testdata/project/templates/plain.exf "$KELMIO_ROOT"/testdata/project/templates/declared.exf \
      "$user/shared/Templates/"
+  # (read from an export: "reg query" shows an empty value with stale text)
+  rm -f "$user/settings.reg"
+  wine reg export 'HKCU\software\Kelmio' "Z:$(printf '%s' "$user/settings.reg" | tr / '\\')" /y >/dev/null 2>&1
+  current=$(iconv -f UTF-16 -t UTF-8 "$user/settings.reg" 2>/dev/null | tr -d '\r')
   for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work"; do
     name=${entry%%=*}
     value="Z:$(printf '%s' "${entry#*=}" | tr / '\\')"
-    wine reg query 'HKCU\software\Kelmio' /v "$name" >/dev/null 2>&1 ||
+    printf '%s\n' "$current" | grep -q "^\"$name\"=\"..*\"\$" ||
       wine reg add 'HKCU\software\Kelmio' /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1
   done
   cd "$BUILD_DIR/bin"
