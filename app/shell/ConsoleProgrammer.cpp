@@ -175,8 +175,7 @@ CString CMFCApplication1App::ConsoleGenerateCode()
 {
     // The compiler must be found through the search path, as the build
     // starts it.
-    wchar_t found[MAX_PATH];
-    if (SearchPathW(nullptr, L"xc16-gcc.exe", nullptr, MAX_PATH, found, nullptr) == 0) {
+    if (!CMFCApplication1Dlg::FindCompilerDriver()) {
         ConsoleWriteLine(L"...No compiler installed/found");
         I_Stop(EXIT_NO_COMPILER);
         return CString();

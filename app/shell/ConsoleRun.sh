@@ -16,9 +16,18 @@ help)
     ;;
 window)
     # switches inside a quoted path are no switches: no help, no console
-    # run, exit 0
+    # run, exit 0; the main window it opens is closed as a user would
     dir=$3
-    wine "$exe" "\"Z:$dir/-?/-prog/x.vdp\"" >"$out" 2>/dev/null
+    wine "$exe" "\"Z:$dir/-?/-prog/x.vdp\"" >"$out" 2>/dev/null &
+    pid=$!
+    sleep 3
+    i=0
+    while kill -0 $pid 2>/dev/null && [ $i -lt 60 ]; do
+        wine taskkill /IM Kelmio_Core.exe >/dev/null 2>&1
+        sleep 1
+        i=$((i + 1))
+    done
+    wait $pid
     rc=$?
     [ $rc -eq 0 ] || { echo "quoted path ended with $rc"; exit 1; }
     [ ! -s "$out" ] || { echo "quoted path printed:"; cat "$out"; exit 1; }

@@ -1,4 +1,5 @@
 #include "MFCApplication1App.h"
+#include "MFCApplication1Dlg.h"
 #include "ProjectFile.h"
 #include "StringHelper.h"
 #include <shlobj.h>
@@ -118,10 +119,23 @@ CMFCApplication1App::~CMFCApplication1App()
 bool CMFCApplication1App::InitInstance(CString commandLine)
 {
     bool console = ParseProgrammerSwitches(commandLine);
-    // Without a console run the main window is shown; it comes with the
-    // window's own work, until then the program ends here.
-    if (console && IsSet(APPFLAG_PROG))
+    if (console && IsSet(APPFLAG_PROG)) {
         RunConsoleProgrammer();
+        return false;
+    }
+    if (FindSwitch(commandLine, L"-?", true) >= 0)
+        return false;
+    // The main window's modal loop is the program's main loop.
+    CMFCApplication1Dlg window;
+    CWinThread* thread = AfxGetApp();
+    CWnd* previousMain = thread ? thread->m_pMainWnd : nullptr;
+    if (thread)
+        thread->m_pMainWnd = &window;
+    window.m_strOpenFile = m_strOpenFile;
+    window.m_Flags.Set(m_Flags);
+    window.DoModal();
+    if (thread)
+        thread->m_pMainWnd = previousMain;
     return false;
 }
 

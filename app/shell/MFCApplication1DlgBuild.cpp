@@ -68,7 +68,7 @@ void CMFCApplication1Dlg::I_AddLine(const CString& line)
 void CMFCApplication1Dlg::I_Report(const CString& text, UINT icon)
 {
     if (m_hWnd)
-        MessageBoxW(m_hWnd, text, L"", MB_OK | icon);
+        ::MessageBoxW(m_hWnd, text, L"", MB_OK | icon);
     else
         I_AddLine(L"ERROR: " + text);
 }

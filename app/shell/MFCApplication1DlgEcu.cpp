@@ -255,7 +255,7 @@ void CMFCApplication1Dlg::OnPowerSupply(UINT id)
     if (!m_pPowerSupply->CreateSupplyWindow(m_hWnd ? CWnd::FromHandle(m_hWnd) : nullptr, kind)) {
         delete m_pPowerSupply;
         m_pPowerSupply = nullptr;
-        ShowMessage(L"Das gewählte Netzteil konnte nicht angebunden werden.", L"", MB_ICONEXCLAMATION);
+        ShowMessage(Translate(L"Das gewählte Netzteil konnte nicht angebunden werden."), L"", MB_ICONEXCLAMATION);
     }
 }
 

@@ -24,6 +24,8 @@ add_test(NAME KelmioCore.QuotedPathIsNoSwitch
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
                  ${CMAKE_BINARY_DIR}/consolerun)
 set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPERTIES TIMEOUT 300)
+# The windowed run reads and writes the prefix's settings.
+set_tests_properties(KelmioCore.QuotedPathIsNoSwitch PROPERTIES RESOURCE_LOCK KelmioRegistry)
 # The ECU link against the simulated unit, on the bus and on a serial line,
 # and the main window's memory commands (export, serial number, wipe); each
 # run beside a simulated unit of its own.
@@ -83,3 +85,31 @@ add_test(NAME MainRoad.ProgrammingBox
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(MainRoad.ProgrammingBox PROPERTIES TIMEOUT 600
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]|BOX FAULT")
+
+# A program of the compiler driver's name that leaves a mark when started:
+# the main window's compiler probe must find it without running it.
+add_executable(shell_decoy_tool ${CMAKE_SOURCE_DIR}/testdata/shell/decoy/decoy_tool.cpp)
+set_target_properties(shell_decoy_tool PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN}/decoy OUTPUT_NAME xc16-gcc)
+target_link_options(shell_decoy_tool PRIVATE -static)
+add_dependencies(shell_tests shell_decoy_tool)
+
+# The main window run modally with real keys, its picture main_window.bmp
+# in the build folder: alone on the display, and it writes the prefix's
+# registry (placement, settings).
+add_test(NAME ShellScreenTests.Serial
+         COMMAND shell_tests --gtest_filter=Screen*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(ShellScreenTests.Serial PROPERTIES
+  ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+  RUN_SERIAL TRUE
+  RESOURCE_LOCK KelmioRegistry
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+  TIMEOUT 300)
+
+# The settings table as the registry holds it afterwards, read from the
+# Linux side with "wine reg query".
+add_test(NAME SettingsRegistry.TextForms
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
+set_tests_properties(SettingsRegistry.TextForms PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)

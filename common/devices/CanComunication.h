@@ -91,6 +91,8 @@ public:
     void SetBaud(int kbit) { m_nBaud = kbit; }
     int GetBaud() const { return m_nBaud; }
     void SetUartSettings(int port, int baud, int dataBits, int stopBits, int timeoutMs);
+    int GetUartBaud() const { return m_nUartBaud; }
+    int GetUartTimeout() const { return m_nUartTimeout; }
     void SetReceiverCallback(ReceiveCallback callback, void* user);
     void EnableCallback(bool enable);
     bool GetCallbackEnabled() const { return !m_bCallbackDisabled; }

@@ -1,0 +1,361 @@
+// The main window as the program shows it, run modally with its start-up:
+// frame and project window, its picture, the smallest size, the close
+// questions, the trace file, the keys of the logic editor, and a key
+// without a template folder. Real keys through SendInput: the suites run
+// alone in the serial screen case of shell_tests.
+#include "MFCApplication1Dlg.h"
+#include "NoxMessageBox.h"
+#include "ShellTestUtil.h"
+#include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
+#include <functional>
+#include <gtest/gtest.h>
+
+using shelltest::BuildSetup;
+
+namespace
+{
+CString Text(HWND window)
+{
+    wchar_t buffer[256] = {};
+    ::GetWindowTextW(window, buffer, 256);
+    return buffer;
+}
+
+HWND OpenBox()
+{
+    HWND box = ::FindWindowA("Nox Dialog", nullptr);
+    return box && CNoxWindow::FromHandle(box) && ::IsWindowVisible(box) ? box : nullptr;
+}
+
+HWND ButtonOf(HWND box, const wchar_t* caption)
+{
+    for (DWORD id = 3150; id < 3170; ++id) {
+        CNoxWindow* item = CNoxWindow::FromHandle(box)->GetDlgitem(id);
+        if (item && Text(item->GetHWnd()) == caption)
+            return item->GetHWnd();
+    }
+    return nullptr;
+}
+
+// A logic sheet that records what the keys ask of it.
+class CRecordingSheet : public CPaneProjectView
+{
+public:
+    explicit CRecordingSheet(TestMsgSequence& sequence) : m_Sequence(sequence) {}
+    void DeleteSelection() override { m_Sequence.Add("DeleteSelection"); }
+    void Undo() override { m_Sequence.Add("Undo"); }
+    void MoveSelection(UINT key) override { m_Sequence.Add("MoveSelection " + std::to_string(key)); }
+
+private:
+    TestMsgSequence& m_Sequence;
+};
+
+// A project whose save fails or succeeds on request.
+class CStubProject : public CProjectMainFrame
+{
+public:
+    CStubProject(CWnd* parent) : CProjectMainFrame(0, parent) {}
+    bool SaveProject(CString path, bool) override
+    {
+        ++m_nSaves;
+        if (!m_bSaveWorks || path.IsEmpty())
+            return false;
+        m_bModified = false;
+        return true;
+    }
+    bool m_bSaveWorks = false;
+    int m_nSaves = 0;
+};
+
+class CTestMainWindow : public CMFCApplication1Dlg
+{
+public:
+    void ShowRegistryError() override { ++m_nRegistryErrors; }
+    void ShowHelp() override { ++m_nHelp; }
+    int m_nRegistryErrors = 0;
+    int m_nHelp = 0;
+};
+
+// Steps run from a thread timer inside the window's modal loop; each step
+// returns true when it is done, and the next one follows at the next tick.
+std::vector<std::function<bool()>> g_steps;
+size_t g_step = 0;
+void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    static bool s_busy = false;
+    if (s_busy || g_step >= g_steps.size())
+        return;
+    s_busy = true;
+    if (g_steps[g_step]())
+        ++g_step;
+    s_busy = false;
+}
+
+INT_PTR RunWindow(CMFCApplication1Dlg& window, std::vector<std::function<bool()>> steps)
+{
+    g_steps = std::move(steps);
+    g_step = 0;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &StepTimer);
+    INT_PTR result = window.DoModal();
+    ::KillTimer(nullptr, timer);
+    return result;
+}
+
+// The registry and the shared folder of a start: a template folder with
+// one template, and a title with an umlaut.
+struct StartSetup
+{
+    BuildSetup build;
+    coretest::TempDir templates{L"main_templates"};
+    StartSetup(bool withTemplates = true)
+    {
+        CMFCApplication1Dlg probe;
+        CString fixture = CString(KELMIO_TESTDATA "/project/templates/plain.exf");
+        fixture.Replace(L'/', L'\\');
+        CopyFileW(fixture, templates.File(L"plain.exf"), FALSE);
+        probe.WriteRegistryValue(L"ControlPath", withTemplates ? templates.Path() : CString());
+        probe.WriteRegistryValue(L"AppName", L"Kelmio Prüfstand");
+    }
+};
+
+bool Exists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+} // namespace
+
+TEST(ScreenMainWindow, StartsWithFrameAndProjectAndClosesOnlyWhenAnswered)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CTestMainWindow window;
+    CStubProject* stub = nullptr;
+    HWND box = nullptr;
+    CString trace;
+    auto answer = [&](const wchar_t* button) {
+        return [&, button]() {
+            box = OpenBox();
+            if (!box)
+                return false;
+            HWND b = ButtonOf(box, button);
+            EXPECT_NE(nullptr, b) << (LPCTSTR)CString(button);
+            Click(b ? b : ButtonOf(box, L"Nein"));
+            return true;
+        };
+    };
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            trace = window.m_strTraceFile;
+            EXPECT_TRUE(Exists(trace)) << (LPCTSTR)trace;
+            EXPECT_EQ(CString(L"Kelmio Prüfstand"), Text(window.GetSafeHwnd()));
+            EXPECT_EQ(1, window.m_HardwareTemplates.GetSize());
+            EXPECT_EQ(0, window.m_nRegistryErrors);
+            // The window at a size of its own, then the picture.
+            window.SetWindowPos(nullptr, 20, 20, 1100, 680, SWP_NOZORDER);
+            return true;
+        },
+        [&]() {
+            ::UpdateWindow(window.GetSafeHwnd());
+            ::RedrawWindow(window.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            CRect client;
+            window.GetClientRect(&client);
+            EXPECT_TRUE(window.m_MainAppWindow.GetSafeHwnd() != nullptr);
+            EXPECT_EQ(WS_VISIBLE, ::GetWindowLongW(window.m_MainAppWindow.GetSafeHwnd(), GWL_STYLE) & WS_VISIBLE);
+            EXPECT_EQ(1, window.m_Projects.GetSize());
+            CRect project;
+            window.m_Projects[0]->GetWindowRect(&project);
+            window.ScreenToClient(&project);
+            EXPECT_EQ(CRect(0, 100, client.Width(), client.Height()), project);
+            // (the client area: without a window manager the caption is not drawn)
+            CRect whole = client;
+            window.ClientToScreen(&whole);
+            EXPECT_TRUE(SaveScreenBmp("..\\main_window.bmp", whole));
+            // The frame's header beside the logo and the project window's
+            // background, as they stand on the screen.
+            CRect frame;
+            ::GetWindowRect(window.m_MainAppWindow.GetSafeHwnd(), &frame);
+            HDC screen = ::GetDC(nullptr);
+            COLORREF header = ::GetPixel(screen, frame.right - 30, frame.top + 8);
+            CRect p;
+            window.m_Projects[0]->GetWindowRect(&p);
+            COLORREF background = ::GetPixel(screen, p.CenterPoint().x, p.CenterPoint().y);
+            ::ReleaseDC(nullptr, screen);
+            EXPECT_EQ(window.m_MainAppWindow.GetSettings()->Col_MainBackground, header);
+            EXPECT_EQ(::GetSysColor(COLOR_WINDOW), background);
+            // The smallest size a drag can reach.
+            MINMAXINFO info = {};
+            window.SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&info);
+            EXPECT_EQ(1024, info.ptMinTrackSize.x);
+            EXPECT_EQ(600, info.ptMinTrackSize.y);
+            // A modified project whose save fails.
+            delete window.m_Projects[0];
+            stub = new CStubProject(&window.m_MainAppWindow);
+            window.m_Projects[0] = stub;
+            stub->m_bModified = true;
+            window.m_strProjectPath = L"C:\\projekt.vdp";
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+        answer(L"Abbrechen"),
+        [&]() {
+            if (OpenBox())
+                return false;
+            EXPECT_TRUE(::IsWindowVisible(window.GetSafeHwnd())) << "cancelled, yet closed";
+            EXPECT_EQ(0, stub->m_nSaves);
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+        answer(L"Ja"),
+        [&]() {
+            if (OpenBox())
+                return false;
+            EXPECT_TRUE(::IsWindowVisible(window.GetSafeHwnd())) << "the save failed, yet closed";
+            EXPECT_EQ(1, stub->m_nSaves);
+            EXPECT_TRUE(stub->m_bModified);
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+        answer(L"Nein"),
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(7u, g_step);
+    EXPECT_EQ(0, window.m_Projects.GetSize());
+    EXPECT_FALSE(trace.IsEmpty());
+    EXPECT_FALSE(Exists(trace)) << "the trace file stayed after a normal end";
+}
+
+TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CTestMainWindow window;
+    TestMsgSequence sheet, frame;
+    static TestMsgSequence* s_frame = nullptr;
+    static WNDPROC s_old = nullptr;
+    s_frame = &frame;
+    auto keyUpDown = [](WORD key, bool up) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = key;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        ::SendInput(1, &in, sizeof(in));
+    };
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            CProjectMainFrame* project = window.m_Projects[0];
+            delete project->m_pProjectView;
+            project->m_pProjectView = new CRecordingSheet(sheet);
+            window.m_Toolbar.AddItem(L"Verdrahtung", 20041, 0, true, true, L"", 0);
+            window.m_Toolbar.AddItem(L"Standard", 20042, 1, true, true, L"", 0);
+            window.m_Toolbar.SetSwitch(20042, true);
+            // What reaches the application area after the shortcuts.
+            HWND area = window.m_MainAppWindow.GetSafeHwnd();
+            s_old = (WNDPROC)::SetWindowLongPtrW(area, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                if (m == WM_KEYDOWN && s_frame)
+                    s_frame->Add("key " + std::to_string((int)w));
+                // The dialog's own key handling asks the focus window about the key.
+                // (asked twice for some keys: counted once per key message)
+                static DWORD s_lastTime = 0;
+                static WPARAM s_lastKey = 0;
+                if (m == WM_GETDLGCODE && l && ((MSG*)l)->message == WM_KEYDOWN && s_frame) {
+                    const MSG* key = (const MSG*)l;
+                    if (key->time != s_lastTime || key->wParam != s_lastKey)
+                        s_frame->Add("dialog " + std::to_string((int)key->wParam));
+                    s_lastTime = key->time;
+                    s_lastKey = key->wParam;
+                }
+                return ::CallWindowProcW(s_old, h, m, w, l);
+            });
+            ::SetForegroundWindow(window.GetSafeHwnd());
+            ::SetFocus(area);
+            return true;
+        },
+        [&]() {
+            if (::GetFocus() != window.m_MainAppWindow.GetSafeHwnd()) {
+                ::SetFocus(window.m_MainAppWindow.GetSafeHwnd());
+                return false;
+            }
+            KeyReal(VK_DELETE);
+            keyUpDown(VK_CONTROL, false);
+            KeyReal('Z');
+            return true;
+        },
+        [&]() {
+            // Ctrl stays down until the Z has been handled.
+            if (sheet.Entries().size() < 2)
+                return false;
+            keyUpDown(VK_CONTROL, true);
+            KeyReal('Z');
+            for (WORD key : {VK_LEFT, VK_UP, VK_RIGHT, VK_DOWN})
+                KeyReal(key);
+            return true;
+        },
+        [&]() {
+            if (sheet.Entries().size() < 6)
+                return false;
+            EXPECT_EQ(window.m_MainAppWindow.GetSafeHwnd(), ::GetFocus());
+            KeyReal(VK_F4);
+            KeyReal(VK_F1);
+            return true;
+        },
+        [&]() {
+            if (window.m_nHelp == 0)
+                return false; // F1 is the last key
+            EXPECT_TRUE(sheet.Matches({"DeleteSelection", "Undo", "MoveSelection 37", "MoveSelection 38",
+                                       "MoveSelection 39", "MoveSelection 40"}));
+            // Every key but F1 goes on to the dialog's own key handling.
+            TestMsgSequence reached;
+            for (const std::string& e : frame.Entries())
+                if (e.compare(0, 7, "dialog ") == 0 && e != "dialog 17")
+                    reached.Add(e);
+            EXPECT_TRUE(reached.Matches({"dialog 46", "dialog 90", "dialog 90", "dialog 37", "dialog 38", "dialog 39",
+                                         "dialog 40", "dialog 115"}));
+            EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE));
+            EXPECT_TRUE(window.m_Toolbar.GetSwitch(20041));
+            EXPECT_FALSE(window.m_Toolbar.GetSwitch(20042));
+            EXPECT_EQ(1, window.m_Toolbar.GetRenderCount());
+            // Away from the application area the keys do nothing.
+            ::SetFocus(window.m_Projects[0]->GetSafeHwnd());
+            EXPECT_NE(window.m_MainAppWindow.GetSafeHwnd(), ::GetFocus());
+            EXPECT_FALSE(window.OnKeyShortcut(VK_F4, false));
+            EXPECT_FALSE(window.OnKeyShortcut(VK_F1, false));
+            EXPECT_EQ(1, window.m_nHelp);
+            EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE));
+            ::SetFocus(window.m_MainAppWindow.GetSafeHwnd());
+            KeyReal(VK_F4);
+            return true;
+        },
+        [&]() {
+            if (window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE))
+                return false;
+            EXPECT_FALSE(window.m_Toolbar.GetSwitch(20041));
+            EXPECT_TRUE(window.m_Toolbar.GetSwitch(20042));
+            ::SetWindowLongPtrW(window.m_MainAppWindow.GetSafeHwnd(), GWLP_WNDPROC, (LONG_PTR)s_old);
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    s_frame = nullptr;
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(6u, g_step);
+    EXPECT_EQ(1, window.m_nHelp);
+}
+
+TEST(ScreenMainWindow, EmptyTemplateFolderClosesTheWindowAfterTheStartUp)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup(false);
+    CTestMainWindow window;
+    INT_PTR result = RunWindow(window, {});
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(1, window.m_nRegistryErrors);
+    // The start-up ran to its end; the shutdown did not, so the trace file
+    // stays.
+    EXPECT_EQ(1, window.m_Projects.GetSize());
+    EXPECT_FALSE(window.m_strTraceFile.IsEmpty());
+    EXPECT_TRUE(Exists(window.m_strTraceFile));
+    window.m_TraceFile.Close();
+    CXFile::Delete(window.m_strTraceFile);
+}
