@@ -6,6 +6,7 @@
 #include "Afx.h"
 #include "SymbolContainer.h"
 #include "VectorGraphItem.h"
+#include "ScreenBmpTestUtil.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <stdio.h>
@@ -101,35 +102,7 @@ inline VECTORGRAPH_ITEM ToItem(const CSymbolContainer::GFXITEM& g)
 // The bitmap as a 24-bit bottom-up BMP file.
 inline bool SaveBitmapBmp(const char* path, CBitmap* bitmap)
 {
-    BITMAP bm = {};
-    if (!bitmap || !bitmap->GetObject(sizeof(bm), &bm))
-        return false;
-    int w = bm.bmWidth, h = bm.bmHeight;
-    BITMAPINFOHEADER info = {};
-    info.biSize = sizeof(info);
-    info.biWidth = w;
-    info.biHeight = h;
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    int stride = ((w * 3 + 3) / 4) * 4;
-    std::vector<BYTE> bits((size_t)(stride * h));
-    HDC screen = ::GetDC(nullptr);
-    int lines = ::GetDIBits(screen, (HBITMAP)bitmap->GetSafeHandle(), 0, (UINT)h, bits.data(), (BITMAPINFO*)&info,
-                            DIB_RGB_COLORS);
-    ::ReleaseDC(nullptr, screen);
-    if (lines != h)
-        return false;
-    BITMAPFILEHEADER file = {};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + (DWORD)bits.size();
-    FILE* f = fopen(path, "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(&file, sizeof(file), 1, f) == 1 && fwrite(&info, sizeof(info), 1, f) == 1 &&
-              fwrite(bits.data(), 1, bits.size(), f) == bits.size();
-    return fclose(f) == 0 && ok;
+    return bitmap && SaveBitmapHandleBmp(path, (HBITMAP)bitmap->GetSafeHandle());
 }
 
 } // namespace edtest

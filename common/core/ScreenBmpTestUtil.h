@@ -6,15 +6,13 @@
 #include <stdio.h>
 #include <vector>
 
-inline bool SaveScreenBmp(const char* path, RECT r)
+// A bitmap (not selected into any DC) as a 24-bit bottom-up BMP file.
+inline bool SaveBitmapHandleBmp(const char* path, HBITMAP bmp)
 {
-    int w = r.right - r.left, h = r.bottom - r.top;
-    HDC screen = ::GetDC(nullptr);
-    HDC mem = ::CreateCompatibleDC(screen);
-    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
-    HGDIOBJ old = ::SelectObject(mem, bmp);
-    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
-    ::SelectObject(mem, old);
+    BITMAP bm = {};
+    if (!bmp || !::GetObjectW(bmp, sizeof(bm), &bm))
+        return false;
+    int w = bm.bmWidth, h = bm.bmHeight;
     BITMAPINFOHEADER info = {};
     info.biSize = sizeof(info);
     info.biWidth = w;
@@ -24,10 +22,11 @@ inline bool SaveScreenBmp(const char* path, RECT r)
     info.biCompression = BI_RGB;
     int stride = ((w * 3 + 3) / 4) * 4;
     std::vector<BYTE> bits((size_t)(stride * h));
-    ::GetDIBits(mem, bmp, 0, (UINT)h, bits.data(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
-    ::DeleteObject(bmp);
-    ::DeleteDC(mem);
+    HDC screen = ::GetDC(nullptr);
+    int lines = ::GetDIBits(screen, bmp, 0, (UINT)h, bits.data(), (BITMAPINFO*)&info, DIB_RGB_COLORS);
     ::ReleaseDC(nullptr, screen);
+    if (lines != h)
+        return false;
     BITMAPFILEHEADER file = {};
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof(file) + sizeof(info);
@@ -39,3 +38,51 @@ inline bool SaveScreenBmp(const char* path, RECT r)
               fwrite(bits.data(), 1, bits.size(), f) == bits.size();
     return fclose(f) == 0 && ok;
 }
+
+inline bool SaveScreenBmp(const char* path, RECT r)
+{
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    ::SelectObject(mem, old);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    bool ok = SaveBitmapHandleBmp(path, bmp);
+    ::DeleteObject(bmp);
+    return ok;
+}
+
+// A 24-bit bottom-up BMP as the two writers above write it, read back.
+struct BmpFile
+{
+    int width = 0, height = 0, stride = 0;
+    std::vector<BYTE> bits;
+    bool Read(const char* path)
+    {
+        FILE* f = fopen(path, "rb");
+        if (!f)
+            return false;
+        BITMAPFILEHEADER file;
+        BITMAPINFOHEADER info;
+        bool ok = fread(&file, sizeof(file), 1, f) == 1 && fread(&info, sizeof(info), 1, f) == 1 &&
+                  file.bfType == 0x4D42 && info.biBitCount == 24 && info.biHeight > 0;
+        if (ok) {
+            width = info.biWidth;
+            height = info.biHeight;
+            stride = ((width * 3 + 3) / 4) * 4;
+            bits.resize((size_t)stride * height);
+            fseek(f, (long)file.bfOffBits, SEEK_SET);
+            ok = fread(bits.data(), 1, bits.size(), f) == bits.size();
+        }
+        fclose(f);
+        return ok;
+    }
+    COLORREF At(int x, int y) const
+    {
+        const BYTE* p = &bits[(size_t)(height - 1 - y) * stride + (size_t)x * 3];
+        return RGB(p[2], p[1], p[0]);
+    }
+};

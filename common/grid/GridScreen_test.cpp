@@ -6,6 +6,7 @@
 #include "QorGrid.h"
 #include "QorXScrollBar.h"
 #include "TestMsgSequence.h"
+#include "ToolkitInputTestUtil.h"
 #include "WindowTestUtil.h"
 #include <gtest/gtest.h>
 
@@ -27,27 +28,6 @@ protected:
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
-
-// Runs the queue the way the application's loop does: each message is first
-// offered to the pre-translation of its window and the window's parents.
-template <class F> bool PumpTranslated(F done, unsigned timeoutMs = 5000)
-{
-    DWORD start = ::GetTickCount();
-    MSG msg;
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs)
-            return false;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-        }
-        if (!done())
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
 
 // A grid of 4 x 6 cells with its two bars in a top-most popup.
 struct ScreenGrid

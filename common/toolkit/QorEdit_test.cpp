@@ -640,35 +640,8 @@ int Distance(COLORREF a, COLORREF b)
 }
 
 // A 24-bit bottom-up BMP as SaveScreenBmp writes it.
-struct Bmp
+struct Bmp : BmpFile
 {
-    int width = 0, height = 0, stride = 0;
-    std::vector<BYTE> bits;
-    bool Read(const char* path)
-    {
-        FILE* f = fopen(path, "rb");
-        if (!f)
-            return false;
-        BITMAPFILEHEADER file;
-        BITMAPINFOHEADER info;
-        bool ok = fread(&file, sizeof(file), 1, f) == 1 && fread(&info, sizeof(info), 1, f) == 1 &&
-                  file.bfType == 0x4D42 && info.biBitCount == 24 && info.biHeight > 0;
-        if (ok) {
-            width = info.biWidth;
-            height = info.biHeight;
-            stride = ((width * 3 + 3) / 4) * 4;
-            bits.resize((size_t)stride * height);
-            fseek(f, (long)file.bfOffBits, SEEK_SET);
-            ok = fread(bits.data(), 1, bits.size(), f) == bits.size();
-        }
-        fclose(f);
-        return ok;
-    }
-    COLORREF At(int x, int y) const
-    {
-        const BYTE* p = &bits[(size_t)(height - 1 - y) * stride + (size_t)x * 3];
-        return RGB(p[2], p[1], p[0]);
-    }
     // The pixel of the rectangle farthest from the background, and how many
     // differ from it.
     COLORREF Ink(CRect r, COLORREF background, int* count = nullptr) const

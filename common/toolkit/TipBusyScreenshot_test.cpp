@@ -35,35 +35,8 @@ public:
 };
 
 // A 24-bit bottom-up BMP as SaveScreenBmp writes it, read back.
-struct CBmpPicture
+struct CBmpPicture : BmpFile
 {
-    int width = 0, height = 0, stride = 0;
-    std::vector<BYTE> bits;
-    bool Load(const char* path)
-    {
-        FILE* f = fopen(path, "rb");
-        if (!f)
-            return false;
-        BITMAPFILEHEADER file;
-        BITMAPINFOHEADER info;
-        bool ok = fread(&file, sizeof(file), 1, f) == 1 && fread(&info, sizeof(info), 1, f) == 1 &&
-                  file.bfType == 0x4D42 && info.biBitCount == 24;
-        if (ok) {
-            width = info.biWidth;
-            height = info.biHeight;
-            stride = ((width * 3 + 3) / 4) * 4;
-            bits.resize((size_t)stride * height);
-            fseek(f, (long)file.bfOffBits, SEEK_SET);
-            ok = fread(bits.data(), 1, bits.size(), f) == bits.size();
-        }
-        fclose(f);
-        return ok;
-    }
-    COLORREF At(int x, int y) const
-    {
-        const BYTE* p = &bits[(size_t)(height - 1 - y) * stride + x * 3];
-        return RGB(p[2], p[1], p[0]);
-    }
     int Count(CRect r, COLORREF c) const
     {
         int n = 0;
@@ -145,7 +118,7 @@ TEST(ScreenTipBusyShowcase, BusyIndicatorBalloonTipAndDateControl)
         ASSERT_TRUE(SaveScreenBmp("..\\tipbusy_showcase.bmp", all));
     }
     CBmpPicture picture;
-    ASSERT_TRUE(picture.Load("..\\tipbusy_showcase.bmp"));
+    ASSERT_TRUE(picture.Read("..\\tipbusy_showcase.bmp"));
     ASSERT_EQ(all.Width(), picture.width);
     // Twelve dots of radius 7 on the circle of radius 30, the middle free.
     for (int i = 0; i < 12; i++) {
