@@ -17,30 +17,11 @@
 namespace {
 std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
 
-// The framework dialog this thread shows (other programs' dialogs on the
-// same display are not looked at).
-HWND OurDialog()
-{
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM out) -> BOOL {
-            char name[32] = {};
-            ::GetClassNameA(w, name, sizeof(name));
-            if (strcmp(name, "Nox Dialog") != 0 || !::IsWindowVisible(w))
-                return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        (LPARAM)&found);
-    return found;
-}
-
 // Acts on the picker from a thread timer once its dialog is open.
 std::function<void(HWND)> g_act;
 void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = OurDialog();
+    HWND box = ThreadNoxDialog();
     if (!box || !CNoxWindow::FromHandle(box))
         return; // not open yet: the timer comes again
     ::KillTimer(nullptr, id);
@@ -54,7 +35,7 @@ bool g_timedOut = false;
 void CALLBACK WatchdogTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
-    HWND box = OurDialog();
+    HWND box = ThreadNoxDialog();
     if (box) {
         g_timedOut = true;
         ::PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);

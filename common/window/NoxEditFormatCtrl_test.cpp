@@ -319,19 +319,7 @@ namespace {
 std::function<void(HWND)> g_act;
 void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND w, LPARAM out) -> BOOL {
-            char name[32] = {};
-            ::GetClassNameA(w, name, sizeof(name));
-            if (strcmp(name, "Nox Dialog") != 0 || !::IsWindowVisible(w))
-                return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        (LPARAM)&found);
-    HWND box = found;
+    HWND box = ThreadNoxDialog();
     if (!box || !CNoxWindow::FromHandle(box))
         return;
     ::KillTimer(nullptr, id);

@@ -7,6 +7,7 @@
 #pragma once
 #include "ScreenBmpTestUtil.h"
 #include <windows.h>
+#include <string.h>
 
 // A 32 x 32 icon in one colour, opaque everywhere; the caller destroys it.
 inline HICON SolidIcon(COLORREF colour)
@@ -94,4 +95,23 @@ inline void KeyReal(WORD virtualKey)
     in[0].ki.wVk = in[1].ki.wVk = virtualKey;
     in[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(2, in, sizeof(INPUT));
+}
+
+// The visible framework dialog of the calling thread, or null (other
+// programs' dialogs on the same display are not looked at).
+inline HWND ThreadNoxDialog()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            char name[32] = {};
+            ::GetClassNameA(w, name, sizeof(name));
+            if (strcmp(name, "Nox Dialog") != 0 || !::IsWindowVisible(w))
+                return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        (LPARAM)&found);
+    return found;
 }
