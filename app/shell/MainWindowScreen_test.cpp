@@ -22,10 +22,12 @@ CString Text(HWND window)
     return buffer;
 }
 
+// The open box of this thread (a hidden framework dialog, or one of another
+// program, may stand before it in the window order).
 HWND OpenBox()
 {
-    HWND box = ::FindWindowA("Nox Dialog", nullptr);
-    return box && CNoxWindow::FromHandle(box) && ::IsWindowVisible(box) ? box : nullptr;
+    HWND box = ThreadNoxDialog();
+    return box && CNoxWindow::FromHandle(box) ? box : nullptr;
 }
 
 HWND ButtonOf(HWND box, const wchar_t* caption)
@@ -79,16 +81,39 @@ public:
 
 // Steps run from a thread timer inside the window's modal loop; each step
 // returns true when it is done, and the next one follows at the next tick.
+// A step that is not done within 30 s fails the test, and the open box and
+// the window are closed, so that a lost answer ends the run instead of
+// holding it.
 std::vector<std::function<bool()>> g_steps;
 size_t g_step = 0;
+DWORD g_stepStart = 0;
+CMFCApplication1Dlg* g_window = nullptr;
 void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
 {
     static bool s_busy = false;
-    if (s_busy || g_step >= g_steps.size())
+    if (s_busy)
         return;
+    if (g_step >= g_steps.size()) {
+        static int s_tries = 0;
+        if (g_step == (size_t)-1 && g_window) {
+            if (HWND box = ThreadNoxDialog())
+                ::PostMessageW(box, ++s_tries % 20 == 1 ? WM_KEYDOWN : (s_tries % 20 == 10 ? WM_CLOSE : WM_NULL),
+                               VK_ESCAPE, 0);
+            else
+                g_window->EndDialog(IDABORT);
+        }
+        return;
+    }
+    if (::GetTickCount() - g_stepStart > 30000) {
+        ADD_FAILURE() << "step " << g_step << " not done within 30 s";
+        g_step = (size_t)-1;
+        return;
+    }
     s_busy = true;
-    if (g_steps[g_step]())
+    if (g_steps[g_step]()) {
         ++g_step;
+        g_stepStart = ::GetTickCount();
+    }
     s_busy = false;
 }
 
@@ -96,9 +121,12 @@ INT_PTR RunWindow(CMFCApplication1Dlg& window, std::vector<std::function<bool()>
 {
     g_steps = std::move(steps);
     g_step = 0;
+    g_stepStart = ::GetTickCount();
+    g_window = &window;
     UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &StepTimer);
     INT_PTR result = window.DoModal();
     ::KillTimer(nullptr, timer);
+    g_window = nullptr;
     return result;
 }
 

@@ -44,8 +44,8 @@ CString Text(HWND window)
 std::function<void(HWND)> g_act;
 void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
-    HWND box = ::FindWindowA("Nox Dialog", nullptr);
-    if (!box || !CNoxWindow::FromHandle(box) || !::IsWindowVisible(box))
+    HWND box = ThreadNoxDialog();
+    if (!box || !CNoxWindow::FromHandle(box))
         return;
     ::KillTimer(nullptr, id);
     if (g_act)

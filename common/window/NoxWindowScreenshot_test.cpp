@@ -29,8 +29,9 @@ public:
 
 } // namespace
 
-TEST(NoxWindowScreen, FrameworkDrawingOnTheScreen)
+TEST(ScreenNoxWindow, FrameworkDrawingOnTheScreen)
 {
+    WINDOW_REQUIRE_SCREEN();
     CShowcase window;
     ASSERT_TRUE(window.Create(CNoxString("Showcase"), CNoxRect(100, 100, 280, 200), WS_POPUP | WS_VISIBLE, nullptr, 0,
                               WS_EX_TOPMOST, nullptr, CNoxString("Nox Window"), nullptr, nullptr));
