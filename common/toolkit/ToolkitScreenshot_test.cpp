@@ -27,7 +27,7 @@ public:
         m_Tabs.SubclassDlgItem(IDC_TABS, this);
         for (CXButton* b : {&m_Apply, &m_Close, &m_Delete})
             b->SetBkColor(RGB(0x30, 0x50, 0x70));
-        m_Delete.SetIcon(MakeIcon());
+        m_Delete.SetIcon(SolidIcon(RGB(255, 0, 0)));
         m_Delete.SetRightText();
         m_Delete.EnableWindow(FALSE);
         m_Tabs.InsertItem(0, L"Übersicht");
@@ -36,28 +36,6 @@ public:
         m_Tabs.SetCurSel(1);
         m_Tabs.SetBkColor(RGB(0x30, 0x50, 0x70));
         return TRUE;
-    }
-    static HICON MakeIcon()
-    {
-        HDC screen = ::GetDC(nullptr);
-        HBITMAP bits = ::CreateCompatibleBitmap(screen, 32, 32);
-        HBITMAP mask = ::CreateBitmap(32, 32, 1, 1, nullptr);
-        HDC dc = ::CreateCompatibleDC(screen);
-        HGDIOBJ old = ::SelectObject(dc, bits);
-        RECT r = {0, 0, 32, 32};
-        HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
-        ::FillRect(dc, &r, red);
-        ::DeleteObject(red);
-        ::SelectObject(dc, mask);
-        ::PatBlt(dc, 0, 0, 32, 32, BLACKNESS);
-        ::SelectObject(dc, old);
-        ::DeleteDC(dc);
-        ::ReleaseDC(nullptr, screen);
-        ICONINFO info = {TRUE, 16, 16, mask, bits};
-        HICON icon = ::CreateIconIndirect(&info);
-        ::DeleteObject(bits);
-        ::DeleteObject(mask);
-        return icon;
     }
 };
 } // namespace
