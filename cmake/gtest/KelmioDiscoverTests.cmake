@@ -1,12 +1,14 @@
 # Run at ctest time (from the include file that kelmio_add_tests writes):
 # lists the test suites of one test program and writes one ctest case per
-# suite into OUTPUT. Variables: EXE, EMULATOR, OUTPUT, PROGRAM, WORKDIR,
+# suite into OUTPUT. Variables: EXE, EMULATOR, RUNNER (what starts a case's
+# run: the emulator, with one more start when Wine never reached the
+# program), OUTPUT, PROGRAM, WORKDIR,
 # TIMEOUT, PASS_REGEX, FAIL_REGEX, SKIP_RETURN_CODE, ENVIRONMENT. A case
 # whose tests all skipped themselves (the suites that run for real inside
 # their driver cases) is reported as skipped.
 
 function(_kelmio_case_script name filter out_var)
-  set(_s "add_test([==[${name}]==] ${EMULATOR} [==[${EXE}]==]")
+  set(_s "add_test([==[${name}]==] [==[${RUNNER}]==] [==[${EXE}]==]")
   if(filter)
     string(APPEND _s " [==[--gtest_filter=${filter}]==]")
   endif()

@@ -10,6 +10,11 @@ ctest on the Linux side with the test program under Wine.
       A run whose tests all skipped themselves ends with the skip exit code
       and its own finish line, not the clean one; a run with a passed and a
       skipped test ends with 0 and the clean one.
+  harness_check.py wine-run RUNNER PROGRAM
+      The case runner starts the program once more only when Wine ended at
+      once without output; a run that printed anything keeps its exit code
+      (a failure, the skip code) and is not repeated. Checked with a stand-in
+      for wine that behaves as each case says.
 """
 import os
 import subprocess
@@ -94,9 +99,60 @@ def check_all_skipped(wine, program):
     return errors
 
 
+FAKE_WINE = """#!/bin/bash
+n=$(( $(cat "$STARTS" 2>/dev/null || echo 0) + 1 ))
+echo $n > "$STARTS"
+w=$(echo "$PLAN" | cut -d' ' -f$n)
+[ "${w%%,*}" = silent ] || echo "run $n of $*"
+exit "${w##*,}"
+"""
+
+
+def check_wine_run(runner, program):
+    import tempfile
+    errors = []
+    # Each start of the stand-in takes the next word of the plan:
+    # "silent:N" ends with N and prints nothing, "talk:N" prints a line.
+    cases = [
+        ("silent:3 talk:0", 2, 0, ["run 2 of"]),
+        ("silent:3 silent:5 talk:0", 2, 5, []),
+        ("talk:1 talk:0", 1, 1, ["run 1 of"]),
+        ("talk:77 talk:0", 1, 77, ["run 1 of"]),
+        ("talk:0", 1, 0, ["run 1 of"]),
+    ]
+    with tempfile.TemporaryDirectory() as tmp:
+        fake = os.path.join(tmp, "wine")
+        with open(fake, "w") as f:
+            f.write(FAKE_WINE)
+        os.chmod(fake, 0o755)
+        for plan, want_starts, want_rc, want_lines in cases:
+            starts = os.path.join(tmp, "starts")
+            if os.path.exists(starts):
+                os.remove(starts)
+            env = dict(os.environ, PATH=tmp + os.pathsep + os.environ["PATH"], STARTS=starts,
+                       PLAN=plan.replace(":", ","))
+            proc = subprocess.run([runner, program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  stdin=subprocess.DEVNULL, timeout=60)
+            out = proc.stdout.decode(errors="replace")
+            with open(starts) as f:
+                got_starts = int(f.read())
+            if got_starts != want_starts:
+                errors.append("%s: %d starts, expected %d" % (plan, got_starts, want_starts))
+            if proc.returncode != want_rc:
+                errors.append("%s: exit code %d, expected %d" % (plan, proc.returncode, want_rc))
+            for line in want_lines:
+                if line not in out:
+                    errors.append("%s: %r missing in the output" % (plan, line))
+            if (want_starts == 2) != ("starting the program again" in out):
+                errors.append("%s: the second start is not said on the output" % plan)
+            print("%s: %d starts, exit code %d" % (plan, got_starts, proc.returncode))
+    return errors
+
+
 def main():
     mode, wine, program = sys.argv[1:4]
-    errors = {"exit-time": check_exit_time, "all-skipped": check_all_skipped}[mode](wine, program)
+    errors = {"exit-time": check_exit_time, "all-skipped": check_all_skipped,
+              "wine-run": check_wine_run}[mode](wine, program)
     for e in errors:
         print("FAIL:", e)
     if errors:
