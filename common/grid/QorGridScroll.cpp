@@ -4,6 +4,7 @@
 // and the mouse wheel.
 #include "QorGrid.h"
 #include <algorithm>
+#include <cstdlib>
 
 // ---- first and last visible positions -------------------------------------------
 
@@ -260,7 +261,9 @@ void CQorGrid::ScrollWindow(int dx, int dy)
     // Each shift stays inside the band that scrolls on its axis, so that no
     // pixel of a frozen band is carried into the body.
     auto shift = [hdc](CRect band, int sx, int sy) {
-        ::ScrollDC(hdc, sx, sy, &band, &band, nullptr, nullptr);
+        // A shift by the band's size or more keeps nothing of it.
+        if (std::abs(sx) < band.Width() && std::abs(sy) < band.Height())
+            ::ScrollDC(hdc, sx, sy, &band, &band, nullptr, nullptr);
         CRect exposed = band;
         if (sx > 0)
             exposed.right = std::min(band.right, band.left + sx);
