@@ -290,4 +290,193 @@ TEST(GridPaintTables, AutofitKeepsHiddenLinesAndTheListTitle)
     EXPECT_GT(g.grid.GetCellHeight(3), 40);
 }
 
+
+// ---- selection, frames, sort arrow, plain and scaled painting ---------------------
+
+TEST(ScreenGridPaintLook, SelectedCellsInvertedOrFilled)
+{
+    GRID_REQUIRE_SCREEN();
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(3));
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y)
+            g.grid.SetCellText(x, y, L"Spannung");
+    g.grid.GetCellPointer(0, 0)->SetFlag(QGF_SELECTED, true);
+    g.grid.Redraw();
+    gridtest::Picture inverted = g.Cell(0, 0), normal = g.Cell(1, 0);
+    ASSERT_EQ(inverted.width, normal.width);
+    for (size_t i = 0; i < normal.pixels.size(); ++i)
+        ASSERT_EQ(inverted.pixels[i], normal.pixels[i] ^ 0x00FFFFFF) << i;
+
+    // With a selection colour the cell is filled with it and not inverted.
+    g.grid.SetSelectionColor(true, RGB(255, 255, 0));
+    g.grid.GetCellPointer(0, 1)->SetFlag(QGF_SELECTED, true);
+    g.grid.Redraw();
+    gridtest::Picture filled = g.Cell(0, 1);
+    EXPECT_EQ(filled.At(150, 20), RGB(255, 255, 0));
+    EXPECT_EQ(filled.At(0, 20), RGB(0, 0, 0)) << "the frame line";
+    EXPECT_GT(filled.Count(RGB(0, 0, 0)), 40 + 160 + 40) << "black text besides the frame";
+}
+
+TEST(ScreenGridPaintLook, ThickFrameLinesCentredOnePixelInside)
+{
+    GRID_REQUIRE_SCREEN();
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(2));
+    CQorGridCell* cell = g.grid.GetCellPointer(0, 0);
+    cell->SetStyle(QGS_THICKFRAME | QGS_FRAME_TOP | QGS_FRAME_BOTTOM | QGS_FRAME_LEFT | QGS_FRAME_RIGHT);
+    cell->SetFrameColor(RGB(0, 0, 255));
+    g.grid.Redraw();
+    gridtest::Picture p = g.Cell(0, 0);
+    const COLORREF blue = RGB(0, 0, 255), white = RGB(255, 255, 255);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p.At(80, i), blue) << "top " << i;
+        EXPECT_EQ(p.At(80, 39 - i), blue) << "bottom " << i;
+        EXPECT_EQ(p.At(i, 20), blue) << "left " << i;
+        EXPECT_EQ(p.At(159 - i, 20), blue) << "right " << i;
+    }
+    EXPECT_EQ(p.At(80, 3), white);
+    EXPECT_EQ(p.At(80, 36), white);
+    EXPECT_EQ(p.At(3, 20), white);
+    EXPECT_EQ(p.At(156, 20), white);
+}
+
+TEST(ScreenGridPaintLook, SortArrowOnlyWithMoreThanOneLine)
+{
+    GRID_REQUIRE_SCREEN();
+    for (int lines : {1, 2}) {
+        PaintGrid g;
+        ASSERT_TRUE(g.Open(lines));
+        CQorGridCell* title = g.grid.GetCellPointer(0, 0);
+        title->SetSortable(true);
+        title->SetSortMode(2); // stored as 1: tip up
+        g.grid.Redraw();
+        gridtest::Picture p = g.Cell(0, 0);
+        // Inside the triangle from x 146 to 156 around the middle line 20.
+        const int grey = p.Count(RGB(0x80, 0x80, 0x80));
+        if (lines == 1) {
+            EXPECT_EQ(grey, 0);
+        } else {
+            EXPECT_GT(grey, 20);
+            EXPECT_EQ(p.At(151, 22), RGB(0x80, 0x80, 0x80));
+            // Tip up: the point 4 above the middle is inside, 4 below the
+            // base is outside.
+            EXPECT_EQ(p.At(151, 17), RGB(0x80, 0x80, 0x80));
+            EXPECT_EQ(p.At(151, 26), RGB(255, 255, 255));
+            EXPECT_EQ(p.At(140, 22), RGB(255, 255, 255));
+        }
+    }
+}
+
+TEST(ScreenGridPaintLook, ShortTextsKeepTheirEndAndPlainPrintingIsBlackOnWhite)
+{
+    GRID_REQUIRE_SCREEN();
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(2));
+    g.grid.SetCellWidth(0, 20);
+    g.grid.SetCellWidth(1, 20);
+    g.grid.SetCellText(0, 0, L"WWWW");
+    g.grid.GetCellPointer(0, 0)->SetStyleEx(QGSX_ENDELLIPSIS);
+    g.grid.SetCellText(1, 0, L"WWWW");
+    g.grid.Redraw();
+    g.ExpectShows(0, "four characters");
+
+    CQorGridCell* cell = g.grid.GetCellPointer(0, 1);
+    g.grid.SetCellText(0, 1, L"Last");
+    cell->SetBkColor(RGB(255, 0, 0));
+    cell->SetTextColor(RGB(0, 0, 255));
+    CClientDC screen(nullptr);
+    CDC dc;
+    dc.CreateCompatibleDC(&screen);
+    CBitmap bitmap;
+    bitmap.CreateCompatibleBitmap(&screen, 100, 100);
+    CBitmap* old = dc.SelectObject(&bitmap);
+    dc.FillSolidRect(0, 0, 100, 100, RGB(0, 255, 0));
+    cell->PrintCell(&dc, 5, 5, 2.0, true);
+    gridtest::Picture p = gridtest::Grab(dc.GetSafeHdc(), CRect(0, 0, 100, 100));
+    dc.SelectObject(old);
+    EXPECT_EQ(p.Count(RGB(255, 0, 0)), 0);
+    EXPECT_EQ(p.Count(RGB(0, 0, 255)), 0);
+    EXPECT_GT(p.Count(RGB(0, 0, 0)), 100);
+    // At scale 2 the 20 x 40 cell covers 40 x 80 from (5, 5); its left
+    // frame line, 2 pixels wide, is centred on the edge.
+    EXPECT_EQ(p.At(3, 50), RGB(0, 255, 0));
+    EXPECT_EQ(p.At(5, 50), RGB(0, 0, 0));
+    EXPECT_EQ(p.At(44, 50), RGB(255, 255, 255));
+    EXPECT_EQ(p.At(45, 50), RGB(0, 255, 0));
+    EXPECT_EQ(p.At(30, 84), RGB(255, 255, 255));
+    EXPECT_EQ(p.At(30, 85), RGB(0, 255, 0));
+}
+
+// ---- finders, size changes, refits ----------------------------------------------------
+
+TEST(GridPaintWindow, VisibleFindersOnEmptyAndFrozenTables)
+{
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(4));
+    g.grid.Redraw();
+    EXPECT_EQ(g.grid.GetTopNonFrozenVisible(-1), 0);
+    EXPECT_EQ(g.grid.GetBottomNonFrozenVisible(-1), 3) << "the table fits: the last line";
+    g.grid.SetFrozen(0, 4);
+    EXPECT_EQ(g.grid.GetTopNonFrozenVisible(-1), 0) << "every line frozen";
+    for (int y = 3; y >= 0; --y)
+        g.grid.RemoveLine(y);
+    EXPECT_EQ(g.grid.GetTopNonFrozenVisible(-1), 0);
+    EXPECT_EQ(g.grid.GetLeftNonFrozenVisible(-1), 0);
+    EXPECT_EQ(g.grid.GetBottomNonFrozenVisible(-1), 0);
+    // Nothing to paint: the pass stops before it shows anything.
+    g.grid.ArangeContent();
+}
+
+TEST(GridPaintWindow, SizeChangeMakesANewMemoryPicture)
+{
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(4));
+    g.grid.Redraw();
+    auto size = [&] {
+        BITMAP bm = {};
+        ::GetObjectW(::GetCurrentObject(g.grid.GetMainDC()->GetSafeHdc(), OBJ_BITMAP), sizeof(bm), &bm);
+        return CSize(bm.bmWidth, bm.bmHeight);
+    };
+    EXPECT_EQ(size(), CSize(480, 360));
+    g.grid.MoveWindow(0, 0, 300, 120);
+    EXPECT_EQ(size(), CSize(300, 120));
+    // 320 x 160 no longer fits: both bars, and the drawing window leaves
+    // room for them.
+    ASSERT_NE(g.grid.GetVScrollBar(), nullptr);
+    ASSERT_NE(g.grid.GetHScrollBar(), nullptr);
+    CRect drawing;
+    g.grid.GetGridWnd()->GetClientRect(&drawing);
+    const int t = ::GetSystemMetrics(SM_CYHSCROLL);
+    EXPECT_EQ(drawing.Size(), CSize(300 - t, 120 - t));
+    g.grid.MoveWindow(0, 0, 480, 360);
+    EXPECT_EQ(g.grid.GetVScrollBar(), nullptr);
+    EXPECT_EQ(g.grid.GetHScrollBar(), nullptr);
+}
+
+TEST(GridPaintWindow, UpdateExRefitsAndKeepsTheList)
+{
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(4));
+    g.grid.Redraw();
+    g.grid.SetAutofitLines(true);
+    g.grid.AddCellText(1, 2, L"eins");
+    g.grid.AddCellText(1, 2, L"zwei");
+    g.grid.AddCellText(1, 2, L"drei");
+    g.grid.RecalcCellLayout(-1, 2);
+    g.grid.UpdateEx();
+    const int fitted = g.grid.GetCellPointer(1, 2)->GetAutoHeight() + 8;
+    EXPECT_EQ(g.grid.GetCellHeight(2), fitted);
+    EXPECT_EQ(g.grid.GetCellPointer(0, 3)->GetPosY(), 40 + 40 + fitted);
+    // Still listed: a later text change is fitted by the next pass.
+    g.grid.AddCellText(1, 2, L"vier");
+    g.grid.UpdateEx();
+    EXPECT_EQ(g.grid.GetCellHeight(2), g.grid.GetCellPointer(1, 2)->GetAutoHeight() + 8);
+    EXPECT_GT(g.grid.GetCellHeight(2), fitted);
+    g.grid.RemoveLineUpdateFlag(2);
+    g.grid.SetCellHeight(2, 40);
+    g.grid.UpdateEx();
+    EXPECT_EQ(g.grid.GetCellHeight(2), 40);
+}
+
 } // namespace
