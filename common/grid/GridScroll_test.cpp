@@ -216,6 +216,30 @@ TEST(GridScrollWheel, OneNotchMovesByTheScrollSpeed)
     EXPECT_EQ(g.ScrollY(), before + 1);
 }
 
+TEST(GridScrollTo, EditorOpensWhereTheCellShows)
+{
+    ScrollGrid g;
+    ASSERT_TRUE(g.Open());
+    g.grid.SetScrollPos(45, 100, false);
+    g.grid.ArangeContent();
+    auto editorRect = [&](CQorGridCell* cell) {
+        CQorGridEdit* editor = cell->EditLine();
+        CRect r(0, 0, 0, 0);
+        if (editor) {
+            editor->GetWindowRect(&r);
+            g.grid.GetGridWnd()->ScreenToClient(&r);
+            cell->CloseEdit(false);
+        }
+        return r;
+    };
+    // Standard frame: 1 in from the left line, 2 below the top line.
+    EXPECT_EQ(editorRect(g.grid.GetCellPointer(3, 10)), CRect(3 * 90 - 45 + 1, 10 * 25 - 100 + 2, 4 * 90 - 45, 11 * 25 - 100));
+    // A line scrolled under the frozen line opens its editor below it.
+    EXPECT_EQ(editorRect(g.grid.GetCellPointer(3, 4)).top, 25 + 2);
+    // A frozen title cell stays in its place.
+    EXPECT_EQ(editorRect(g.grid.GetCellPointer(3, 0)), CRect(3 * 90 - 45 + 1, 2, 4 * 90 - 45, 25));
+}
+
 // ---- themed and classic looks of control cells ---------------------------------
 
 // One control cell of 120 x 24 without frame lines, alone in a grid.
