@@ -408,6 +408,74 @@ TEST(ScreenGridPaintLook, ShortTextsKeepTheirEndAndPlainPrintingIsBlackOnWhite)
     EXPECT_EQ(p.At(30, 85), RGB(0, 255, 0));
 }
 
+// ---- corner marks, merged cells, turned text and text blocks ------------------------
+
+// The box around the pixels of one colour inside a cell picture, leaving out
+// its frame lines at the left and top.
+CRect Extent(const gridtest::Picture& p, COLORREF colour)
+{
+    CRect box(p.width, p.height, -1, -1);
+    for (int y = 1; y < p.height; ++y)
+        for (int x = 1; x < p.width; ++x)
+            if (p.At(x, y) == colour) {
+                box.left = std::min((int)box.left, x);
+                box.top = std::min((int)box.top, y);
+                box.right = std::max((int)box.right, x + 1);
+                box.bottom = std::max((int)box.bottom, y + 1);
+            }
+    return box;
+}
+
+TEST(ScreenGridPaintKinds, CornerMarksMergedCellsTurnedTextAndBlocks)
+{
+    GRID_REQUIRE_SCREEN();
+    PaintGrid g;
+    ASSERT_TRUE(g.Open(4));
+    // Line 0: a top-left corner mark in the default blue, size 5.
+    g.grid.GetCellPointer(0, 0)->SetStyleEx(QGSX_CORNER_TOPLEFT);
+    // Line 1: both cells merged into one red cell.
+    CQorGridCell* master = g.grid.GetCellPointer(0, 1);
+    CQorGridCell* covered = g.grid.GetCellPointer(1, 1);
+    master->SetFlag(QGF_CONNECTED, true);
+    master->SetBkColor(RGB(255, 0, 0));
+    covered->SetFlag(QGF_SHOWN, false);
+    covered->SetMaster(0, 1);
+    covered->SetBkColor(RGB(0, 255, 0));
+    // Line 2: the same text turned and upright.
+    g.grid.SetCellHeight(2, 130);
+    g.grid.SetCellText(0, 2, L"Drehzahl");
+    g.grid.GetCellPointer(0, 2)->SetStyleEx(QGSX_ROTATE90);
+    g.grid.SetCellText(1, 2, L"Drehzahl");
+    // Line 3: a long text as one word-wrapped block.
+    g.grid.SetCellHeight(3, 80);
+    const wchar_t* longText = L"Grenzwert der Drehzahl überschritten";
+    g.grid.SetCellText(0, 3, longText);
+    g.grid.GetCellPointer(0, 3)->SetStyleEx2(QGSX2_WORDWRAP);
+    g.grid.SetCellText(1, 3, longText);
+    g.grid.Redraw();
+
+    gridtest::Picture corner = g.Cell(0, 0);
+    EXPECT_EQ(corner.At(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(corner.At(2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(corner.At(4, 4), RGB(255, 255, 255));
+    EXPECT_EQ(corner.At(150, 1), RGB(255, 255, 255));
+
+    EXPECT_EQ(master->GetWidth(), 320);
+    gridtest::Picture merged = gridtest::Grab(g.grid.GetMainDC()->GetSafeHdc(), CRect(0, 40, 320, 80));
+    EXPECT_EQ(merged.At(250, 20), RGB(255, 0, 0));
+    EXPECT_EQ(merged.Count(RGB(0, 255, 0)), 0);
+    EXPECT_EQ(merged.At(160, 20), RGB(255, 0, 0)) << "no frame line between the merged cells";
+
+    CRect turned = Extent(g.Cell(0, 2), RGB(0, 0, 0)), upright = Extent(g.Cell(1, 2), RGB(0, 0, 0));
+    EXPECT_GT(upright.Width(), upright.Height());
+    EXPECT_GT(turned.Height(), turned.Width());
+    EXPECT_NEAR(turned.Height(), upright.Width(), 3);
+
+    CRect block = Extent(g.Cell(0, 3), RGB(0, 0, 0)), line = Extent(g.Cell(1, 3), RGB(0, 0, 0));
+    EXPECT_LE(block.right, 160);
+    EXPECT_GT(block.Height(), 2 * line.Height() - 4) << "wrapped onto more lines";
+}
+
 // ---- finders, size changes, refits ----------------------------------------------------
 
 TEST(GridPaintWindow, VisibleFindersOnEmptyAndFrozenTables)
