@@ -344,3 +344,92 @@ TEST(ChartLegend, WidthPercentIsClamped)
     EXPECT_EQ(7, chart.GetHitTolleranz());
     EXPECT_FALSE(chart.GetUseLineAntialias());
 }
+
+namespace {
+
+// Records the legend's user markers and answers the owner-draw hook.
+class CLegendChart : public CChartProbe
+{
+public:
+    std::vector<std::string> dots;
+    bool ownerDraws = false;
+    bool OwnerDrawLegendCompelete(CDC* dc, CRect) override
+    {
+        if (ownerDraws)
+            dc->FillSolidRect(0, 0, 400, 140, RGB(255, 0, 0));
+        return ownerDraws;
+    }
+    void DrawUserDot(CDC*, int x, int y, double, bool upper, WORD series, WORD entry) override
+    {
+        dots.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(upper) + " " +
+                       std::to_string(series) + " " + std::to_string(entry));
+    }
+};
+
+} // namespace
+
+TEST(ChartLegend, RowsOfTheActiveSeriesCentredInTheLegend)
+{
+    Host host;
+    CLegendChart chart;
+    ASSERT_TRUE(chart.CreateChart(0, 0, 400, 140, WS_CHILD | WS_VISIBLE, &host.window, 100));
+    chart.SetChartBkColor(kWhite);
+    chart.SetChartStyles(0x4);
+    std::vector<int> active;
+    for (int i = 0; i < 8; ++i) {
+        CChartContent* s = AddSeries(chart, L"Reihe", L"r");
+        s->SetDotStyle(16);
+        s->SetDotWidth(2);
+        s->SetChartActive(i != 1 && i != 4);
+        if (i % 2 == 0)
+            s->SetHiValShort(L"max");
+        if (i != 1 && i != 4)
+            active.push_back(i);
+    }
+    chart.DrawChart(true);
+    CRect legend = chart.GetLegendRect();
+    ASSERT_EQ(100, legend.Height());
+    ASSERT_EQ(6u, active.size());
+    // Rows of min(96 div 6, 100 div 4) = 16 from y0 = 50 - 48 + top; the
+    // marker sample sits under the name (its text height) by the marker width.
+    int th = chart.GetMemDC()->GetTextExtent(CString(L"Reihe")).cy;
+    int nameX = legend.left + (legend.Width() - chart.GetMemDC()->GetTextExtent(CString(L"Reihe")).cx) / 2;
+    int labelX = legend.Width() / 2 + legend.left + 5;
+    // The sample runs from the left to before the upper label (or the name
+    // when there is no label).
+    int xl = legend.left + 2 + 2;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 6; ++i) {
+        int y = 16 * i + (legend.top + 2) + 2 + th + 2;
+        int xr = (active[i] % 2 == 0 ? labelX : nameX) - 2 - 2;
+        for (int x : {xl, xr})
+            expected.push_back(std::to_string(x) + "," + std::to_string(y) + " 1 " + std::to_string(active[i]) + " " +
+                               std::to_string(i));
+    }
+    EXPECT_EQ(expected, chart.dots);
+    EXPECT_EQ(CRect(0, 0, 0, 0), (chart.SetChartStyles(0), chart.GetLegendRect()));
+}
+
+TEST(ChartLegend, OwnerDrawnLegendIsClippedToItsInterior)
+{
+    Host host;
+    CLegendChart chart;
+    ASSERT_TRUE(chart.CreateChart(0, 0, 400, 140, WS_CHILD | WS_VISIBLE, &host.window, 100));
+    chart.SetChartBkColor(kWhite);
+    chart.SetChartStyles(0x4 | 0x200000);
+    AddSeries(chart, L"Reihe", L"r")->SetDotStyle(16);
+    chart.ownerDraws = true;
+    chart.DrawChart(true);
+    CRect legend = chart.GetLegendRect();
+    CDC* dc = chart.GetMemDC();
+    EXPECT_TRUE(chart.dots.empty());
+    EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(legend.left + 2, legend.top + 2));
+    EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(legend.right - 2, legend.bottom - 2));
+    EXPECT_NE(RGB(255, 0, 0), dc->GetPixel(legend.left + 1, legend.top + 10));
+    EXPECT_NE(RGB(255, 0, 0), dc->GetPixel(legend.right - 1, legend.top + 10));
+    EXPECT_NE(RGB(255, 0, 0), dc->GetPixel(5, 5));
+    // Returning false lets the standard legend follow.
+    chart.ownerDraws = false;
+    chart.DrawChart(true);
+    EXPECT_EQ(2u, chart.dots.size());
+}
