@@ -181,7 +181,7 @@ TEST(ScreenChartPicture, TimeAxisWithBandMarkersAndRuler)
     chart.SetTimeFormat(L"hh:mm");
     chart.SetScalaRange(CString(L"20261216060000"), CString(L"20261216180000"));
     chart.SetIndexHelper(true, false);
-    chart.SetRulerPosPercent(75.0);
+    chart.SetRulerPosPercent(25.0);
 
     CChartContent* a = AddSeries(chart, L"Vorlauf", L"VL");
     a->SetHiValShort(L"max");
@@ -233,8 +233,8 @@ TEST(ScreenChartPicture, TimeAxisWithBandMarkersAndRuler)
     EXPECT_EQ(RGB(190, 210, 255), at(px(6), py(72)));
     // The lower curve's markers: bit 0x01 gives them squares too.
     EXPECT_EQ(blue, at(px(6) - 3, py(63) + 2));
-    // The ruler at 75 % and its handle above the plot.
-    int rx = plot.left - 1 + (int)(75.0 / (100.0 / plot.Width()));
+    // The ruler at 25 % and its handle above the plot.
+    int rx = plot.left - 1 + (int)(25.0 / (100.0 / plot.Width()));
     EXPECT_EQ(rx, chart.RulerX());
     EXPECT_EQ(ink, at(rx, plot.top + 3));
     EXPECT_EQ(ink, at(rx, plot.top - 16));
