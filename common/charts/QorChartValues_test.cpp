@@ -433,3 +433,105 @@ TEST(ChartLegend, OwnerDrawnLegendIsClippedToItsInterior)
     chart.DrawChart(true);
     EXPECT_EQ(2u, chart.dots.size());
 }
+
+namespace {
+
+class CDotChart : public CChartProbe
+{
+public:
+    std::vector<std::string> dots;
+    void DrawUserDot(CDC*, int x, int y, double f, bool upper, WORD series, WORD entry) override
+    {
+        dots.push_back(std::to_string(x) + "," + std::to_string(y) + " " + std::to_string((int)f) + " " +
+                       std::to_string(upper) + " " + std::to_string(series) + " " + std::to_string(entry));
+    }
+};
+
+} // namespace
+
+TEST(ChartCurves, VerticalLinesAndTrianglesPointIntoTheBand)
+{
+    Host host;
+    CChartProbe chart;
+    PlainChart(chart, host);
+    const COLORREF pen = RGB(0, 0, 255), dot = RGB(255, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        CChartContent* s = AddSeries(chart, L"S", L"s");
+        s->SetChartStyle(0x13);
+        s->SetPenColor(pen);
+        s->SetDotColor(dot);
+        s->SetDotStyle(2);
+        s->SetDotWidth(9);
+        for (int j = 0; j < 3; ++j)
+            s->InsertValue(10.0 + 5 * i + 30 * j, 70.0, 30.0);
+    }
+    chart.DrawChart(true);
+    CRect r = chart.PlotRect();
+    CDC* dc = chart.GetMemDC();
+    auto px = [&](double v) { return r.left + (int)(v / (100.0 / r.Width())); };
+    auto py = [&](double v) { return r.bottom - (int)(v / (100.0 / r.Height())); };
+    for (int i = 0; i < 3; ++i) {
+        int x = px(10.0 + 5 * i);
+        // Every series' first value has its vertical line.
+        EXPECT_EQ(pen, dc->GetPixel(x, py(50))) << i;
+        // Upper triangle, tip down: wide at the top; lower one, tip up.
+        EXPECT_EQ(dot, dc->GetPixel(x - 3, py(70) - 3)) << i;
+        EXPECT_NE(dot, dc->GetPixel(x - 3, py(70) + 3)) << i;
+        EXPECT_EQ(dot, dc->GetPixel(x - 3, py(30) + 3)) << i;
+        EXPECT_NE(dot, dc->GetPixel(x - 3, py(30) - 3)) << i;
+    }
+}
+
+TEST(ChartCurves, PrintFactorScalesTheMarkers)
+{
+    Host host;
+    CChartProbe chart;
+    PlainChart(chart, host);
+    CChartContent* s = AddSeries(chart, L"S", L"s");
+    s->SetChartStyle(0);
+    s->SetDotColor(RGB(255, 0, 0));
+    s->SetDotWidth(9);
+    s->InsertValue(50.0, 50.0, 50.0);
+    chart.SetPrintFaktor(2.0);
+    chart.DrawChart(true);
+    CRect r = chart.PlotRect();
+    CDC* dc = chart.GetMemDC();
+    int x = r.left + (int)(50 / (100.0 / r.Width())), y = r.bottom - (int)(50 / (100.0 / r.Height()));
+    // r = trunc((9 div 2) x 2) = 8: a square 16 pixels wide.
+    EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(x - 8, y - 8));
+    EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(x + 7, y + 7));
+    EXPECT_EQ(kWhite, dc->GetPixel(x + 8, y + 8));
+    EXPECT_EQ(kWhite, dc->GetPixel(x - 9, y));
+}
+
+TEST(ChartCurves, DotAndDrawValues)
+{
+    Host host;
+    CDotChart chart;
+    PlainChart(chart, host);
+    CChartContent* s = AddSeries(chart, L"S", L"s");
+    s->SetChartStyle(0x01);
+    s->SetDotColor(RGB(255, 0, 0));
+    s->SetDotWidth(9);
+    s->SetDotStyle(2);
+    chart.DrawChart(true);
+    CDC* dc = chart.GetMemDC();
+    // A triangle at the centre and, with bit 0x01, one 10 pixels lower
+    // pointing up.
+    chart.Dot(CPoint(100, 100), s, 0, 3);
+    EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(97, 97));
+    EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(97, 113));
+    EXPECT_NE(RGB(255, 0, 0), dc->GetPixel(97, 107));
+    s->SetDotStyle(16);
+    chart.Dot(CPoint(120, 90), s, 4, 7);
+    EXPECT_EQ((std::vector<std::string>{"120,90 1 1 4 7"}), chart.dots);
+
+    // DrawValues paints the data layers once more over what is there.
+    chart.dots.clear();
+    s->InsertValue(50.0, 60.0, 40.0);
+    chart.DrawValues();
+    EXPECT_EQ(2u, chart.HitTable().size());
+    ASSERT_EQ(2u, chart.dots.size());
+    EXPECT_EQ(" 1 1 0 0", chart.dots[0].substr(chart.dots[0].find(' ')));
+    EXPECT_EQ(" 1 0 0 1", chart.dots[1].substr(chart.dots[1].find(' ')));
+}
