@@ -343,6 +343,8 @@ TEST(ChartLegend, WidthPercentIsClamped)
     chart.SetHitTolleranz(7);
     EXPECT_EQ(7, chart.GetHitTolleranz());
     EXPECT_FALSE(chart.GetUseLineAntialias());
+    // Without a Gantt hit there is no period to report.
+    EXPECT_THROW(chart.GetPeriodLastHitPoint(), CInvalidArgException*);
 }
 
 namespace {
