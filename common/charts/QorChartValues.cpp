@@ -7,8 +7,25 @@
 #include "ChartPaint.h"
 #include <math.h>
 #include <stdlib.h>
+#include <utility>
 
 using namespace chartpaint;
+
+namespace {
+
+// A pixel offset truncated toward zero; a value far outside every surface
+// (or not a number) stops at a bound that integer sums cannot overflow.
+int _I_Offset(double v)
+{
+    const double limit = 1 << 28;
+    if (!(v > -limit))
+        return v != v ? 0 : -(1 << 28);
+    if (v > limit)
+        return 1 << 28;
+    return _I_Trunc(v);
+}
+
+} // namespace
 
 void CQorChart::I_Marker(CDC* dc, DWORD style, int x, int y, int r, bool upper, COLORREF color, WORD series,
                          WORD entry)
@@ -97,15 +114,15 @@ void CQorChart::PaintValues()
                 CString t;
                 series->GetValueByIndex(j, t, hi, lo);
                 int seconds = (int)GetSecondsFromPeriod(m_TimeFrom, t);
-                x = r.left + _I_Trunc(seconds / (timeSpan / (double)(r.right - r.left)));
+                x = r.left + _I_Offset(seconds / (timeSpan / (double)(r.right - r.left)));
             } else {
                 double xv = 0.0;
                 series->GetValueByIndex(j, xv, hi, lo);
-                x = r.left + _I_Trunc((xv - m_dScalaFrom) / (xSpan / (r.right - r.left)));
+                x = r.left + _I_Offset((xv - m_dScalaFrom) / (xSpan / (r.right - r.left)));
             }
             double values[2] = {hi, lo};
             for (int k = 0; k < 2; ++k) {
-                int y = r.bottom - _I_Trunc((values[k] - bottom) / yStep);
+                int y = r.bottom - _I_Offset((values[k] - bottom) / yStep);
                 m_HitPoints.Add(CPoint(x, y));
                 m_HitSeries.Add((WORD)s);
                 m_HitValues.Add((WORD)j);
@@ -254,8 +271,34 @@ void CQorChart::DrawLine(CDC* dc, int x1, int y1, int x2, int y2, unsigned long 
     if (dy == 0)
         yStep = 0.0;
     bool blendY = yStep != floor(yStep), blendX = xStep != floor(xStep);
-    double x = x1, y = y1;
-    for (int i = 0; i <= n; ++i) {
+    // Only the steps whose pixel or neighbours lie in the DC's clip box are
+    // walked: a line to a point far off the surface costs no more than one
+    // across it.
+    int first = 0, last = n;
+    CRect box;
+    if (dc->GetClipBox(&box) != ERROR && n > box.Width() + box.Height() + 4) {
+        double lo = 0.0, hi = n;
+        auto limit = [&](double start, double step, int from, int to) {
+            if (step == 0.0) {
+                if (start < from || start > to)
+                    hi = -1.0;
+                return;
+            }
+            double a = (from - start) / step, b = (to - start) / step;
+            if (a > b)
+                std::swap(a, b);
+            lo = a > lo ? a : lo;
+            hi = b < hi ? b : hi;
+        };
+        limit(x1, xStep, box.left - 2, box.right + 1);
+        limit(y1, yStep, box.top - 2, box.bottom + 1);
+        if (hi < lo)
+            return;
+        first = (int)floor(lo);
+        last = (int)ceil(hi) < n ? (int)ceil(hi) : n;
+    }
+    double x = x1 + first * xStep, y = y1 + first * yStep;
+    for (int i = first; i <= last; ++i) {
         int px = _I_Trunc(x), py = _I_Trunc(y);
         if (antialias) {
             if (blendY) {

@@ -537,3 +537,42 @@ TEST(ChartCurves, DotAndDrawValues)
     EXPECT_EQ(" 1 1 0 0", chart.dots[0].substr(chart.dots[0].find(' ')));
     EXPECT_EQ(" 1 0 0 1", chart.dots[1].substr(chart.dots[1].find(' ')));
 }
+
+TEST(ChartDrawLine, ALineFarOffTheSurfaceDrawsItsVisiblePart)
+{
+    CQorChart chart;
+    Canvas canvas;
+    // Two hundred million steps, of which two dozen fall on the bitmap.
+    DWORD start = ::GetTickCount();
+    chart.DrawLine(&canvas.dc, 0, 0, 20, 200000000, RGB(0, 0, 0), 0, 0, false);
+    std::set<std::pair<int, int>> column;
+    for (int y = 0; y < 24; ++y)
+        column.insert({0, y});
+    EXPECT_EQ(column, canvas.Inked());
+    Canvas blended;
+    chart.DrawLine(&blended.dc, 0, 0, 20, 200000000, RGB(0, 0, 0), 0, 0, true);
+    EXPECT_LT(::GetTickCount() - start, 5000u);
+    EXPECT_EQ(RGB(0, 0, 0), blended.dc.GetPixel(0, 23));
+
+    // A value far beyond its scale, through the curves.
+    Host host;
+    CChartProbe probe;
+    PlainChart(probe, host);
+    probe.SetUseLineAntialias(true);
+    CChartContent* s = AddSeries(probe, L"Spitze", L"s");
+    s->SetDotStyle(0);
+    s->InsertValue(10.0, 50.0, 50.0);
+    s->InsertValue(20.0, 1e12, 50.0);
+    s->InsertValue(30.0, 50.0, 50.0);
+    start = ::GetTickCount();
+    probe.DrawChart(true);
+    EXPECT_LT(::GetTickCount() - start, 10000u);
+    CRect r = probe.PlotRect();
+    int x10 = r.left + (int)(10 / (100.0 / r.Width())), x20 = r.left + (int)(20 / (100.0 / r.Width()));
+    // The steep rise leaves the plot at its top.
+    int inked = 0;
+    for (int x = x10; x <= x20; ++x)
+        inked += probe.GetMemDC()->GetPixel(x, r.top) == RGB(0, 0, 0);
+    EXPECT_GE(inked, 1);
+    EXPECT_EQ("0.1.1@" + std::to_string(x20) + "," + std::to_string(r.bottom - (1 << 28)), probe.HitTable()[2]);
+}
