@@ -19,3 +19,8 @@ set_tests_properties(ChartTimeCheck.Datetime PROPERTIES TIMEOUT 300)
 add_test(NAME ChartExports.Nm
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/chart_exports_check.py
           $<TARGET_FILE:PevrinCmnClasses>)
+# The project Gantt window's members exported from the library under their
+# own spellings.
+add_test(NAME ProjectGantExports.Nm
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/gantt_exports_check.py
+          $<TARGET_FILE:PevrinCmnClasses>)
