@@ -87,6 +87,7 @@ CProjectGant::CProjectGant()
     I_DefaultRange();
     for (int i = 0; i < 12; ++i)
         m_strMonth[i] = kMonths[i];
+    MakeCursors();
     SetDefaultColorSchema();
 }
 

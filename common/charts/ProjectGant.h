@@ -165,6 +165,8 @@ protected:
     // nIndex and pEntry of m_Event for the bar under the mouse.
     void GetHitItem(bool bStartDrag);
     void CloseToolTip();
+    // The hand, block and border cursors; the destructor destroys them.
+    void MakeCursors();
     bool I_IsDayOff(COleDateTime& day, bool weekends, bool holidayFirst);
     void I_DefaultRange();
     void I_PlaceScrollBars(int nID);

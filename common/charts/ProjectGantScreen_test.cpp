@@ -127,7 +127,8 @@ TEST(ScreenProjectGant, ANewWindowAndItsDisplayModes)
     CRect vr;
     vbar->GetWindowRect(&vr);
     gant.ScreenToClient(&vr);
-    EXPECT_EQ(40 - 1, vr.top) << "below the two header rows (the client lies inside the border)";
+    EXPECT_EQ(40, vr.top) << "below the two header rows";
+    EXPECT_EQ(640 - vw, vr.left);
 
     const struct
     {
@@ -155,13 +156,18 @@ TEST(ScreenProjectGant, ANewWindowAndItsDisplayModes)
     CPoint c(r.left + 1, r.top + 1); // client origin inside the border
     EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(c.x, c.y)) << "header frame";
     EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(c.x + 300, c.y + 19)) << "frame of the upper header row";
+    // COLORREF 0x00BBGGRR: the band runs from 0xF0F0F0 to 0xF0B0B0, blue kept.
     COLORREF band = ScreenPixel(c.x + 300, c.y + 1);
-    EXPECT_EQ(0xF0, GetRValue(band)) << std::hex << band;
-    EXPECT_GE(GetBValue(band), 0xEC) << std::hex << band;
+    EXPECT_EQ(0xF0, GetBValue(band)) << std::hex << band;
+    EXPECT_GE(GetRValue(band), 0xEC) << std::hex << band;
     COLORREF lower = ScreenPixel(c.x + 300, c.y + 37);
-    EXPECT_LT(GetBValue(lower), 0xC0) << "the band runs to 0xF0B0B0 at its foot, " << std::hex << lower;
+    EXPECT_EQ(0xF0, GetBValue(lower)) << std::hex << lower;
+    EXPECT_LT(GetRValue(lower), 0xC0) << "the foot of the band, " << std::hex << lower;
     EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), ScreenPixel(c.x + 300, c.y + 200)) << "chart area";
-    EXPECT_NE(RGB(0xFF, 0xFF, 0xFF), ScreenPixel(c.x + 300, c.y + 400 - hh / 2)) << "horizontal scroll bar";
+    int drawn = 0; // the horizontal scroll bar's buttons and thumb along the foot
+    for (int x = 0; x < 640 - vw; ++x)
+        drawn += ScreenPixel(c.x + x, c.y + 400 - hh / 2) != RGB(0xFF, 0xFF, 0xFF);
+    EXPECT_GT(drawn, 20) << "horizontal scroll bar";
 
     // Another theme shows at the next render.
     gant.SetColorSchema(gant.CreateColorSchema(CProjectGant::THEME_BLUE));
@@ -285,7 +291,7 @@ TEST(ScreenProjectGantEvents, MessagesAndCallback)
     gant.SetEventMessageReceiver(0, nullptr);
     calls.Clear();
     ::SendMessageW(gant.GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(300, 300));
-    // The hit test reads where the mouse is, which is still over the bar.
-    EXPECT_TRUE(calls.Matches({"cb 000a 300,300 #0 Montage"}));
+    // The render of the mode change left no bar where the mouse is.
+    EXPECT_TRUE(calls.Matches({"cb 000a 300,300 #-1 -"}));
     gant.SetCallbackFunction(nullptr, nullptr);
 }

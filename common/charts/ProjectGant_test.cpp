@@ -24,7 +24,7 @@ std::string DateText(const COleDateTime& d)
 
 // The window's calendar with its holiday list filled for 2024 to 2026, as
 // SetRange fills it for the displayed range.
-class CalendarTest : public ::testing::Test
+class ProjectGantCalendar : public ::testing::Test
 {
 protected:
     void SetUp() override { gant.SetRange(Day(2024, 1, 1), Day(2026, 12, 31)); }
@@ -147,7 +147,7 @@ TEST(ProjectGantHolidays, CalendarWeeks)
     EXPECT_EQ(-1, gant.GetCalendarWeek(invalid));
 }
 
-TEST_F(CalendarTest, IsFeiertagOnlyAtMidnight)
+TEST_F(ProjectGantCalendar, IsFeiertagOnlyAtMidnight)
 {
     CString name = L"vorher";
     COleDateTime noon = Day(2025, 12, 25, 12, 0, 0);
@@ -180,7 +180,7 @@ public:
     }
 };
 
-TEST_F(CalendarTest, DaysOffInARange)
+TEST_F(ProjectGantCalendar, DaysOffInARange)
 {
     // A plain weekend (8 and 9 March 2025), and the Whitsun weekend whose
     // Monday is a holiday: the stretched range reaches that Monday.
@@ -206,7 +206,7 @@ TEST_F(CalendarTest, DaysOffInARange)
     EXPECT_EQ(4, company.GetWorkDays(Day(2025, 3, 10), Day(2025, 3, 14)));
 }
 
-TEST_F(CalendarTest, SpanMovedPastDaysOff)
+TEST_F(ProjectGantCalendar, SpanMovedPastDaysOff)
 {
     gant.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKENDSOFF);
     // Saturday 7 June to Wednesday 11 June 2025: the start moves past the
@@ -226,7 +226,7 @@ TEST_F(CalendarTest, SpanMovedPastDaysOff)
     EXPECT_EQ("12.06.2025 23:59:59", DateText(end));
 }
 
-TEST_F(CalendarTest, WorkDaysCountBothEnds)
+TEST_F(ProjectGantCalendar, WorkDaysCountBothEnds)
 {
     const struct
     {
@@ -493,4 +493,39 @@ TEST(ProjectGantEntries, AddEntryWithoutAWindow)
 
     gant.Reset(false);
     EXPECT_EQ(0, gant.GetCount());
+}
+
+// ---- cursors ----------------------------------------------------------------------------
+
+namespace {
+class CCursorProbe : public CProjectGant
+{
+public:
+    HCURSOR Cursor(int i) const
+    {
+        HCURSOR all[4] = {m_hCurDragAll, m_hCurBlock, m_hCurLeftBorder, m_hCurRightBorder};
+        return all[i];
+    }
+};
+} // namespace
+
+TEST(ProjectGantCursors, FourOwnCursorsWithTheirHotSpots)
+{
+    CCursorProbe gant;
+    const CPoint hot[4] = {CPoint(12, 1), CPoint(15, 16), CPoint(2, 16), CPoint(29, 16)};
+    for (int i = 0; i < 4; ++i) {
+        HCURSOR c = gant.Cursor(i);
+        ASSERT_NE(nullptr, c) << i;
+        ICONINFO info = {};
+        ASSERT_TRUE(::GetIconInfo(c, &info)) << i;
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(hot[i], CPoint(info.xHotspot, info.yHotspot)) << i;
+        BITMAP mask = {};
+        ::GetObjectW(info.hbmMask, sizeof(mask), &mask);
+        EXPECT_EQ(32, mask.bmWidth) << i;
+        if (info.hbmMask)
+            ::DeleteObject(info.hbmMask);
+        if (info.hbmColor)
+            ::DeleteObject(info.hbmColor);
+    }
 }
