@@ -253,6 +253,14 @@ TEST_F(ProjectGantCalendar, WorkDaysCountBothEnds)
 
 // ---- tool tip ---------------------------------------------------------------------------
 
+namespace {
+class CTipProbe : public CProjectGant
+{
+public:
+    CQorToolTip& Tip() { return m_ToolTip; }
+};
+} // namespace
+
 TEST(ProjectGantToolTip, AWindowlessGantLeavesAnotherTipOpen)
 {
     CWnd owner;
@@ -269,6 +277,16 @@ TEST(ProjectGantToolTip, AWindowlessGantLeavesAnotherTipOpen)
     EXPECT_EQ(&other, CQorToolTip::GetOpenTip());
     EXPECT_TRUE(::IsWindow(tipWindow));
     other.CloseTip();
+
+    // A tip that the window itself shows goes with the window.
+    {
+        CTipProbe gant;
+        gant.Tip().OpenTip(&owner, CPoint(450, 350), L"Hinweis des Balkens", false);
+        ASSERT_EQ(&gant.Tip(), CQorToolTip::GetOpenTip());
+        tipWindow = gant.Tip().GetTipWindow();
+    }
+    EXPECT_EQ(nullptr, CQorToolTip::GetOpenTip());
+    EXPECT_FALSE(::IsWindow(tipWindow));
     owner.DestroyWindow();
 }
 
