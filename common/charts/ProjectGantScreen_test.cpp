@@ -145,6 +145,15 @@ TEST(ScreenProjectGant, ANewWindowAndItsDisplayModes)
         EXPECT_EQ(120 * m.width, si.nMax) << m.mode;
     }
 
+    // In the month view the whole range is narrower than the window: the
+    // scroll bars never take it to a negative position.
+    gant.SetDisplayMode(CProjectGant::DISP_MODE_MONTH);
+    ::SendMessageW(gant.GetSafeHwnd(), WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), (LPARAM)hbar->GetSafeHwnd());
+    EXPECT_EQ(CPoint(0, 0), gant.GetScrollPos());
+    ::SendMessageW(gant.GetSafeHwnd(), WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0), (LPARAM)vbar->GetSafeHwnd());
+    EXPECT_EQ(CPoint(0, 0), gant.GetScrollPos()) << "no rows to scroll";
+    gant.SetDisplayMode(CProjectGant::DISP_MODE_DAY);
+
     // The picture: the light theme's header band framed in black, the
     // chart area in the background colour.
     ::SetWindowPos(host.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
