@@ -439,6 +439,10 @@ CString CProjectGant::GetVersion() { return L"1.5.1.51"; }
 
 // ---- drawing ------------------------------------------------------------------------
 
+// Draws into the back buffer (pDC null, then copied to the window unless
+// updates are locked) or into a given DC at a scale. So far it lays down the
+// background and the two-row header band; the day grid, the rows and the
+// bars are still to come.
 void CProjectGant::Render(double scale, CDC* pDC, int width, int height)
 {
     CDC* dc = pDC;
