@@ -6,7 +6,9 @@ set_tests_properties(ChartScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
   RUN_SERIAL TRUE
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
-  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+  # The clipboard reader, a second run of the program, prints its own
+  # "all tests passed" into this output: failures are looked for as well.
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];\\[  FAILED  \\]"
   TIMEOUT 300)
 # The chart's time helpers against python's datetime, over a table of time
 # stamps that the test program writes.
@@ -18,4 +20,9 @@ set_tests_properties(ChartTimeCheck.Datetime PROPERTIES TIMEOUT 300)
 # spellings, read on the Linux side.
 add_test(NAME ChartExports.Nm
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/chart_exports_check.py
+          $<TARGET_FILE:PevrinCmnClasses>)
+# The project Gantt window's members exported from the library under their
+# own spellings.
+add_test(NAME ProjectGantExports.Nm
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/gantt_exports_check.py
           $<TARGET_FILE:PevrinCmnClasses>)

@@ -1,0 +1,246 @@
+// CProjectGant: the library's project-planning window. A child window with
+// one bar per task or absence on a day grid (day, week or month view), German
+// public holidays, weekends, a marked range and selected entries. Every
+// mouse action and every scroll is reported to the owner as a
+// PROJECTGANT_EVENT, by a window message of the owner's choosing and by a
+// callback; the window never changes its selection by itself.
+//
+// Event messages carry wParam 0 and in lParam the address of m_Event, the
+// window's one event record. A posted event may be overwritten by the next
+// one before the receiver reads it: receivers copy the record as soon as the
+// message arrives (or use the callback, which runs while the record is still
+// current). The record belongs to the window and lives as long as it does.
+//
+// The class is exported for programs that link the library: names, the order
+// of the virtual operations (CWnd's, then IsFeiertag, then SendEvent) and the
+// order of the fields are that interface and stay as they are.
+//
+// Weekdays of the calendar members are 0 Sunday to 6 Saturday; the event
+// record's nDayOfWeek counts 1 Sunday to 7 Saturday.
+#pragma once
+#include "CmnDefs.h"
+#include "DrawCanvas.h"
+#include "NoxArray.h"
+#include "ProjectGantTypes.h"
+#include "QorToolTip.h"
+
+// ---- the configuration word (SetConfig / GetConfig) -------------------------
+#define GANTCFG_HOLIDAYS 0x001      // public holidays are looked up and marked
+#define GANTCFG_KEEPWORKDAYS 0x002  // with GANTCFG_HOLIDAYS: drags keep the working days
+#define GANTCFG_WEEKENDSOFF 0x004   // weekends are days off
+#define GANTCFG_WEEKNUMBERS 0x008   // large calendar-week numbers
+#define GANTCFG_OWNERDRAW 0x010     // GANTEV_DRAWN after each bar and headline
+#define GANTCFG_OWNERDRAWONLY 0x020 // GANTEV_DRAWITEM in place of each bar
+#define GANTCFG_SHAREROWS 0x040     // equal strRowKey shares a row
+#define GANTCFG_ROWLINES 0x080      // lines between the rows
+#define GANTCFG_DAYLOAD 0x100       // day-load indicators in the day view
+
+class CMN_API CProjectGant : public CWnd
+{
+public:
+    enum DISP_MODE
+    {
+        DISP_MODE_DAY = 0,
+        DISP_MODE_WEEK = 1,
+        DISP_MODE_MONTH = 2,
+    };
+    enum Theme
+    {
+        THEME_DARK = 0,
+        THEME_LIGHT = 1,
+        THEME_BLUE = 2,
+        THEME_GRAY = 3,
+    };
+    enum
+    {
+        TIMER_TOOLTIP = 12,
+        TIMER_WORKLOADTIP = 13,
+    };
+
+    // One day's load indicator.
+    struct CMN_API WORKLOAD
+    {
+        WORKLOAD() : nDay(0), fLoad(0.0f) {}
+        int nDay; // whole day number
+        float fLoad;
+        CRect rc;
+    };
+    // A holiday's header cell of the last render.
+    struct CMN_API PROJECTGANT_FEIERTAGTIPINFO
+    {
+        CRect rc;
+        CString strText;
+    };
+
+    CProjectGant();
+    ~CProjectGant() override;
+    CProjectGant(const CProjectGant&) = delete;
+    CProjectGant& operator=(const CProjectGant&) = delete;
+
+    // ---- creation and reset ----------------------------------------------
+    bool Create(CRect rect, int nID, CWnd* pParent);
+    void Reset(bool bResetRange);
+    void Resize(CWnd* pPlaceholder);
+
+    // ---- entries -----------------------------------------------------------
+    // Normalises the caller's record (a bar runs from 00:00:00 of its first
+    // to 23:59:59 of its last day, the range grows to hold it, nDays counts
+    // its working days) and appends a copy.
+    void AddEntry(PROJECTGANT_ENTRY* p);
+    int GetCount();
+    PROJECTGANT_ENTRY* GetEntry(int i);
+    CNoxArray<PROJECTGANT_ENTRY>* GetItems();
+
+    // ---- selection (indexes into the entries) ------------------------------
+    bool IsItemSelected(int i);
+    void ClearSelection();
+    void SelectItem(int i);
+    void AddSelection(int i, bool bRender);
+
+    // ---- range and view ----------------------------------------------------
+    void SetRange(COleDateTime from, COleDateTime to);
+    void GetRange(COleDateTime& from, COleDateTime& to);
+    void SetDisplayMode(DISP_MODE m);
+    DISP_MODE GetDisplayMode();
+    CPoint GetScrollPos();
+    void Update();
+    void LockUpdate(bool bLock);
+    void SetHideItemsOutOfRange(bool bHide);
+    void SetItemsMoveable(bool bMoveable);
+    void SetTimeRangeDragPixelThreshold(int left, int right);
+
+    // ---- appearance --------------------------------------------------------
+    void SetColorSchema(PROJECTGANT_COLORS colors);
+    PROJECTGANT_COLORS GetColorSchema();
+    // The schema of a theme (any unknown value gives THEME_DARK); the window
+    // stays as it is.
+    PROJECTGANT_COLORS CreateColorSchema(Theme theme);
+    void SetDefaultColorSchema();
+    void SetConfig(DWORD dwConfig);
+    DWORD GetConfig();
+    void SetAuslastungText(CString title, CString format);
+    CString GetVersion();
+
+    // ---- events ------------------------------------------------------------
+    void SetEventMessageReceiver(UINT nMessage, CWnd* pReceiver);
+    void SetCallbackFunction(PROJECTGANT_CALLBACK pfn, void* pUserData);
+
+    // ---- holiday calendar --------------------------------------------------
+    // The holidays from `from` through `to` (both ends within half a second),
+    // year by year and within a year in their fixed order; flags 3.
+    void GetFeiertage(CNoxArray<QOR_FEIERTAG>* pList, COleDateTime from, COleDateTime to, bool bNames);
+    // True when the day (exactly 00:00:00 of a holiday) is in the holiday
+    // list of the displayed range; every day-off test goes through it.
+    virtual bool IsFeiertag(COleDateTime& day, CString* pName);
+    // Days off met while the range is stretched over them.
+    int GetFeiertageInRange(COleDateTime from, COleDateTime to, bool bWeekends);
+    // Moves start and end past days off (start onto a work day, end over
+    // the days off inside).
+    void CalcFeiertagSpan(COleDateTime& start, COleDateTime& end);
+    // Work days from the day of `from` through the day of `to`, both ends
+    // counted; 0 when `from` is later.
+    int GetWorkDays(COleDateTime from, COleDateTime to);
+    // ISO 8601 week number, -1 for an invalid date.
+    int GetCalendarWeek(COleDateTime day);
+
+    // ---- drawing -------------------------------------------------------------
+    void Render(double scale, CDC* pDC, int width, int height);
+
+protected:
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
+    afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+    int I_GetDayWidth();
+    void SetScrollInfo();
+    // nIndex and pEntry of m_Event for the bar under the mouse.
+    void GetHitItem(bool bStartDrag);
+    void CloseToolTip();
+    // The hand, block and border cursors; the destructor destroys them.
+    void MakeCursors();
+    bool I_IsDayOff(COleDateTime& day, bool weekends, bool holidayFirst);
+    void I_DefaultRange();
+    void I_PlaceScrollBars(int nID);
+
+private:
+    virtual void SendEvent(bool bSend);
+
+protected:
+    DISP_MODE m_nDisplayMode;
+    CNoxArray<WORKLOAD>* m_pWorkloads;
+    CDrawCanvas m_Canvas;
+    CPoint m_ptScroll;
+    CPoint m_ptTipAnchor;
+    CPoint m_ptTip;
+    CPoint m_ptMouse;
+    int m_nWidth;
+    int m_nHeight;
+    int m_nVScrollWidth;
+    int m_nHScrollHeight;
+    int m_nCanvasWidth;
+    int m_nCanvasHeight;
+    CPoint m_ptPanStart;
+    int m_nHitCode;
+    int m_nRowHeight;
+    int m_nDragItem;
+    int m_nDragStartX;
+    int m_nHolidayCount;
+    int m_nDragDaysOff;
+    int m_nMaxScrollX;
+    int m_nDragThresholdLeft;
+    int m_nDragThresholdRight;
+    CScrollBar m_HScroll;
+    CScrollBar m_VScroll;
+    COleDateTime m_dtRangeStart;
+    COleDateTime m_dtRangeEnd;
+    CString m_strMonth[12];
+    CNoxArray<PROJECTGANT_ENTRY> m_Items;
+    CArray<CRect, CRect> m_BarRects;
+    UINT m_nEventMessage;
+    CWnd* m_pEventReceiver;
+    PROJECTGANT_EVENT m_Event;
+    CRect m_rcChart;
+    CString m_strTipText;
+    CString m_strDragCursor;
+    CString m_strCursor;
+    bool m_bItemsMoveable;
+    bool m_bMarkRange;
+    bool m_bPanning;
+    bool m_bHideItemsOutOfRange;
+    bool m_bLockUpdate;
+    PROJECTGANT_ENTRY m_DragCopy;
+    HCURSOR m_hCurDragAll;
+    HCURSOR m_hCurBlock;
+    HCURSOR m_hCurLeftBorder;
+    HCURSOR m_hCurRightBorder;
+    HCURSOR m_hCurrentCursor;
+    COleDateTime m_dtMarkStart;
+    COleDateTime m_dtMarkEnd;
+    CNoxArray<QOR_FEIERTAG> m_Holidays;
+    DWORD m_dwConfig;
+    CArray<int, int> m_Selection;
+    PROJECTGANT_COLORS m_Colors;
+    // Only one tip is open in the process, and the tip object's own
+    // destructor closes whichever that is. The window ends its tip itself
+    // (closing it only when it is the one this window opened), so the object
+    // is built and left here by hand instead of by the member machinery.
+    union
+    {
+        CQorToolTip m_ToolTip;
+    };
+    PROJECTGANT_CALLBACK m_pfnCallback;
+    void* m_pCallbackData;
+    CArray<PROJECTGANT_FEIERTAGTIPINFO, PROJECTGANT_FEIERTAGTIPINFO&> m_HolidayTips;
+    CNoxArray<int> m_LinkItems;
+    CString m_strWorkloadTitle;
+    CString m_strWorkloadFormat;
+};
