@@ -14,7 +14,10 @@ set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
 # after its run print the other one. A run whose tests all skipped
 # themselves prints a finish line of its own and ends with the skip code.
 set(KELMIO_GTEST_PASS_REGEX "\\[ FINISHED \\] all tests passed, the program ended its run cleanly")
-set(KELMIO_GTEST_FAIL_REGEX "\\[  CRASHED \\]")
+# A failed test's line fails the case even where the pass line shows up too:
+# a test that starts the program a second time (a clipboard reader, say)
+# passes that run's output on, with its own finish line.
+set(KELMIO_GTEST_FAIL_REGEX "\\[  (CRASHED \\]|FAILED  \\])")
 set(KELMIO_GTEST_SKIP_RETURN_CODE 77)
 
 # kelmio_gtest_cases(<case>... [NO_SKIPS]): cases that start a test program
@@ -96,7 +99,7 @@ endfunction()
 _kelmio_harness_case(Printers "Printers.*")
 _kelmio_harness_case(PassingTestPasses "Crash.Passes")
 _kelmio_harness_case(SomeSkippedPasses "Skips.*")
-foreach(_case FailedExpectation AccessViolation StackOverflow Abort ExitsWithZeroInTheMiddle AtExitAfterAllPassed)
+foreach(_case FailedExpectation FailedAfterAChildsFinishLine AccessViolation StackOverflow Abort ExitsWithZeroInTheMiddle AtExitAfterAllPassed)
   _kelmio_harness_case(${_case}Fails "Crash.${_case}" WILL_FAIL TRUE)
 endforeach()
 _kelmio_harness_case(AllSkippedFailsWhereTestsMustRun "Skips.SkipsItself*" WILL_FAIL TRUE)

@@ -1,6 +1,7 @@
 // Test programs that misbehave on purpose, run by ctest cases that expect
 // them to be reported as failed (and quickly): the harness's own tests.
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <cstdlib>
 #include <windows.h>
 
@@ -36,6 +37,15 @@ TEST(Printers, CStringShowsTheTextAsUtf8)
 TEST(Crash, Passes) {}
 
 TEST(Crash, FailedExpectation) { EXPECT_EQ(1, 2); }
+
+// What a second run of the program started by a test passes on: its own
+// clean-finish line, ahead of this run's failure.
+TEST(Crash, FailedAfterAChildsFinishLine)
+{
+    printf("[ FINISHED ] all tests passed, the program ended its run cleanly\n");
+    fflush(stdout);
+    EXPECT_EQ(1, 2);
+}
 
 TEST(Crash, AccessViolation) { *g_nowhere = 1; }
 
