@@ -77,8 +77,11 @@ void CNoxCalendarCtrl::_I_RenderMonthOverview(CDC* dc, CSize& size)
     first.SetDay(1);
     first = NoxCalendar::GetMonday(first);
 
+    // From the first day's midnight: the holidays are dated at 00:00, and the
+    // first shown day carries the display time's time of day.
     if (m_bHolidays)
-        CNoxFeiertage::GetFeiertage(&m_Holidays, first, AddSeconds(first, (long long)weeks * 604800), 7);
+        CNoxFeiertage::GetFeiertage(&m_Holidays, first.GetDateOnly(), AddSeconds(first, (long long)weeks * 604800),
+                                    7);
 
     int cw = (int)colW, rh = (int)rowH;
     int F = -((cw < rh ? cw : rh) >> 2);
@@ -185,8 +188,8 @@ void CNoxCalendarCtrl::_I_RenderWeekOverview(CDC* dc, CSize& size)
 
     CNoxTime monday = NoxCalendar::GetMonday(m_DisplayTime);
     CNoxTime first(monday.GetYear(), monday.GetMonth(), monday.GetDay(), 12, 0, 0);
-    if (m_bHolidays)
-        CNoxFeiertage::GetFeiertage(&m_Holidays, first, AddSeconds(first, 604800), 7);
+    if (m_bHolidays) // from Monday's midnight, not its noon: Easter and Whit Monday
+        CNoxFeiertage::GetFeiertage(&m_Holidays, first.GetDateOnly(), AddSeconds(first, 604800), 7);
 
     int colW = (size.cx - 10) / 7;
     CNoxTime day(first);
@@ -273,8 +276,11 @@ void CNoxCalendarCtrl::_I_RenderDayOverview(CDC* dc, CSize& size)
 {
     const int top = m_nHeaderHeight;
     const CNoxTime& shown = m_DisplayTime;
+    // A locale whose abbreviations end in a full stop gets no second one.
+    CString weekday = GetDayName(shown.GetDayOfWeek(), true);
+    weekday.TrimRight(L'.');
     CString title;
-    title.Format(L"%s. %.d. %s %.4d", (LPCWSTR)GetDayName(shown.GetDayOfWeek(), true), shown.GetDay(),
+    title.Format(L"%s. %.d. %s %.4d", (LPCWSTR)weekday, shown.GetDay(),
                  (LPCWSTR)GetMonthName(shown.GetMonth()), shown.GetYear());
     _I_Header(dc, size, title);
 
