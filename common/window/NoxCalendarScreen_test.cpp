@@ -203,3 +203,79 @@ TEST_F(ScreenNoxCalendar, RightClickOnTheDayTitleOpensNoMenu)
     calendar.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(title.CenterPoint().x, title.CenterPoint().y));
     EXPECT_TRUE(parent.clicks.Matches({})) << "neither a menu nor a click report";
 }
+
+namespace {
+// Keys for the selector menu, typed from a timer while the menu's own loop
+// runs: the second entry of the main menu (the weeks), into it, one down.
+void CALLBACK ChooseSecondWeek(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    for (WORD key : {VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}) {
+        KeyReal(key);
+        Sleep(60);
+    }
+}
+
+void RightClickReal(HWND window, int x, int y)
+{
+    POINT p = {x, y};
+    ::ClientToScreen(window, &p);
+    MoveMouseTo(p.x, p.y);
+    Pump(100);
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, in, sizeof(INPUT));
+}
+} // namespace
+
+TEST_F(ScreenNoxCalendar, WeekSelectorFromTheTitleMovesToTheChosenWeek)
+{
+    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
+    CRect title = calendar.GetTitleRect();
+    ::SetTimer(nullptr, 0, 400, ChooseSecondWeek);
+    RightClickReal(calendar.GetSafeHwnd(), title.CenterPoint().x, title.CenterPoint().y);
+    PumpUntil([&] { return calendar.GetDisplayTime().GetCalendarWeek() == 2; }, 4000);
+    EXPECT_EQ(2, calendar.GetDisplayTime().GetCalendarWeek());
+    EXPECT_EQ(2024, calendar.GetDisplayTime().GetYear());
+    EXPECT_EQ(8, calendar.GetDisplayTime().GetHour()) << "the time of day stays";
+    EXPECT_TRUE(parent.clicks.Matches({})) << "a click in the title is no day click";
+}
+
+TEST_F(ScreenNoxCalendar, TipOverAnEventStaysForSmallMovesAndGoesBeyond)
+{
+    HWND w = calendar.GetSafeHwnd();
+    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
+    ASSERT_EQ(2, calendar.GetDrawnEventCount());
+    CPoint onEvent = CRect(calendar.GetDrawnEvent(0).rect).CenterPoint();
+    auto moveTo = [&](int x, int y) {
+        POINT p = {x, y};
+        ::ClientToScreen(w, &p);
+        MoveMouseTo(p.x, p.y);
+    };
+    moveTo(onEvent.x - 10, onEvent.y);
+    Pump(100);
+    moveTo(onEvent.x, onEvent.y);
+    PumpUntil([] { return CQorToolTip::GetOpenTip() != nullptr; }, 2000);
+    CQorToolTip* tip = CQorToolTip::GetOpenTip();
+    ASSERT_NE(nullptr, tip) << "a tip after half a second over the event";
+    HWND tipWindow = tip->GetTipWindow();
+    ASSERT_NE(nullptr, tipWindow);
+    Pump(300);
+    RECT area;
+    ::GetWindowRect(tipWindow, &area);
+    RECT shot = {area.left - 150, area.top - 60, area.right + 20, area.bottom + 20};
+    EXPECT_TRUE(SaveScreenBmp("..\\calendar_tip.bmp", shot));
+
+    moveTo(onEvent.x + 2, onEvent.y + 1);
+    Pump(800);
+    EXPECT_EQ(tipWindow, CQorToolTip::GetOpenTip() ? CQorToolTip::GetOpenTip()->GetTipWindow() : nullptr)
+        << "two pixels keep the open tip";
+
+    CRect friday = calendar.GetDayRecord(4).rect;
+    moveTo(friday.CenterPoint().x, friday.bottom - 40);
+    Pump(900);
+    EXPECT_TRUE(CQorToolTip::GetOpenTip() == nullptr || !CQorToolTip::GetOpenTip()->IsOpen())
+        << "no event under the mouse: no tip";
+}
