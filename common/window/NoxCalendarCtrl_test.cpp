@@ -348,6 +348,21 @@ TEST(NoxCalendarCtrl, MonthViewRowsStartOnMonday)
     EXPECT_NEAR(350, title.CenterPoint().x, 1) << "centred";
 }
 
+TEST(NoxCalendarCtrl, ResizeTakesTheNewHeaderHeightAndSize)
+{
+    Calendar cal(700, 500);
+    cal.ctrl.SetMarkToday(false);
+    cal.ctrl.SetDisplayMode(CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(2021, 2, 10, 9, 0, 0));
+    EXPECT_EQ(CRect(5, 40, 695, 495), cal.ctrl.GetContentRect());
+    cal.ctrl.SetHeaderHeight(60);
+    cal.ctrl.Redraw();
+    EXPECT_EQ(40, cal.ctrl.GetContentRect().top) << "the content rect waits for the next canvas";
+    cal.ctrl.Resize(CRect(0, 0, 600, 400));
+    EXPECT_EQ(CSize(600, 400), cal.ctrl.GetCanvas()->GetDCSize());
+    EXPECT_EQ(CRect(5, 60, 595, 395), cal.ctrl.GetContentRect());
+    EXPECT_EQ(60 + 3 + 2, cal.ctrl.GetDayRecord(0).rect.top);
+}
+
 // The holiday label boxes and names of 2020 to 2030 stand on exactly the days
 // of the holiday list: a picture with holidays and names against one without.
 TEST(NoxCalendarCtrl, HolidayMarksAreTheDaysOfTheHolidayList)

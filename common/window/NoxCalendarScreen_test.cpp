@@ -279,3 +279,13 @@ TEST_F(ScreenNoxCalendar, TipOverAnEventStaysForSmallMovesAndGoesBeyond)
     EXPECT_TRUE(CQorToolTip::GetOpenTip() == nullptr || !CQorToolTip::GetOpenTip()->IsOpen())
         << "no event under the mouse: no tip";
 }
+
+TEST_F(ScreenNoxCalendar, RightClickOnADayReportsTheRightButton)
+{
+    Show(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CRect friday = calendar.GetDayRecord(4).rect;
+    CPoint onDay(friday.CenterPoint().x, friday.bottom - 8);
+    RightClickReal(calendar.GetSafeHwnd(), onDay.x, onDay.y);
+    Pump(300);
+    EXPECT_TRUE(parent.clicks.Matches({Click(CNoxTime(2024, 10, 4, 8, 0, 0), "-", -1, onDay) + " right"}));
+}
