@@ -3,7 +3,8 @@
 
 first.ico, previous.ico, next.ico, last.ico: dark blue arrows (a bar before
 the first, after the last); print.ico: a printer with a sheet. Transparent
-outside the drawing. Run from this folder to write the .ico files again.
+outside the drawing. logo.bmp: the library's 80 x 80 logo on the frame's
+transparent green. Run from this folder to write the .ico files again.
 """
 import os
 import struct
@@ -64,6 +65,40 @@ def printer():
     return image
 
 
+def logo():
+    # The library's logo, 80 x 80: a dark blue ring around a white field with
+    # three orange bars rising to the right, on pure green (the transparent
+    # key colour of the frame's logo). Hard edges only, so no pixel comes
+    # near the key colour.
+    image = Image.new("RGB", (80, 80), (0, 255, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse([4, 4, 75, 75], fill=(24, 64, 140))
+    draw.ellipse([14, 14, 65, 65], fill=(255, 255, 255))
+    for i, height in enumerate((14, 24, 34)):
+        x = 24 + i * 11
+        draw.rectangle([x, 56 - height, x + 7, 56], fill=(230, 120, 20))
+    return image
+
+
+def save_bmp(image, path):
+    # 24 bits per pixel, rows bottom-up, each padded to four bytes.
+    w, h = image.size
+    pixels = image.load()
+    stride = (w * 3 + 3) // 4 * 4
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(w):
+            r, g, b = pixels[x, y]
+            row += bytes((b, g, r))
+        row += b"\0" * (stride - len(row))
+        data += row
+    with open(path, "wb") as f:
+        f.write(struct.pack("<2sIHHI", b"BM", 14 + 40 + len(data), 0, 0, 14 + 40))
+        f.write(struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0))
+        f.write(data)
+
+
 def save_ico(image, path):
     # One 32-bit BMP-format image (colour rows bottom-up, then the AND mask).
     w, h = image.size
@@ -95,6 +130,7 @@ def main():
     for name, make in (("first", first), ("previous", previous), ("next", next_page), ("last", last),
                        ("print", printer)):
         save_ico(make(), os.path.join(here, name + ".ico"))
+    save_bmp(logo(), os.path.join(here, "logo.bmp"))
 
 
 if __name__ == "__main__":

@@ -53,3 +53,8 @@ add_test(NAME NoxPrint.CupsPdf
           --filter LiveNoxPrint.* --job pdf=PDF-Drucker:a4 --job index=Querformat:a4-landscape
           --job name=Nach\ Namen:a4 --absent refused)
 set_tests_properties(NoxPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# The calendar's week selector against the ISO weeks of date(1).
+add_test(NAME CalendarWeekCheck.DateV
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/calendar_week_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/calendar_week_check)
+set_tests_properties(CalendarWeekCheck.DateV PROPERTIES TIMEOUT 300)
