@@ -132,12 +132,15 @@ bool CNoxGrid::EventHandler_SetScrollbarPos(bool horizontal, CNoxScrollbar* bar)
     CNoxRect c = GetClientRect(false);
     int t = ::GetSystemMetrics(SM_CYHSCROLL);
     int corner = (m_pHScroll && m_pVScroll) ? t : 0;
-    if (horizontal)
-        ::SetWindowPos(bar->GetHWnd(), nullptr, m_FrozenExtent.cx, c.Height() - t,
-                       c.Width() - m_FrozenExtent.cx - corner, t, SWP_NOACTIVATE | SWP_NOZORDER);
-    else
-        ::SetWindowPos(bar->GetHWnd(), nullptr, c.Width() - t, m_FrozenExtent.cy, t,
-                       c.Height() - m_FrozenExtent.cy - corner, SWP_NOACTIVATE | SWP_NOZORDER);
+    CNoxRect place = horizontal ? CNoxRect(m_FrozenExtent.cx, c.Height() - t, c.Width() - corner, c.Height())
+                                : CNoxRect(c.Width() - t, m_FrozenExtent.cy, c.Width(), c.Height() - corner);
+    RECT now = {0, 0, 0, 0};
+    ::GetWindowRect(bar->GetHWnd(), &now);
+    ::SetWindowPos(bar->GetHWnd(), nullptr, place.left, place.top, place.Width(), place.Height(),
+                   SWP_NOACTIVATE | SWP_NOZORDER);
+    // A bar of another length draws its arrows anew.
+    if (now.right - now.left != place.Width() || now.bottom - now.top != place.Height())
+        ::InvalidateRect(bar->GetHWnd(), nullptr, FALSE);
     return true;
 }
 
