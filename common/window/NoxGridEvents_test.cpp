@@ -247,11 +247,13 @@ TEST(NoxGridEvents, EndEditThenBeginEditDeliverEachItsOwnCell)
     ASSERT_TRUE(grid.CreateGrid(2, 1, 60, 20));
     host.NameCell(grid.GetCell(0, 0), "A");
     host.NameCell(grid.GetCell(1, 0), "B");
+    int before = NoxNotificationRecords::PostedCount();
     grid.EventHandler_EndEditCell(grid.GetCell(0, 0));
     grid.EventHandler_BeginEditCell(grid.GetCell(1, 0));
     ASSERT_TRUE(PumpUntil([&] { return host.Seq.Entries().size() >= 2; }));
     EXPECT_TRUE(host.Seq.Matches({"BF12 value=A result=1", "BF11 value=B result=1"}));
-    EXPECT_EQ(0, NoxNotificationRecords::PostedCount());
+    // Both copies are freed once read.
+    EXPECT_EQ(before, NoxNotificationRecords::PostedCount());
     host.Destroy();
 }
 

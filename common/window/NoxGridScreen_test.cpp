@@ -108,6 +108,17 @@ TEST(ScreenNoxGrid, GridWithFrozenPartsMergedAndControlCells)
     // The frozen number column in its own colour.
     CNoxRect nr = g.GetCellRectLogic(0, 4);
     EXPECT_EQ(RGB(0xEE, 0xEE, 0xEE), at(CNoxPoint(nr.left + 3, nr.top + 4)));
+    // One cell refreshed on its own: the check mark appears at once, the
+    // grid is not painted again.
+    CNoxRect box = g.GetCellRectLogic(2, 7);
+    EXPECT_EQ(RGB(255, 255, 255), at(CNoxPoint(box.left + 26, box.top + 13)));
+    int paints = g.Paints;
+    g.GetCell(2, 7)->SetChecked(true);
+    g.GetCell(2, 7)->Redraw();
+    // The window's surface reaches the screen while messages run.
+    PumpUntil([] { return false; }, 150);
+    EXPECT_EQ(RGB(0x1E, 0x1E, 0x1E), at(CNoxPoint(box.left + 26, box.top + 13)));
+    EXPECT_EQ(paints, g.Paints);
     ::ReleaseDC(nullptr, screen);
     host.Destroy();
 }
