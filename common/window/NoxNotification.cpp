@@ -129,6 +129,37 @@ void ReleaseFor(HWND window)
         delete record;
 }
 
+void ReleaseFrom(const CNoxWindow* source)
+{
+    if (!source)
+        return;
+    std::vector<NoxNotification*> lost;
+    {
+        Records& r = TheRecords();
+        std::lock_guard<std::mutex> guard(r.lock);
+        for (auto it = r.target.begin(); it != r.target.end();) {
+            NoxNotification* record = (NoxNotification*)it->first;
+            if (record->pSource == source) {
+                lost.push_back(record);
+                r.live.erase(record);
+                it = r.target.erase(it);
+            } else
+                ++it;
+        }
+        for (auto it = r.foreign.begin(); it != r.foreign.end();) {
+            auto live = r.live.find(*it);
+            if (live != r.live.end() && live->second < 0 && (*it)->pSource == source) {
+                lost.push_back(*it);
+                r.live.erase(live);
+                it = r.foreign.erase(it);
+            } else
+                ++it;
+        }
+    }
+    for (NoxNotification* record : lost)
+        delete record;
+}
+
 int PostedCount()
 {
     Records& r = TheRecords();

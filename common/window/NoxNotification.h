@@ -82,6 +82,10 @@ CMN_API void Release(NoxNotification* record);
 // way to it (the queue drops their messages).
 CMN_API void SetTarget(NoxNotification* record, HWND target);
 CMN_API void ReleaseFor(HWND window);
+// A source that goes releases its posted copies still on their way (to a
+// framework window or handed over), so that no receiver reads a value that
+// points into it; a copy a window reads now stays with that window.
+CMN_API void ReleaseFrom(const CNoxWindow* source);
 // How many posted copies are in flight now.
 CMN_API int PostedCount();
 // Whether lParam is a record the framework has in flight now.
