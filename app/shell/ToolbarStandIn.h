@@ -22,7 +22,9 @@ public:
 
     bool Create(CWnd* parent, CPoint position, UINT controlId, CBitmap* imageStrip, DWORD colour)
     {
-        (void)parent, (void)position, (void)controlId, (void)colour;
+        (void)parent, (void)colour;
+        m_Position = position;
+        m_nControlId = controlId;
         m_pImageStrip = imageStrip;
         return true;
     }
@@ -54,6 +56,12 @@ public:
         return item && item->bPressed;
     }
     void SetMsgReceiver(CWnd* receiver) { m_pReceiver = receiver; }
+    CWnd* GetMsgReceiver() const { return m_pReceiver; }
+    int GetItemCount() const { return (int)m_Items.GetSize(); }
+    ITEMDATA* GetItem(int index) { return index >= 0 && index < GetItemCount() ? &m_Items[index] : nullptr; }
+    CPoint GetPosition() const { return m_Position; }
+    UINT GetControlId() const { return m_nControlId; }
+    CBitmap* GetImageStrip() const { return m_pImageStrip; }
     void Update() {}
     void Render() { ++m_nRenders; }
     int GetRenderCount() const { return m_nRenders; }
@@ -70,5 +78,7 @@ private:
     }
     CBitmap* m_pImageStrip = nullptr;
     CWnd* m_pReceiver = nullptr;
+    CPoint m_Position;
+    UINT m_nControlId = 0;
     int m_nRenders = 0;
 };
