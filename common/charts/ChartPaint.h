@@ -1,7 +1,9 @@
 // Internal helpers of the chart's painters (not exported): truncation toward
-// zero, an object selected into a DC for one scope, a line.
+// zero, an object selected into a DC for one scope, a line, a series' band
+// brush.
 #pragma once
 #include "CmnDefs.h"
+#include "ChartContent.h"
 
 namespace chartpaint {
 
@@ -33,6 +35,16 @@ inline void _I_Line(CDC* dc, int x0, int y0, int x1, int y1)
 {
     dc->MoveTo(x0, y0);
     dc->LineTo(x1, y1);
+}
+
+// The series' band brush: its own brush, else a solid one of its pattern colour.
+inline bool _I_BandBrush(CBrush& brush, CChartContent* series)
+{
+    if (series->HasValidBrush()) {
+        LOGBRUSH record = series->GetBrush(false);
+        return brush.Attach(::CreateBrushIndirect(&record)) != FALSE;
+    }
+    return brush.CreateSolidBrush(series->GetPatternColor()) != FALSE;
 }
 
 } // namespace chartpaint

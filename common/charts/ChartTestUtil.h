@@ -4,6 +4,7 @@
 #include "QorChart.h"
 #include "TestMsgSequence.h"
 #include <string>
+#include <vector>
 
 namespace charttest {
 
@@ -40,12 +41,24 @@ public:
     using CQorChart::I_YScaleCounts;
     using CQorChart::IsDateTime;
     using CQorChart::KalkWinkelSchrift;
+    using CQorChart::AntialiasPixel;
     CRect PlotRect() const { return m_ChartRect; }
     CRect LegendRect() const { return m_LegendRect; }
     CRect ClientRect() const { return m_ClientRect; }
     int LabelExtentX() const { return m_nLabelExtentX; }
     int LabelExtentY() const { return m_nLabelExtentY; }
     int BlockWidth() const { return m_nBlockWidth; }
+    int RulerX() const { return m_nRulerX; }
+    // The hit-point table as "series.value.upper@x,y" entries.
+    std::vector<std::string> HitTable() const
+    {
+        std::vector<std::string> out;
+        for (INT_PTR k = 0; k < m_HitPoints.GetSize(); ++k)
+            out.push_back(std::to_string(m_HitSeries[k]) + "." + std::to_string(m_HitValues[k]) + "." +
+                          std::to_string(m_HitUpper[k]) + "@" + std::to_string(m_HitPoints[k].x) + "," +
+                          std::to_string(m_HitPoints[k].y));
+        return out;
+    }
 };
 
 // A series with values of 0 to 100 and its names.

@@ -11,6 +11,13 @@ BEGIN_MESSAGE_MAP(CQorChart, CWnd)
     ON_WM_CREATE()
     ON_WM_PAINT()
     ON_WM_TIMER()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_MOUSEMOVE()
+    ON_WM_SETCURSOR()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 CQorChart::CQorChart()
@@ -29,7 +36,9 @@ CQorChart::CQorChart()
       m_TimeTo(L"20011231235959"), m_nInfoCursor(0), m_wLastHitPoint(0), m_hResource(nullptr),
       m_wFirstSeriesMode(0), m_wDisplayMode(6), m_pGantScrollBar(nullptr), m_bExtendedScalaUse{false, false},
       m_nHighLightScalaEx(-1), m_nTargetRenderFrames(25), m_ExScalaTopHighlight(RGB(240, 96, 96)),
-      m_nLabelExtentX(0), m_nLabelExtentY(0), m_bMeasuring(false), m_bDateTimeLabels(false)
+      m_nLabelExtentX(0), m_nLabelExtentY(0), m_bMeasuring(false), m_bDateTimeLabels(false),
+      m_bUseLineAntialias(false), m_bKeepCursor(false), m_nRulerX(0), m_nRangeStartX(0), m_nRangeEndX(0),
+      m_nRangeLastEndX(0), m_dRangeFrom(0.0), m_dRangeTo(0.0)
 {
 }
 
@@ -159,15 +168,8 @@ void CQorChart::ResizeChart()
     DrawChart(true);
 }
 
-void CQorChart::DrawChart(bool withScrollBar)
+void CQorChart::I_RebuildSurfaceIfNeeded()
 {
-    (void)withScrollBar; // the Gantt scroll bar is set up by the Gantt form
-    m_hResource = AfxGetResourceHandle();
-    if (!m_hResource)
-        m_hResource = AfxGetInstanceHandle();
-    m_bRangeOverlayShown = false;
-    if (!GetSafeHwnd())
-        return;
     if (m_dPrintFaktor != 1.0 || m_bRebuildSurface || !m_pMemDC) {
         m_bRebuildSurface = false;
         I_FreeSurface();
@@ -176,6 +178,16 @@ void CQorChart::DrawChart(bool withScrollBar)
         m_ClientRect = client;
         I_BuildSurface(_I_Trunc(client.Width() * m_dPrintFaktor), _I_Trunc(client.Height() * m_dPrintFaktor));
     }
+}
+
+void CQorChart::DrawChart(bool withScrollBar)
+{
+    (void)withScrollBar; // the Gantt scroll bar is set up by the Gantt form
+    I_RefreshResource();
+    m_bRangeOverlayShown = false;
+    if (!GetSafeHwnd())
+        return;
+    I_RebuildSurfaceIfNeeded();
     if (!m_pMemDC)
         return;
     PaintFrame();
@@ -183,8 +195,16 @@ void CQorChart::DrawChart(bool withScrollBar)
         DrawChartClientBackground(m_pMemDC, m_ChartRect);
     PaintXScale();
     PaintYScale();
+    // Curves over blocks: the curves are painted in their own mode.
+    WORD mode = m_wDisplayMode;
+    if (m_Styles & (STYLE_BLOCKS_UNDER | STYLE_MULTIBLOCKS_UNDER))
+        m_wDisplayMode = 6;
+    PaintValues();
+    PaintLegend();
+    m_wDisplayMode = mode;
     if (m_pGantScrollBar)
         m_pGantScrollBar->ShowWindow(m_dPrintFaktor == 1.0 ? SW_SHOW : SW_HIDE);
+    PaintRuler();
 
     CRect client;
     GetClientRect(&client);
@@ -600,6 +620,13 @@ void CQorChart::SetResourceHandle(HINSTANCE instance)
     m_hResource = instance;
 }
 
+void CQorChart::I_RefreshResource()
+{
+    m_hResource = AfxGetResourceHandle();
+    if (!m_hResource)
+        m_hResource = AfxGetInstanceHandle();
+}
+
 void CQorChart::Render()
 {
 }
@@ -708,7 +735,7 @@ COLORREF CQorChart::GetExScalaTopHighlightColor()
 
 void CQorChart::SetLegendWidthPercent(int percent)
 {
-    m_nLegendWidthPercent = percent;
+    m_nLegendWidthPercent = percent < 10 ? 10 : (percent > 50 ? 50 : percent);
 }
 
 int CQorChart::GetLegendWidthPercent()
@@ -774,6 +801,26 @@ void CQorChart::SetBandTransparenz(int percent)
 void CQorChart::SetInfoCusor(UINT cursor)
 {
     m_nInfoCursor = cursor;
+}
+
+UINT CQorChart::GetInfoCursor()
+{
+    return m_nInfoCursor;
+}
+
+int CQorChart::GetHitTolleranz()
+{
+    return m_nHitTolleranz;
+}
+
+void CQorChart::SetUseLineAntialias(bool use)
+{
+    m_bUseLineAntialias = use;
+}
+
+bool CQorChart::GetUseLineAntialias()
+{
+    return m_bUseLineAntialias;
 }
 
 bool CQorChart::I_ValidSource(int source)

@@ -172,6 +172,11 @@ public:
     void SetMultiblockGroup(int size);
     void SetBandTransparenz(int percent);
     void SetInfoCusor(UINT cursor);
+    UINT GetInfoCursor();
+    int GetHitTolleranz();
+    // Curves through DrawLine (one pixel, antialiased) instead of the pen.
+    void SetUseLineAntialias(bool use);
+    bool GetUseLineAntialias();
 
     // Each of red, green and blue becomes min(255, component / 100 x percent);
     // percent 0 counts as 100.
@@ -180,6 +185,31 @@ public:
     // ---- queries over the data --------------------------------------------
     void GetMinMaxXValue(double& min, double& max);
     void GetMinMaxXValue(CString& min, CString& max);
+
+    // ---- curves ---------------------------------------------------------------
+    // The data layers once more into the surface (no frame, scales or legend).
+    void DrawValues();
+    // One marker of the series at the centre (the spider web's points).
+    void Dot(CPoint centre, CChartContent* series, int seriesIndex, int pointIndex);
+    // A one-pixel line set pixel by pixel; the two ints are not used.
+    void DrawLine(CDC* dc, int x1, int y1, int x2, int y2, unsigned long color, int, int, bool antialias);
+
+    // ---- legend, ruler, mouse and range ----------------------------------------
+    // The legend rectangle while the legend is shown, else empty.
+    CRect GetLegendRect();
+    // The last mouse move hit a point (a bar, slice or Gantt rectangle).
+    bool GetHitChartPoint();
+    WORD GetLastHitPoint();
+    // The period of the last hit Gantt rectangle; a bad index raises
+    // CInvalidArgException.
+    DWORD GetPeriodLastHitPoint();
+    // False when the point is not in the hit-point table.
+    bool ResolveAbsolutPoint(unsigned short point, unsigned short& value, unsigned short& series, bool& upper);
+    bool HasValidRange();
+    // Puts the picture under a range selection back and redraws the chart.
+    void ClearRange();
+    // The frozen range in percent of the plot width, from <= to.
+    void GetRangePercent(double& from, double& to);
 
     // ---- hooks for a derived window, in this order ---------------------------
     virtual bool OwnerDrawLegendCompelete(CDC* dc, CRect legend);
@@ -197,7 +227,7 @@ public:
     virtual void LeftButtonDown(UINT flags, CPoint point);
     virtual void AdjustRuler();
     virtual void HitChartPoint();
-    virtual void RightButtonDown(UINT flags, CPoint point, bool onPoint, bool inPlot);
+    virtual void RightButtonDown(UINT flags, CPoint point, bool inPlot, bool inLegend);
     virtual void DrawUserDot(CDC* dc, int x, int y, double printFactor, bool first, WORD series, WORD entry);
 
 protected:
@@ -231,6 +261,39 @@ protected:
     void I_BuildSurface(int cx, int cy);
     void I_FreeSurface();
     void I_DrawSeriesSample(CDC* dc, int seriesIndex, CChartContent* series, int x0, int x1, int xc, int y0);
+    // The surface built anew when the print factor or a new base DC asks for it.
+    void I_RebuildSurfaceIfNeeded();
+
+    // ---- curves (QorChartValues.cpp) --------------------------------------------
+    void PaintValues();
+    // The blended colour of a line's neighbour pixel at the position.
+    unsigned long AntialiasPixel(unsigned long background, unsigned long color, double position, bool upper);
+    // One marker of the style at (x, y) with the half size r; for style 16 the
+    // user hook gets the upper flag, the series and the entry. Selects nothing.
+    void I_Marker(CDC* dc, DWORD style, int x, int y, int r, bool upper, COLORREF color, WORD series, WORD entry);
+
+    // ---- legend, ruler, mouse and range (QorChartMouse.cpp) ---------------------
+    void PaintLegend();
+    void PaintRuler();
+    void ReplaceRuler(int x);
+    void CalcRulerPercent();
+    void DisplayNewRange();
+    void FreezeRange();
+    // Row height and first row of the legend for n rows.
+    void I_LegendRows(int n, int& rowHeight, int& y0);
+    // The ruler's line and handle at the ruler x.
+    void I_RulerMark(CDC* dc);
+    bool I_InPlot(CPoint point);
+    void I_RefreshResource();
+    void I_EndDrag();
+
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg void OnKillFocus(CWnd* newWnd);
 
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnPaint();
@@ -310,4 +373,20 @@ protected:
     int m_nLabelExtentY;
     bool m_bMeasuring;
     bool m_bDateTimeLabels;
+    // The hit-point table of the last paint of the curves: entry k is the
+    // k-th drawn point (a value's upper point, then its lower point).
+    CArray<CPoint, CPoint> m_HitPoints;
+    CWordArray m_HitSeries;
+    CWordArray m_HitValues;
+    CByteArray m_HitUpper;
+    // Period index of each Gantt rectangle hit area.
+    CDWordArray m_HitPeriods;
+    bool m_bUseLineAntialias;
+    bool m_bKeepCursor;
+    int m_nRulerX;
+    int m_nRangeStartX;
+    int m_nRangeEndX;
+    int m_nRangeLastEndX;
+    double m_dRangeFrom;
+    double m_dRangeTo;
 };

@@ -160,3 +160,83 @@ TEST(ScreenChartPicture, TwoSeriesOnTheScreen)
     EXPECT_GT(grid, 3);
     ::ReleaseDC(nullptr, screen);
 }
+
+TEST(ScreenChartPicture, TimeAxisWithBandMarkersAndRuler)
+{
+    WINDOW_REQUIRE_SCREEN();
+    CHostWindow host;
+    ASSERT_TRUE(host.Open(100, 100, 520, 340));
+    CChartProbe chart;
+    ASSERT_TRUE(chart.CreateChart(0, 0, 520, 340, WS_CHILD | WS_VISIBLE, &host, 100));
+    const COLORREF ink = RGB(0, 0, 0), paper = RGB(255, 255, 255);
+    const COLORREF blue = RGB(0, 0, 200), red = RGB(200, 0, 0);
+    chart.SetChartBkColor(paper);
+    chart.SetChartTextColor(ink);
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
+    chart.SetChartFont(&font);
+    chart.SetTitelFont(&font);
+    chart.SetChartTitel(L"Kessel: Tagesverlauf");
+    chart.SetChartStyles(0x1 | 0x4 | 0x10 | 0x400 | 0x80);
+    chart.SetTimeFormat(L"hh:mm");
+    chart.SetScalaRange(CString(L"20261216060000"), CString(L"20261216180000"));
+    chart.SetIndexHelper(true, false);
+    chart.SetRulerPosPercent(25.0);
+
+    CChartContent* a = AddSeries(chart, L"Vorlauf", L"VL");
+    a->SetHiValShort(L"max");
+    a->SetLoValShort(L"min");
+    a->SetChartStyle(0x04 | 0x10 | 0x01);
+    a->SetPatternColor(RGB(190, 210, 255));
+    a->SetPenColor(blue);
+    a->SetDotColor(blue);
+    a->SetDotStyle(1);
+    a->SetDotWidth(7);
+    CChartContent* b = AddSeries(chart, L"Rücklauf Öl", L"RL");
+    b->SetHiValShort(L"°C");
+    b->SetChartStyle(0x10);
+    b->SetPenColor(red);
+    b->SetPenWidth(2);
+    b->SetDotColor(red);
+    b->SetDotStyle(4);
+    b->SetDotWidth(9);
+    const double upper[13] = {62, 66, 71, 75, 78, 80, 81, 80, 77, 73, 69, 65, 63};
+    const double back[13] = {30, 30, 30, 30, 34, 40, 46, 50, 52, 50, 47, 42, 38};
+    for (int h = 0; h < 13; ++h) {
+        CString stamp;
+        stamp.Format(L"20261216%02d0000", 6 + h);
+        a->InsertValue(stamp, upper[h], upper[h] - 18);
+        b->InsertValue(stamp, back[h], back[h]);
+    }
+    chart.SetScalaSource(0, 1);
+    chart.DrawChart(true);
+    ::SetWindowPos(host.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpUntil([] { return false; }, 400);
+    CRect r;
+    chart.GetWindowRect(&r);
+    ASSERT_TRUE(SaveScreenBmp("..\\chart_time_curves.bmp", r));
+
+    HDC screen = ::GetDC(nullptr);
+    auto at = [&](int x, int y) { return ::GetPixel(screen, r.left + x, r.top + y); };
+    CRect plot = chart.PlotRect();
+    auto px = [&](double hours) { return plot.left + (int)(hours * 3600 / (43200.0 / plot.Width())); };
+    auto py = [&](double v) { return plot.bottom - (int)(v / (100.0 / plot.Height())); };
+    // The return line runs flat at 30 from 06:00 to 09:00.
+    EXPECT_EQ(red, at(px(1.5), py(30)));
+    EXPECT_EQ(red, at(px(2.5), py(30)));
+    EXPECT_EQ(paper, at(px(1.5), py(30) + 6));
+    // The square marker of the supply's 12:00 value, 6 pixels wide, and the
+    // band under it.
+    EXPECT_EQ(blue, at(px(6) - 3, py(81) - 3));
+    EXPECT_EQ(blue, at(px(6) + 2, py(81) + 2));
+    EXPECT_EQ(RGB(190, 210, 255), at(px(6), py(72)));
+    // The lower curve's markers: bit 0x01 gives them squares too.
+    EXPECT_EQ(blue, at(px(6) - 3, py(63) + 2));
+    // The ruler at 25 % and its handle above the plot.
+    int rx = plot.left - 1 + (int)(25.0 / (100.0 / plot.Width()));
+    EXPECT_EQ(rx, chart.RulerX());
+    EXPECT_EQ(ink, at(rx, plot.top + 3));
+    EXPECT_EQ(ink, at(rx, plot.top - 16));
+    ::ReleaseDC(nullptr, screen);
+}

@@ -558,7 +558,8 @@ TEST(QorChart, XScaleCountsReachUserPaintX)
     chart.SetChartStyles(0x411 | 0x200000 | 0x4);
     chart.DrawChart(true);
     EXPECT_TRUE(chart.calls.Matches({"DrawEntireBackground 400x300", "DrawLegendBackground 80",
-                                     "DrawChartClientBackground", "UserPaintX 10 5"}));
+                                     "DrawChartClientBackground", "UserPaintX 10 5",
+                                     "OwnerDrawLegendCompelete"}));
 }
 
 TEST(QorChart, ModifyChartStyleLeavesTheHighBits)
@@ -667,7 +668,11 @@ TEST(QorChart, FieldLayoutOfTheExportedClass)
                     offsetof(Layout, m_wFirstSeriesMode),  offsetof(Layout, m_wDisplayMode),
                     offsetof(Layout, m_pGantScrollBar),    offsetof(Layout, m_BlockSequence),
                     offsetof(Layout, m_bExtendedScalaUse), offsetof(Layout, m_nHighLightScalaEx),
-                    offsetof(Layout, m_nTargetRenderFrames), offsetof(Layout, m_ExScalaTopHighlight)};
+                    offsetof(Layout, m_nTargetRenderFrames), offsetof(Layout, m_ExScalaTopHighlight),
+                    offsetof(Layout, m_HitPoints),         offsetof(Layout, m_HitSeries),
+                    offsetof(Layout, m_HitValues),         offsetof(Layout, m_HitUpper),
+                    offsetof(Layout, m_HitPeriods),        offsetof(Layout, m_bUseLineAntialias),
+                    offsetof(Layout, m_nRulerX),           offsetof(Layout, m_dRangeTo)};
 #pragma GCC diagnostic pop
         }
     };
@@ -677,7 +682,7 @@ TEST(QorChart, FieldLayoutOfTheExportedClass)
     EXPECT_GT(offsets.front(), sizeof(CWnd) - sizeof(void*));
     for (size_t i = 1; i < offsets.size(); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
-    EXPECT_EQ((size_t)632, sizeof(CQorChart)); // 64-bit build
+    EXPECT_EQ((size_t)832, sizeof(CQorChart)); // 64-bit build
     EXPECT_EQ(sizeof(LOGFONT*), sizeof(void*));
 }
 

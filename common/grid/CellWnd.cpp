@@ -11,6 +11,8 @@ BEGIN_MESSAGE_MAP(CCellWnd, CWnd)
     ON_WM_MOUSEWHEEL()
     ON_WM_SETCURSOR()
     ON_WM_CTLCOLOR()
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
     ON_EN_KILLFOCUS(QORGRID_EDIT_ID & 0xFFFF, OnEditKillFocus)
 END_MESSAGE_MAP()
 
@@ -100,6 +102,24 @@ BOOL CCellWnd::OnSetCursor(CWnd*, UINT, UINT)
     if (grid && grid->GetLockCursor())
         return FALSE;
     return (BOOL)Default();
+}
+
+void CCellWnd::OnPaint()
+{
+    CPaintDC dc(this);
+    CQorGrid* grid = I_Grid();
+    CDC* picture = grid ? grid->GetMainDC() : nullptr;
+    if (!picture)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    dc.BitBlt(0, 0, client.Width(), client.Height(), picture, 0, 0, SRCCOPY);
+}
+
+BOOL CCellWnd::OnEraseBkgnd(CDC*)
+{
+    CQorGrid* grid = I_Grid();
+    return grid && grid->GetMainDC() ? TRUE : (BOOL)Default();
 }
 
 // The editor's EN_KILLFOCUS: the cell ends its edit through its own focus

@@ -30,6 +30,9 @@ protected:
     afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor);
     afx_msg void OnEditKillFocus();
+    // The grid's memory picture shows through; nothing is erased first.
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
 
     // The grid this window draws for; the parent window.
     CQorGrid* I_Grid() const;

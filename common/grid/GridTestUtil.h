@@ -4,6 +4,7 @@
 #pragma once
 #include "QorGrid.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,78 @@ private:
     HFONT m_font;
     HGDIOBJ m_old;
 };
+
+// A rectangle of a DC read back through a 32-bit DIB section, so that the
+// bitmap selected into the DC stays where it is.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<DWORD> pixels; // 0x00RRGGBB, top line first
+
+    COLORREF At(int x, int y) const
+    {
+        DWORD v = pixels[(size_t)y * (size_t)width + (size_t)x];
+        return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+    }
+    bool operator==(const Picture& other) const
+    {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+    // How many pixels have the colour.
+    int Count(COLORREF colour) const
+    {
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                n += At(x, y) == colour;
+        return n;
+    }
+    // The first pixel where the two differ, for a failure message.
+    std::string FirstDifference(const Picture& other) const
+    {
+        if (width != other.width || height != other.height)
+            return "sizes differ";
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (At(x, y) != other.At(x, y)) {
+                    char text[96];
+                    snprintf(text, sizeof(text), "(%d, %d): %06lX against %06lX", x, y, (unsigned long)At(x, y),
+                             (unsigned long)other.At(x, y));
+                    return text;
+                }
+        return "none";
+    }
+};
+
+inline Picture Grab(HDC dc, const RECT& r)
+{
+    Picture picture;
+    picture.width = r.right - r.left;
+    picture.height = r.bottom - r.top;
+    if (picture.width <= 0 || picture.height <= 0)
+        return picture;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP dib = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    ::BitBlt(memory, 0, 0, picture.width, picture.height, dc, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* source = (const DWORD*)bits;
+    picture.pixels.assign(source, source + (size_t)picture.width * (size_t)picture.height);
+    for (DWORD& v : picture.pixels)
+        v &= 0x00FFFFFF;
+    ::SelectObject(memory, old);
+    ::DeleteObject(dib);
+    ::DeleteDC(memory);
+    return picture;
+}
 
 inline std::string Narrow(const std::wstring& text)
 {

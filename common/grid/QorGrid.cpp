@@ -6,6 +6,10 @@ IMPLEMENT_DYNAMIC(CQorGrid, CWnd)
 
 BEGIN_MESSAGE_MAP(CQorGrid, CWnd)
     ON_WM_TIMER()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_WM_HSCROLL()
+    ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 namespace {
@@ -35,7 +39,14 @@ CQorGrid::CQorGrid(int width, int height)
       m_crSelectionText(0xFF000000), m_pSpellChecker(nullptr), m_ButtonEvent{0, 0, 0, 0, 0, nullptr},
       m_CurrentCell(-1, -1), m_ComboTimerCell(-1, -1), m_bAutoRecalcCellLayout(true), m_bAutofitLines(false),
       m_bAllowTabInEdit(false), m_bLockMouseEvent(false), m_bLockCursor(false), m_bMouseMoveScroll(false),
-      m_bConnectedClickLogic(false), m_bInEdit(false), m_pHookGrid(this)
+      m_bConnectedClickLogic(false), m_bInEdit(false), m_pHookGrid(this), m_pMainDC(nullptr),
+      m_pMainBitmap(nullptr), m_pOldMainBitmap(nullptr), m_MainSize(0, 0), m_crMasterBk(::GetSysColor(COLOR_BTNFACE)),
+      m_crScrollBk(::GetSysColor(COLOR_BTNFACE)), m_crFocusFrame(0x00000000), m_nScrollX(0), m_nScrollY(0),
+      m_nTopVisible(0), m_nBottomVisible(-1), m_nLeftVisible(0), m_nRightVisible(-1), m_nLastVisibleLine(0),
+      m_nFrozenWidth(0), m_nFrozenHeight(0), m_nFrozenBarX(0), m_nFrozenBarY(0), m_nVisibleWidth(0),
+      m_nVisibleHeight(0), m_nScrollBarSize(::GetSystemMetrics(SM_CYHSCROLL)), m_nScrollSpeed(20),
+      m_ScrollRect(0, 0, 0, 0), m_pHScroll(nullptr), m_pVScroll(nullptr), m_dZoom(1.0), m_dTransparenz(50),
+      m_bCalcFramework(true), m_bListGridAutomation(false), m_pNavigationCell(nullptr)
 {
     m_Options.Set((ULONGLONG)EnShiftClickCopiesText);
     // The standard cell font: Arial 16, normal weight, raster output
@@ -46,6 +57,13 @@ CQorGrid::CQorGrid(int width, int height)
 CQorGrid::~CQorGrid()
 {
     I_ReleaseCellDC();
+    I_ReleaseMainDC();
+    for (CQorXScrollBar** bar : {&m_pHScroll, &m_pVScroll}) {
+        if (*bar && (*bar)->GetSafeHwnd())
+            (*bar)->DestroyWindow();
+        delete *bar;
+        *bar = nullptr;
+    }
     for (INT_PTR i = 0; i < m_Lines.GetSize(); ++i)
         delete m_Lines.GetAt(i);
     m_Lines.RemoveAll();
@@ -156,32 +174,6 @@ void CQorGrid::I_ResizeCellDC()
     m_CellDCBitmapSize = CSize(std::max(1, (int)m_CellDCSize.cx), std::max(1, (int)m_CellDCSize.cy));
 }
 
-void CQorGrid::Redraw()
-{
-    if (m_bLockUpdate)
-        return;
-    I_ResizeCellDC();
-    InternRedraw();
-    if (m_bAutofitLines) {
-        for (INT_PTR i = m_FitLines.GetSize() - 1; i >= 0; --i)
-            if (m_FitLines.GetAt(i) >= GetRows())
-                m_FitLines.RemoveAt(i);
-        if (m_FitLines.GetSize() > 0) {
-            for (INT_PTR i = 0; i < m_FitLines.GetSize(); ++i)
-                I_FitLineHeight(m_FitLines.GetAt(i));
-            m_FitLines.RemoveAll();
-            InternRedraw();
-        }
-    }
-    OnFinishDraw();
-}
-
-void CQorGrid::Update()
-{
-    InternRedraw();
-    OnFinishDraw();
-}
-
 // Hidden lines (height 0) stay hidden.
 void CQorGrid::I_FitLineHeight(int y)
 {
@@ -194,21 +186,6 @@ void CQorGrid::I_FitLineHeight(int y)
             tallest = std::max(tallest, cell->GetAutoHeight());
         }
     SetCellHeight(y, tallest + 8);
-}
-
-void CQorGrid::InternRedraw()
-{
-    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
-        return;
-    GetXCellOrder(nullptr);
-    GetYCellOrder(nullptr);
-    CRect client;
-    m_pGridWnd->GetClientRect(&client);
-    for (int y = 0; y < GetRows(); ++y) {
-        int p = MapDisplayLine(y);
-        if (p >= 0 && p < m_Lines.GetSize())
-            m_Lines.GetAt(p)->Redraw(client, y);
-    }
 }
 
 // ---- building the table -------------------------------------------------------
@@ -532,24 +509,6 @@ int CQorGrid::GetCellXPos(int x)
     for (int d = 0; d < x; ++d)
         left += m_Widths.GetAt(MapDisplayRow(d));
     return left;
-}
-
-CSize CQorGrid::GetConnectedSize(int x, int y)
-{
-    CSize size(m_Widths.GetAt(x), m_Heights.GetAt(y));
-    for (int r = x + 1; r < GetCols(); ++r) {
-        CQorGridCell* cell = I_CellOrHook(r, y);
-        if (!cell || cell->IsFlagSet(QGF_SHOWN))
-            break;
-        size.cx += m_Widths.GetAt(r);
-    }
-    for (int l = y + 1; l < GetRows(); ++l) {
-        CQorGridCell* cell = I_CellOrHook(x, l);
-        if (!cell || cell->IsFlagSet(QGF_SHOWN))
-            break;
-        size.cy += m_Heights.GetAt(l);
-    }
-    return size;
 }
 
 void CQorGrid::SetFrozen(int rows, int lines)

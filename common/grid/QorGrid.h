@@ -17,6 +17,7 @@
 #include "QorGridCell.h"
 #include "GridLine.h"
 #include "CellWnd.h"
+#include "QorXScrollBar.h"
 
 class CQorSpellChecker;
 
@@ -217,8 +218,86 @@ public:
     void SetMaxCellDCSize(int width, int height) { m_CellDCSize = CSize(width, height); }
     CSize GetCellDCBitmapSize() const { return m_CellDCBitmapSize; }
     void LockUpdate(bool lock) { m_bLockUpdate = lock; }
-    // Lays out every displayed line; then OnFinishDraw. Nothing while locked.
+    bool GetLockUpdate() const { return m_bLockUpdate; }
+    // The cell picture at its base size, the full rebuild, the fit of the
+    // listed lines, the visible-window pass and OnFinishDraw. Nothing while
+    // locked.
     void Redraw();
+
+    // ---- layout and painting ------------------------------------------------
+    // Painting runs in three stages: a cell paints itself into the shared
+    // cell picture (GetDrawDC), is copied into the memory picture at its
+    // place on screen (CQorGridCell::BlitCell), and the memory picture is
+    // copied onto the drawing window.
+    //
+    // Re-copies the cells of the visible window and the frozen bands into
+    // the memory picture and shows it.
+    void ArangeContent();
+    // Merge masters of the visible window take their merged size; the frozen
+    // marks are applied again; the visible window is stored.
+    void UpdateCellPos();
+    // Refits the listed lines, then every cell's position from the tables.
+    void RecalcLayout();
+    // As Update, after refitting the listed lines and laying out the window.
+    void UpdateEx();
+    // Refits the listed lines and moves display lines first..last (-1: to
+    // the end) to their new tops.
+    void UpdateLines(int first, int last);
+    // x < 0 lists line y for a refit; then the cell (x, y) measures its text.
+    void RecalcCellLayout(int x, int y);
+    void RemoveLineUpdateFlag(int y);
+    // The memory picture onto the drawing window.
+    void BlitGrid();
+    // Repaints one cell; full adds a second pass and OnFinishDraw.
+    void Invalidate(int x, int y, bool full);
+    // Keeps drawing in the memory picture off the frozen bands.
+    void Clip(bool on);
+    void ClipChildren(bool on);
+    bool ChildrenClipped();
+    // The memory picture; NULL until the grid has laid itself out.
+    CDC* GetMainDC() const { return m_pMainDC; }
+    // Table entries; -1 for an index outside.
+    int GetCellHeight(int y);
+    int GetCellWidth(int x);
+    // The cell's rectangle in the drawing window at the scroll position.
+    CRect GetVisualCellRect(int x, int y);
+    void MakeCellFont(int x, int y, CFont* font, double zoom);
+    void GetGridRect(CRect& rect);
+    // Opacity of the drag image of moved cells in percent, 0..100.
+    void SetTransparenzLevel(double level) { m_dTransparenz = level < 0 ? 0 : level > 100 ? 100 : level; }
+    double GetTransparenzLevel() const { return m_dTransparenz; }
+    void SetMasterBkColor(COLORREF colour) { m_crMasterBk = colour; }
+    COLORREF GetMasterBkColor() const { return m_crMasterBk; }
+    void SetScrollBkColor(COLORREF colour) { m_crScrollBk = colour; }
+    COLORREF GetScrollBkColor() const { return m_crScrollBk; }
+    // The frozen widths and heights as the last visible-window pass found.
+    void GetFrozenExtent(int& width, int& height) const { width = m_nFrozenWidth; height = m_nFrozenHeight; }
+    // First and last visible display row and line of the last pass.
+    CRect GetVisibleWindow() const { return CRect(m_nLeftVisible, m_nTopVisible, m_nRightVisible, m_nBottomVisible); }
+
+    // ---- scrolling ------------------------------------------------------------
+    // The first visible display line below the frozen lines, the last to
+    // paint (one more than is wholly visible); the same for rows. The
+    // arguments are not used.
+    int GetTopNonFrozenVisible(int);
+    int GetBottomNonFrozenVisible(int);
+    int GetLeftNonFrozenVisible(int);
+    int GetRightNonFrozenVisible(int);
+    void ScrollToLine(int y);
+    // p is a display position.
+    void ScrollToRow(int p);
+    CRect GetScrollRect() const { return m_ScrollRect; }
+    void SetScrollRect(CRect rect) { m_ScrollRect = rect; }
+    int GetScrollSpeed() const { return m_nScrollSpeed; }
+    void SetScrollSpeed(int speed) { m_nScrollSpeed = speed; }
+    // Clamped to the bars' ranges, the bars set; with scroll the picture is
+    // shifted by the difference.
+    void SetScrollPos(int x, int y, bool scroll);
+    void GetScrollPosition(int& x, int& y) const { x = m_nScrollX; y = m_nScrollY; }
+    // Creates, sizes and ranges the scroll bars for the table's size.
+    void SupplyScrollBars(bool init);
+    CQorXScrollBar* GetHScrollBar() const { return m_pHScroll; }
+    CQorXScrollBar* GetVScrollBar() const { return m_pVScroll; }
 
     // ---- options the cells read ---------------------------------------------
     void SetSpaceLineBreak(bool on) { m_bSpaceLineBreak = on; }
@@ -241,6 +320,14 @@ public:
     void SetMouseMoveScrollEnabled(bool on) { m_bMouseMoveScroll = on; }
     bool GetMouseMoveScrollEnabled() const { return m_bMouseMoveScroll; }
     void SetConnectedGridClickLogic(bool on) { m_bConnectedClickLogic = on; }
+    void SetCalcFrameworkEnabled(bool on) { m_bCalcFramework = on; }
+    bool GetCalcFrameworkEnabled() const { return m_bCalcFramework; }
+    void SetCurrencyName(CString currency) { m_strCurrency = currency; }
+    CString GetCurrencyName() const { return m_strCurrency; }
+    void SetFocusFrameColor(COLORREF colour) { m_crFocusFrame = colour; }
+    COLORREF GetFocusFrameColor() const { return m_crFocusFrame; }
+    void SetListGridAutomationEnabled(bool on) { m_bListGridAutomation = on; }
+    bool GetListGridAutomationEnabled() const { return m_bListGridAutomation; }
     void SetInEdit(bool on) { m_bInEdit = on; }
     bool GetInEdit() const { return m_bInEdit; }
 
@@ -379,6 +466,37 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnPaint();
+    afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+
+    // Shifts the memory picture by (dx, dy) (old position minus new) and
+    // re-copies the cells of the exposed band.
+    void ScrollWindow(int dx, int dy);
+    void SetGlobalZoom(double zoom);
+    double GetGlobalZoom() const { return m_dZoom; }
+    enum { TIMER_EDITNAVIGATION = 23 };
+    // The refit of the listed lines; keep: the list stays (UpdateEx);
+    // writeCells: the new height goes into every cell too.
+    void I_RefitLines(bool keep, bool writeCells);
+    void I_ReleaseMainDC();
+    // Steps of the window layout shared by InternRedraw and UpdateEx.
+    void I_LayoutWindows(bool moveBars);
+    void I_FillOutsideTable();
+    // Display-order mapping of the visible-window pass: the order only when
+    // it is complete and has two entries at least.
+    int I_PassRow(int p) const;
+    int I_PassLine(int p) const;
+    // Sizes of display positions; pos(i) is the sum before i.
+    int I_RowSize(int p) const;
+    int I_LineSize(int p) const;
+    int I_RowPos(int p) const;
+    int I_LinePos(int p) const;
+    // The display position of a stored line / row index.
+    int I_DisplayOfLine(int y) const;
+    void I_BlitAt(int p, int q, bool corner);
+    void I_CloseEditorForScroll();
 
     bool SetError(int code);
     void CreateGridWin();
@@ -400,6 +518,32 @@ protected:
     void I_FillButtonEvent(UINT nFlags, CPoint point, int x, int y);
     void I_PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
     void I_MoveFocus(int x, int y, int dx, int dy);
+
+    CDC* m_pMainDC;
+    CBitmap* m_pMainBitmap;
+    CBitmap* m_pOldMainBitmap;
+    CSize m_MainSize;
+    COLORREF m_crMasterBk;
+    COLORREF m_crScrollBk;
+    COLORREF m_crFocusFrame;
+    int m_nScrollX;
+    int m_nScrollY;
+    int m_nTopVisible, m_nBottomVisible, m_nLeftVisible, m_nRightVisible;
+    int m_nLastVisibleLine;
+    int m_nFrozenWidth, m_nFrozenHeight;
+    int m_nFrozenBarX, m_nFrozenBarY;
+    int m_nVisibleWidth, m_nVisibleHeight;
+    int m_nScrollBarSize;
+    int m_nScrollSpeed;
+    CRect m_ScrollRect;
+    CQorXScrollBar* m_pHScroll;
+    CQorXScrollBar* m_pVScroll;
+    double m_dZoom;
+    double m_dTransparenz;
+    bool m_bCalcFramework;
+    bool m_bListGridAutomation;
+    CString m_strCurrency;
+    CQorGridCell* m_pNavigationCell;
 
     CArray<CGridLine*, CGridLine*> m_Lines;
     CWordArray m_Widths;

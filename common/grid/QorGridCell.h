@@ -12,6 +12,7 @@
 #include "CmnDefs.h"
 #include "QorGridBits.h"
 #include "GridCompanions.h"
+#include <uxtheme.h>
 
 class CQorGrid;
 
@@ -207,6 +208,30 @@ public:
     // The cell rectangle in the drawing window.
     CRect GetCellRect() const { return CRect(m_nPosX, m_nPosY, m_nPosX + m_nWidth, m_nPosY + m_nHeight); }
 
+    // ---- painting -----------------------------------------------------------
+    // Paints the cell with its top-left corner at (x, y) into dc; every size
+    // is multiplied by scale. plain: white background and black text (the
+    // printing code); the screen passes false.
+    void PrintCell(CDC* dc, int x, int y, double scale, bool plain);
+    // The bar and percentage of a progress cell (from PrintCell).
+    void DrawProgress(CDC* dc, double scale, int x, int y);
+    // Paints a shown cell into the grid's shared cell picture at (0, 0).
+    void DrawCellQuick();
+    // DrawCellQuick, then the grid's visible-window pass.
+    void DrawCell();
+    // Marks the cell changed and paints it into the cell picture.
+    void CheckExStyle();
+    // Paints the cell (a covered cell: its merge master) and copies it into
+    // the grid's memory picture at its place on screen.
+    void BlitCell();
+    // The cell's font with the style's underline, strike-out, italic, bold
+    // and rotation, its height multiplied by scale; the description itself
+    // stays as it is.
+    bool MakeCellFont(CFont* font, double scale);
+    // The clock a date cell without text takes its date from; NULL is the
+    // system clock. For tests.
+    static void SetPaintClock(COleDateTime (*clock)()) { s_pClock = clock; }
+
     // ---- flag word ----------------------------------------------------------
     void SetFlag(DWORD bits, bool on) { m_nFlags = on ? (m_nFlags | bits) : (m_nFlags & ~bits); }
     void ToggleFlag(DWORD bits) { m_nFlags ^= bits; }
@@ -217,6 +242,15 @@ protected:
     void TestForTextBreak(int line);
     void CornerConfig();
     int I_LineHeight(CDC* dc) const;
+    // The two paths of PrintCell; L, T, R, B are the frame insets.
+    void I_PaintText(CDC* dc, int x, int y, int W, int H, double scale, int L, int T, int R, int B);
+    void I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale, bool plain, int L, int T, int R, int B);
+    void I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double scale, int L, int T, int R, int B);
+    void I_PaintFrame(CDC* dc, int x, int y, int W, int H, double scale, int& L, int& T, int& R, int& B);
+    void I_PaintCorners(CDC* dc, int x, int y, int W, int H, double scale);
+    void I_PaintOwnerDrawn(CDC* dc, int x, int y, int W, int H, double scale, bool plain);
+    // The visual style class on the grid's drawing window; NULL when off.
+    HTHEME I_OpenTheme(const wchar_t* classes) const;
 
     // Fields in the order of the cell's record.
     int m_nMasterX, m_nMasterY;
@@ -274,4 +308,5 @@ protected:
     static CQorGridEdit* s_pOpenEdit;
     static CRect s_ActiveRect;
     static bool s_bComboChanged;
+    static COleDateTime (*s_pClock)();
 };

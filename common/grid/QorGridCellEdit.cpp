@@ -2,6 +2,7 @@
 // editor, closing it by Tab, Enter, Escape or a click, and the focus marks.
 #include "QorGridCell.h"
 #include "QorGrid.h"
+#include <algorithm>
 
 CQorGridEdit* CQorGridCell::EditLine()
 {
@@ -15,8 +16,23 @@ CQorGridEdit* CQorGridCell::EditLine()
     if (s_pActiveCell && s_pActiveCell != this)
         s_pActiveCell->CloseEdit(true);
 
-    // Inside the cell's frame lines.
+    // The cell where it shows at the grid's scroll position, kept off the
+    // frozen bands; inside the cell's frame lines.
     CRect rect = GetCellRect();
+    int scrollX = 0, scrollY = 0;
+    m_pGrid->GetScrollPosition(scrollX, scrollY);
+    rect.OffsetRect(IsFlagSet(QGF_FIXED_X) ? 0 : -scrollX, IsFlagSet(QGF_FIXED_Y) ? 0 : -scrollY);
+    int frozenRows = 0, frozenLines = 0;
+    m_pGrid->GetFrozen(frozenRows, frozenLines);
+    int frozenWidth = 0, frozenHeight = 0;
+    for (int i = 0; i < frozenRows && i < m_pGrid->GetCols(); ++i)
+        frozenWidth += m_pGrid->GetWidthTable().GetAt(m_pGrid->MapDisplayRow(i));
+    for (int i = 0; i < frozenLines && i < m_pGrid->GetRows(); ++i)
+        frozenHeight += m_pGrid->GetHeightTable().GetAt(m_pGrid->MapDisplayLine(i));
+    if (frozenLines > 0 && !IsFlagSet(QGF_FIXED_Y))
+        rect.top = std::max((int)rect.top, frozenHeight);
+    if (frozenRows > 0 && !IsFlagSet(QGF_FIXED_X))
+        rect.left = std::max((int)rect.left, frozenWidth);
     rect.left += (m_nStyle & QGS_INNER_LEFT) ? 3 : (m_nStyle & QGS_FRAME_LEFT) ? 1 : 0;
     rect.right -= (m_nStyle & QGS_INNER_RIGHT) ? 3 : (m_nStyle & QGS_FRAME_RIGHT) ? 1 : 0;
     rect.top += (m_nStyle & QGS_INNER_TOP) ? 3 : (m_nStyle & QGS_FRAME_TOP) ? 2 : 0;

@@ -140,24 +140,32 @@ void CQorGrid::GridKeyUp(int x, int y) { I_MoveFocus(x, y, 0, -1); }
 
 // ---- the drawing window's mouse ------------------------------------------------
 
+// Cells lie on screen at their position less the scroll position of each
+// axis on which they are not frozen; frozen cells lie over the others.
 bool CQorGrid::CalcMouseEvent(CPoint point, int& x, int& y, CPoint& inCell)
 {
-    for (int ly = 0; ly < m_Lines.GetSize(); ++ly) {
-        CGridLine* line = m_Lines.GetAt(ly);
-        if (ly < m_Heights.GetSize() && m_Heights.GetAt(ly) == 0)
-            continue;
-        for (int r = 0; r < line->GetCount(); ++r) {
-            CQorGridCell* cell = line->GetCellPointer(r);
-            if (!cell || !cell->IsFlagSet(QGF_SHOWN))
+    for (int pass = 0; pass < 2; ++pass)
+        for (int ly = 0; ly < m_Lines.GetSize(); ++ly) {
+            CGridLine* line = m_Lines.GetAt(ly);
+            if (ly < m_Heights.GetSize() && m_Heights.GetAt(ly) == 0)
                 continue;
-            if (cell->GetCellRect().PtInRect(point)) {
-                x = m_bFlip ? ly : r;
-                y = m_bFlip ? r : ly;
-                inCell = CPoint(point.x - cell->GetPosX(), point.y - cell->GetPosY());
-                return true;
+            for (int r = 0; r < line->GetCount(); ++r) {
+                CQorGridCell* cell = line->GetCellPointer(r);
+                if (!cell || !cell->IsFlagSet(QGF_SHOWN))
+                    continue;
+                const bool fixedX = cell->IsFlagSet(QGF_FIXED_X), fixedY = cell->IsFlagSet(QGF_FIXED_Y);
+                if ((pass == 0) != (fixedX || fixedY))
+                    continue;
+                CRect rect = cell->GetCellRect();
+                rect.OffsetRect(fixedX ? 0 : -m_nScrollX, fixedY ? 0 : -m_nScrollY);
+                if (rect.PtInRect(point)) {
+                    x = m_bFlip ? ly : r;
+                    y = m_bFlip ? r : ly;
+                    inCell = CPoint(point.x - rect.left, point.y - rect.top);
+                    return true;
+                }
             }
         }
-    }
     return false;
 }
 
@@ -201,11 +209,6 @@ void CQorGrid::EventMouseMove(UINT flags, CPoint point)
         m_pHookGrid->GridMouseMove(flags, at, x, y);
 }
 
-void CQorGrid::EventMouseWheel(UINT flags, short delta, CPoint point)
-{
-    m_pHookGrid->GridMouseWheel(flags, delta, point);
-}
-
 // ---- timers -----------------------------------------------------------------------
 
 void CQorGrid::CloseComboByTimer(int x, int y)
@@ -217,6 +220,16 @@ void CQorGrid::CloseComboByTimer(int x, int y)
 
 void CQorGrid::OnTimer(UINT_PTR id)
 {
+    if (id == TIMER_EDITNAVIGATION) {
+        // A scroll closes the open editor after a short pause.
+        KillTimer(TIMER_EDITNAVIGATION);
+        ::Sleep(50);
+        CQorGridCell* cell = m_pNavigationCell;
+        m_pNavigationCell = nullptr;
+        if (cell && cell == CQorGridCell::GetActiveCell())
+            cell->OnKillEditFocus();
+        return;
+    }
     if (id != TIMER_CLOSECOMBO) {
         Default();
         return;
@@ -250,34 +263,6 @@ void CQorGrid::I_FillButtonEvent(UINT nFlags, CPoint point, int x, int y)
 }
 
 // ---- hooks: defaults -------------------------------------------------------------
-
-void CQorGrid::OwnerdrawnCell(int x, int y, CDC* dc, CSize size, double, bool, bool)
-{
-    CQorGridCell* cell = GetCellPointer(x, y);
-    if (!cell || !dc)
-        return;
-    dc->FillSolidRect(0, 0, size.cx, size.cy, cell->GetBkColor());
-    CPen pen(PS_SOLID, 1, cell->GetFrameColor());
-    CPen* old = dc->SelectObject(&pen);
-    const UINT style = cell->GetStyle();
-    if (style & QGS_FRAME_TOP) {
-        dc->MoveTo(0, 0);
-        dc->LineTo(size.cx, 0);
-    }
-    if (style & QGS_FRAME_LEFT) {
-        dc->MoveTo(0, 0);
-        dc->LineTo(0, size.cy);
-    }
-    if (style & QGS_FRAME_BOTTOM) {
-        dc->MoveTo(0, size.cy - 1);
-        dc->LineTo(size.cx, size.cy - 1);
-    }
-    if (style & QGS_FRAME_RIGHT) {
-        dc->MoveTo(size.cx - 1, 0);
-        dc->LineTo(size.cx - 1, size.cy);
-    }
-    dc->SelectObject(old);
-}
 
 void CQorGrid::GridComboSelChange(int x, int y)
 {
@@ -390,14 +375,6 @@ int CQorGrid::GridSetCursor(CWnd*, UINT, UINT, int, int) { return 1; }
 void CQorGrid::ChangeSelection() {}
 void CQorGrid::GridKeyPressed(int, int, UINT) {}
 
-void CQorGrid::PostAutoResizeCell(int, int)
-{
-    if (!m_bAutofitLines)
-        return;
-    for (int y = 0; y < GetRows(); ++y)
-        I_FitLineHeight(y);
-}
-
 bool CQorGrid::PreAutoResizeCell(int, int) { return true; }
 bool CQorGrid::EditException(int, int, UINT) { return true; }
 bool CQorGrid::EditRightButton(int, int) { return true; }
@@ -453,8 +430,6 @@ bool CQorGrid::OnCloseEditByEnter(int, int) { return true; }
 bool CQorGrid::OnCloseEditByEscape() { return true; }
 bool CQorGrid::OnLeftButtonUp(UINT, CPoint) { return true; }
 bool CQorGrid::OnLeftButtonDown(UINT, CPoint) { return true; }
-// Scrolling by the wheel comes with the grid's scrolling.
-void CQorGrid::GridMouseWheel(UINT, short, CPoint) {}
 bool CQorGrid::EndScroll(bool, int) { return true; }
 bool CQorGrid::BeginScroll(bool, int) { return true; }
 void CQorGrid::OnFinishDraw() {}
