@@ -18,7 +18,7 @@
 #include "ProjectWindowStandIn.h"
 #include "QorAppSettings.h"
 #include "QorRecentFileList.h"
-#include "ToolbarStandIn.h"
+#include "NoxToolbar.h"
 #include "XFile.h"
 #include <atomic>
 

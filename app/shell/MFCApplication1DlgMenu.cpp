@@ -334,6 +334,8 @@ void CMFCApplication1Dlg::I_BuildToolbar()
     CWnd* frame = m_MainAppWindow.GetSafeHwnd() ? &m_MainAppWindow : nullptr;
     m_Toolbar.Create(frame, CPoint(360, 65), ID_TOOLBAR, &m_ImageStrip,
                      m_MainAppWindow.GetSettings()->Col_MainBackground);
+    // Its hot and pressed cells in the frame's colours.
+    m_Toolbar.SetNoxSettings(m_MainAppWindow.GetSettings());
     const struct
     {
         const wchar_t* text;
@@ -371,7 +373,8 @@ void CMFCApplication1Dlg::I_BuildToolbar()
     m_Toolbar.SetSwitch(ID_WIRING_MODE, wiring);
     m_Toolbar.SetSwitch(ID_STANDARD_MODE, !wiring);
     m_Toolbar.Update();
-    m_Toolbar.Render();
+    if (m_Toolbar.GetSafeHwnd())
+        m_Toolbar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     m_Toolbar.SetMsgReceiver(this);
 }
 
@@ -454,15 +457,14 @@ void CMFCApplication1Dlg::RetranslateMenuItems(CNoxMenu::CNoxMenuItem* item)
 void CMFCApplication1Dlg::RetranslateToolbar()
 {
     for (int i = m_Toolbar.GetItemCount() - 1; i >= 0; --i) {
-        CNoxToolbar::ITEMDATA* item = m_Toolbar.GetItem(i);
-        CString text = GetMenuText((int)item->nID);
+        CString text = GetMenuText((int)m_Toolbar.GetCntrlID(i));
         CString again = FromAnsi(m_TranslateMatrix.Translate(ToAnsi(text)));
         if (!again.IsEmpty())
             text = again;
-        item->text = ShownText(text);
-        CString description = FromAnsi(m_TranslateMatrix.Translate(ToAnsi(item->description)));
+        m_Toolbar.SetItemtext(i, ShownText(text));
+        CString description = FromAnsi(m_TranslateMatrix.Translate(ToAnsi(m_Toolbar.GetItemDesc(i))));
         if (!description.IsEmpty())
-            item->description = description;
+            m_Toolbar.SetItemDesc(i, description);
     }
     m_Toolbar.Update();
 }

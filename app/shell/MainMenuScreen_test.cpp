@@ -317,6 +317,43 @@ TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
             return true;
         },
         [&]() {
+            // The toolbar at (360, 65) of the application area, one cell of
+            // 24 pixels per item, each showing its image of the strip.
+            ::UpdateWindow(window.GetSafeHwnd());
+            ::RedrawWindow(window.m_Toolbar.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            HWND bar = window.m_Toolbar.GetSafeHwnd();
+            EXPECT_TRUE(bar && ::IsWindowVisible(bar));
+            EXPECT_EQ(window.m_MainAppWindow.GetSafeHwnd(), ::GetParent(bar));
+            EXPECT_EQ(80344, ::GetDlgCtrlID(bar));
+            CRect r;
+            ::GetWindowRect(bar, &r);
+            POINT origin = {0, 0};
+            ::ClientToScreen(window.m_MainAppWindow.GetSafeHwnd(), &origin);
+            EXPECT_EQ(360, r.left - origin.x);
+            EXPECT_EQ(65, r.top - origin.y);
+            EXPECT_EQ(22 * CNoxToolbar::CELL_SIZE, r.Width());
+            HDC screen = ::GetDC(nullptr);
+            HDC strip = ::CreateCompatibleDC(screen);
+            HGDIOBJ old = ::SelectObject(strip, window.m_ImageStrip.GetSafeHandle());
+            const struct { int cell, image; } cells[] = {{0, 0}, {2, 2}, {5, 4}, {16, 13}, {20, 20}, {21, 21}};
+            for (const auto& c : cells) {
+                int compared = 0;
+                for (int x = 0; x < 16; ++x) {
+                    COLORREF want = ::GetPixel(strip, c.image * 16 + x, 8);
+                    if (want == RGB(0, 255, 0))
+                        continue;
+                    COLORREF got = ::GetPixel(screen, r.left + c.cell * CNoxToolbar::CELL_SIZE + 4 + x, r.top + 4 + 8);
+                    EXPECT_EQ(want, got) << "cell " << c.cell << " x " << x;
+                    ++compared;
+                }
+                EXPECT_GT(compared, 0) << c.cell;
+            }
+            ::SelectObject(strip, old);
+            ::DeleteDC(strip);
+            ::ReleaseDC(nullptr, screen);
+            return true;
+        },
+        [&]() {
             CRect bar = window.m_MainAppWindow.GetMenuRect();
             ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
             return true;
@@ -383,7 +420,7 @@ TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
         },
     });
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(7u, g_step);
+    EXPECT_EQ(8u, g_step);
 }
 
 TEST(ScreenMainMenu, FailedLoadLeavesAnEmptyProjectWithoutPath)

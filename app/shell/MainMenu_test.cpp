@@ -132,28 +132,27 @@ TEST(MainMenuTable, TreeOfIdsImagesAndTextIds)
     for (int i = 0; i < window.m_MenuTexts.GetSize(); ++i)
         EXPECT_NE(0, window.m_MenuTexts[i].id) << window.m_MenuTexts[i].text.ToNarrow();
 
-    // The toolbar: 22 items at (360, 65), the two switches last.
-    EXPECT_EQ(CPoint(360, 65), window.m_Toolbar.GetPosition());
-    EXPECT_EQ(80344u, window.m_Toolbar.GetControlId());
-    EXPECT_EQ(&window.m_ImageStrip, window.m_Toolbar.GetImageStrip());
-    EXPECT_EQ(static_cast<CWnd*>(&window), window.m_Toolbar.GetMsgReceiver());
+    // The toolbar: 22 items, the two switches last (its window, at (360, 65)
+    // of the application area, is looked at in the screen case).
     ASSERT_EQ(22, window.m_Toolbar.GetItemCount());
     std::string bar;
     for (int i = 0; i < 22; ++i) {
-        CNoxToolbar::ITEMDATA* item = window.m_Toolbar.GetItem(i);
-        bar += (i ? " " : "") + std::to_string(item->nID) + ":" + std::to_string(item->nImage) +
-               (item->bSwitch ? "s" : "");
-        EXPECT_TRUE(item->bEnabled) << i;
-        EXPECT_EQ(0, item->nUserID) << i;
-        if (item->nID == 0)
-            EXPECT_TRUE(item->text.IsEmpty()) << i;
+        UINT id = window.m_Toolbar.GetCntrlID(i);
+        bar += (i ? " " : "") + std::to_string(id);
+        EXPECT_EQ(0, window.m_Toolbar.GetUserID(i)) << i;
+        if (id == 0)
+            EXPECT_TRUE(window.m_Toolbar.GetItemText(i).IsEmpty()) << i;
+        else
+            EXPECT_TRUE(window.m_Toolbar.GetEnabled(id)) << i;
     }
-    EXPECT_EQ("20000:0 20001:1 20003:2 20005:3 0:26 20040:4 0:26 20043:8 20123:12 20086:16 0:26 20044:9 20250:36 "
-              "20266:10 20252:11 0:26 20124:13 20126:39 20253:14 0:26 20041:20s 20042:21s",
+    EXPECT_EQ("20000 20001 20003 20005 0 20040 0 20043 20123 20086 0 20044 20250 20266 20252 0 20124 20126 20253 0 "
+              "20041 20042",
               bar);
-    EXPECT_EQ(CString(L"&Neu\tStrg+N"), window.m_Toolbar.GetItem(0)->text);
-    EXPECT_EQ(CString(L"Verbindungen ziehen"), window.m_Toolbar.GetItem(20)->description);
-    EXPECT_EQ(CString(L"Editiermodus"), window.m_Toolbar.GetItem(21)->description);
+    EXPECT_EQ(CString(L"&Neu\tStrg+N"), window.m_Toolbar.GetItemText(0));
+    EXPECT_EQ(CString(L"Symboleditor"), window.m_Toolbar.GetItemText(7));
+    EXPECT_EQ(CString(L"Verbindungen ziehen"), window.m_Toolbar.GetItemDesc(20));
+    EXPECT_EQ(CString(L"Editiermodus"), window.m_Toolbar.GetItemDesc(21));
+    EXPECT_TRUE(window.m_Toolbar.GetItemDesc(0).IsEmpty());
     EXPECT_FALSE(window.m_Toolbar.GetSwitch(20041));
     EXPECT_TRUE(window.m_Toolbar.GetSwitch(20042));
     // No logo: the transparent colour is pure green.
@@ -247,9 +246,9 @@ TEST(MainMenuTranslation, FirstRetranslationDropsMarksAndShortcuts)
         EXPECT_EQ(CString(L"Öffnen..."), menu->GetItemText(20001));
         EXPECT_EQ(CString(L"Speichern unter..."), menu->GetItemText(20004));
         EXPECT_EQ(CString(L"Datei"), Top(window, 0)->csText);
-        EXPECT_EQ(CString(L"Neu"), window.m_Toolbar.GetItem(0)->text);
-        EXPECT_EQ(CString(L"Rückgängig"), window.m_Toolbar.GetItem(5)->text);
-        EXPECT_TRUE(window.m_Toolbar.GetItem(4)->text.IsEmpty());
+        EXPECT_EQ(CString(L"Neu"), window.m_Toolbar.GetItemText(0));
+        EXPECT_EQ(CString(L"Rückgängig"), window.m_Toolbar.GetItemText(5));
+        EXPECT_TRUE(window.m_Toolbar.GetItemText(4).IsEmpty());
         EXPECT_EQ(CString(L" 33 KBit/s"), menu->GetItemText(20210)) << "the leading blank stays";
         EXPECT_TRUE(Top(window, 0)->SubItems[5].csText.IsEmpty()) << "a separator stays empty";
         // The table of base texts keeps the built texts.
@@ -273,16 +272,16 @@ TEST(MainMenuTranslation, FirstRetranslationDropsMarksAndShortcuts)
         window.RetranslateUi();
         CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
         EXPECT_EQ(CString(L"New"), menu->GetItemText(20000));
-        EXPECT_EQ(CString(L"New"), window.m_Toolbar.GetItem(0)->text);
+        EXPECT_EQ(CString(L"New"), window.m_Toolbar.GetItemText(0));
         EXPECT_EQ(CString(L"File"), Top(window, 0)->csText);
         EXPECT_EQ(CString(L"Recent files"), Top(window, 0)->SubItems[8].csText);
         EXPECT_EQ(CString(L"Language"), Top(window, 1)->SubItems[7].csText);
         EXPECT_EQ(CString(L"Disabled"), menu->GetItemText(20200));
         EXPECT_EQ(CString(L"Help"), menu->GetItemText(20303)) << "outside the table, by its phrase";
         EXPECT_EQ(CString(L"Info"), menu->GetItemText(20301));
-        EXPECT_EQ(CString(L"Draw wires"), window.m_Toolbar.GetItem(20)->description);
-        EXPECT_EQ(CString(L"Editiermodus"), window.m_Toolbar.GetItem(21)->description);
-        EXPECT_EQ(CString(L"Speichern"), window.m_Toolbar.GetItem(2)->text);
+        EXPECT_EQ(CString(L"Draw wires"), window.m_Toolbar.GetItemDesc(20));
+        EXPECT_EQ(CString(L"Editiermodus"), window.m_Toolbar.GetItemDesc(21));
+        EXPECT_EQ(CString(L"Speichern"), window.m_Toolbar.GetItemText(2));
     }
 }
 

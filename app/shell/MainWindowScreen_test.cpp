@@ -166,7 +166,16 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
     StartSetup setup;
     CTestMainWindow window;
     TestMsgSequence sheet, frame;
-    int renders = 0;
+    // The top of the wiring switch's cell on the screen: the plain
+    // background, or the highlight of a pressed switch.
+    auto wiringCellTop = [&window]() {
+        CRect bar;
+        window.m_Toolbar.GetWindowRect(&bar);
+        HDC screen = ::GetDC(nullptr);
+        COLORREF c = ::GetPixel(screen, bar.left + 20 * CNoxToolbar::CELL_SIZE + 2, bar.top);
+        ::ReleaseDC(nullptr, screen);
+        return c;
+    };
     static TestMsgSequence* s_frame = nullptr;
     static WNDPROC s_old = nullptr;
     s_frame = &frame;
@@ -187,7 +196,7 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
             // The toolbar's two switches as the start-up set them.
             EXPECT_FALSE(window.m_Toolbar.GetSwitch(20041));
             EXPECT_TRUE(window.m_Toolbar.GetSwitch(20042));
-            renders = window.m_Toolbar.GetRenderCount();
+            EXPECT_EQ(window.m_MainAppWindow.GetSettings()->Col_MainBackground, wiringCellTop());
             // What reaches the application area after the shortcuts.
             HWND area = window.m_MainAppWindow.GetSafeHwnd();
             s_old = (WNDPROC)::SetWindowLongPtrW(area, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
@@ -253,7 +262,8 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
             EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE));
             EXPECT_TRUE(window.m_Toolbar.GetSwitch(20041));
             EXPECT_FALSE(window.m_Toolbar.GetSwitch(20042));
-            EXPECT_EQ(renders + 1, window.m_Toolbar.GetRenderCount());
+            // The toolbar was drawn again with the switch pressed.
+            EXPECT_EQ(window.m_MainAppWindow.GetSettings()->Col_MenuPopupHighlight, wiringCellTop());
             // Away from the application area the keys do nothing.
             ::SetFocus(window.m_Projects[0]->GetSafeHwnd());
             EXPECT_NE(window.m_MainAppWindow.GetSafeHwnd(), ::GetFocus());
