@@ -1,4 +1,4 @@
-// The menu "Netzteile" against the simulated supply of psu_sim.py (run by
+// The menu "Netzteile" against the simulated HCS-3202 of psu_sim.py (run by
 // the ctest case LiveMainMenu.PowerSupplies): the entry of the supply found
 // on a port is enabled, the others grey; a second opening does not probe
 // again; choosing the entry opens the control window.
@@ -29,11 +29,14 @@ public:
 TEST(LiveMainMenuPowerSupply, FoundSupplyEnabledOthersGreyProbedOnceAndOpened)
 {
     int port = _wtoi(Env(L"KELMIO_PSU_PORT").c_str());
-    if (!port || Env(L"KELMIO_PSU_KIND") != L"1")
-        GTEST_SKIP() << "run by psu_sim.py with the SSP-8160";
+    if (!port || Env(L"KELMIO_PSU_KIND") != L"3")
+        GTEST_SKIP() << "run by psu_sim.py with the HCS-3202";
     FakePortDevice::RemoveLeftovers();
     const std::wstring com = L"COM" + std::to_wstring(port);
-    const wchar_t* const bridge = L"Silicon Labs CP210x USB to UART Bridge";
+    // The bridge of that supply, which only its own search takes (the
+    // SSP-8160's search tries the same bridge, but the supply does not
+    // answer its commands).
+    const wchar_t* const bridge = L"Silicon Labs CP210x";
     auto device = std::make_unique<FakePortDevice>(L"USB\\VID_2222&PID_0001", bridge, com);
     ASSERT_TRUE(device->Ok());
 
@@ -51,7 +54,7 @@ TEST(LiveMainMenuPowerSupply, FoundSupplyEnabledOthersGreyProbedOnceAndOpened)
     for (size_t i = 0; i < supplies.SubItems.size(); ++i) {
         CNoxMenu::CNoxMenuItem& row = supplies.SubItems[i];
         window.UpdateMenuItemState(&row);
-        bool expected = table.GetSupplyInfo((int)i).kind == PSU_KIND_SSP8160;
+        bool expected = table.GetSupplyInfo((int)i).kind == PSU_KIND_HCS3202;
         EXPECT_EQ(expected, row.bEnabled) << CString(row.csText).ToNarrow();
         if (expected && found < 0)
             found = (int)i;
@@ -75,7 +78,7 @@ TEST(LiveMainMenuPowerSupply, FoundSupplyEnabledOthersGreyProbedOnceAndOpened)
     ASSERT_NE(nullptr, window.m_pPowerSupply);
     EXPECT_TRUE(window.m_Messages.empty());
     EXPECT_TRUE(::IsWindowVisible(window.m_pPowerSupply->m_hWnd));
-    EXPECT_EQ(PSU_KIND_SSP8160, window.m_pPowerSupply->GetSupply().GetActiveSupply().kind);
+    EXPECT_EQ(PSU_KIND_HCS3202, window.m_pPowerSupply->GetSupply().GetActiveSupply().kind);
     EXPECT_EQ(port, window.m_pPowerSupply->GetSupply().GetPortNumber());
     window.OnClosePowerSupply();
     EXPECT_EQ(nullptr, window.m_pPowerSupply);

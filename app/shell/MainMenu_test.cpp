@@ -486,3 +486,160 @@ TEST(MainMenuCan, DisabledClosesTheAdapterAndIsStored)
     EXPECT_EQ(2, (int)std::count(all.begin(), all.end(), std::wstring(L"CAN-Adapter: Disabled")));
     window.SetOutputSink(nullptr);
 }
+
+TEST(MainMenuTable, CtrlHeldAddsTheDatabaseViewerAndALogoGivesItsCornerColour)
+{
+    BuildSetup setup;
+    CQuietMainWindow window;
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    // A logo whose top-left pixel is the colour to leave out.
+    window.m_pLogo = new CBitmap;
+    {
+        HDC screen = ::GetDC(nullptr);
+        window.m_pLogo->Attach(::CreateCompatibleBitmap(screen, 8, 8));
+        HDC dc = ::CreateCompatibleDC(screen);
+        HGDIOBJ old = ::SelectObject(dc, window.m_pLogo->GetSafeHandle());
+        ::SetPixel(dc, 0, 0, RGB(12, 34, 56));
+        ::SetPixel(dc, 1, 0, RGB(200, 0, 0));
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::ReleaseDC(nullptr, screen);
+    }
+    window.BuildMenu();
+    keys[VK_CONTROL] = before;
+    ::SetKeyboardState(keys);
+    const MENUITEM& file = *Top(window, 0);
+    EXPECT_EQ(20007u, file.SubItems.back().nID);
+    EXPECT_EQ(19, file.SubItems.back().nImageIndex);
+    EXPECT_EQ(CString(L"&QOR-DB-Viewer"), file.SubItems.back().csText);
+    EXPECT_TRUE(window.GetMenuText(20007).IsEmpty()) << "not in the text table";
+    CNoxSettings* look = window.m_MainAppWindow.GetSettings();
+    EXPECT_EQ(RGB(12, 34, 56), look->Col_LogoTransColor);
+    EXPECT_TRUE(look->B_bLogoTrans);
+    EXPECT_EQ(window.m_pLogo, look->pLogoBitmap);
+    EXPECT_EQ(60, window.m_MainAppWindow.GetMenuHeight());
+}
+
+namespace
+{
+// A main window without its window, holding one project window, whose
+// work folder holds three copies of the fixture project.
+struct ProjectsWindow
+{
+    BuildSetup setup;
+    CQuietMainWindow window;
+    CString files[3];
+    ProjectsWindow()
+    {
+        RyVariant value;
+        window.m_AppSettings.Set(L"Path_Work", value.Set(setup.work.Path()));
+        CString fixture = CString(KELMIO_TESTDATA "/project/project_v7.vdp");
+        fixture.Replace(L'/', L'\\');
+        for (int i = 0; i < 3; ++i) {
+            files[i] = setup.work.File(CStringHelper::Format(L"projekt_%d.vdp", i + 1));
+            CopyFileW(fixture, files[i], FALSE);
+        }
+        window.m_RecentFiles.SetMaxEntries(10);
+        CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
+        project->m_pMainWindow = &window;
+        window.m_Projects.Add(project);
+        window.BuildMenu();
+    }
+};
+} // namespace
+
+TEST(MainMenuRecent, ChoosingTheThirdEntryMovesItToTheTop)
+{
+    ProjectsWindow w;
+    CQuietMainWindow& window = w.window;
+    for (int i = 2; i >= 0; --i)
+        window.OpenProject(w.files[i]);
+    EXPECT_EQ(w.files[0], window.m_RecentFiles.GetEntry(0));
+    EXPECT_EQ(w.files[2], window.m_RecentFiles.GetEntry(2));
+    window.OnRecentFile(20010);
+    EXPECT_EQ(w.files[2], window.m_strProjectPath);
+    EXPECT_EQ(w.files[2], window.m_RecentFiles.GetEntry(0));
+    EXPECT_EQ(w.files[0], window.m_RecentFiles.GetEntry(1));
+    EXPECT_EQ(w.files[2], Top(window, 0)->SubItems[8].SubItems[0].csText) << "shown first after the rebuild";
+    // Beyond the entries the command does nothing.
+    window.OnRecentFile(20015);
+    EXPECT_EQ(w.files[2], window.m_strProjectPath);
+    EXPECT_TRUE(window.m_Messages.empty());
+}
+
+TEST(MainMenuRecent, AfterAnAutosaveTheSaveWritesTheProjectsOwnFile)
+{
+    ProjectsWindow w;
+    CQuietMainWindow& window = w.window;
+    window.OpenProject(w.files[0]);
+    CProjectMainFrame* project = window.m_Projects[0];
+    project->TakeSnapshot();
+    project->m_ProjectInfo.Name = L"Autosave-Stand";
+    project->m_bModified = true;
+    window.AutosaveProject();
+    EXPECT_TRUE(project->m_bModified);
+    EXPECT_EQ(w.files[0], window.m_strProjectPath);
+    EXPECT_EQ(1, window.m_RecentFiles.GetEntryCount());
+    EXPECT_EQ(w.setup.work.File(L"ProjectAutosave.vdp"), window.m_strAutosavePath);
+    EXPECT_EQ(20020u, Top(window, 0)->SubItems[8].SubItems.back().nID);
+
+    project->m_ProjectInfo.Name = L"Gespeichert";
+    window.OnFileSave();
+    EXPECT_FALSE(project->m_bModified);
+    EXPECT_EQ(0, project->GetSnapshotCount()) << "a real save ends the undo steps";
+    auto nameIn = [](const CString& path) {
+        CProjectFile file;
+        CProjectFile::PROJECTINFO info;
+        if (!file.Open(path, true) || !file.ReadProjectInfo(info))
+            return CString(L"<unreadable>");
+        file.Close();
+        return info.Name;
+    };
+    EXPECT_EQ(CString(L"Gespeichert"), nameIn(w.files[0]));
+    EXPECT_EQ(CString(L"Autosave-Stand"), nameIn(window.m_strAutosavePath));
+
+    // The autosave entry opens the copy, which then is the open project.
+    window.OnOpenAutosave();
+    EXPECT_EQ(window.m_strAutosavePath, window.m_strProjectPath);
+    EXPECT_EQ(CString(L"Autosave-Stand"), project->m_ProjectInfo.Name);
+    // A missing copy gets the message, and nothing is opened.
+    CXFile::Delete(window.m_strAutosavePath);
+    window.OnOpenAutosave();
+    ASSERT_GE(window.m_Messages.size(), 1u);
+    EXPECT_EQ(L"Die gewählte Datei existiert nicht mehr oder wurde verschoben. Sie wird aus der Liste entfernt.",
+              window.m_Messages[0]);
+}
+
+TEST(MainMenuCommands, ViewerSettingsAndExtendedInformation)
+{
+    ProjectsWindow w;
+    CQuietMainWindow& window = w.window;
+    // The CAN monitor: cleared once when shown, not again while it sends.
+    window.m_CanViewer.m_ExtraRxIds.Add(0x123);
+    window.OpenProject(w.files[0]);
+    EXPECT_EQ(0, window.m_CanViewer.m_ExtraRxIds.GetSize()) << "a project opened empties the extra identifiers";
+    window.m_CanViewer.m_RxCounts.Add(5);
+    window.OnCanViewer();
+    EXPECT_TRUE(window.m_CanViewer.IsCyclicSendEnabled());
+    EXPECT_EQ(0, window.m_CanViewer.m_RxCounts.GetSize()) << "cleared when its sending starts";
+    window.m_CanViewer.m_RxCounts.Add(7);
+    window.OnCanViewer();
+    EXPECT_EQ(1, window.m_CanViewer.m_RxCounts.GetSize()) << "shown again while sending: kept";
+    window.OnExtendedInfo();
+    EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_EXTENDED_INFO));
+    window.OnExtendedInfo();
+    EXPECT_FALSE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_EXTENDED_INFO));
+    // The restore item follows the path.
+    MENUITEM restore;
+    restore.nID = 20002;
+    window.UpdateMenuItemState(&restore);
+    EXPECT_TRUE(restore.bEnabled);
+    window.OnFileNew();
+    EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+    window.UpdateMenuItemState(&restore);
+    EXPECT_FALSE(restore.bEnabled);
+}

@@ -58,10 +58,10 @@ foreach(_psu 0 1 2 3 4 silent garbage)
     TIMEOUT 300)
 endforeach()
 
-# The menu "Netzteile" beside the simulated SSP-8160: it enters the supply
+# The menu "Netzteile" beside the simulated HCS-3202: it enters the supply
 # into the device list of the prefix and writes a registry key of its own.
 add_test(NAME LiveMainMenu.PowerSupplies
-         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py 1
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py 3
                  ${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveMainMenuPowerSupply.*
          WORKING_DIRECTORY ${KELMIO_BIN})
