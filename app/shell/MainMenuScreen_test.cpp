@@ -477,3 +477,60 @@ TEST(ScreenMainMenu, FailedLoadLeavesAnEmptyProjectWithoutPath)
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(3u, g_step);
 }
+
+TEST(ScreenMainMenu, OpenOverChangesAnsweredYesButTheSaveCancelledOpensNothing)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            // A new project with changes, never saved.
+            window.m_Projects[0]->m_ProjectInfo.Name = L"Ungespeichert";
+            window.m_Projects[0]->m_bModified = true;
+            window.Command(20001);
+            return true;
+        },
+        TypeIntoFileDialog(setup.project),
+        Answer(L"Ja"),
+        [&]() {
+            // "Ja" saves first: the project has no path, so its name is asked
+            // for; the user cancels.
+            HWND dialog = OpenFileDialog();
+            if (!dialog || OpenBox())
+                return false;
+            if (::GetForegroundWindow() != dialog) {
+                ::SetForegroundWindow(dialog);
+                return false;
+            }
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+        [&]() {
+            if (OpenFileDialog())
+                return false;
+            CProjectMainFrame* project = window.m_Projects[0];
+            EXPECT_EQ(CString(L"Ungespeichert"), project->m_ProjectInfo.Name) << "nothing was opened";
+            EXPECT_TRUE(project->m_bModified);
+            EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+            EXPECT_EQ(0, window.m_RecentFiles.GetEntryCount());
+            // "Nein" opens it although the changes are lost.
+            window.Command(20001);
+            return true;
+        },
+        TypeIntoFileDialog(setup.project),
+        Answer(L"Nein"),
+        [&]() {
+            if (window.m_strProjectPath != setup.project)
+                return false;
+            EXPECT_NE(CString(L"Ungespeichert"), window.m_Projects[0]->m_ProjectInfo.Name);
+            EXPECT_FALSE(window.m_Projects[0]->m_bModified);
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(8u, g_step);
+}
