@@ -30,6 +30,7 @@ public:
     virtual void UpdateView() {}
     virtual void UpdateExtraRxMenuText() {}
     virtual void EnableCyclicSend(bool enable) { m_bCyclicSend = enable; }
+    bool IsCyclicSendEnabled() const { return m_bCyclicSend; }
     virtual void SaveWindowPosition() {}
 
     CNoxArray<int, int> m_ShownIds;

@@ -22,6 +22,38 @@ ON_WM_QUERYDRAGICON()
 ON_WM_SIZE()
 ON_WM_CLOSE()
 ON_WM_GETMINMAXINFO()
+ON_COMMAND(ID_FILE_NEW, OnFileNew)
+ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+ON_COMMAND(ID_FILE_RESTORE, OnFileRestore)
+ON_COMMAND(ID_FILE_SAVE, OnFileSaveCommand)
+ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+ON_COMMAND(ID_FILE_EXIT, OnFileExit)
+ON_COMMAND(ID_DB_VIEWER, OnDbViewer)
+ON_COMMAND_RANGE(ID_RECENT_FIRST, ID_RECENT_LAST, OnRecentFile)
+ON_COMMAND(ID_OPEN_AUTOSAVE, OnOpenAutosave)
+ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+ON_COMMAND(ID_WIRING_MODE, OnWiringMode)
+ON_COMMAND(ID_STANDARD_MODE, OnStandardMode)
+ON_COMMAND(ID_SYMBOL_EDITOR, OnSymbolEditor)
+ON_COMMAND(ID_HARDWARE_EDITOR, OnHardwareEditor)
+ON_COMMAND(ID_SETTINGS, OnSettings)
+ON_COMMAND_RANGE(ID_ZOOM_FIRST, ID_ZOOM_LAST, OnZoom)
+ON_COMMAND(ID_RESET_LAYOUT, OnResetWindowLayout)
+ON_COMMAND(ID_CAN_VIEWER, OnCanViewer)
+ON_COMMAND(ID_EXTENDED_INFO, OnExtendedInfo)
+ON_COMMAND(ID_NEW_PAGE, OnNewPage)
+ON_COMMAND(ID_RENAME_PAGE, OnRenamePage)
+ON_COMMAND(ID_DELETE_PAGE, OnDeletePage)
+ON_COMMAND(ID_PROJECT_INFO, OnProjectInfo)
+ON_COMMAND_RANGE(ID_CAN_ADAPTER_FIRST, ID_CAN_ADAPTER_LAST, OnCanAdapter)
+ON_COMMAND_RANGE(ID_CAN_BAUD_FIRST, ID_CAN_BAUD_LAST, OnCanBaudrate)
+ON_COMMAND(ID_POWERSUPPLY_CLOSE, OnClosePowerSupplyCommand)
+ON_COMMAND_RANGE(ID_POWERSUPPLY_FIRST, ID_POWERSUPPLY_LAST, OnPowerSupplyCommand)
+ON_COMMAND(ID_SET_SERIAL, SetEcuSerialNumber)
+ON_COMMAND(ID_WIPE_BANK, WipeMemoryBank)
+ON_MESSAGE(MSG_UPDATE_MENU_ITEM, OnUpdateMenuItem)
+ON_MESSAGE(WM_USER + 0x153, OnCanViewerClose)
 END_MESSAGE_MAP()
 
 CMFCApplication1Dlg::CMFCApplication1Dlg()
@@ -151,8 +183,7 @@ void CMFCApplication1Dlg::Startup()
 
     // The application area fills the client; its menu bar and toolbar are
     // built on it.
-    if (!m_MainAppWindow.GetSafeHwnd())
-        m_MainAppWindow.Startup(this);
+    BuildMenu();
     m_MainAppWindow.Update();
 
     // Language: the stored one when the table knows it (searched from the
@@ -163,17 +194,28 @@ void CMFCApplication1Dlg::Startup()
         if ((*languages)[i] == language) {
             m_nLanguageIndex = i;
             m_TranslateMatrix.SetCurLanguage(i);
+            RetranslateUi();
             break;
         }
     }
 
     LoadTemplateList();
 
-    CProjectMainFrame* project = new CProjectMainFrame(m_Projects.GetSize(), &m_MainAppWindow);
-    m_Projects.Add(project);
+    I_NewProjectWindow();
     I_PlaceProjects();
 
+    StartCanAdapter();
     m_CanViewer.CreateViewer(this);
+    if (!m_strOpenFile.IsEmpty())
+        OpenProject(m_strOpenFile);
+}
+
+CProjectMainFrame* CMFCApplication1Dlg::I_NewProjectWindow()
+{
+    CProjectMainFrame* project = new CProjectMainFrame(m_Projects.GetSize(), &m_MainAppWindow);
+    project->m_pMainWindow = this;
+    m_Projects.Add(project);
+    return project;
 }
 
 void CMFCApplication1Dlg::LoadTemplateList()
@@ -245,25 +287,6 @@ void CMFCApplication1Dlg::OnClose()
         EndDialog(IDOK);
         Default();
     }
-}
-
-bool CMFCApplication1Dlg::OnFileSave()
-{
-    CProjectMainFrame* project = GetActiveProject();
-    if (!project)
-        return false;
-    CString path = m_strProjectPath;
-    if (path.IsEmpty()) {
-        CFileDialog dialog(FALSE, L"vdp", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY,
-                           L"Projekt (*.vdp)|*.vdp||", this);
-        if (dialog.DoModal() != IDOK)
-            return false;
-        path = dialog.GetPathName();
-    }
-    if (!project->SaveProject(path, true))
-        return false;
-    m_strProjectPath = path;
-    return true;
 }
 
 bool CMFCApplication1Dlg::Shutdown()

@@ -18,7 +18,7 @@
 #include "ProjectWindowStandIn.h"
 #include "QorAppSettings.h"
 #include "QorRecentFileList.h"
-#include "ToolbarStandIn.h"
+#include "NoxToolbar.h"
 #include "XFile.h"
 #include <atomic>
 
@@ -38,7 +38,74 @@ public:
         FLAG_PSU_PROBED = 0x80,
         FLAG_EXTENDED_INFO = 0x100,
     };
-    enum { ID_WIRING_MODE = 20041, ID_STANDARD_MODE = 20042 };
+    // Command ids of the menu bar and the toolbar.
+    enum
+    {
+        ID_FILE_NEW = 20000,
+        ID_FILE_OPEN = 20001,
+        ID_FILE_RESTORE = 20002,
+        ID_FILE_SAVE = 20003,
+        ID_FILE_SAVE_AS = 20004,
+        ID_FILE_PRINT = 20005,
+        ID_FILE_EXIT = 20006,
+        ID_DB_VIEWER = 20007,
+        ID_RECENT_FIRST = 20008,
+        ID_RECENT_LAST = 20017,
+        ID_IMPORT_TRANSLATIONS = 20018,
+        ID_NOTHING = 20019,
+        ID_OPEN_AUTOSAVE = 20020,
+        ID_EDIT_UNDO = 20040,
+        ID_WIRING_MODE = 20041,
+        ID_STANDARD_MODE = 20042,
+        ID_SYMBOL_EDITOR = 20043,
+        ID_HARDWARE_EDITOR = 20044,
+        ID_SETTINGS = 20045,
+        ID_ECU_BAUD_FIRST = 20055,
+        ID_ECU_BAUD_LAST = 20065,
+        ID_LANGUAGE_FIRST = 20070,
+        ID_LANGUAGE_LAST = 20079,
+        ID_ZOOM_FIRST = 20080,
+        ID_ZOOM_LAST = 20084,
+        ID_RESET_LAYOUT = 20085,
+        ID_CAN_VIEWER = 20086,
+        ID_EXTENDED_INFO = 20087,
+        ID_NEW_PAGE = 20120,
+        ID_RENAME_PAGE = 20121,
+        ID_DELETE_PAGE = 20122,
+        ID_PROJECT_INFO = 20123,
+        ID_COMPILE = 20124,
+        ID_EDIT_CAN_VARIABLES = 20125,
+        ID_FLASH_CAN_EEPROM = 20126,
+        ID_CAN_ADAPTER_FIRST = 20200,
+        ID_CAN_ADAPTER_LAST = 20209,
+        ID_CAN_BAUD_FIRST = 20210,
+        ID_CAN_BAUD_LAST = 20219,
+        ID_HARDWARE_INFO = 20250,
+        ID_READ_PROGID = 20251,
+        ID_MEMORY_EDITOR = 20252,
+        ID_FLASH_DEVICE = 20253,
+        ID_CHANGE_PROGID = 20254,
+        ID_EXTENDED_FLASH = 20266,
+        ID_EXPORT_PAGES = 20281,
+        ID_SET_SERIAL = 20282,
+        ID_WIPE_BANK = 20283,
+        ID_DOWNLOAD_COMPILER = 20300,
+        ID_ABOUT = 20301,
+        ID_CHECK_UPDATE = 20302,
+        ID_HELP = 20303,
+        ID_OS_VERSIONS = 20304,
+        ID_SERVICE_MAIL = 20305,
+        ID_TOOLBAR = 80344,
+        MSG_UPDATE_MENU_ITEM = 0x7FF0,
+    };
+    // One row of the menu text table: the base (German) text of an item as
+    // it was built, and its command id or the negative text id of a
+    // submenu header.
+    struct MENU_TEXTS
+    {
+        CString text;
+        int id = 0;
+    };
 
     CMFCApplication1Dlg();
     ~CMFCApplication1Dlg() override;
@@ -74,10 +141,75 @@ public:
     bool OnKeyShortcut(UINT virtualKey, bool ctrlDown);
     CProjectMainFrame* GetActiveProject();
     UINT AskYesNoCancel(CWnd* parent, CString text, CString caption, bool withCancel);
-    // Saves the active project under its path, or asks for one; false when
-    // the save failed or the user cancelled the choice of a path.
-    virtual bool OnFileSave();
     virtual void ShowHelp() {}
+
+    // ---- main menu and toolbar
+    void BuildMenu();
+    void UpdateRecentFilesMenu();
+    CString RegisterMenuText(CString text, int id, int* pIndex);
+    CString GetMenuText(int id);
+    void RetranslateUi();
+    void RetranslateMenuItems(CNoxMenu::CNoxMenuItem* item);
+    void RetranslateToolbar();
+    COLORREF GetLogoBackgroundColor();
+    afx_msg LRESULT OnUpdateMenuItem(WPARAM wParam, LPARAM lParam);
+    // The enabled and checked fields of an item, as the menu asks for them.
+    void UpdateMenuItemState(CNoxMenu::CNoxMenuItem* item);
+    // The autosave file: the work folder and "ProjectAutosave.vdp".
+    CString GetAutosavePath();
+
+    // ---- CAN adapter choice
+    void UpdateCanMenuChecks();
+    // Menu position n: 1 none, n the adapter kind n - 1.
+    void OpenCanAdapter(int position);
+    void StartCanAdapter(CString unused = CString());
+
+    // ---- project file commands
+    void OpenProject(CString path);
+    // The save question before a project is replaced: false when the user
+    // cancelled or the save left the project modified.
+    bool AskSaveChanges(CProjectMainFrame* project);
+    afx_msg void OnFileNew();
+    afx_msg void OnFileOpen();
+    afx_msg void OnFileRestore();
+    // Saves the active project under its path, or asks for one; false when
+    // the project is still modified afterwards (the save failed or the user
+    // cancelled the choice of a path).
+    virtual bool OnFileSave();
+    afx_msg void OnFileSaveAs();
+    afx_msg void OnFilePrint();
+    afx_msg void OnFileExit();
+    afx_msg void OnDbViewer();
+    afx_msg void OnRecentFile(UINT id);
+    afx_msg void OnOpenAutosave();
+    void AutosaveProject();
+    // The backup dialog of the restore command; true when it copied a
+    // backup over the project file.
+    virtual bool RunRestoreDialog(CString path);
+    // The database viewer on a chosen file (a stand-in until it comes).
+    virtual void RunDbViewer(CString path) { (void)path; }
+
+    // ---- editing and view commands
+    afx_msg void OnEditUndo();
+    afx_msg void OnWiringMode();
+    afx_msg void OnStandardMode();
+    afx_msg void OnSymbolEditor();
+    afx_msg void OnHardwareEditor();
+    afx_msg void OnSettings();
+    afx_msg void OnZoom(UINT id);
+    afx_msg void OnResetWindowLayout();
+    afx_msg void OnCanViewer();
+    afx_msg void OnExtendedInfo();
+    afx_msg void OnNewPage();
+    afx_msg void OnRenamePage();
+    afx_msg void OnDeletePage();
+    afx_msg void OnProjectInfo();
+    afx_msg void OnCanAdapter(UINT id);
+    afx_msg void OnCanBaudrate(UINT id);
+    // The modal tool dialogs (stand-ins until the editors bring them).
+    virtual void RunSymbolEditor() {}
+    virtual void RunHardwareEditor() {}
+    virtual void RunSettingsDialog() {}
 
     // ---- settings in the registry ("software\Kelmio" of the current user;
     // tests point s_strRegistryKey at a key of their own)
@@ -125,6 +257,8 @@ public:
     void OnPowerSupply(UINT id);
     // The tool window was closed: its holder goes (the supply is off).
     void OnClosePowerSupply();
+    afx_msg void OnPowerSupplyCommand(UINT id) { OnPowerSupply(id); }
+    afx_msg void OnClosePowerSupplyCommand() { OnClosePowerSupply(); }
     CPowerSupplyHolder* m_pPowerSupply;
 
     // The ECU link of the window, used by every dialog and command; its
@@ -161,6 +295,7 @@ public:
     int m_nActiveCanProtocol;
 
     // ---- members of the window
+    CNoxArray<MENU_TEXTS> m_MenuTexts;
     HICON m_hIcon;
     CQorAppSettings* m_pAppSettings;
     CXFile m_TraceFile;
@@ -176,6 +311,7 @@ public:
     CNoxMainAppWindow m_MainAppWindow;
     CNoxToolbar m_Toolbar;
     CBitmap* m_pLogo;
+    CBitmap m_ImageStrip;
     int m_nRecentMenuIndex;
     int m_nActiveProject;
     int m_nLanguageIndex;
@@ -196,6 +332,8 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnClose();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
+    afx_msg void OnFileSaveCommand() { OnFileSave(); }
+    afx_msg LRESULT OnCanViewerClose(WPARAM wParam, LPARAM lParam);
     void I_PlaceProjects();
 
     // Reads the unit's information through the main window's ECU link
@@ -204,6 +342,15 @@ protected:
 
 private:
     void I_AddLine(const CString& line);
+    void I_BuildFileMenu();
+    void I_BuildEditMenu();
+    void I_BuildViewMenu();
+    void I_BuildProjectMenu();
+    void I_BuildHardwareMenu(bool& withPowerSupplies);
+    void I_BuildHelpMenu(bool withPowerSupplies);
+    void I_BuildToolbar();
+    void I_ResetCanViewer();
+    CProjectMainFrame* I_NewProjectWindow();
     // A box in the window; in console use the line instead, since nobody
     // would see the box.
     void I_Report(const CString& text, UINT icon);

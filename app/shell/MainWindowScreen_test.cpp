@@ -8,38 +8,15 @@
 #include "ShellTestUtil.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
+#include "MainWindowTestUtil.h"
 #include <functional>
 #include <gtest/gtest.h>
 
 using shelltest::BuildSetup;
+using namespace mainwndtest;
 
 namespace
 {
-CString Text(HWND window)
-{
-    wchar_t buffer[256] = {};
-    ::GetWindowTextW(window, buffer, 256);
-    return buffer;
-}
-
-// The open box of this thread (a hidden framework dialog, or one of another
-// program, may stand before it in the window order).
-HWND OpenBox()
-{
-    HWND box = ThreadNoxDialog();
-    return box && CNoxWindow::FromHandle(box) ? box : nullptr;
-}
-
-HWND ButtonOf(HWND box, const wchar_t* caption)
-{
-    for (DWORD id = 3150; id < 3170; ++id) {
-        CNoxWindow* item = CNoxWindow::FromHandle(box)->GetDlgitem(id);
-        if (item && Text(item->GetHWnd()) == caption)
-            return item->GetHWnd();
-    }
-    return nullptr;
-}
-
 // A logic sheet that records what the keys ask of it.
 class CRecordingSheet : public CPaneProjectView
 {
@@ -58,7 +35,7 @@ class CStubProject : public CProjectMainFrame
 {
 public:
     CStubProject(CWnd* parent) : CProjectMainFrame(0, parent) {}
-    bool SaveProject(CString path, bool) override
+    bool SaveProject(CString path, bool, bool) override
     {
         ++m_nSaves;
         if (!m_bSaveWorks || path.IsEmpty())
@@ -79,75 +56,6 @@ public:
     int m_nHelp = 0;
 };
 
-// Steps run from a thread timer inside the window's modal loop; each step
-// returns true when it is done, and the next one follows at the next tick.
-// A step that is not done within 30 s fails the test, and the open box and
-// the window are closed, so that a lost answer ends the run instead of
-// holding it.
-std::vector<std::function<bool()>> g_steps;
-size_t g_step = 0;
-DWORD g_stepStart = 0;
-CMFCApplication1Dlg* g_window = nullptr;
-void CALLBACK StepTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    static bool s_busy = false;
-    if (s_busy)
-        return;
-    if (g_step >= g_steps.size()) {
-        static int s_tries = 0;
-        if (g_step == (size_t)-1 && g_window) {
-            if (HWND box = ThreadNoxDialog())
-                ::PostMessageW(box, ++s_tries % 20 == 1 ? WM_KEYDOWN : (s_tries % 20 == 10 ? WM_CLOSE : WM_NULL),
-                               VK_ESCAPE, 0);
-            else
-                g_window->EndDialog(IDABORT);
-        }
-        return;
-    }
-    if (::GetTickCount() - g_stepStart > 30000) {
-        ADD_FAILURE() << "step " << g_step << " not done within 30 s";
-        g_step = (size_t)-1;
-        return;
-    }
-    s_busy = true;
-    if (g_steps[g_step]()) {
-        ++g_step;
-        g_stepStart = ::GetTickCount();
-    }
-    s_busy = false;
-}
-
-INT_PTR RunWindow(CMFCApplication1Dlg& window, std::vector<std::function<bool()>> steps)
-{
-    g_steps = std::move(steps);
-    g_step = 0;
-    g_stepStart = ::GetTickCount();
-    g_window = &window;
-    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &StepTimer);
-    INT_PTR result = window.DoModal();
-    ::KillTimer(nullptr, timer);
-    g_window = nullptr;
-    return result;
-}
-
-// The registry and the shared folder of a start: a template folder with
-// one template, and a title with an umlaut.
-struct StartSetup
-{
-    BuildSetup build;
-    coretest::TempDir templates{L"main_templates"};
-    StartSetup(bool withTemplates = true)
-    {
-        CMFCApplication1Dlg probe;
-        CString fixture = CString(KELMIO_TESTDATA "/project/templates/plain.exf");
-        fixture.Replace(L'/', L'\\');
-        CopyFileW(fixture, templates.File(L"plain.exf"), FALSE);
-        probe.WriteRegistryValue(L"ControlPath", withTemplates ? templates.Path() : CString());
-        probe.WriteRegistryValue(L"AppName", L"Kelmio Prüfstand");
-    }
-};
-
-bool Exists(const CString& path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 } // namespace
 
 TEST(ScreenMainWindow, StartsWithFrameAndProjectAndClosesOnlyWhenAnswered)
@@ -258,6 +166,16 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
     StartSetup setup;
     CTestMainWindow window;
     TestMsgSequence sheet, frame;
+    // The top of the wiring switch's cell on the screen: the plain
+    // background, or the highlight of a pressed switch.
+    auto wiringCellTop = [&window]() {
+        CRect bar;
+        window.m_Toolbar.GetWindowRect(&bar);
+        HDC screen = ::GetDC(nullptr);
+        COLORREF c = ::GetPixel(screen, bar.left + 20 * CNoxToolbar::CELL_SIZE + 2, bar.top);
+        ::ReleaseDC(nullptr, screen);
+        return c;
+    };
     static TestMsgSequence* s_frame = nullptr;
     static WNDPROC s_old = nullptr;
     s_frame = &frame;
@@ -275,9 +193,10 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
             CProjectMainFrame* project = window.m_Projects[0];
             delete project->m_pProjectView;
             project->m_pProjectView = new CRecordingSheet(sheet);
-            window.m_Toolbar.AddItem(L"Verdrahtung", 20041, 0, true, true, L"", 0);
-            window.m_Toolbar.AddItem(L"Standard", 20042, 1, true, true, L"", 0);
-            window.m_Toolbar.SetSwitch(20042, true);
+            // The toolbar's two switches as the start-up set them.
+            EXPECT_FALSE(window.m_Toolbar.GetSwitch(20041));
+            EXPECT_TRUE(window.m_Toolbar.GetSwitch(20042));
+            EXPECT_EQ(window.m_MainAppWindow.GetSettings()->Col_MainBackground, wiringCellTop());
             // What reaches the application area after the shortcuts.
             HWND area = window.m_MainAppWindow.GetSafeHwnd();
             s_old = (WNDPROC)::SetWindowLongPtrW(area, GWLP_WNDPROC, (LONG_PTR)(WNDPROC)[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
@@ -343,7 +262,8 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
             EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE));
             EXPECT_TRUE(window.m_Toolbar.GetSwitch(20041));
             EXPECT_FALSE(window.m_Toolbar.GetSwitch(20042));
-            EXPECT_EQ(1, window.m_Toolbar.GetRenderCount());
+            // The toolbar was drawn again with the switch pressed.
+            EXPECT_EQ(window.m_MainAppWindow.GetSettings()->Col_MenuPopupHighlight, wiringCellTop());
             // Away from the application area the keys do nothing.
             ::SetFocus(window.m_Projects[0]->GetSafeHwnd());
             EXPECT_NE(window.m_MainAppWindow.GetSafeHwnd(), ::GetFocus());

@@ -58,6 +58,20 @@ foreach(_psu 0 1 2 3 4 silent garbage)
     TIMEOUT 300)
 endforeach()
 
+# The menu "Netzteile" beside the simulated HCS-3202: it enters the supply
+# into the device list of the prefix and writes a registry key of its own.
+add_test(NAME LiveMainMenu.PowerSupplies
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py 3
+                 ${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveMainMenuPowerSupply.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
+  ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt"
+  RESOURCE_LOCK "kelmio_psu_device_list;KelmioRegistry"
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+  TIMEOUT 300)
+
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
@@ -113,3 +127,7 @@ add_test(NAME SettingsRegistry.TextForms
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
 set_tests_properties(SettingsRegistry.TextForms PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+
+# The main window's menu pictures, which the test program's resources take
+# from the program's resource folder.
+target_include_directories(shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/res)

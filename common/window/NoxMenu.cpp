@@ -15,7 +15,7 @@ CNoxMenu* s_pHookMenu = nullptr;
 CNoxMenu::CNoxMenuItem::CNoxMenuItem()
     : nID(0), bStretchBackground(true), bStretchSideBitmap(true), bEnabled(true), bSeparator(false),
       bBuildBackground(true), bChecked(false), hIcon(nullptr), pSideBitmap(nullptr), pBackgroundBitmap(nullptr),
-      nState(0), pClientWnd(nullptr), nImageIndex(-1), pImageStrip(nullptr), hGrayedIcon(nullptr)
+      nState(0), pClientWnd(nullptr), nImageIndex(-1), nTextID(0), pImageStrip(nullptr), hGrayedIcon(nullptr)
 {
 }
 
@@ -91,6 +91,7 @@ void CNoxMenu::CNoxMenuItem::I_CopyFrom(const CNoxMenuItem& other)
     nState = other.nState;
     pClientWnd = other.pClientWnd;
     nImageIndex = other.nImageIndex;
+    nTextID = other.nTextID;
     pImageStrip = other.pImageStrip;
     hGrayedIcon = nullptr;
     SubItems = other.SubItems;
@@ -113,6 +114,7 @@ void CNoxMenu::CNoxMenuItem::I_TakeFrom(CNoxMenuItem& other)
     nState = other.nState;
     pClientWnd = other.pClientWnd;
     nImageIndex = other.nImageIndex;
+    nTextID = other.nTextID;
     pImageStrip = other.pImageStrip;
     hGrayedIcon = other.hGrayedIcon;
     SubItems = std::move(other.SubItems);
@@ -596,14 +598,23 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
     bool images = false, nested = false;
     int widest = 0, y = 0;
     for (CNoxMenuItem& sub : item->SubItems) {
-        SIZE extent = {};
-        ::GetTextExtentPoint32W(screenDc, sub.csText.GetString(), sub.csText.GetLength(), &extent);
+        // A shortcut after a tab stands right-aligned, a gap after the text.
+        int tab = sub.csText.Find(L'\t');
+        CString left = tab >= 0 ? sub.csText.Left(tab) : sub.csText;
+        CString right = tab >= 0 ? sub.csText.Mid(tab + 1) : CString();
+        SIZE extent = {}, shortcut = {};
+        ::GetTextExtentPoint32W(screenDc, left.GetString(), left.GetLength(), &extent);
+        if (!right.IsEmpty()) {
+            ::GetTextExtentPoint32W(screenDc, right.GetString(), right.GetLength(), &shortcut);
+            extent.cx += 24 + shortcut.cx;
+        }
         int h = sub.bSeparator ? 3 : extent.cy + 7;
         m_Rows.push_back(CRect(0, y, 0, y + h));
         y += h;
         images |= sub.hIcon != nullptr || sub.nImageIndex >= 0;
         nested |= !sub.SubItems.empty();
-        widest = std::max(widest, (int)extent.cx);
+        // (a few pixels spare: DrawText may need more than the extent)
+        widest = std::max(widest, (int)extent.cx + 4);
     }
     ::SelectObject(screenDc, oldFont);
     ::ReleaseDC(nullptr, screenDc);
@@ -764,7 +775,7 @@ void CNoxMenu::CNoxMenuPopup::Paint(CDC* target)
                     m_pChild = nullptr;
                     if (!sub.SubItems.empty())
                         m_pChild = new CNoxMenuPopup(&sub, m_pFrame, m_pFont, m_pSettings, width,
-                                                     CPoint(m_x - 2 + row.right, m_y + row.top));
+                                                     CPoint(m_x - 2 + width, m_y + row.top));
                 }
             }
         }
@@ -786,7 +797,13 @@ void CNoxMenu::CNoxMenuPopup::Paint(CDC* target)
             strip.SelectObject(old);
         }
         CRect text(m_TextX, row.top, row.right, row.bottom);
-        image.DrawText(sub.csText, &text, DT_SINGLELINE | DT_VCENTER);
+        int tab = sub.csText.Find(L'\t');
+        if (tab >= 0) {
+            image.DrawText(sub.csText.Left(tab), &text, DT_SINGLELINE | DT_VCENTER);
+            image.DrawText(sub.csText.Mid(tab + 1), &text, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
+        } else {
+            image.DrawText(sub.csText, &text, DT_SINGLELINE | DT_VCENTER);
+        }
         if (sub.bChecked) {
             CPen pen;
             pen.CreatePen(PS_SOLID, 2, colour);

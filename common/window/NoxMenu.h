@@ -43,6 +43,9 @@ public:
         int nState; // STATE_HOT, STATE_DISABLED
         CWnd* pClientWnd;  // not owned
         int nImageIndex;
+        // The negative id under which the application keeps the text of a
+        // submenu header for translation (0: none).
+        int nTextID;
         CBitmap* pImageStrip; // not owned
         HICON hGrayedIcon;    // owned
         std::vector<CNoxMenuItem> SubItems;

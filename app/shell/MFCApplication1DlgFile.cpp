@@ -1,0 +1,189 @@
+// The project file commands of the main window: new, open (with the save
+// question), restore, save, save as, print, exit, the recent files and the
+// autosave copy. The reading and writing itself is the project window's.
+#include "MFCApplication1Dlg.h"
+#include "ProjectBackups.h"
+#include "StringHelper.h"
+
+namespace
+{
+const wchar_t* const kOpenFilter = L"*.vdp|*.vdp|V1-Projects(*.exf)|*.exf|";
+const wchar_t* const kSaveFilter = L"*.vdp|*.vdp||";
+const wchar_t* const kMissingFile =
+    L"Die gewählte Datei existiert nicht mehr oder wurde verschoben. Sie wird aus der Liste entfernt.";
+} // namespace
+
+void CMFCApplication1Dlg::I_ResetCanViewer()
+{
+    m_CanViewer.ResetContent();
+    m_CanViewer.m_ExtraRxIds.RemoveAll();
+}
+
+bool CMFCApplication1Dlg::AskSaveChanges(CProjectMainFrame* project)
+{
+    UINT answer = AskYesNoCancel(this, Translate(L"Sie haben Änderungen vorgenommen. Wollen Sie diese speichern?"),
+                                 Translate(L"Es wurden Änderungen gemacht"), true);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES) {
+        OnFileSave();
+        return !project->m_bModified;
+    }
+    return true;
+}
+
+void CMFCApplication1Dlg::OpenProject(CString path)
+{
+    if (path.IsEmpty())
+        return;
+    CProjectMainFrame* project = GetActiveProject();
+    if (!project)
+        return;
+    if (project->m_bModified && !AskSaveChanges(project))
+        return;
+    project->m_bModified = false;
+    project->m_bCompiled = false;
+    if (!project->LoadProject(path)) {
+        // What a failed load left is no project of any file: an empty new
+        // project without a path, so that no save writes it over a file.
+        project->NewProject(false);
+        project->m_bModified = false;
+        project->m_bCompiled = false;
+        m_strProjectPath.Empty();
+        return;
+    }
+    m_RecentFiles.AddEntry(path);
+    m_RecentFiles.Write(L"MRU_Vandrel");
+    UpdateRecentFilesMenu();
+    m_strProjectPath = path;
+    I_ResetCanViewer();
+}
+
+void CMFCApplication1Dlg::OnFileNew()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    if (!project)
+        return;
+    if (project->m_bModified && !AskSaveChanges(project))
+        return;
+    m_strProjectPath.Empty();
+    project->NewProject(true);
+    I_ResetCanViewer();
+}
+
+void CMFCApplication1Dlg::OnFileOpen()
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0, kOpenFilter, nullptr);
+    if (dialog.DoModal() != IDOK)
+        return;
+    OpenProject(dialog.GetPathName());
+}
+
+bool CMFCApplication1Dlg::RunRestoreDialog(CString path)
+{
+    // Until the backup dialog comes: the newest numbered backup, after a
+    // question.
+    CString backup = CProjectBackups::GetBackupPath(path, 0);
+    if (!CXFile::Exists(backup)) {
+        ShowMessage(Translate(L"Zu diesem Projekt gibt es keine Sicherung."), L"", MB_ICONINFORMATION);
+        return false;
+    }
+    COleDateTime written = CXFile::GetFileTime(backup, 2);
+    CString text = Translate(L"Das Projekt aus der letzten Sicherung wiederherstellen?") + L"\n" +
+                   CStringHelper::FormDate(written, L"DD.MM.YYYY hh:mm");
+    if (AskYesNoCancel(this, text, Translate(L"Wiederherstellen"), false) != IDYES)
+        return false;
+    return CXFile::Copy(backup, path);
+}
+
+void CMFCApplication1Dlg::OnFileRestore()
+{
+    if (m_strProjectPath.IsEmpty())
+        return;
+    if (!RunRestoreDialog(m_strProjectPath))
+        return;
+    if (CProjectMainFrame* project = GetActiveProject()) {
+        project->m_bModified = false;
+        project->m_bCompiled = false;
+    }
+    OpenProject(m_strProjectPath);
+}
+
+bool CMFCApplication1Dlg::OnFileSave()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    if (!project)
+        return false;
+    if (m_strProjectPath.IsEmpty())
+        OnFileSaveAs();
+    else
+        project->SaveProject(m_strProjectPath, true);
+    return !project->m_bModified;
+}
+
+void CMFCApplication1Dlg::OnFileSaveAs()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    if (!project)
+        return;
+    CString path = CXFile::GetLoadSaveFile(false, L"vdp", L"", kSaveFilter, OFN_OVERWRITEPROMPT, this);
+    if (path.IsEmpty())
+        return;
+    if (project->SaveProject(path, true))
+        m_strProjectPath = path;
+}
+
+void CMFCApplication1Dlg::OnFilePrint()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    if (project && project->m_pProjectView)
+        project->m_pProjectView->PrintProject();
+}
+
+void CMFCApplication1Dlg::OnFileExit() { PostMessage(WM_CLOSE); }
+
+void CMFCApplication1Dlg::OnDbViewer()
+{
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, L"*.*|*.*||", nullptr);
+    if (dialog.DoModal() != IDOK)
+        return;
+    RunDbViewer(dialog.GetPathName());
+}
+
+void CMFCApplication1Dlg::OnRecentFile(UINT id)
+{
+    int i = (int)id - ID_RECENT_FIRST;
+    int count = m_RecentFiles.GetEntryCount();
+    if (count > m_RecentFiles.GetMaxEntries())
+        count = m_RecentFiles.GetMaxEntries();
+    if (i < 0 || i >= count)
+        return;
+    CString path = m_RecentFiles.GetEntry(i);
+    if (!CXFile::Exists(path)) {
+        ShowMessage(Translate(kMissingFile), L"", MB_ICONINFORMATION);
+        m_RecentFiles.RemoveEntry(i);
+        m_RecentFiles.Write(L"MRU_Vandrel");
+        UpdateRecentFilesMenu();
+    }
+    OpenProject(path);
+}
+
+void CMFCApplication1Dlg::OnOpenAutosave()
+{
+    CString path = m_strAutosavePath;
+    if (!CXFile::Exists(path))
+        ShowMessage(Translate(kMissingFile), L"", MB_ICONINFORMATION);
+    OpenProject(path);
+}
+
+void CMFCApplication1Dlg::AutosaveProject()
+{
+    // Without a work folder there is no place for the copy.
+    if (m_AppSettings.Get(L"Path_Work").GetString().IsEmpty())
+        return;
+    CWaitCursor wait;
+    // A copy only: the project stays modified under its own path, its undo
+    // steps stay, and the recent files do not change.
+    if (CProjectMainFrame* project = GetActiveProject())
+        project->SaveProject(GetAutosavePath(), false, true);
+}

@@ -1,0 +1,536 @@
+// The main window's commands as the menu bar and the toolbar post them,
+// run modally with its start-up: open, save as, save, restore and new on a
+// fixture project, a recent file that is gone, zoom, the wiring mode and
+// the pages; the autosave copy; a file that fails to load; and the menu
+// "&Datei" open with its recent files, as a picture. File dialogs are
+// answered by typing into them. Real keys and clicks: the suites run alone
+// in the serial screen case of shell_tests.
+#include "MFCApplication1Dlg.h"
+#include "MainWindowTestUtil.h"
+#include "ProjectSections.h"
+#include "ProjectTestUtil.h"
+#include "ShellTestUtil.h"
+#include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace mainwndtest;
+
+namespace
+{
+class CMenuTestWindow : public CMFCApplication1Dlg
+{
+public:
+    void ShowRegistryError() override {}
+    UINT ShowMessage(const CString& text, const CString&, UINT) override
+    {
+        m_Messages.push_back(text.Std());
+        return IDOK;
+    }
+    void Command(UINT id) { PostMessage(WM_COMMAND, id, 0); }
+    std::vector<std::wstring> m_Messages;
+};
+
+// A logic sheet that records what the commands ask of it.
+class CRecordingSheet : public CPaneProjectView
+{
+public:
+    explicit CRecordingSheet(TestMsgSequence& sequence) : m_Sequence(sequence) {}
+    void AddPage() override { m_Sequence.Add("AddPage"); }
+    void RenamePage() override { m_Sequence.Add("RenamePage"); }
+    void DeletePage() override { m_Sequence.Add("DeletePage"); }
+    void PrintProject() override { m_Sequence.Add("PrintProject"); }
+    void ResetWireRoutes() override { m_Sequence.Add("ResetWireRoutes"); }
+    void Redraw(bool full) override { m_Sequence.Add(full ? "Redraw full" : "Redraw"); }
+
+private:
+    TestMsgSequence& m_Sequence;
+};
+
+CString Fixture(const wchar_t* name)
+{
+    CString path = CString(KELMIO_TESTDATA "/project/") + name;
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
+// Every field of a project file that a save must keep, one line each.
+std::string DescribeProject(const CString& path)
+{
+    CProjectFile file;
+    CProjectSections s;
+    if (!file.Open(path, true) || !s.Load(file))
+        return "unreadable " + path.ToNarrow();
+    file.Close();
+    std::string out;
+    auto n = [](const CString& text) { return text.ToNarrow(CP_UTF8); };
+    auto line = [&out](const std::string& text) { out += text + "\n"; };
+    line("info " + n(s.info.Name) + "|" + n(s.info.Info) + "|" + std::to_string(s.info.Date.m_dt));
+    for (INT_PTR i = 0; i < s.info.Pages.GetSize(); ++i)
+        line("page " + n(s.info.Pages[i]));
+    for (INT_PTR i = 0; i < s.history.Name.GetSize(); ++i)
+        line("history " + n(s.history.Name[i]) + "|" + n(s.history.Version[i]) + "|" + n(s.history.Date[i]) + "|" +
+             n(s.history.ChangeName[i]));
+    const CProjectFile::PROJECTCONFIG& c = s.config;
+    line("config " + n(c.FlagsText) + "|" + n(c.Name) + "|" + n(c.Description) + "|" + n(c.Version) + "|" +
+         n(c.Date) + "|" + n(c.DeviceId) + "|" + std::to_string(c.ProgInterface) + "|" +
+         std::to_string(c.EcuBaudCode) + "|" + std::to_string(c.ProgId) + "|" + std::to_string(c.CanProtocol) + "|" +
+         std::to_string(c.MemoryLayout));
+    for (const auto* modules : {&c.Inputs, &c.Outputs, &c.Modules})
+        for (INT_PTR i = 0; i < modules->GetSize(); ++i) {
+            const auto& m = (*modules)[i];
+            line("module " + std::to_string(m.Flags) + "|" + n(m.Name) + "|" + n(m.SymbolFile) + "|" +
+                 n(m.SymbolName) + "|" + std::to_string(m.RefID) + "|" + n(m.MuteModules) + "|" +
+                 n(m.AlternateNames) + "|" + n(m.AlternateSymbols));
+        }
+    CProjectFile::CANMESSAGES& m = s.messages;
+    for (int i = 0; i < m.Name.GetSize(); ++i)
+        line("canvar " + n(m.Name[i]) + "|" + std::to_string(m.Type[i]) + "|" + std::to_string(m.ID[i]) + "|" +
+             std::to_string(m.Length[i]) + "|" + std::to_string(m.Offset[i]) + "|" + std::to_string(m.CycleTime[i]) +
+             "|" + std::to_string(m.Flags[i]));
+    for (INT_PTR i = 0; i < s.symbols.GetSize(); ++i) {
+        const CProjectFile::SYMBOLPAGEREF& p = s.placements[i];
+        line("symbol " + std::to_string(s.localIds[i]) + " at " + std::to_string(p.PageRefId) + "|" +
+             n(p.PageRefName) + "|" + std::to_string(p.X) + "," + std::to_string(p.Y) + "|" +
+             std::to_string(p.PageRef) + "|" + std::to_string(p.BelongsToPage));
+        out += projtest::Describe(*s.symbols[i]);
+    }
+    for (INT_PTR i = 0; i < s.wires.GetSize(); ++i) {
+        const CProjectFile::WIREDATA& w = s.wires[i];
+        line("wire " + std::to_string(w.StartSymbolLID) + "." + n(w.OutName) + " -> " +
+             std::to_string(w.EndSymbolLID) + "." + n(w.InName) + "|" + n(w.RoutingInfo));
+    }
+    line("j1939 " + std::to_string(s.j1939.PGNs.GetSize()));
+    return out;
+}
+
+// The main window with the fixture's work folder, started modally.
+struct MenuSetup
+{
+    StartSetup start;
+    CString project;
+    MenuSetup()
+    {
+        project = start.build.work.File(L"Projekt v7.vdp");
+        CopyFileW(Fixture(L"project_v7.vdp"), project, FALSE);
+    }
+};
+
+// A picture beside the test program's folder (the file dialogs move the
+// current folder).
+std::string ArtefactPath(const char* name)
+{
+    char exe[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string folder = exe;
+    folder = folder.substr(0, folder.rfind('\\'));
+    return folder + "\\..\\" + name;
+}
+
+bool Visible(CMFCApplication1Dlg& window) { return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE; }
+} // namespace
+
+TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    const CString copy = setup.start.build.work.File(L"Kopie des Projekts.vdp");
+    const CString gone = setup.start.build.work.File(L"verschoben.vdp");
+    const std::string original = DescribeProject(setup.project);
+    ASSERT_EQ(std::string::npos, original.find("unreadable"));
+    TestMsgSequence sheet;
+    CString nameBefore;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            CProjectMainFrame* project = window.m_Projects[0];
+            delete project->m_pProjectView;
+            project->m_pProjectView = new CRecordingSheet(sheet);
+            project->m_pProjectView->m_pFrame = project;
+            window.Command(20001);
+            return true;
+        },
+        TypeIntoFileDialog(setup.project),
+        [&]() {
+            if (window.m_strProjectPath != setup.project)
+                return false;
+            CProjectMainFrame* project = window.m_Projects[0];
+            EXPECT_FALSE(project->m_ProjectInfo.Name.IsEmpty());
+            EXPECT_FALSE(project->m_bModified);
+            EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(0));
+            CNoxMenu::CNoxMenuItem* recent = &window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[8];
+            EXPECT_FALSE(recent->SubItems.empty());
+            if (!recent->SubItems.empty())
+                EXPECT_EQ(setup.project, recent->SubItems[0].csText);
+            window.Command(20004);
+            return true;
+        },
+        TypeIntoFileDialog(copy),
+        [&]() {
+            if (window.m_strProjectPath != copy)
+                return false;
+            // The copy reads back equal, field by field.
+            EXPECT_EQ(original, DescribeProject(copy));
+            EXPECT_EQ(copy, window.m_RecentFiles.GetEntry(0));
+            EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(1));
+            // An edit, then "Speichern": no question, under the path.
+            CProjectMainFrame* project = window.m_Projects[0];
+            nameBefore = project->m_ProjectInfo.Name;
+            project->TakeSnapshot();
+            project->m_ProjectInfo.Name = L"Geändert";
+            project->m_bModified = true;
+            window.Command(20003);
+            return true;
+        },
+        [&]() {
+            if (window.m_Projects[0]->m_bModified)
+                return false;
+            EXPECT_EQ(nullptr, OpenFileDialog());
+            EXPECT_NE(std::string::npos, DescribeProject(copy).find("info Geändert|"));
+            // "Wiederherstellen" brings back the state before that save.
+            window.Command(20002);
+            return true;
+        },
+        Answer(L"Ja"),
+        [&]() {
+            if (window.m_Projects[0]->m_ProjectInfo.Name != nameBefore)
+                return false;
+            EXPECT_EQ(copy, window.m_strProjectPath);
+            EXPECT_EQ(original, DescribeProject(copy));
+            // "Neu" over a modified project, answered "Nein".
+            window.m_Projects[0]->m_bModified = true;
+            window.Command(20000);
+            return true;
+        },
+        Answer(L"Nein"),
+        [&]() {
+            if (OpenBox() || !window.m_strProjectPath.IsEmpty())
+                return false;
+            EXPECT_TRUE(window.m_Projects[0]->m_ProjectInfo.Name.IsEmpty());
+            EXPECT_FALSE(window.m_Projects[0]->m_bModified);
+            // A recent file that is gone: the message, the entry leaves the
+            // list, and the load reports its failure.
+            window.m_RecentFiles.AddEntry(gone);
+            window.UpdateRecentFilesMenu();
+            window.m_Messages.clear();
+            window.Command(20008);
+            return true;
+        },
+        [&]() {
+            if (window.m_Messages.size() < 2)
+                return false;
+            EXPECT_EQ(L"Die gewählte Datei existiert nicht mehr oder wurde verschoben. Sie wird aus der Liste entfernt.",
+                      window.m_Messages[0]);
+            EXPECT_EQ(0u, window.m_Messages[1].find(L"Das Projekt konnte nicht geladen werden."));
+            EXPECT_EQ(copy, window.m_RecentFiles.GetEntry(0));
+            EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+            EXPECT_EQ(copy, window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[8].SubItems[0].csText);
+            // Zoom 150 %, the wiring mode and the pages.
+            sheet.Clear();
+            window.m_Projects[0]->m_pProjectView->m_nScrollX = 40;
+            window.m_Projects[0]->m_pProjectView->m_nScrollY = 30;
+            for (UINT id : {20083u, 20041u, 20041u, 20120u, 20121u, 20122u, 20005u})
+                window.Command(id);
+            return true;
+        },
+        [&]() {
+            if (sheet.Entries().size() < 6)
+                return false;
+            CPaneProjectView* view = window.m_Projects[0]->m_pProjectView;
+            EXPECT_EQ(150, window.m_nZoom);
+            EXPECT_EQ(150.0, view->m_dZoom);
+            EXPECT_EQ(0, view->m_nScrollX);
+            EXPECT_EQ(0, view->m_nScrollY);
+            EXPECT_TRUE(sheet.Matches({"ResetWireRoutes", "Redraw full", "AddPage", "RenamePage", "DeletePage",
+                                       "PrintProject"}));
+            EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE)) << "twice is still on";
+            EXPECT_TRUE(window.m_Toolbar.GetSwitch(20041));
+            EXPECT_FALSE(window.m_Toolbar.GetSwitch(20042));
+            window.Command(20042);
+            return true;
+        },
+        [&]() {
+            if (window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE))
+                return false;
+            EXPECT_FALSE(window.m_Toolbar.GetSwitch(20041));
+            EXPECT_TRUE(window.m_Toolbar.GetSwitch(20042));
+            window.Command(20006);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(13u, g_step);
+}
+
+TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    const CString autosave = setup.start.build.work.File(L"ProjectAutosave.vdp");
+    CString nameBefore;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            window.OpenProject(setup.project);
+            EXPECT_EQ(setup.project, window.m_strProjectPath);
+            CProjectMainFrame* project = window.m_Projects[0];
+            nameBefore = project->m_ProjectInfo.Name;
+            project->TakeSnapshot();
+            project->m_ProjectInfo.Name = L"Nach dem Autosave";
+            project->m_bModified = true;
+            // The project window's five-minute timer.
+            project->SendMessage(WM_TIMER, CProjectMainFrame::AUTOSAVE_TIMER, 0);
+            return true;
+        },
+        [&]() {
+            CProjectMainFrame* project = window.m_Projects[0];
+            EXPECT_TRUE(Exists(autosave));
+            EXPECT_NE(std::string::npos, DescribeProject(autosave).find("info Nach dem Autosave|"));
+            EXPECT_TRUE(project->m_bModified) << "an autosave is no save";
+            EXPECT_EQ(1, project->GetSnapshotCount());
+            EXPECT_EQ(setup.project, window.m_strProjectPath);
+            EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(0));
+            EXPECT_EQ(1, window.m_RecentFiles.GetEntryCount());
+            EXPECT_EQ(autosave, window.m_strAutosavePath);
+            // The project file itself did not get the edit.
+            EXPECT_EQ(std::string::npos, DescribeProject(setup.project).find("info Nach dem Autosave|"));
+            // Undo still has the step.
+            window.Command(20040);
+            return true;
+        },
+        [&]() {
+            CProjectMainFrame* project = window.m_Projects[0];
+            if (project->m_ProjectInfo.Name != nameBefore)
+                return false;
+            EXPECT_EQ(0, project->GetSnapshotCount());
+            EXPECT_TRUE(project->m_bModified);
+            // The window's picture with "&Datei" open on the recent files.
+            window.SetWindowPos(nullptr, 20, 20, 1100, 680, SWP_NOZORDER);
+            ::SetForegroundWindow(window.GetSafeHwnd());
+            return true;
+        },
+        [&]() {
+            // The toolbar at (360, 65) of the application area, one cell of
+            // 24 pixels per item, each showing its image of the strip.
+            ::UpdateWindow(window.GetSafeHwnd());
+            ::RedrawWindow(window.m_Toolbar.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            HWND bar = window.m_Toolbar.GetSafeHwnd();
+            EXPECT_TRUE(bar && ::IsWindowVisible(bar));
+            EXPECT_EQ(window.m_MainAppWindow.GetSafeHwnd(), ::GetParent(bar));
+            EXPECT_EQ(80344, ::GetDlgCtrlID(bar));
+            CRect r;
+            ::GetWindowRect(bar, &r);
+            POINT origin = {0, 0};
+            ::ClientToScreen(window.m_MainAppWindow.GetSafeHwnd(), &origin);
+            EXPECT_EQ(360, r.left - origin.x);
+            EXPECT_EQ(65, r.top - origin.y);
+            EXPECT_EQ(22 * CNoxToolbar::CELL_SIZE, r.Width());
+            HDC screen = ::GetDC(nullptr);
+            HDC strip = ::CreateCompatibleDC(screen);
+            HGDIOBJ old = ::SelectObject(strip, window.m_ImageStrip.GetSafeHandle());
+            const struct { int cell, image; } cells[] = {{0, 0}, {2, 2}, {5, 4}, {16, 13}, {20, 20}, {21, 21}};
+            for (const auto& c : cells) {
+                int compared = 0;
+                for (int x = 0; x < 16; ++x) {
+                    COLORREF want = ::GetPixel(strip, c.image * 16 + x, 8);
+                    if (want == RGB(0, 255, 0))
+                        continue;
+                    COLORREF got = ::GetPixel(screen, r.left + c.cell * CNoxToolbar::CELL_SIZE + 4 + x, r.top + 4 + 8);
+                    EXPECT_EQ(want, got) << "cell " << c.cell << " x " << x;
+                    ++compared;
+                }
+                EXPECT_GT(compared, 0) << c.cell;
+            }
+            ::SelectObject(strip, old);
+            ::DeleteDC(strip);
+            ::ReleaseDC(nullptr, screen);
+            return true;
+        },
+        [&]() {
+            CRect bar = window.m_MainAppWindow.GetMenuRect();
+            ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
+            return true;
+        },
+        [&]() {
+            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+            if (!menu->IsPopupOpen())
+                return false;
+            CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+            CRect row = popup->GetRowRect(window.m_nRecentMenuIndex);
+            CPoint at = popup->GetScreenPos();
+            MoveMouseTo(at.x + 40, at.y + row.top + row.Height() / 2);
+            return true;
+        },
+        [&]() {
+            CNoxMenu::CNoxMenuPopup* popup = window.m_MainAppWindow.GetMenu()->GetPopup();
+            if (!popup || !popup->GetChild())
+                return false;
+            CNoxMenu::CNoxMenuPopup* child = popup->GetChild();
+            ::UpdateWindow(popup->m_hWnd);
+            ::UpdateWindow(child->m_hWnd);
+            CRect whole;
+            window.GetWindowRect(&whole);
+            CRect open = child->GetPopupRect();
+            open.OffsetRect(child->GetScreenPos() - open.TopLeft());
+            whole.UnionRect(&whole, &open);
+            EXPECT_TRUE(SaveScreenBmp(ArtefactPath("main_window_menu_file.bmp").c_str(), whole));
+            // The recent files: the path, a separator and the autosave entry.
+            EXPECT_EQ(3, child->GetRowCount());
+            CNoxMenu::CNoxMenuItem* recent = child->GetItem();
+            if (recent->SubItems.size() == 3) {
+                EXPECT_EQ(setup.project, recent->SubItems[0].csText);
+                EXPECT_TRUE(recent->SubItems[1].bSeparator);
+                EXPECT_EQ(0, recent->SubItems[2].csText.Find(L"Autosave "));
+            }
+            // The state query reached the window: "Wiederherstellen" is
+            // enabled with a project path.
+            EXPECT_TRUE(window.m_MainAppWindow.GetMenu()->IsItemEnabled(20002));
+            // The hot row in the popup's highlight, the separator line in the
+            // text colour, on the screen.
+            CNoxSettings* look = window.m_MainAppWindow.GetSettings();
+            HDC screen = ::GetDC(nullptr);
+            CPoint at = popup->GetScreenPos();
+            CRect hot = popup->GetRowRect(window.m_nRecentMenuIndex);
+            COLORREF hotColour = ::GetPixel(screen, at.x + 3, at.y + hot.top + 2);
+            CPoint childAt = child->GetScreenPos();
+            CRect separator = child->GetRowRect(1);
+            COLORREF line = ::GetPixel(screen, childAt.x + separator.Width() / 2, childAt.y + separator.top + 1);
+            ::ReleaseDC(nullptr, screen);
+            EXPECT_EQ(look->Col_MenuPopupHighlight, hotColour) << std::hex << hotColour;
+            EXPECT_EQ(look->Col_TextColor, line) << std::hex << line;
+            window.m_MainAppWindow.GetMenu()->Close();
+            // At the end the save question comes.
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+        [&]() {
+            HWND box = OpenBox();
+            if (!box)
+                return false;
+            EXPECT_EQ(CString(L"Es wurden Änderungen gemacht"), Text(box));
+            Click(ButtonOf(box, L"Nein"));
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(8u, g_step);
+}
+
+TEST(ScreenMainMenu, FailedLoadLeavesAnEmptyProjectWithoutPath)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    // The fixture cut off after its first quarter: a file of the project's
+    // kind that does not load.
+    const CString broken = setup.start.build.work.File(L"abgeschnitten.vdp");
+    std::string bytes = coretest::ReadAll(setup.project);
+    coretest::WriteAll(broken, bytes.substr(0, bytes.size() / 4));
+    const std::string original = DescribeProject(setup.project);
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            window.OpenProject(setup.project);
+            EXPECT_EQ(setup.project, window.m_strProjectPath);
+            EXPECT_FALSE(window.m_Projects[0]->m_ProjectInfo.Name.IsEmpty());
+            window.m_Messages.clear();
+            window.OpenProject(broken);
+            EXPECT_EQ(1u, window.m_Messages.size());
+            CProjectMainFrame* project = window.m_Projects[0];
+            EXPECT_TRUE(project->m_ProjectInfo.Name.IsEmpty());
+            EXPECT_TRUE(project->m_Config.Name.IsEmpty());
+            EXPECT_FALSE(project->m_bModified);
+            EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+            EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(0)) << "the list is not touched";
+            window.Command(20003);
+            return true;
+        },
+        [&]() {
+            // "Speichern" asks for a name; the user cancels it.
+            HWND dialog = OpenFileDialog();
+            if (!dialog)
+                return false;
+            if (::GetForegroundWindow() != dialog) {
+                ::SetForegroundWindow(dialog);
+                return false;
+            }
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+        [&]() {
+            if (OpenFileDialog())
+                return false;
+            EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+            EXPECT_EQ(original, DescribeProject(setup.project)) << "the file of the project before stays as it was";
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(3u, g_step);
+}
+
+TEST(ScreenMainMenu, OpenOverChangesAnsweredYesButTheSaveCancelledOpensNothing)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            // A new project with changes, never saved.
+            window.m_Projects[0]->m_ProjectInfo.Name = L"Ungespeichert";
+            window.m_Projects[0]->m_bModified = true;
+            window.Command(20001);
+            return true;
+        },
+        TypeIntoFileDialog(setup.project),
+        Answer(L"Ja"),
+        [&]() {
+            // "Ja" saves first: the project has no path, so its name is asked
+            // for; the user cancels.
+            HWND dialog = OpenFileDialog();
+            if (!dialog || OpenBox())
+                return false;
+            if (::GetForegroundWindow() != dialog) {
+                ::SetForegroundWindow(dialog);
+                return false;
+            }
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+        [&]() {
+            if (OpenFileDialog())
+                return false;
+            CProjectMainFrame* project = window.m_Projects[0];
+            EXPECT_EQ(CString(L"Ungespeichert"), project->m_ProjectInfo.Name) << "nothing was opened";
+            EXPECT_TRUE(project->m_bModified);
+            EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+            EXPECT_EQ(0, window.m_RecentFiles.GetEntryCount());
+            // "Nein" opens it although the changes are lost.
+            window.Command(20001);
+            return true;
+        },
+        TypeIntoFileDialog(setup.project),
+        Answer(L"Nein"),
+        [&]() {
+            if (window.m_strProjectPath != setup.project)
+                return false;
+            EXPECT_NE(CString(L"Ungespeichert"), window.m_Projects[0]->m_ProjectInfo.Name);
+            EXPECT_FALSE(window.m_Projects[0]->m_bModified);
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(8u, g_step);
+}
