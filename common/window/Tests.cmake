@@ -53,3 +53,16 @@ add_test(NAME NoxPrint.CupsPdf
           --filter LiveNoxPrint.* --job pdf=PDF-Drucker:a4 --job index=Querformat:a4-landscape
           --job name=Nach\ Namen:a4 --absent refused)
 set_tests_properties(NoxPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# The colour-scheme dialog's OK writes the edited "DEFAULT" profile, and Reset
+# followed by "Abbrechen" writes nothing: the test program edits the profile
+# through the dialog, `wine reg query` reads it back (the built-in values but
+# the text and the two disabled-text colours picked from the palette).
+add_test(NAME NoxColorSettings.DefaultProfileInRegistry
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:window_tests>
+                 -DFILTER=NoxColorSettingsProfile.*
+                 -DSWITCH=KELMIO_COLOR_SCHEME_PROFILE
+                 -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/window/nox_color_settings_ok.txt
+                 -P ${CMAKE_SOURCE_DIR}/common/core/NoxSettingsDefault.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
