@@ -27,3 +27,4 @@
 #include "AfxShell.h"
 #include "AfxDB.h"
 #include "AfxImage.h"
+#include "AfxColorButton.h"

@@ -3,6 +3,7 @@
 // a mismatch prints both sequences.
 #pragma once
 #include <gtest/gtest.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,47 @@ template <class F> bool PumpUntil(F done, unsigned timeoutMs = 5000)
     }
     return true;
 }
+
+// Steps run one after the other from a thread timer (every 60 ms): modal
+// loops of the thread (dialogs, a palette, a menu) dispatch it as well as
+// PumpUntil, so a test drives a modal window from inside its loop. A step
+// answers false to be asked again at the next tick. One script at a time.
+class TestTimerScript
+{
+public:
+    explicit TestTimerScript(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
+    {
+        Running() = this;
+        m_timer = SetTimer(nullptr, 0, 60, &TestTimerScript::Tick);
+    }
+    ~TestTimerScript()
+    {
+        KillTimer(nullptr, m_timer);
+        Running() = nullptr;
+    }
+    TestTimerScript(const TestTimerScript&) = delete;
+    TestTimerScript& operator=(const TestTimerScript&) = delete;
+    bool Done() const { return m_next >= m_steps.size(); }
+    size_t Next() const { return m_next; }
+
+private:
+    static TestTimerScript*& Running()
+    {
+        static TestTimerScript* running = nullptr;
+        return running;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        TestTimerScript* s = Running();
+        if (!s || s->Done() || s->m_inStep)
+            return;
+        s->m_inStep = true;
+        if (s->m_steps[s->m_next]())
+            ++s->m_next;
+        s->m_inStep = false;
+    }
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    bool m_inStep = false;
+    UINT_PTR m_timer = 0;
+};

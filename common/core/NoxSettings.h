@@ -29,6 +29,10 @@ public:
     // Everything but the logo position; the font is copied as a new font.
     void CopyFrom(CNoxSettings* other);
 
+    // Runs the colour-scheme dialog of the profile "DEFAULT" with the title
+    // as its caption (the dialog lives with the windows, common/window).
+    static void RunColorSettings(CString title);
+
     void SetStatusTextFont(CString face, int height, int weight, bool italic);
     CFont* GetStatustextFont();
     CString GetNoxVersion();

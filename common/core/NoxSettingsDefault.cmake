@@ -1,5 +1,12 @@
 # Run by ctest (cmake -P) in the environment of test.sh: WINEPREFIX names the
-# test prefix and its server is running.
+# test prefix and its server is running. FILTER (the test program's suites)
+# and SWITCH (the variable that lets them run) default to the profile's own.
+if(NOT DEFINED FILTER)
+  set(FILTER "NoxSettingsDefault.*")
+endif()
+if(NOT DEFINED SWITCH)
+  set(SWITCH KELMIO_DEFAULT_PROFILE)
+endif()
 set(_key "HKEY_CURRENT_USER\\Software\\QOR_NOX_SETTINGS\\DEFAULT")
 
 execute_process(COMMAND wine reg delete "${_key}" /f OUTPUT_QUIET ERROR_QUIET)
@@ -8,15 +15,15 @@ if(_rc EQUAL 0)
   message(FATAL_ERROR "the profile DEFAULT could not be removed before the run")
 endif()
 
-set(ENV{KELMIO_DEFAULT_PROFILE} 1)
-execute_process(COMMAND wine "${TEST_PROGRAM}" "--gtest_filter=NoxSettingsDefault.*"
+set(ENV{${SWITCH}} 1)
+execute_process(COMMAND wine "${TEST_PROGRAM}" "--gtest_filter=${FILTER}"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out)
 message("${_out}")
 if(NOT _rc EQUAL 0)
-  message(FATAL_ERROR "core_tests NoxSettingsDefault.* failed (${_rc})")
+  message(FATAL_ERROR "${TEST_PROGRAM} ${FILTER} failed (${_rc})")
 endif()
 if(NOT _out MATCHES "\\[ FINISHED \\] all tests passed")
-  message(FATAL_ERROR "core_tests NoxSettingsDefault.* did not finish cleanly")
+  message(FATAL_ERROR "${TEST_PROGRAM} ${FILTER} did not finish cleanly")
 endif()
 if(_out MATCHES "SKIPPED")
   message(FATAL_ERROR "the profile tests were skipped")

@@ -29,13 +29,6 @@ CNoxMainAppWindow::CNoxMainAppWindow()
       m_pTempBitmap(nullptr), m_pOldBitmap(nullptr), m_HeaderHeight(0), m_MenuHeight(-1), m_bMouseCaptured(false),
       m_bMenuOnly(false), m_MouseInfo(), m_ClientCursor(nullptr)
 {
-    // The angles are summed step by step, as the logo's corner points are.
-    double angle = LOGO_STEP;
-    for (int i = 0; i < 72; ++i) {
-        m_Sin[i] = std::sin(angle);
-        m_Cos[i] = std::cos(angle);
-        angle += LOGO_STEP;
-    }
     m_Menu.Init(this);
 }
 
@@ -193,15 +186,23 @@ void CNoxMainAppWindow::GetLogoPolygon(POINT points[LOGO_POINTS])
     points[0] = {outer, r.top};
     points[1] = {outer, r.bottom};
     points[2] = {corner, r.bottom};
-    // The rounded corner: running sums over the angles 90 .. 130 degrees,
-    // each truncated toward zero.
-    double sx = 0, sy = 0;
-    for (int i = 0; i < 9; ++i) {
-        sx += 3 * m_Sin[17 + i];
-        sy += 3 * m_Cos[17 + i];
-        points[3 + i] = {corner + dir * (int)sx, r.bottom + (int)sy};
-    }
+    GetLogoCornerPoints(corner, r.bottom, dir, points + 3);
     points[12] = {corner + dir * r.Height(), 0};
+}
+
+void CNoxMainAppWindow::GetLogoCornerPoints(int cornerX, int bottom, int direction, POINT points[9])
+{
+    // Running sums over the angles 90 .. 130 degrees, each truncated toward
+    // zero; the angles themselves are summed step by step.
+    double angle = LOGO_STEP, sx = 0, sy = 0;
+    for (int i = 0; i < 17; ++i)
+        angle += LOGO_STEP;
+    for (int i = 0; i < 9; ++i) {
+        sx += 3 * std::sin(angle);
+        sy += 3 * std::cos(angle);
+        points[i] = {cornerX + direction * (int)sx, bottom + (int)sy};
+        angle += LOGO_STEP;
+    }
 }
 
 void CNoxMainAppWindow::RenderLogo(CDC* dc)

@@ -69,6 +69,10 @@ public:
     int GetHeaderHeight() const { return m_HeaderHeight; }
     // The 13 corners of the logo shape over the current logo rectangle.
     void GetLogoPolygon(POINT points[LOGO_POINTS]);
+    // The nine points of the logo's rounded corner at (cornerX, bottom),
+    // running right (direction 1) or left (-1); also drawn by the colour
+    // scheme's preview.
+    static void GetLogoCornerPoints(int cornerX, int bottom, int direction, POINT points[9]);
 
     // Moves every child of the parent but the frame by (dx, dy).
     void PushChilds(CWnd* parent, int dx, int dy);
@@ -113,8 +117,6 @@ private:
     CBitmap* m_pOldBitmap;
     int m_HeaderHeight;
     int m_MenuHeight;
-    double m_Sin[72];
-    double m_Cos[72];
     CNoxMenu m_Menu;
     bool m_bMouseCaptured;
     bool m_bMenuOnly;

@@ -155,7 +155,8 @@ TEST_F(ScreenNoxToolbar, HoverOpensTheTipAndItClosesBeyondThirtyTwoPixels)
     MoveReal(OnBar(1 * 24 + 12, 12));
     ASSERT_TRUE(PumpUntil([&] { return bar.GetToolTip()->IsOpen(); }, 2000));
     EXPECT_EQ(1, bar.GetTipItem());
-    EXPECT_EQ(CString(L"Flashen"), TipText(bar.GetToolTip()->GetTipWindow(), bar.m_hWnd)); // no description: text, no title
+    // No description: the item text is the tip, without a title.
+    EXPECT_EQ(CString(L"Flashen"), TipText(bar.GetToolTip()->GetTipWindow(), bar.m_hWnd));
     // The first cell: its description with the item text as the title.
     MoveReal(OnBar(12, 12));
     ASSERT_TRUE(PumpUntil([&] { return bar.GetTipItem() == 0 && bar.GetToolTip()->IsOpen(); }, 2000));

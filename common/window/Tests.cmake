@@ -58,3 +58,16 @@ add_test(NAME CalendarWeekCheck.DateV
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/calendar_week_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/calendar_week_check)
 set_tests_properties(CalendarWeekCheck.DateV PROPERTIES TIMEOUT 300)
+# The colour-scheme dialog's OK writes the edited "DEFAULT" profile, and Reset
+# followed by "Abbrechen" writes nothing: the test program edits the profile
+# through the dialog, `wine reg query` reads it back (the built-in values but
+# the text and the two disabled-text colours picked from the palette).
+add_test(NAME NoxColorSettings.DefaultProfileInRegistry
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:window_tests>
+                 -DFILTER=NoxColorSettingsProfile.*
+                 -DSWITCH=KELMIO_COLOR_SCHEME_PROFILE
+                 -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/window/nox_color_settings_ok.txt
+                 -P ${CMAKE_SOURCE_DIR}/common/core/NoxSettingsDefault.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
