@@ -131,7 +131,13 @@ void CQorChart::PaintTacho()
     int saved = dc->SaveDC();
     CPen pen(PS_SOLID, 1, m_TextColor);
     dc->SelectObject(&pen);
-    // The band's outline: outer and inner arc, and the two radial edges.
+    // The band's outline: outer and inner arc, and the two radial edges. A
+    // line leaves out its last pixel; the outline is set there as well, or
+    // the flood fills below would run out through the corner.
+    auto edge = [&](CPoint a, CPoint b) {
+        _I_Line(dc, a.x, a.y, b.x, b.y);
+        dc->SetPixel(b.x, b.y, m_TextColor);
+    };
     int steps = _I_Trunc(ang);
     double inner = rr - H;
     for (int i = 0; i <= steps; ++i) {
@@ -139,11 +145,11 @@ void CQorChart::PaintTacho()
         CPoint outer = at(theta, rr - i * sm), in = at(theta, inner);
         if (i > 0) {
             double prev = (i - 1) * d + a0;
-            _I_Line(dc, at(prev, rr - (i - 1) * sm).x, at(prev, rr - (i - 1) * sm).y, outer.x, outer.y);
-            _I_Line(dc, at(prev, inner).x, at(prev, inner).y, in.x, in.y);
+            edge(at(prev, rr - (i - 1) * sm), outer);
+            edge(at(prev, inner), in);
         }
         if (i == 0 || i == steps)
-            _I_Line(dc, outer.x, outer.y, in.x, in.y);
+            edge(outer, in);
     }
     CPoint seed = at(0.0, inner + 2);
     {
@@ -156,8 +162,7 @@ void CQorChart::PaintTacho()
         const QORC_TACHOAREA& area = m_TachoAreas[i];
         double fr = (area.limit - L) / S;
         double theta = fr * ang * d + a0;
-        CPoint outer = at(theta, rr - _I_Trunc(fr * ang) * sm), in = at(theta, inner);
-        _I_Line(dc, outer.x, outer.y, in.x, in.y);
+        edge(at(theta, rr - _I_Trunc(fr * ang) * sm), at(theta, inner));
         CPoint fill = at(((prevF + fr) * 0.5) * ang * d + a0, _I_Trunc(rr - H + 2.0));
         CBrush brush(area.color);
         _I_Selected selectedBrush(dc, brush.GetSafeHandle());
