@@ -42,6 +42,17 @@ public:
     using CQorChart::IsDateTime;
     using CQorChart::KalkWinkelSchrift;
     using CQorChart::AntialiasPixel;
+    using CQorChart::HalfColor;
+    using CQorChart::VertexCalc;
+    CBarRegions& BarRegions() { return m_BarRegions; }
+    // The box of bar region i of the last block paint.
+    CRect BarBox(int i)
+    {
+        CRect box;
+        m_BarRegions.GetRegion(i)->GetRgnBox(&box);
+        return box;
+    }
+    COLORREF Pixel(int x, int y) { return GetMemDC()->GetPixel(x, y); }
     CRect PlotRect() const { return m_ChartRect; }
     CRect LegendRect() const { return m_LegendRect; }
     CRect ClientRect() const { return m_ClientRect; }

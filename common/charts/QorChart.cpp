@@ -18,6 +18,7 @@ BEGIN_MESSAGE_MAP(CQorChart, CWnd)
     ON_WM_LBUTTONUP()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_KILLFOCUS()
+    ON_WM_VSCROLL()
 END_MESSAGE_MAP()
 
 CQorChart::CQorChart()
@@ -27,7 +28,7 @@ CQorChart::CQorChart()
       m_bXScaleVisible(true), m_ClientRect(0, 0, 0, 0), m_ChartRect(0, 0, 0, 0), m_LegendRect(0, 0, 0, 0),
       m_pMemDC(nullptr), m_pOverlayDC{nullptr, nullptr}, m_pBaseDC(nullptr), m_pTargetDC(nullptr),
       m_hPrevBitmap(nullptr), m_nBorderWidth(1), m_nScalaSource{0, -1}, m_nTextAngle(0), m_nLegendColPercent(80),
-      m_nYParams{0, 0}, m_nXParams{0, 0}, m_nLegendWidthPercent(20), m_nHitTolleranz(5), m_nBlockWidth(0),
+      m_nYParams{0, 0}, m_nXParams{0, 0}, m_nLegendWidthPercent(20), m_nHitTolleranz(5), m_nBlockWidth(20),
       m_nDigits(1), m_nMultiblockGroup(1), m_nBandTransparenz(45), m_nPieRotation(0), m_nPieHeight(20),
       m_nPieInclination(25), m_nPieTextDistance(1), m_nGantBarHeight(20), m_nGantScrollPos(0),
       m_pChartFont(nullptr), m_pTitelFont(nullptr), m_dPrintFaktor(1.0), m_dScalaFrom(0.0), m_dScalaTo(100.0),
@@ -38,7 +39,10 @@ CQorChart::CQorChart()
       m_nHighLightScalaEx(-1), m_nTargetRenderFrames(25), m_ExScalaTopHighlight(RGB(240, 96, 96)),
       m_nLabelExtentX(0), m_nLabelExtentY(0), m_bMeasuring(false), m_bDateTimeLabels(false),
       m_bUseLineAntialias(false), m_bKeepCursor(false), m_nRulerX(0), m_nRangeStartX(0), m_nRangeEndX(0),
-      m_nRangeLastEndX(0), m_dRangeFrom(0.0), m_dRangeTo(0.0)
+      m_nRangeLastEndX(0), m_dRangeFrom(0.0), m_dRangeTo(0.0), m_nGantSectionHeight(30), m_nGantTotalHeight(0),
+      m_fTachoLowerbound(0.0f), m_fTachoHeight(20.0f), m_fTachoRadius(50.0f), m_fTachoAngle(90.0f),
+      m_fTachoSmaller(0.0f), m_fTachoPos(0.0f), m_fTachoNormLow(0.0f), m_fTachoNormHigh(0.0f),
+      m_bIndicateTachoRange(false), m_nTachoSkalaDivider(0)
 {
 }
 
@@ -60,6 +64,8 @@ CQorChart::~CQorChart()
         m_OverlayBitmap[i].DeleteObject();
     }
     m_BlockSequence.RemoveAll();
+    m_BarRegions.Reset();
+    m_PieSlices.Reset();
     if (GetSafeHwnd())
         DestroyWindow();
 }
@@ -182,7 +188,6 @@ void CQorChart::I_RebuildSurfaceIfNeeded()
 
 void CQorChart::DrawChart(bool withScrollBar)
 {
-    (void)withScrollBar; // the Gantt scroll bar is set up by the Gantt form
     I_RefreshResource();
     m_bRangeOverlayShown = false;
     if (!GetSafeHwnd())
@@ -195,16 +200,31 @@ void CQorChart::DrawChart(bool withScrollBar)
         DrawChartClientBackground(m_pMemDC, m_ChartRect);
     PaintXScale();
     PaintYScale();
-    // Curves over blocks: the curves are painted in their own mode.
+    // Blocks under curves: the blocks in their own mode, then the curves in theirs.
     WORD mode = m_wDisplayMode;
+    if (m_Styles & STYLE_BLOCKS_UNDER)
+        m_wDisplayMode = 3;
+    if (m_Styles & STYLE_MULTIBLOCKS_UNDER)
+        m_wDisplayMode = 7;
+    PaintBlocks();
     if (m_Styles & (STYLE_BLOCKS_UNDER | STYLE_MULTIBLOCKS_UNDER))
         m_wDisplayMode = 6;
     PaintValues();
+    PaintPie();
     PaintLegend();
+    PaintSpiderweb();
     m_wDisplayMode = mode;
+    if (withScrollBar)
+        SupplyScrollBar();
     if (m_pGantScrollBar)
         m_pGantScrollBar->ShowWindow(m_dPrintFaktor == 1.0 ? SW_SHOW : SW_HIDE);
+    PaintGant();
+    if (m_wDisplayMode == 4) {
+        PaintXScale();
+        PaintYScale();
+    }
     PaintRuler();
+    I_PaintBlockSequence();
 
     CRect client;
     GetClientRect(&client);

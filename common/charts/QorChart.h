@@ -14,6 +14,8 @@
 #pragma once
 #include "CmnDefs.h"
 #include "ChartContent.h"
+#include "ChartForms.h"
+#include <vector>
 
 class CMN_API CQorChart : public CWnd
 {
@@ -169,8 +171,11 @@ public:
     int GetDigits();
     void SetHitTolleranz(int pixels);
     void SetBlockWidth(int width);
+    int GetBlockWidth();
     void SetMultiblockGroup(int size);
+    int GetMultiBlockGroup();
     void SetBandTransparenz(int percent);
+    int GetBandTransparenz();
     void SetInfoCusor(UINT cursor);
     UINT GetInfoCursor();
     int GetHitTolleranz();
@@ -210,6 +215,71 @@ public:
     void ClearRange();
     // The frozen range in percent of the plot width, from <= to.
     void GetRangePercent(double& from, double& to);
+
+    // ---- blocks and block sequence (QorChartBlocks.cpp) --------------------------
+    void ClearBlockSequence();
+    // Appends the last series index of one block group.
+    void SetBlockSequence(unsigned short lastSeries);
+    int GetBlockSequenceCount();
+    // 0 for an index outside the sequence.
+    WORD GetBlockSequenceLastByID(int i);
+
+    // ---- pie (QorChartPie.cpp) -------------------------------------------------------
+    // Stored as 0 .. 359 degrees.
+    void SetPieRotationAngle(int angle);
+    int GetPieRotationAngle();
+    void SetPieInclination(int degrees);
+    int GetPieInclination();
+    void SetPieHeight(int pixels);
+    int GetPieHeight();
+    void SetPieTextDistance(int pixels);
+    int GetPieTextDistance();
+    void SetPieScale(double scale);
+    double GetPieScale();
+    // Slice i of the last pie paint; a bad index raises CInvalidArgException.
+    PIESLICE* GetPieSlice(int i);
+    // The first slice whose top face holds the point, -1 when none.
+    int GetPieSliceHit(CPoint point);
+
+    // ---- Gantt bars (QorChartGant.cpp) ------------------------------------------------
+    enum
+    {
+        GANT_SCROLLBAR_ID = 70000 // above 16 bits: never a WM_COMMAND id
+    };
+    void SetGantBarHeight(int pixels);
+    int GetGantBarHeight();
+    void SetGantSectionHeight(int pixels);
+    int GetGantSectionHeight();
+    void SetGantScrollPos(int pos);
+    int GetGantScrollPos();
+    int GetGantTotalHeight();
+    int GetGantRectsCount();
+    // Bar or section rectangle i of the last paint; a bad index raises
+    // CInvalidArgException.
+    CRect GetGantRects(int i);
+    CRect GetGantSubchartRect(int i);
+    int GetHitSubchartByPoint(CPoint point);
+
+    // ---- tachometer (QorChartTacho.cpp) ----------------------------------------------
+    // Kept in ascending limit order; equal limits keep their insertion order.
+    void InsertTachoArea(COLORREF color, float limit, CString label);
+    void ResetTachoAreas();
+    // Also moves the needle to the bound.
+    void SetTachoLowerbound(float bound);
+    void SetTachoheight(float height);
+    void SetTachoRadius(float radius);
+    void SetTachoAngle(float degrees);
+    void SetTachoSmaller(float perDegree);
+    void SetTachoPos(float value);
+    float GetTachoPos();
+    void SetTachoNormRange(float low, float high);
+    void GetTachoNormRange(float& low, float& high);
+    bool IsTachoInNormRange();
+    void SetIndicateTachoRangeStatus(bool indicate);
+    bool GetIndicateTachoRangeStatus();
+    void SetTachoSkalaDivider(int divisions);
+    int GetTachoSkalaDivider();
+    void SetTachoUnit(CString valueUnit, CString rangeUnit);
 
     // ---- hooks for a derived window, in this order ---------------------------
     virtual bool OwnerDrawLegendCompelete(CDC* dc, CRect legend);
@@ -286,6 +356,29 @@ protected:
     bool I_InPlot(CPoint point);
     void I_RefreshResource();
     void I_EndDrag();
+
+    // ---- the other forms ----------------------------------------------------------
+    // p % of a and (100 - p) % of b.
+    COLORREF HalfColor(COLORREF a, COLORREF b, int percent);
+    void PaintBlocks();
+    void PaintMultiBlocks();
+    void PaintBlockLegend();
+    void PaintMultiBlockLegend();
+    // The pie's turn by angle (degrees) and tilt by tilt about the horizontal axis.
+    void VertexCalc(double& x, double& y, double& z, double angle, double tilt);
+    void PaintPie();
+    void SupplyScrollBar();
+    void PaintGant();
+    void PaintSpiderweb();
+    void PaintTacho();
+    void PaintTachoLegend();
+    // The block sequence's later groups, each painted once more over the picture.
+    void I_PaintBlockSequence();
+    // The painter's legend font and its rows; the zero line of the bar forms.
+    bool I_BarScale(double& k, int& y0, bool atLeastOne);
+    void I_BlockLegendRows(const std::vector<int>& entries, int y0);
+    afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    friend class CPieSlice;
 
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
@@ -389,4 +482,24 @@ protected:
     int m_nRangeLastEndX;
     double m_dRangeFrom;
     double m_dRangeTo;
+    // The other forms' state.
+    CBarRegions m_BarRegions;
+    CPieSlice m_PieSlices;
+    int m_nGantSectionHeight;
+    int m_nGantTotalHeight;
+    CArray<CRect, CRect> m_GantRects;
+    CArray<CRect, CRect> m_GantSubchartRects;
+    CArray<QORC_TACHOAREA, const QORC_TACHOAREA&> m_TachoAreas;
+    float m_fTachoLowerbound;
+    float m_fTachoHeight;
+    float m_fTachoRadius;
+    float m_fTachoAngle;
+    float m_fTachoSmaller;
+    float m_fTachoPos;
+    float m_fTachoNormLow;
+    float m_fTachoNormHigh;
+    bool m_bIndicateTachoRange;
+    int m_nTachoSkalaDivider;
+    CString m_TachoUnit;
+    CString m_TachoRangeUnit;
 };

@@ -162,6 +162,9 @@ void CQorChart::PaintFrame()
                         m_ClientRect.bottom - _I_Trunc(20 * f));
     int cw = m_ClientRect.Width(), ch = m_ClientRect.Height();
 
+    m_GantRects.RemoveAll();
+    m_HitPeriods.RemoveAll();
+    m_GantSubchartRects.RemoveAll();
     dc->FillSolidRect(&m_ClientRect, m_BkColor);
     COLORREF light = ::GetSysColor(COLOR_3DLIGHT), shadow = ::GetSysColor(COLOR_3DSHADOW);
     bool frames3d = (m_Styles & STYLE_3D_FRAMES) != 0;

@@ -119,7 +119,19 @@ void CQorChart::PaintLegend()
     }
     // Blocks, pie and tachometer have legends of their own, the Gantt bars none.
     int mode = m_wDisplayMode;
-    if (mode == 3 || mode == 4 || mode == 5 || mode == 7 || mode == 9)
+    if (mode == 7) {
+        PaintMultiBlockLegend();
+        return;
+    }
+    if (mode == 3 || mode == 5) {
+        PaintBlockLegend();
+        return;
+    }
+    if (mode == 9) {
+        PaintTachoLegend();
+        return;
+    }
+    if (mode == 4)
         return;
     std::vector<int> active;
     for (INT_PTR i = 0; i < m_Subcharts.GetSize(); ++i)
@@ -367,8 +379,35 @@ void CQorChart::OnMouseMove(UINT flags, CPoint point)
         return;
     }
     int mode = m_wDisplayMode;
-    if (mode == 3 || mode == 5 || mode == 7)
-        return; // bar and slice regions: none are kept by the curve form
+    if (mode == 4) {
+        for (INT_PTR k = 0; k < m_GantRects.GetSize(); ++k) {
+            if (m_GantRects[k].PtInRect(point)) {
+                m_bPointHit = true;
+                m_wLastHitPoint = (WORD)k;
+                HitChartPoint();
+                break;
+            }
+        }
+    }
+    if (mode == 3 || mode == 5 || mode == 7) {
+        // Bars and slices: their regions in drawing order, no default processing.
+        int hit = -1;
+        if (mode == 5) {
+            hit = m_PieSlices.CheckPoint(point);
+        } else {
+            for (int k = 0; k < m_BarRegions.GetCount(); ++k)
+                if (m_BarRegions.GetRegion(k)->PtInRegion(point)) {
+                    hit = k;
+                    break;
+                }
+        }
+        if (hit >= 0) {
+            m_wLastHitPoint = (WORD)hit;
+            m_bPointHit = true;
+            HitChartPoint();
+        }
+        return;
+    }
     int tolerance = m_nHitTolleranz;
     for (INT_PTR k = 0; k < m_HitPoints.GetSize(); ++k) {
         CPoint p = m_HitPoints[k];

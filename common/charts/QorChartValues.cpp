@@ -75,8 +75,10 @@ void CQorChart::PaintValues()
     CDC* dc = m_pMemDC;
     if (!dc)
         return;
-    if (m_wDisplayMode == 9)
-        return; // the tachometer paints itself
+    if (m_wDisplayMode == 9) {
+        PaintTacho();
+        return;
+    }
     if (m_wDisplayMode != 6)
         return;
     m_HitPoints.RemoveAll();
@@ -201,12 +203,23 @@ void CQorChart::DrawValues()
     if (!m_pMemDC)
         return;
     WORD mode = m_wDisplayMode;
+    if (m_Styles & STYLE_BLOCKS_UNDER)
+        m_wDisplayMode = 3;
+    if (m_Styles & STYLE_MULTIBLOCKS_UNDER)
+        m_wDisplayMode = 7;
+    PaintBlocks();
     if (m_Styles & (STYLE_BLOCKS_UNDER | STYLE_MULTIBLOCKS_UNDER))
         m_wDisplayMode = 6;
     PaintValues();
+    PaintPie();
     m_wDisplayMode = mode;
     if (m_pGantScrollBar)
         m_pGantScrollBar->ShowWindow(m_dPrintFaktor == 1.0 ? SW_SHOW : SW_HIDE);
+    PaintGant();
+    if (m_wDisplayMode == 4) {
+        PaintXScale();
+        PaintYScale();
+    }
     PaintRuler();
 }
 

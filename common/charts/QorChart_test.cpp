@@ -682,7 +682,7 @@ TEST(QorChart, FieldLayoutOfTheExportedClass)
     EXPECT_GT(offsets.front(), sizeof(CWnd) - sizeof(void*));
     for (size_t i = 1; i < offsets.size(); ++i)
         EXPECT_LT(offsets[i - 1], offsets[i]) << "field " << i;
-    EXPECT_EQ((size_t)832, sizeof(CQorChart)); // 64-bit build
+    EXPECT_EQ((size_t)1176, sizeof(CQorChart)); // 64-bit build
     EXPECT_EQ(sizeof(LOGFONT*), sizeof(void*));
 }
 

@@ -24,3 +24,9 @@ add_test(NAME ChartExports.Nm
 add_test(NAME ProjectGantExports.Nm
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/gantt_exports_check.py
           $<TARGET_FILE:PevrinCmnClasses>)
+# The pie's turn and tilt of its points against python's math, over a table
+# that the test program writes.
+add_test(NAME ChartPieVertexCheck.Python
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/chart_vertex_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:charts_tests> ${CMAKE_CURRENT_BINARY_DIR}/chart_vertex_check)
+set_tests_properties(ChartPieVertexCheck.Python PROPERTIES TIMEOUT 300)
