@@ -126,3 +126,40 @@ TEST(ScreenGridSizes, MergedFrozenSelectedAndInfoBox)
     box.Hide();
     parent.DestroyWindow();
 }
+
+// The tip timer: over a cell with a tip text, the grid's own info box opens
+// bound to the mouse, beside the cursor, with the rows of the markup.
+TEST(ScreenGridSizes, TipTimerOpensTheInfoBoxBesideTheCursor)
+{
+    GRID_REQUIRE_SCREEN();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(WS_EX_TOPMOST, nullptr, L"Gitter", WS_POPUP | WS_VISIBLE, 80, 80, 400, 200, nullptr,
+                                nullptr));
+    CQorGrid grid;
+    ASSERT_TRUE(grid.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &parent, 4711));
+    grid.CreateTable(3, 3);
+    grid.Redraw();
+    grid.EnableToolTips(1);
+    grid.SetToolTip(1, 1, L"|b|Öldruck\n|n||l|Grenze & Warnung");
+    CPoint centre = grid.GetVisualCellRect(1, 1).CenterPoint();
+    grid.GetGridWnd()->ClientToScreen(&centre);
+    POINT saved;
+    ::GetCursorPos(&saved);
+    ::SetCursorPos(centre.x, centre.y);
+    grid.SendMessage(WM_TIMER, 33, 0);
+    CInfoBox* box = grid.GetInfoBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetRowCount(), 2);
+    EXPECT_EQ(box->GetRow(0), CString(L"Öldruck"));
+    EXPECT_EQ(box->GetRowFormat(0), IBF_BOLD);
+    EXPECT_EQ(box->GetRow(1), CString(L"Grenze & Warnung"));
+    EXPECT_EQ(box->GetRowFormat(1), IBF_LEFT);
+    EXPECT_TRUE(box->IsMouseBound());
+    EXPECT_EQ(box->GetBoxRect().TopLeft(), centre + CPoint(10, 10));
+    EXPECT_TRUE(box->GetVisibleWindow()->IsWindowVisible());
+    // The same point again shows no second tip.
+    grid.SendMessage(WM_TIMER, 33, 0);
+    EXPECT_EQ(grid.GetInfoBox(), box);
+    ::SetCursorPos(saved.x, saved.y);
+    parent.DestroyWindow();
+}
