@@ -8,6 +8,7 @@
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
 #include <gtest/gtest.h>
+#include <commctrl.h>
 
 namespace {
 const COLORREF kTitle = RGB(200, 210, 230);
@@ -160,6 +161,49 @@ TEST(ScreenGridSizes, TipTimerOpensTheInfoBoxBesideTheCursor)
     // The same point again shows no second tip.
     grid.SendMessage(WM_TIMER, 33, 0);
     EXPECT_EQ(grid.GetInfoBox(), box);
+    ::SetCursorPos(saved.x, saved.y);
+    parent.DestroyWindow();
+}
+
+// In balloon mode the tip is a tool tip control with the markup removed; a
+// move of the mouse to another point removes it.
+TEST(ScreenGridSizes, BalloonTipHasNoMarkupAndGoesWithTheMouse)
+{
+    GRID_REQUIRE_SCREEN();
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(WS_EX_TOPMOST, nullptr, L"Gitter", WS_POPUP | WS_VISIBLE, 80, 80, 400, 200, nullptr,
+                                nullptr));
+    CQorGrid grid;
+    ASSERT_TRUE(grid.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), &parent, 4711));
+    grid.CreateTable(3, 3);
+    grid.Redraw();
+    grid.EnableToolTips(1);
+    grid.SetUseBalloonToolTips(true);
+    grid.SetToolTip(1, 1, L"|B|Öldruck |r|hoch");
+    CRect cell = grid.GetVisualCellRect(1, 1);
+    CPoint centre = cell.CenterPoint();
+    grid.EventMouseMove(0, centre);
+    grid.GetGridWnd()->ClientToScreen(&centre);
+    POINT saved;
+    ::GetCursorPos(&saved);
+    ::SetCursorPos(centre.x, centre.y);
+    grid.SendMessage(WM_TIMER, 33, 0);
+    HWND balloon = grid.GetBalloonWindow();
+    ASSERT_NE(balloon, nullptr);
+    wchar_t cls[64] = {};
+    ::GetClassNameW(balloon, cls, 64);
+    EXPECT_EQ(lstrcmpiW(cls, L"tooltips_class32"), 0);
+    wchar_t text[128] = {};
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = grid.GetSafeHwnd();
+    tool.lpszText = text;
+    ::SendMessageW(balloon, TTM_GETTEXTW, 128, (LPARAM)&tool);
+    EXPECT_STREQ(text, L"Öldruck hoch");
+    EXPECT_EQ(grid.GetInfoBox(), nullptr);
+    grid.EventMouseMove(0, CPoint(cell.left + 3, cell.top + 3));
+    EXPECT_EQ(grid.GetBalloonWindow(), nullptr);
+    EXPECT_FALSE(::IsWindow(balloon));
     ::SetCursorPos(saved.x, saved.y);
     parent.DestroyWindow();
 }

@@ -59,6 +59,9 @@ CQorGrid::~CQorGrid()
 {
     delete m_pInfoBox;
     m_pInfoBox = nullptr;
+    if (m_hBalloon && ::IsWindow(m_hBalloon))
+        ::DestroyWindow(m_hBalloon);
+    m_hBalloon = nullptr;
     I_ReleaseCellDC();
     I_ReleaseMainDC();
     for (CQorXScrollBar** bar : {&m_pHScroll, &m_pVScroll}) {

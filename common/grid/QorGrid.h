@@ -375,6 +375,8 @@ public:
     void CloseToolTip();
     // The info box of the last tip, or NULL.
     CInfoBox* GetInfoBox() const { return m_pInfoBox; }
+    // The tool tip control of a balloon tip while one is shown, or NULL.
+    HWND GetBalloonWindow() const { return m_hBalloon; }
     // The rows of a tip text with its inline tags ("|l|", "|c|", "|r|",
     // "|b|", "|n|"; "||" is a literal bar) as the info box shows them.
     static void ParseToolTip(const CString& text, CStringArray& rows, CWordArray& formats);
@@ -734,4 +736,8 @@ protected:
     int m_nLastSelectedLine = -1;
     CInfoBox* m_pInfoBox = nullptr;
     CPoint m_LastTipPos = CPoint(0, 0);
+    HWND m_hBalloon = nullptr;
+    // The screen point of the last mouse move over the drawing window.
+    CPoint m_LastMouseScreen = CPoint(0, 0);
+    CString m_strBalloonText;
 };

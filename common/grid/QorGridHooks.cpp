@@ -206,7 +206,15 @@ void CQorGrid::EventMouseMove(UINT flags, CPoint point)
     int x, y;
     CPoint at;
     const bool hit = CalcMouseEvent(point, x, y, at);
-    // The tip shows once the mouse has rested a second over a cell.
+    // The tip shows once the mouse has rested a second over a cell; a move
+    // to another point ends a shown balloon.
+    CPoint screen = point;
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+        m_pGridWnd->ClientToScreen(&screen);
+    if (screen != m_LastMouseScreen) {
+        m_LastMouseScreen = screen;
+        CloseToolTip();
+    }
     if (GetSafeHwnd()) {
         KillTimer(TIMER_TOOLTIP);
         if (hit && m_bToolTips && GetCellPointer(x, y))

@@ -431,6 +431,7 @@ COLORREF CQorGrid::SetInfoBoxTextColor(COLORREF colour)
 // ---- the tip of the cell under the cursor ------------------------------------------
 
 #include "InfoBox.h"
+#include <commctrl.h>
 
 void CQorGrid::ParseToolTip(const CString& text, CStringArray& rows, CWordArray& formats)
 {
@@ -478,6 +479,18 @@ void CQorGrid::CloseToolTip()
 {
     if (GetSafeHwnd())
         KillTimer(TIMER_TOOLTIP);
+    if (!m_hBalloon)
+        return;
+    TTTOOLINFOW tool = {};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = GetSafeHwnd();
+    tool.uId = 0;
+    ::SendMessageW(m_hBalloon, TTM_TRACKACTIVATE, FALSE, (LPARAM)&tool);
+    ::SendMessageW(m_hBalloon, TTM_DELTOOLW, 0, (LPARAM)&tool);
+    ::DestroyWindow(m_hBalloon);
+    m_hBalloon = nullptr;
+    ArangeContent();
+    OnFinishDraw();
 }
 
 BOOL CQorGrid::OnToolTipNotify(UINT, NMHDR*, LRESULT* result)
@@ -515,6 +528,31 @@ BOOL CQorGrid::OnToolTipNotify(UINT, NMHDR*, LRESULT* result)
         m_LastTipPos = CPoint(0, 0);
     if (text.IsEmpty() || cursor == m_LastTipPos)
         return TRUE;
+    if (!m_bNotBalloon) {
+        if (m_hBalloon)
+            return TRUE;
+        // A plain tool tip control knows no markup.
+        m_strBalloonText = text;
+        for (const wchar_t* tag : {L"|l|", L"|c|", L"|r|", L"|b|", L"|n|", L"|L|", L"|C|", L"|R|", L"|N|", L"|B|"})
+            m_strBalloonText.Replace(tag, L"");
+        m_hBalloon = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                       TTS_ALWAYSTIP | TTS_NOPREFIX | TTS_BALLOON, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT, GetSafeHwnd(), nullptr, nullptr, nullptr);
+        if (!m_hBalloon)
+            return TRUE;
+        TTTOOLINFOW tool = {};
+        tool.cbSize = TTTOOLINFOW_V1_SIZE;
+        tool.uFlags = TTF_TRACK;
+        tool.hwnd = GetSafeHwnd();
+        tool.uId = 0;
+        tool.lpszText = m_strBalloonText.GetBuffer();
+        ::SendMessageW(m_hBalloon, TTM_ADDTOOLW, 0, (LPARAM)&tool);
+        m_strBalloonText.ReleaseBuffer();
+        ::SendMessageW(m_hBalloon, TTM_SETMAXTIPWIDTH, 0, 800);
+        ::SendMessageW(m_hBalloon, TTM_TRACKPOSITION, 0, MAKELPARAM(m_LastMouseScreen.x, m_LastMouseScreen.y));
+        ::SendMessageW(m_hBalloon, TTM_TRACKACTIVATE, TRUE, (LPARAM)&tool);
+        return TRUE;
+    }
     m_LastTipPos = cursor;
     delete m_pInfoBox;
     m_pInfoBox = new CInfoBox;
