@@ -29,8 +29,21 @@ void CInfoboxWnd::OnPaint()
     if (m_hSource) {
         BITMAP info = {};
         HGDIOBJ bitmap = ::GetCurrentObject(m_hSource, OBJ_BITMAP);
-        if (bitmap && ::GetObjectW(bitmap, sizeof(info), &info))
+        if (bitmap && ::GetObjectW(bitmap, sizeof(info), &info)) {
             ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, m_hSource, 0, 0, SRCCOPY);
+            // A framed box is larger than its picture: the strip beyond it
+            // shows the background.
+            RECT client;
+            ::GetClientRect(m_hWnd, &client);
+            HBRUSH strip = ::CreateSolidBrush(m_crStrip);
+            RECT right = {info.bmWidth, 0, client.right, client.bottom};
+            RECT below = {0, info.bmHeight, info.bmWidth, client.bottom};
+            if (right.left < right.right)
+                ::FillRect(dc, &right, strip);
+            if (below.top < below.bottom)
+                ::FillRect(dc, &below, strip);
+            ::DeleteObject(strip);
+        }
     }
     ::EndPaint(m_hWnd, &ps);
 }
@@ -321,6 +334,7 @@ void CInfoBox::Arrange()
     if (parent && parent != ::GetDesktopWindow())
         ::MapWindowPoints(nullptr, parent, (POINT*)&place, 2);
     m_pVisible->SetContent(m_hMemDC);
+    m_pVisible->SetStripColor(m_crBackground);
     ::SetWindowPos(m_pVisible->GetSafeHwnd(), HWND_TOPMOST, place.left, place.top, place.Width(), place.Height(),
                    SWP_NOACTIVATE | SWP_SHOWWINDOW);
     ::InvalidateRect(m_pVisible->GetSafeHwnd(), nullptr, FALSE);

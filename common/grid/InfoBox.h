@@ -23,7 +23,9 @@ constexpr int IBF_FRAME = 0x20;
 class CMN_API CInfoboxWnd : public CWnd
 {
 public:
-    CInfoboxWnd() : m_hSource(nullptr) {}
+    CInfoboxWnd() : m_hSource(nullptr), m_crStrip(RGB(240, 220, 30)) {}
+    // The colour of what the window shows beyond the picture.
+    void SetStripColor(COLORREF colour) { m_crStrip = colour; }
     // The memory DC whose selected bitmap the window shows (not owned).
     void SetContent(HDC source) { m_hSource = source; }
     void ClearContent() { m_hSource = nullptr; }
@@ -36,6 +38,7 @@ protected:
 
 private:
     HDC m_hSource;
+    COLORREF m_crStrip;
 };
 
 class CMN_API CInfoBox : public CWnd
