@@ -2,6 +2,7 @@
 #include "MFCApplication1Dlg.h"
 #include "ProjectFile.h"
 #include "StringHelper.h"
+#include <locale.h>
 #include <shlobj.h>
 #include <stdlib.h>
 #include <string.h>
@@ -118,6 +119,9 @@ CMFCApplication1App::~CMFCApplication1App()
 
 bool CMFCApplication1App::InitInstance(CString commandLine)
 {
+    // Text sorting of the grids follows the user's collation: a German
+    // user finds "\u00c4" beside "A". Set once, before any window exists.
+    setlocale(LC_COLLATE, "");
     bool console = ParseProgrammerSwitches(commandLine);
     if (console && IsSet(APPFLAG_PROG)) {
         RunConsoleProgrammer();

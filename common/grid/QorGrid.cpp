@@ -1,4 +1,5 @@
 #include "QorGrid.h"
+#include "InfoBox.h"
 #include <algorithm>
 #include <utility>
 
@@ -56,6 +57,11 @@ CQorGrid::CQorGrid(int width, int height)
 
 CQorGrid::~CQorGrid()
 {
+    delete m_pInfoBox;
+    m_pInfoBox = nullptr;
+    if (m_hBalloon && ::IsWindow(m_hBalloon))
+        ::DestroyWindow(m_hBalloon);
+    m_hBalloon = nullptr;
     I_ReleaseCellDC();
     I_ReleaseMainDC();
     for (CQorXScrollBar** bar : {&m_pHScroll, &m_pVScroll}) {

@@ -20,6 +20,7 @@
 #include "QorXScrollBar.h"
 
 class CQorSpellChecker;
+class CInfoBox;
 
 // The grid's notifications to its parent window, all posted. The six mouse
 // messages carry the grid's QORGRID_BUTTONEVENT in lParam (and the grid in
@@ -298,6 +299,94 @@ public:
     void SupplyScrollBars(bool init);
     CQorXScrollBar* GetHScrollBar() const { return m_pHScroll; }
     CQorXScrollBar* GetVScrollBar() const { return m_pVScroll; }
+    void GetScrollPos(int& x, int& y) const { GetScrollPosition(x, y); }
+    // Off removes both bars at the next SupplyScrollBars.
+    void EnableScrolling(bool on) { m_bScrollEnabled = on; }
+    bool IsHScrollActive() const { return m_pHScroll != nullptr; }
+    bool IsVScrollActive() const { return m_pVScroll != nullptr; }
+    // What the scroll positions moved since the last end of scrolling.
+    void GetScrollDelta(int& dx, int& dy) const { dx = m_nScrollDeltaX; dy = m_nScrollDeltaY; }
+
+    // ---- fitting rows and lines to their content ---------------------------
+    // Widen and heighten, never narrow: every cell, one cell, a rectangle.
+    void GrowToFit();
+    void GrowToFit(int x, int y);
+    void GrowToFit(int x1, int y1, int x2, int y2);
+    // Row width and line height to the largest content of the row / line;
+    // a negative minimum (for the height) means the creation height.
+    void ShrinkToFit(int minimum);
+    void ShrinkToFit(int x, int y, int minimum);
+    void ShrinkToFit(int x1, int y1, int x2, int y2, int minimum);
+    void FitRow(int x);
+    void FitLine(int y, bool redraw);
+    void SetFitMode(int mode) { m_bFitMode = mode == 1; }
+    int GetTableHeight();
+    // The grid window's corner relative to its parent's window rectangle.
+    void GetTopLeft(CPoint& point);
+    void SetMinTrackWidth(int width, int height) { m_nMinTrackWidth = width; m_nMinTrackHeight = height; }
+    int GetMinTrackWidth() const { return m_nMinTrackWidth; }
+    int GetMinTrackHeight() const { return m_nMinTrackHeight; }
+    int GetPreviousNonHiddenX(int pos);
+    int GetPreviousNonHiddenY(int pos);
+
+    // ---- merged cells and frame lines ----------------------------------------
+    // The top-left cell becomes the master drawn over the whole rectangle.
+    void ConnectCells(int x1, int y1, int x2, int y2);
+    void DisconnectCell(int x, int y);
+    // The merge (x1, y1, x2, y2) in cell indexes that covers (x, y).
+    bool GetCellConnected(int x, int y, CRect* rect);
+    bool GetConnected(int x, int y, CPoint* master);
+    // Nonzero sets, 0 clears the horizontal / vertical frame lines of every cell.
+    void SetGridLines(int horizontal, int vertical);
+
+    // ---- mouse and the end of a cell drag ------------------------------------
+    CPoint GetCellByPoint(CPoint point);
+    // screenPoint in screen coordinates; the cell hit becomes the drop target.
+    void CheckDragEndCell(CPoint screenPoint, CQorGridCell* dragged);
+    CPoint GetDropTarget() const { return m_DropTarget; }
+    // The dragged row and line change places with the drop target's.
+    void SetAutoSwapDraggedElements(bool on) { m_bAutoSwap = on; }
+    bool GetAutoSwapDraggedElements() const { return m_bAutoSwap; }
+
+    // ---- timers --------------------------------------------------------------
+    // A navigation key of an in-place editor: timer 23 (150 ms) closes the
+    // editor and moves on.
+    void EditNotify(UINT key, __int64 flags, int x, int y);
+
+    // ---- tool-tip settings ---------------------------------------------------
+    int SetToolTip(int x, int y, CString text);
+    void SetToolTipQ(int x, int y, CString text);
+    CString GetToolTip(int x, int y);
+    // On exactly with 1.
+    void EnableToolTips(int on);
+    bool GetToolTipsEnabled() const { return m_bToolTips; }
+    // 1 ... 4, anything else 1; the previous mode.
+    int SetToolTipMode(int mode);
+    int GetToolTipMode() const { return m_nToolTipMode; }
+    void SetUseBalloonToolTips(bool on) { m_bNotBalloon = !on; }
+    bool GetUserBalloonToolTips() const { return !m_bNotBalloon; }
+    void SetInfoBoxFrame(bool on) { m_bInfoBoxFrame = on; }
+    bool GetInfoBoxFrame() const { return m_bInfoBoxFrame; }
+    COLORREF SetInfoBoxBkColor(COLORREF colour);
+    COLORREF SetInfoBoxTextColor(COLORREF colour);
+    COLORREF GetInfoBoxBkColor() const { return m_crInfoBk; }
+    COLORREF GetInfoBoxTextColor() const { return m_crInfoText; }
+    // Stops the pending tip; an info box closes itself.
+    void CloseToolTip();
+    // The info box of the last tip, or NULL.
+    CInfoBox* GetInfoBox() const { return m_pInfoBox; }
+    // The tool tip control of a balloon tip while one is shown, or NULL.
+    HWND GetBalloonWindow() const { return m_hBalloon; }
+    // The rows of a tip text with its inline tags ("|l|", "|c|", "|r|",
+    // "|b|", "|n|"; "||" is a literal bar) as the info box shows them.
+    static void ParseToolTip(const CString& text, CStringArray& rows, CWordArray& formats);
+
+    // ---- sorting ---------------------------------------------------------------
+    // The non-frozen lines by the text of row x, as text (the collation of
+    // the C runtime's locale, ignoring case) or as numbers; lines chained to
+    // a line follow it. Lines without a cell in row x keep their places.
+    void Sort(int x, bool numeric, bool ascending);
+    void SetRowSortable(int x, bool sortable);
 
     // ---- options the cells read ---------------------------------------------
     void SetSpaceLineBreak(bool on) { m_bSpaceLineBreak = on; }
@@ -358,6 +447,31 @@ public:
     void MarkSelection() { m_bHasSelection = true; }
     bool HasSelection() const { return m_bHasSelection; }
     void GetSelectedCells(CArray<CPoint, CPoint>* cells);
+    // In line-select mode the whole line y, stopping at a missing cell.
+    void SetSelection(int x, int y, bool select);
+    bool GetSelected(int x, int y);
+    void ClearSelection();
+    void EnableSelection(bool on) { m_bSelectionEnabled = on; }
+    bool GetSelectionEnabled() const { return m_bSelectionEnabled; }
+    void EnableMultiSelection(bool on) { m_bMultiSelection = on; }
+    bool GetMultiSelection() const { return m_bMultiSelection; }
+    // On also switches on selection and extended selection.
+    void SetLineSelect(bool on);
+    bool GetLineSelect() const { return m_bLineSelect; }
+    void EnableExtendedSelection(bool on) { m_bExtendedSelection = on; }
+    bool GetSelMode() const { return m_bExtendedSelection; }
+    int GetLastSelectedLine() const { return m_nLastSelectedLine; }
+
+    // ---- extended cell styles ----------------------------------------------
+    void SetCellStyleEx(int x, int y, __int64 style);
+    void SetCellStyleEx2(int x, int y, __int64 style);
+    void ModifyCellStyleEx(int x, int y, __int64 remove, __int64 add);
+    void ModifyCellStyleEx2(int x, int y, __int64 remove, __int64 add);
+    void ModifyCellStyleEx2Q(int x, int y, __int64 remove, __int64 add);
+    __int64 GetCellStyleEx(int x, int y);
+    __int64 GetCellStyleEx2(int x, int y);
+    __int64 GetCellStyleExQ(int x, int y);
+    __int64 GetCellStyleEx2Q(int x, int y);
 
     // ---- display orders and layout string -----------------------------------
     void GetXCellOrder(CWordArray* order);
@@ -518,6 +632,13 @@ protected:
     void I_FillButtonEvent(UINT nFlags, CPoint point, int x, int y);
     void I_PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
     void I_MoveFocus(int x, int y, int dx, int dy);
+    // (0, 0, total width - scroll x, total height - scroll y).
+    void GetSightRect(CRect* rect);
+    void GrowCell(int x, int y);
+    void ShrinkCell(int x, int y, int minimum);
+    enum { TIMER_TOOLTIP = 33 };
+    // Builds and shows the tip of the cell under the cursor (timer 33).
+    BOOL OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result);
 
     CDC* m_pMainDC;
     CBitmap* m_pMainBitmap;
@@ -591,4 +712,32 @@ protected:
     bool m_bInEdit;
     // The grid that receives the hooks: the grid itself.
     CQorGrid* m_pHookGrid;
+
+    bool m_bScrollEnabled = true;
+    int m_nScrollDeltaX = 0, m_nScrollDeltaY = 0;
+    bool m_bFitMode = true;
+    int m_nMinTrackWidth = 0, m_nMinTrackHeight = 0;
+    CPoint m_DropTarget = CPoint(-1, -1);
+    bool m_bAutoSwap = false;
+    // The editor timer's record: key, flags and cell.
+    UINT m_nEditKey = 0;
+    __int64 m_nEditFlags = 0;
+    CPoint m_EditCell = CPoint(-1, -1);
+    int m_nToolTipMode = 1;
+    bool m_bToolTips = false;
+    bool m_bNotBalloon = true;
+    bool m_bInfoBoxFrame = false;
+    COLORREF m_crInfoBk = ::GetSysColor(COLOR_INFOBK);
+    COLORREF m_crInfoText = ::GetSysColor(COLOR_INFOTEXT);
+    bool m_bSelectionEnabled = true;
+    bool m_bMultiSelection = true;
+    bool m_bLineSelect = false;
+    bool m_bExtendedSelection = false;
+    int m_nLastSelectedLine = -1;
+    CInfoBox* m_pInfoBox = nullptr;
+    CPoint m_LastTipPos = CPoint(0, 0);
+    HWND m_hBalloon = nullptr;
+    // The screen point of the last mouse move over the drawing window.
+    CPoint m_LastMouseScreen = CPoint(0, 0);
+    CString m_strBalloonText;
 };

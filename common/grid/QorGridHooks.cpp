@@ -205,7 +205,22 @@ void CQorGrid::EventMouseMove(UINT flags, CPoint point)
 {
     int x, y;
     CPoint at;
-    if (CalcMouseEvent(point, x, y, at))
+    const bool hit = CalcMouseEvent(point, x, y, at);
+    // The tip shows once the mouse has rested a second over a cell; a move
+    // to another point ends a shown balloon.
+    CPoint screen = point;
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+        m_pGridWnd->ClientToScreen(&screen);
+    if (screen != m_LastMouseScreen) {
+        m_LastMouseScreen = screen;
+        CloseToolTip();
+    }
+    if (GetSafeHwnd()) {
+        KillTimer(TIMER_TOOLTIP);
+        if (hit && m_bToolTips && GetCellPointer(x, y))
+            SetTimer(TIMER_TOOLTIP, 1000, nullptr);
+    }
+    if (hit)
         m_pHookGrid->GridMouseMove(flags, at, x, y);
 }
 
@@ -228,6 +243,32 @@ void CQorGrid::OnTimer(UINT_PTR id)
         m_pNavigationCell = nullptr;
         if (cell && cell == CQorGridCell::GetActiveCell())
             cell->OnKillEditFocus();
+        // A navigation key of an editor (EditNotify): close it, move on.
+        const CPoint at = m_EditCell;
+        const UINT key = m_nEditKey;
+        const __int64 flags = m_nEditFlags;
+        m_EditCell = CPoint(-1, -1);
+        m_nEditKey = 0;
+        m_nEditFlags = 0;
+        if (at.x < 0)
+            return;
+        if (CQorGridCell* edited = GetCellPointerEx(at.x, at.y))
+            if (edited == CQorGridCell::GetActiveCell())
+                edited->OnKillEditFocus();
+        if (key == VK_UP && (flags & QGSX_NOTIFY_UP))
+            m_pHookGrid->GridKeyUp(at.x, at.y);
+        else if (key == VK_DOWN && (flags & QGSX_NOTIFY_DOWN))
+            m_pHookGrid->GridKeyDown(at.x, at.y);
+        else if (key == VK_LEFT && (flags & QGSX_NOTIFY_LEFT))
+            m_pHookGrid->GridKeyLeft(at.x, at.y);
+        else if (key == VK_RIGHT && (flags & QGSX_NOTIFY_RIGHT))
+            m_pHookGrid->GridKeyRight(at.x, at.y);
+        return;
+    }
+    if (id == TIMER_TOOLTIP) {
+        KillTimer(TIMER_TOOLTIP);
+        LRESULT result = 0;
+        OnToolTipNotify(0, nullptr, &result);
         return;
     }
     if (id != TIMER_CLOSECOMBO) {

@@ -110,6 +110,15 @@ void CQorGrid::SupplyScrollBars(bool)
 {
     if (m_bLockUpdate || !GetSafeHwnd())
         return;
+    if (!m_bScrollEnabled) {
+        for (CQorXScrollBar** bar : {&m_pHScroll, &m_pVScroll}) {
+            if (*bar && (*bar)->GetSafeHwnd())
+                (*bar)->DestroyWindow();
+            delete *bar;
+            *bar = nullptr;
+        }
+        return;
+    }
     CRect table, client;
     GetGridRect(table);
     GetClientRect(&client);
@@ -180,6 +189,11 @@ void CQorGrid::SupplyScrollBars(bool)
 void CQorGrid::SetScrollPos(int x, int y, bool scroll)
 {
     int nx = std::max(0, x), ny = std::max(0, y);
+    // Without a bar there is nothing to scroll on that axis.
+    if (m_bScrollEnabled && !m_pHScroll)
+        nx = 0;
+    if (m_bScrollEnabled && !m_pVScroll)
+        ny = 0;
     if (m_pHScroll && m_pHScroll->GetSafeHwnd()) {
         nx = std::min(nx, BarLimit(m_pHScroll));
         m_pHScroll->SetScrollPos(nx, TRUE);
@@ -189,6 +203,8 @@ void CQorGrid::SetScrollPos(int x, int y, bool scroll)
         m_pVScroll->SetScrollPos(ny, TRUE);
     }
     const int dx = m_nScrollX - nx, dy = m_nScrollY - ny;
+    m_nScrollDeltaX += dx;
+    m_nScrollDeltaY += dy;
     m_nScrollX = nx;
     m_nScrollY = ny;
     if (scroll)
@@ -200,6 +216,7 @@ void CQorGrid::OnHScroll(UINT code, UINT pos, CScrollBar*)
     if (!m_pHScroll || !m_pHScroll->GetSafeHwnd())
         return;
     if (code == SB_ENDSCROLL) {
+        m_nScrollDeltaX = m_nScrollDeltaY = 0;
         m_pHookGrid->EndScroll(true, m_nScrollX);
         return;
     }
@@ -227,6 +244,7 @@ void CQorGrid::OnVScroll(UINT code, UINT pos, CScrollBar*)
     if (!m_pVScroll || !m_pVScroll->GetSafeHwnd())
         return;
     if (code == SB_ENDSCROLL) {
+        m_nScrollDeltaX = m_nScrollDeltaY = 0;
         m_pHookGrid->EndScroll(false, m_nScrollY);
         return;
     }
