@@ -5,7 +5,6 @@
 #include "SymbolContainer.h"
 #include "VectorGraphItem.h"
 #include <algorithm>
-#include <climits>
 #include <initializer_list>
 #include <string_view>
 #include <unordered_set>
@@ -120,10 +119,6 @@ const wchar_t MAIN_HEADER[] = L"// =============================================
 namespace {
 
 const int DEPTH_LIMIT = 100;
-
-// The end LocalID of an entry of the wire lookup, or the LocalID itself.
-int I_EndOf(const std::pair<int, int>& entry) { return entry.first; }
-int I_EndOf(int localId) { return localId; }
 const int SINK_BASE = 100000000;
 const int SINK_STEP = 5000;
 const int WIRE_STEP = 100;
@@ -207,13 +202,13 @@ void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
     m_Lookup = I_LOOKUP();
     m_Lookup.built = true;
     if (m_pSymbols)
-        m_Lookup.symbolsByLocalId.reserve((size_t)m_pSymbols->GetSize());
+        m_Lookup.lastSymbolOfLocalId.reserve((size_t)m_pSymbols->GetSize());
     if (m_pWires)
-        m_Lookup.wiresByEnd.reserve((size_t)m_pWires->GetSize());
+        m_Lookup.wiresToSymbol.reserve((size_t)m_pWires->GetSize());
     if (m_pSymbols)
         for (int i = 0; i < m_pSymbols->GetSize(); ++i) {
             const SYMBOLINFO& record = (*m_pSymbols)[i];
-            m_Lookup.symbolsByLocalId.push_back(std::make_pair(record.LocalID, i));
+            m_Lookup.lastSymbolOfLocalId[record.LocalID] = i;
             if (record.placement && record.placement->PageRefId > 0 && record.symbol &&
                 record.symbol->GetPortCount(CSymbolContainer::KIND_IN) == 1) {
                 m_Lookup.partnersByName[std::wstring(record.symbol->GetName().GetString())].push_back(i);
@@ -222,21 +217,7 @@ void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
         }
     if (m_pWires)
         for (int w = 0; w < (int)m_pWires->GetSize(); ++w)
-            m_Lookup.wiresByEnd.push_back(std::make_pair(m_pWires->GetAt(w).EndSymbolLID, w));
-    // Projects list their symbols by LocalID mostly: then nothing moves.
-    for (auto* list : {&m_Lookup.symbolsByLocalId, &m_Lookup.wiresByEnd})
-        if (!std::is_sorted(list->begin(), list->end()))
-            std::sort(list->begin(), list->end());
-}
-
-int CProjectFile::CODEGEN_CONTEXT::I_LOOKUP::LastSymbol(int localId) const
-{
-    // The first entry past the LocalID's run; the one before it is its last.
-    auto past = std::upper_bound(symbolsByLocalId.begin(), symbolsByLocalId.end(),
-                                 std::make_pair(localId, INT_MAX));
-    if (past == symbolsByLocalId.begin() || (past - 1)->first != localId)
-        return -1;
-    return (past - 1)->second;
+            m_Lookup.wiresToSymbol[m_pWires->GetAt(w).EndSymbolLID].push_back(w);
 }
 
 // Room for the declaration lines a generation makes, taken at once: a list
@@ -373,7 +354,7 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
         for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
             initSection += m_Sequence[i].init;
             initSection += L"\r\n";
-            transformation += GetBlockInputs(i);
+            transformation += m_Sequence[i].inputs;
             transformation += m_Sequence[i].body;
             transformation += L"\r\n\r\n";
         }
@@ -418,9 +399,10 @@ int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
 {
     // Until the sequence is sorted, record i stands for symbol record i.
     if (m_Lookup.built) {
-        int index = m_Lookup.LastSymbol(localId);
-        if (index < 0)
+        auto found = m_Lookup.lastSymbolOfLocalId.find(localId);
+        if (found == m_Lookup.lastSymbolOfLocalId.end())
             return -1;
+        int index = found->second;
         if (index < m_Sequence.GetSize() && m_Sequence[index].symbolIndex == index)
             return index;
     }
@@ -435,8 +417,8 @@ int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
 CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::I_FindSymbol(int localId)
 {
     if (m_Lookup.built) {
-        int index = m_Lookup.LastSymbol(localId);
-        return index < 0 ? nullptr : m_pSymbols->GetPtrAt(index);
+        auto found = m_Lookup.lastSymbolOfLocalId.find(localId);
+        return found == m_Lookup.lastSymbolOfLocalId.end() ? nullptr : m_pSymbols->GetPtrAt(found->second);
     }
     for (int i = m_pSymbols->GetSize() - 1; i >= 0; --i)
         if ((*m_pSymbols)[i].LocalID == localId)
@@ -520,21 +502,23 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
     m_Sequence[sequenceIndex].init = init;
     m_Sequence[sequenceIndex].body = body;
 
-    // The head is written with the source (I_AppendBlockHead): a large
-    // project does not keep a copy of it per symbol.
-    m_Sequence[sequenceIndex].headed = true;
-    m_Sequence[sequenceIndex].inputs.Empty();
+    const CString rule = L"// ========================================\r\n";
+    CString inputs = L"\r\n" + rule +
+                     CStringHelper::Format(L"// Symbol : %s_%d%s\r\n", s->GetName().GetString(), n,
+                                           m_strSuffix.GetString()) +
+                     rule + L"// ---- Inputs: ----\r\n";
+    m_Sequence[sequenceIndex].inputs = std::move(inputs);
 
     // Only wires that end at this symbol can match; each keeps the number
     // of its place in the wire list.
-    const auto wires = std::equal_range(m_Lookup.wiresByEnd.begin(), m_Lookup.wiresByEnd.end(), n,
-                                        [](const auto& a, const auto& b) { return I_EndOf(a) < I_EndOf(b); });
+    auto toThis = m_Lookup.wiresToSymbol.find(n);
+    const std::vector<int> none;
+    const std::vector<int>& wires = toThis == m_Lookup.wiresToSymbol.end() ? none : toThis->second;
     for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
         CString portName = s->m_Ports[p].Name;
         if (s->m_Ports[p].Kind != CSymbolContainer::KIND_IN)
             continue;
-        for (auto entry = wires.first; entry != wires.second; ++entry) {
-            const int w = entry->second;
+        for (int w : wires) {
             int number = orderNumber - WIRE_STEP * (w + 1);
             const WIREDATA& wire = m_pWires->GetAt(w);
             if (wire.InName.IsEmpty() || wire.OutName.IsEmpty() || wire.EndSymbolLID != n || wire.InName != portName)
@@ -573,49 +557,10 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
         }
     }
 
+    m_Sequence[sequenceIndex].inputs += L"// ---- CODE: ----\r\n";
     m_Sequence[sequenceIndex].visited = true;
     record.ExecutionPosition = m_Sequence[sequenceIndex].order;
     return true;
-}
-
-namespace {
-
-const wchar_t BLOCK_RULE[] = L"// ========================================\r\n";
-const wchar_t BLOCK_INPUTS[] = L"// ---- Inputs: ----\r\n";
-const wchar_t BLOCK_CODE[] = L"// ---- CODE: ----\r\n";
-
-} // namespace
-
-void CProjectFile::CODEGEN_CONTEXT::I_AppendBlockHead(std::wstring& out, const SEQUENCEINFO& record)
-{
-    if (!record.headed)
-        return;
-    CSymbolContainer* s = m_pSymbols ? (*m_pSymbols)[record.symbolIndex].symbol : nullptr;
-    wchar_t number[16];
-    swprintf(number, 16, L"_%d", record.LocalID);
-    out += L"\r\n";
-    out += BLOCK_RULE;
-    out += L"// Symbol : ";
-    if (s)
-        out += s->GetName().Std();
-    out += number;
-    out += m_strSuffix.Std();
-    out += L"\r\n";
-    out += BLOCK_RULE;
-    out += BLOCK_INPUTS;
-}
-
-CString CProjectFile::CODEGEN_CONTEXT::GetBlockInputs(INT_PTR sequenceIndex)
-{
-    if (sequenceIndex < 0 || sequenceIndex >= m_Sequence.GetSize())
-        return CString();
-    const SEQUENCEINFO& record = m_Sequence[sequenceIndex];
-    std::wstring text;
-    I_AppendBlockHead(text, record);
-    text += record.inputs.Std();
-    if (record.headed)
-        text += BLOCK_CODE;
-    return TakeText(text);
 }
 
 void CProjectFile::CODEGEN_CONTEXT::I_MapBusSymbol(SYMBOLINFO& record)
@@ -928,14 +873,6 @@ bool CProjectFile::CODEGEN_CONTEXT::I_AssembleSource(CString& result, const CStr
         const SEQUENCEINFO& record = m_Sequence[i];
         size += (size_t)record.init.GetLength() + record.inputs.GetLength() + record.body.GetLength() + 6;
         feeds += LineFeeds(record.init.Std()) + LineFeeds(record.inputs.Std()) + LineFeeds(record.body.Std()) + 3;
-        if (record.headed) {
-            // "\r\n", the rules, "// Symbol : " and the name, "_" and the
-            // number (at most 11 digits and sign), the suffix, "\r\n".
-            CSymbolContainer* s = (*m_pSymbols)[record.symbolIndex].symbol;
-            size += 2 + 2 * wcslen(BLOCK_RULE) + 12 + (s ? (size_t)s->GetName().GetLength() : 0) + 12 +
-                    (size_t)m_strSuffix.GetLength() + 2 + wcslen(BLOCK_INPUTS) + wcslen(BLOCK_CODE);
-            feeds += 6;
-        }
     }
     std::wstring out;
     out.reserve(size + 3 * feeds);
@@ -999,16 +936,9 @@ bool CProjectFile::CODEGEN_CONTEXT::I_AssembleSource(CString& result, const CStr
     {
         SECTION_SHAPER main(out);
         main.Feed(MAIN_HEADER);
-        std::wstring head;
         for (INT_PTR i = 0; i < m_Sequence.GetSize(); ++i) {
-            const SEQUENCEINFO& record = m_Sequence[i];
-            head.clear();
-            I_AppendBlockHead(head, record);
-            main.Feed(head);
-            main.Feed(record.inputs.Std());
-            if (record.headed)
-                main.Feed(BLOCK_CODE);
-            main.Feed(record.body.Std());
+            main.Feed(m_Sequence[i].inputs.Std());
+            main.Feed(m_Sequence[i].body.Std());
             main.Feed(L"\r\n\r\n");
         }
         main.Finish();

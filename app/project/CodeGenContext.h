@@ -25,11 +25,6 @@ struct CProjectFile::SEQUENCEINFO
     int order = -1;
     int symbolIndex = 0;
     int LocalID = -1;
-    // The block of the symbol in the main function begins with a head
-    // naming it, then its input lines, then a line that opens its code;
-    // the head and that line are written when the source is put together
-    // (GetBlockInputs), inputs holds the input lines only.
-    bool headed = false;
     CString inputs;
     CString init;
     CString body;
@@ -54,9 +49,6 @@ struct CProjectFile::CODEGEN_CONTEXT
     void GenerateMainSource(CString* result, CString initSection, CString transformationSection,
                             PROJECTCONFIG* config);
     CString GetFailure() const { return m_strFailure; }
-    // The part of a sequence record's block in front of its code: the head,
-    // the input lines and the line that opens the code.
-    CString GetBlockInputs(INT_PTR sequenceIndex);
     // A section of code as it goes into the main function, in one pass:
     // without the "// insert init code here" marks, every line end as CR LF
     // (a doubled CR taken once) and every line after the first and the first
@@ -112,14 +104,8 @@ private:
     struct I_LOOKUP
     {
         bool built = false;
-        // (LocalID, record index) and (end LocalID, wire index), each in one
-        // sorted list: a LocalID's last record is the last of its run, the
-        // wires that end at a symbol are its run in list order. (One list
-        // each instead of a node or a list per symbol.)
-        std::vector<std::pair<int, int>> symbolsByLocalId;
-        std::vector<std::pair<int, int>> wiresByEnd;
-        // The record index of the last record with that LocalID, or -1.
-        int LastSymbol(int localId) const;
+        std::unordered_map<int, int> lastSymbolOfLocalId;        // LocalID -> last record index
+        std::unordered_map<int, std::vector<int>> wiresToSymbol;  // end LocalID -> wire indexes in list order
         // Records that can be a page reference's partner (PageRefId above 0,
         // exactly one input), by the symbol's Name and by PageRefId, in
         // record order.
@@ -131,8 +117,6 @@ private:
     void I_FillSource(CString* result, CString form, CString init, CString main);
     bool I_AssembleSource(CString& result, const CString& form);
     void I_BuildLookup();
-    // The head of a record's block, or nothing for a record without one.
-    void I_AppendBlockHead(std::wstring& out, const SEQUENCEINFO& record);
     void I_ReserveDeclarations();
     void I_AddFrontDeclaration(const CString& line);
     void I_MergeFrontDeclarations();

@@ -377,7 +377,7 @@ TEST(CodeGenContext, NamesDeclarationsAndWires)
     EXPECT_EQ(CString(L"Q_7 = A_7 & B_7; A2 = myA;"), context.m_Sequence[and7].body);
     EXPECT_EQ(CString(L"PGN = 1; Speed_9 = 2;"), context.m_Sequence[j9].body);
     // Wired twice: two assignments in wire-list order.
-    EXPECT_NE(-1, context.GetBlockInputs(and7).Find(L"A_7 \t= X_8;\r\nA_7 \t= X_8;\r\n// ---- CODE: ----\r\n"));
+    EXPECT_NE(-1, context.m_Sequence[and7].inputs.Find(L"A_7 \t= X_8;\r\nA_7 \t= X_8;\r\n// ---- CODE: ----\r\n"));
     bool short13 = false, long40 = false;
     for (INT_PTR i = 0; i < context.m_GlobalDeclarations.GetSize(); ++i) {
         const CString& line = context.m_GlobalDeclarations[i];
@@ -639,7 +639,7 @@ TEST(CodeGenContext, OnePassSourceMatchesThePasses)
                        L"// ==============================================\r\n";
         for (INT_PTR i = 0; i < context.m_Sequence.GetSize(); ++i) {
             init += context.m_Sequence[i].init + L"\r\n";
-            main += context.GetBlockInputs(i) + context.m_Sequence[i].body + L"\r\n\r\n";
+            main += context.m_Sequence[i].inputs + context.m_Sequence[i].body + L"\r\n\r\n";
         }
         CString expected;
         context.GenerateMainSource(&expected, init, main, &m.config);
