@@ -108,9 +108,9 @@ const BYTE* CSymbolBatch::TABLE::Value(int r, int c, int* length) const
 
 int CSymbolBatch::CURSOR::I_Row() const
 {
-    if (!m_pTable || m_nAt >= m_Rows.size())
+    if (!m_pTable || m_nAt >= I_Count())
         return -1;
-    return m_Rows[m_nAt];
+    return m_pRows ? m_pRows[m_nAt] : m_Rows[m_nAt];
 }
 
 bool CSymbolBatch::CURSOR::HasData()
@@ -124,7 +124,7 @@ void CSymbolBatch::CURSOR::NextDataSet()
 {
     if (m_pDB)
         m_pDB->NextDataSet();
-    else if (m_nAt < m_Rows.size())
+    else if (m_nAt < I_Count())
         ++m_nAt;
 }
 
@@ -248,18 +248,38 @@ bool CSymbolBatch::Read(CQorFileDB& database, LPCWSTR slot, LPCWSTR table, LPCWS
     const size_t count = (size_t)t.rows;
     t.filter.resize(filterValues ? count : 0);
     std::vector<long long> order(orderValues ? count : 0);
+    // The rows sorted by key and, within a key, by their place: the groups
+    // in stored order, one run each.
+    std::vector<std::pair<long long, int>> keyed(count);
     for (size_t r = 0; r < count; ++r) {
-        t.byKey[number(keyValues, (int)r)].push_back((int)r);
+        keyed[r] = std::make_pair(number(keyValues, (int)r), (int)r);
         if (filterValues)
             t.filter[r] = number(filterValues, (int)r);
         if (orderValues)
             order[r] = number(orderValues, (int)r);
     }
+    // Files are written symbol by symbol: mostly in order already.
+    if (!std::is_sorted(keyed.begin(), keyed.end()))
+        std::sort(keyed.begin(), keyed.end());
+    t.groupRows.resize(count);
+    for (size_t r = 0; r < count; ++r) {
+        if (r == 0 || keyed[r].first != keyed[r - 1].first)
+            t.groups.push_back(TABLE::GROUP{keyed[r].first, (int)r, 0});
+        ++t.groups.back().count;
+        t.groupRows[r] = keyed[r].second;
+    }
     if (!order.empty())
-        for (auto& entry : t.byKey)
-            std::stable_sort(entry.second.begin(), entry.second.end(),
+        for (const TABLE::GROUP& group : t.groups)
+            std::stable_sort(t.groupRows.begin() + group.first, t.groupRows.begin() + group.first + group.count,
                              [&order](int a, int b) { return order[(size_t)a] < order[(size_t)b]; });
     return true;
+}
+
+const CSymbolBatch::TABLE::GROUP* CSymbolBatch::TABLE::Group(long long key) const
+{
+    auto at = std::lower_bound(groups.begin(), groups.end(), key,
+                               [](const GROUP& group, long long k) { return group.key < k; });
+    return at != groups.end() && at->key == key ? &*at : nullptr;
 }
 
 bool CSymbolBatch::Select(LPCWSTR slot, long long key, CURSOR& rows, long long filterValue) const
@@ -270,17 +290,21 @@ bool CSymbolBatch::Select(LPCWSTR slot, long long key, CURSOR& rows, long long f
         return false;
     }
     const TABLE& t = found->second;
-    std::vector<int> picked;
-    auto group = t.byKey.find(key);
-    if (t.ok && !t.noMatch && group != t.byKey.end()) {
-        if (t.filter.empty()) {
-            picked = group->second;
-        } else {
-            for (int r : group->second)
-                if (t.filter[(size_t)r] == filterValue)
-                    picked.push_back(r);
-        }
+    const TABLE::GROUP* group = t.ok && !t.noMatch ? t.Group(key) : nullptr;
+    if (!group) {
+        rows = CURSOR(&t, std::vector<int>());
+        return t.ok;
     }
+    const int* run = t.groupRows.data() + group->first;
+    if (t.filter.empty()) {
+        // The table's own run of rows, not a copy.
+        rows = CURSOR(&t, run, (size_t)group->count);
+        return t.ok;
+    }
+    std::vector<int> picked;
+    for (int k = 0; k < group->count; ++k)
+        if (t.filter[(size_t)run[k]] == filterValue)
+            picked.push_back(run[k]);
     rows = CURSOR(&t, std::move(picked));
     return t.ok;
 }

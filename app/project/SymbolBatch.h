@@ -38,8 +38,19 @@ public:
         int rows = 0;
         // Per row the 64-bit values of the condition's second column.
         std::vector<long long> filter;
-        // Rows by key, in stored order or sorted by the order column.
-        std::unordered_map<long long, std::vector<int>> byKey;
+        // Rows by key, in stored order or sorted by the order column: the
+        // keys ascending, each with its run of rows in groupRows (one list
+        // for the whole table instead of one per key).
+        struct GROUP
+        {
+            long long key;
+            int first;
+            int count;
+        };
+        std::vector<GROUP> groups;
+        std::vector<int> groupRows;
+        // The group of that key, or null.
+        const GROUP* Group(long long key) const;
         // The column of that name; the same names come again for every row,
         // so the last answers are remembered by the name's address.
         int Column(LPCWSTR name) const;
@@ -60,7 +71,13 @@ public:
     public:
         CURSOR() {}
         explicit CURSOR(CQorFileDB* database) : m_pDB(database) {}
+        // The rows listed, taken over, or the count rows at rows, which
+        // the table holds (they stay valid as long as the batch).
         CURSOR(const TABLE* table, std::vector<int> rows) : m_pTable(table), m_Rows(std::move(rows)) {}
+        CURSOR(const TABLE* table, const int* rows, size_t count)
+            : m_pTable(table), m_pRows(rows), m_nRows(count)
+        {
+        }
 
         bool HasData();
         void NextDataSet();
@@ -68,13 +85,19 @@ public:
         int GetIntField(LPCWSTR column);
         const void* GetDataPointer(LPCWSTR column);
         int GetFieldSize(LPCWSTR column);
+        // The rows the cursor holds in all, or -1 when a database result
+        // does not tell.
+        int GetRowCount() const { return m_pDB ? -1 : (int)I_Count(); }
 
     private:
         // The table row of the cursor, or -1.
         int I_Row() const;
         CQorFileDB* m_pDB = nullptr;
         const TABLE* m_pTable = nullptr;
+        size_t I_Count() const { return m_pRows ? m_nRows : m_Rows.size(); }
         std::vector<int> m_Rows;
+        const int* m_pRows = nullptr;
+        size_t m_nRows = 0;
         size_t m_nAt = 0;
     };
 

@@ -19,19 +19,29 @@ std::mutex& I_AlphabetLock()
     return lock;
 }
 
-CString& I_AlphabetPlain()
-{
-    static CString text(CSymbolContainer::DEFAULT_CODE_ALPHABET_PLAIN);
-    return text;
-}
-
-CString& I_AlphabetStored()
-{
-    static CString text(CSymbolContainer::DEFAULT_CODE_ALPHABET_STORED);
-    return text;
-}
-
 } // namespace
+
+CSymbolContainer::CODE_ALPHABETS::CODE_ALPHABETS(const CString& plainText, const CString& storedText)
+    : plain(plainText), stored(storedText)
+{
+    // A character maps to the one at the place of its first occurrence in
+    // the other alphabet; one that is not in it stays as it is.
+    for (int c = 0; c < 256; ++c)
+        toStored[c] = toPlain[c] = (wchar_t)c;
+    for (int i = plain.GetLength() - 1; i >= 0; --i)
+        if ((unsigned)plain[i] < 256 && i < stored.GetLength())
+            toStored[(unsigned)plain[i]] = stored[i];
+    for (int i = stored.GetLength() - 1; i >= 0; --i)
+        if ((unsigned)stored[i] < 256 && i < plain.GetLength())
+            toPlain[(unsigned)stored[i]] = plain[i];
+}
+
+std::shared_ptr<const CSymbolContainer::CODE_ALPHABETS>& CSymbolContainer::I_CurrentAlphabets()
+{
+    static std::shared_ptr<const CODE_ALPHABETS> current =
+        std::make_shared<const CODE_ALPHABETS>(DEFAULT_CODE_ALPHABET_PLAIN, DEFAULT_CODE_ALPHABET_STORED);
+    return current;
+}
 
 bool CSymbolContainer::IsValidAlphabetPair(const CString& plain, const CString& stored)
 {
@@ -60,17 +70,17 @@ bool CSymbolContainer::SetCodeAlphabets(const CString& plain, const CString& sto
 {
     if (!IsValidAlphabetPair(plain, stored))
         return false;
+    auto alphabets = std::make_shared<const CODE_ALPHABETS>(plain, stored);
     std::lock_guard<std::mutex> guard(I_AlphabetLock());
-    I_AlphabetPlain() = plain;
-    I_AlphabetStored() = stored;
+    I_CurrentAlphabets() = std::move(alphabets);
     return true;
 }
 
 void CSymbolContainer::GetCodeAlphabets(CString& plain, CString& stored)
 {
     std::lock_guard<std::mutex> guard(I_AlphabetLock());
-    plain = I_AlphabetPlain();
-    stored = I_AlphabetStored();
+    plain = I_CurrentAlphabets()->plain;
+    stored = I_CurrentAlphabets()->stored;
 }
 
 CSymbolContainer::CSymbolContainer(CString path)
@@ -78,7 +88,10 @@ CSymbolContainer::CSymbolContainer(CString path)
       m_bLoaded(false), m_pCurrentDB(nullptr), m_nVersion(1), m_nSymbolID(-1),
       m_nLastBinaryLength(0), m_nLocalID(0)
 {
-    GetCodeAlphabets(m_strAlphabetPlain, m_strAlphabetStored);
+    {
+        std::lock_guard<std::mutex> guard(I_AlphabetLock());
+        m_pAlphabets = I_CurrentAlphabets();
+    }
     Reset();
     if (!path.IsEmpty())
         LoadFromFile(path);
@@ -160,8 +173,7 @@ void CSymbolContainer::Copy(const CSymbolContainer& sourceRef)
     m_strName = source.m_strName;
     m_strFilePath = source.m_strFilePath;
     m_strSymbolPath = source.m_strSymbolPath;
-    m_strAlphabetPlain = source.m_strAlphabetPlain;
-    m_strAlphabetStored = source.m_strAlphabetStored;
+    m_pAlphabets = source.m_pAlphabets;
     m_nVersion = source.m_nVersion;
     m_nSymbolID = source.m_nSymbolID;
     m_nLastBinaryLength = source.m_nLastBinaryLength;

@@ -275,8 +275,20 @@ private:
     CString m_strName;
     CString m_strFilePath;
     CString m_strSymbolPath;
-    CString m_strAlphabetPlain;
-    CString m_strAlphabetStored;
+    // The alphabets of the code scrambling in force when the symbol was
+    // made, shared with every symbol made under them (a symbol of a large
+    // project does not carry copies of its own), with a table per
+    // direction.
+    struct CODE_ALPHABETS
+    {
+        CODE_ALPHABETS(const CString& plainText, const CString& storedText);
+        CString plain;
+        CString stored;
+        wchar_t toStored[256];
+        wchar_t toPlain[256];
+    };
+    static std::shared_ptr<const CODE_ALPHABETS>& I_CurrentAlphabets();
+    std::shared_ptr<const CODE_ALPHABETS> m_pAlphabets;
     int m_nVersion;
     int m_nSymbolID;
     int m_nLastBinaryLength;

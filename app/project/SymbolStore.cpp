@@ -95,12 +95,15 @@ bool CSymbolContainer::CreateLibraryTables()
 
 CString CSymbolContainer::ScrambleCode(CString text) const
 {
+    const int length = text.GetLength();
     CString stored = CODE_MARKER;
-    for (int i = 0; i < text.GetLength(); ++i) {
+    const int marker = stored.GetLength();
+    wchar_t* out = stored.GetBufferSetLength(marker + length) + marker;
+    for (int i = 0; i < length; ++i) {
         wchar_t c = text[i];
-        int at = m_strAlphabetPlain.Find(c);
-        stored += at >= 0 ? m_strAlphabetStored[at] : c;
+        out[i] = (unsigned)c < 256 ? m_pAlphabets->toStored[(unsigned)c] : c;
     }
+    stored.ReleaseBufferSetLength(marker + length);
     return stored;
 }
 
@@ -109,11 +112,13 @@ CString CSymbolContainer::UnscrambleCode(CString stored) const
     CString text;
     if (stored.GetLength() <= CODE_MARKER_LENGTH || stored.Left(CODE_MARKER_LENGTH) != CODE_MARKER)
         return text;
-    for (int i = CODE_MARKER_LENGTH; i < stored.GetLength(); ++i) {
-        wchar_t c = stored[i];
-        int at = m_strAlphabetStored.Find(c);
-        text += at >= 0 ? m_strAlphabetPlain[at] : c;
+    const int length = stored.GetLength() - CODE_MARKER_LENGTH;
+    wchar_t* out = text.GetBufferSetLength(length);
+    for (int i = 0; i < length; ++i) {
+        wchar_t c = stored[CODE_MARKER_LENGTH + i];
+        out[i] = (unsigned)c < 256 ? m_pAlphabets->toPlain[(unsigned)c] : c;
     }
+    text.ReleaseBufferSetLength(length);
     return text;
 }
 
@@ -326,13 +331,16 @@ void CSymbolContainer::ReadSymbol(int id)
         }
     }
 
+    // The lists are made at the size of the rows where that is known.
     if (I_Select(rows, L"tPorts", Statement(PORT_COLUMNS, L"tPorts", L"SymbolIndex"), id)) {
+        m_Ports.Reserve(rows.GetRowCount());
         for (; db->HasData(); db->NextDataSet())
             AddPort(CDBStatement::Unescape(db->GetField(L"Name"), SYM), PortTypeFromName(db->GetField(L"Type")),
                     PortKindFromName(db->GetField(L"Port")));
     }
 
     if (I_Select(rows, L"tProperties", Statement(PROPERTY_COLUMNS, L"tProperties", L"SymbolIndex"), id)) {
+        m_Properties.Reserve(rows.GetRowCount());
         for (; db->HasData(); db->NextDataSet()) {
             PROPERTY& property = AddProperty();
             property.Name = CDBStatement::Unescape(db->GetField(L"Name"), SYM);
@@ -361,6 +369,7 @@ void CSymbolContainer::ReadSymbol(int id)
     if (I_Select(rows, L"tGfx", Statement(GFX_COLUMNS, L"tGfx", L"SymbolIndex", L" order by id asc"), id)) {
         // The rows are taken first: reading a bitmap runs a select of its own.
         std::vector<std::pair<int, int>> bitmaps;
+        m_GfxItems.Reserve(rows.GetRowCount());
         int previousKind = VECTORGRAPH_ITEM::LINE;
         for (; db->HasData(); db->NextDataSet()) {
             GFXITEM& item = AddGfxItem(false);

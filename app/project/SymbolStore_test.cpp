@@ -540,3 +540,24 @@ TEST(SymbolLibrarySample, Write)
     second.AddOutputPort(L"Q", 2);
     ASSERT_TRUE(handle.StoreInLibrary(&second, L"Basic", true));
 }
+
+// A symbol scrambles with the alphabets in force when it was made; a new
+// pair reaches only the symbols made after it. Each character maps to the
+// one at its place in the other alphabet ('0' is the first plain one).
+TEST(SymbolTables, SymbolKeepsTheAlphabetsOfItsMaking)
+{
+    CString plain, stored;
+    CSymbolContainer::GetCodeAlphabets(plain, stored);
+    CSymbolContainer before;
+    EXPECT_EQ(CString(L"[\x07](>*"), before.ScrambleCode(L"012"));
+    ASSERT_TRUE(CSymbolContainer::SetCodeAlphabets(stored, plain));
+    CSymbolContainer after;
+    EXPECT_EQ(CString(L"[\x07]012"), after.ScrambleCode(L"(>*"));
+    EXPECT_EQ(CString(L"(>*"), after.UnscrambleCode(L"[\x07]012"));
+    EXPECT_EQ(CString(L"[\x07](>*"), before.ScrambleCode(L"012"));
+    CSymbolContainer copy;
+    copy.Copy(before);
+    EXPECT_EQ(CString(L"012"), copy.UnscrambleCode(L"[\x07](>*"));
+    ASSERT_TRUE(CSymbolContainer::SetCodeAlphabets(plain, stored));
+    EXPECT_EQ(CString(L"[\x07]012"), after.ScrambleCode(L"(>*"));
+}

@@ -144,9 +144,26 @@ public:
         return m_nCount;
     }
 
-    // Reserved size and grow step, for callers that tune big arrays.
+    // Room for count elements in all, taken now and no more: a caller that
+    // knows how many elements come (as a reader of stored rows does) fills
+    // the array without a grow step, and a small array does not take the
+    // room of ten. The grow steps go on from there when more are added.
+    void Reserve(int count)
+    {
+        if (count <= 0 || (size_t)count <= m_Data.capacity())
+            return;
+        m_Data.reserve((size_t)count);
+        // The step comes when the next element would reach the reserved
+        // size: not before the count-th is in.
+        if (m_Data.size() == 0 || m_nReserved < count + 2)
+            m_nReserved = count + 2;
+    }
+
+    // Reserved size and grow step, for callers that tune big arrays, and
+    // the elements the storage taken can hold.
     int GetReserved() const { return m_nReserved; }
     int GetGrowStep() const { return m_nGrowBy; }
+    int GetCapacity() const { return (int)m_Data.capacity(); }
 
 protected:
     // The growth step: when the next element would reach the reserved size,
@@ -161,10 +178,12 @@ protected:
             m_nGrowBy *= 2;
         }
     }
-    // The reserved storage, taken before the first element goes in.
+    // The reserved storage, taken before the first element goes in (an
+    // array that already holds storage, as one given room by Reserve,
+    // keeps it).
     void _IN_Take_()
     {
-        if (m_Data.capacity() < (size_t)m_nReserved)
+        if (m_Data.capacity() == 0)
             m_Data.reserve((size_t)m_nReserved);
     }
 

@@ -185,3 +185,47 @@ TEST(NoxArray, DefaultElementPastTheEndOfCopies)
     EXPECT_EQ(&a[7], &a[-3]);
     EXPECT_TRUE(a[1].b.IsEmpty());
 }
+
+// A reserved array holds exactly the room asked for and fills it without a
+// grow step (elements stay where they are); the steps go on beyond it. A
+// reserve never shrinks storage already taken.
+TEST(NoxArray, ReserveTakesExactlyTheRoomAskedFor)
+{
+    CNoxArray<int, int> a;
+    a.Reserve(4);
+    EXPECT_EQ(4, a.GetCapacity());
+    const int* first = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        a.Add(i);
+        if (!first)
+            first = a.GetPtrAt(0);
+        EXPECT_EQ(first, a.GetPtrAt(0)) << "moved at element " << i;
+    }
+    EXPECT_EQ(4, a.GetCapacity());
+    a.Add(4);
+    EXPECT_EQ(5, a.GetSize());
+    EXPECT_LT(5, a.GetReserved());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(i, a[i]);
+
+    CNoxArray<int, int> b;
+    for (int i = 0; i < 3; ++i)
+        b.Add(i);
+    const int taken = b.GetCapacity();
+    b.Reserve(2);
+    b.Reserve(0);
+    b.Reserve(-1);
+    EXPECT_EQ(taken, b.GetCapacity());
+    b.Reserve(40);
+    EXPECT_EQ(40, b.GetCapacity());
+    const int* at = b.GetPtrAt(0);
+    for (int i = 3; i < 40; ++i)
+        b.Add(i);
+    EXPECT_EQ(at, b.GetPtrAt(0));
+    EXPECT_EQ(39, b[39]);
+
+    // Emptied, the array keeps its room.
+    b.RemoveAll();
+    b.Add(7);
+    EXPECT_EQ(40, b.GetCapacity());
+}
