@@ -8,8 +8,12 @@ menu_view.ico, menu_project.ico, menu_hardware.ico, menu_help.ico: the 32 x 32
 icons of the six top-level menus. Run from this folder to write them again.
 """
 import os
-import struct
+import sys
 from PIL import Image, ImageDraw
+
+# The icon writer is the library's own (common/res/make_icons.py).
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common", "res"))
+from make_icons import save_ico  # noqa: E402
 
 GREEN = (0, 255, 0)
 BLUE = (24, 64, 140)
@@ -172,32 +176,6 @@ def strip():
         draw(ImageDraw.Draw(cell))
         image.paste(cell, (16 * n, 0))
     return image
-
-
-def save_ico(image, path):
-    # One 32-bit BMP-format image (colour rows bottom-up, then the AND mask).
-    w, h = image.size
-    pixels = image.load()
-    xor = bytearray()
-    mask = bytearray()
-    for y in range(h - 1, -1, -1):
-        bits = 0
-        row = bytearray()
-        for x in range(w):
-            r, g, b, a = pixels[x, y]
-            xor += bytes((b, g, r, a))
-            bits = (bits << 1) | (1 if a == 0 else 0)
-            if x % 8 == 7:
-                row.append(bits)
-                bits = 0
-        row += b"\0" * ((4 - len(row) % 4) % 4)
-        mask += row
-    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    data = header + bytes(xor) + bytes(mask)
-    with open(path, "wb") as f:
-        f.write(struct.pack("<HHH", 0, 1, 1))
-        f.write(struct.pack("<BBBBHHII", w, h, 0, 0, 1, 32, len(data), 6 + 16))
-        f.write(data)
 
 
 def icon(draw):
