@@ -552,13 +552,18 @@ void CProjectGant::GetHitItem(bool)
     }
 }
 
-void CProjectGant::OnLButtonDown(UINT, CPoint point)
+void CProjectGant::I_BeginEvent(CPoint point, DWORD dwKind)
 {
-    CloseToolTip();
     m_Event.Reset();
     m_Event.x = point.x;
     m_Event.y = point.y;
-    m_Event.dwKind = GANTEV_LBUTTON | GANTEV_BUTTONDOWN;
+    m_Event.dwKind = dwKind;
+}
+
+void CProjectGant::OnLButtonDown(UINT, CPoint point)
+{
+    CloseToolTip();
+    I_BeginEvent(point, GANTEV_LBUTTON | GANTEV_BUTTONDOWN);
     GetHitItem(true);
     SendEvent(false);
     Default();
@@ -567,10 +572,7 @@ void CProjectGant::OnLButtonDown(UINT, CPoint point)
 void CProjectGant::OnLButtonUp(UINT, CPoint point)
 {
     CloseToolTip();
-    m_Event.Reset();
-    m_Event.x = point.x;
-    m_Event.y = point.y;
-    m_Event.dwKind = GANTEV_LBUTTON | GANTEV_BUTTONUP;
+    I_BeginEvent(point, GANTEV_LBUTTON | GANTEV_BUTTONUP);
     m_Event.nIndex = -1;
     // The hit test only steers the cursor here; the event names no entry.
     PROJECTGANT_EVENT record = m_Event;
@@ -583,10 +585,7 @@ void CProjectGant::OnLButtonUp(UINT, CPoint point)
 void CProjectGant::OnLButtonDblClk(UINT, CPoint point)
 {
     CloseToolTip();
-    m_Event.Reset();
-    m_Event.x = point.x;
-    m_Event.y = point.y;
-    m_Event.dwKind = GANTEV_LBUTTON | GANTEV_DBLCLK;
+    I_BeginEvent(point, GANTEV_LBUTTON | GANTEV_DBLCLK);
     GetHitItem(false);
     SendEvent(false);
     Default();
@@ -595,10 +594,7 @@ void CProjectGant::OnLButtonDblClk(UINT, CPoint point)
 void CProjectGant::OnRButtonDown(UINT, CPoint point)
 {
     CloseToolTip();
-    m_Event.Reset();
-    m_Event.x = point.x;
-    m_Event.y = point.y;
-    m_Event.dwKind = GANTEV_RBUTTON | GANTEV_BUTTONDOWN;
+    I_BeginEvent(point, GANTEV_RBUTTON | GANTEV_BUTTONDOWN);
     GetHitItem(false);
     SendEvent(false);
     Default();
@@ -607,10 +603,7 @@ void CProjectGant::OnRButtonDown(UINT, CPoint point)
 void CProjectGant::OnRButtonUp(UINT, CPoint point)
 {
     CloseToolTip();
-    m_Event.Reset();
-    m_Event.x = point.x;
-    m_Event.y = point.y;
-    m_Event.dwKind = GANTEV_RBUTTON | GANTEV_BUTTONUP;
+    I_BeginEvent(point, GANTEV_RBUTTON | GANTEV_BUTTONUP);
     GetHitItem(false);
     SendEvent(false);
     Default();
@@ -619,10 +612,7 @@ void CProjectGant::OnRButtonUp(UINT, CPoint point)
 void CProjectGant::OnMouseMove(UINT, CPoint point)
 {
     m_ptMouse = point;
-    m_Event.Reset();
-    m_Event.x = point.x;
-    m_Event.y = point.y;
-    m_Event.dwKind = GANTEV_MOUSEMOVE;
+    I_BeginEvent(point, GANTEV_MOUSEMOVE);
     GetHitItem(false);
     SendEvent(false);
     Default();
@@ -654,10 +644,7 @@ void CProjectGant::OnHScroll(UINT code, UINT pos, CScrollBar*)
     m_ptScroll.x = x;
     m_HScroll.SetScrollPos(x, TRUE);
     Render(1.0, nullptr, 0, 0);
-    m_Event.Reset();
-    m_Event.x = m_ptScroll.x;
-    m_Event.y = m_ptScroll.y;
-    m_Event.dwKind = GANTEV_HSCROLL;
+    I_BeginEvent(m_ptScroll, GANTEV_HSCROLL);
     SendEvent(false);
     Default();
 }
@@ -688,10 +675,7 @@ void CProjectGant::OnVScroll(UINT code, UINT pos, CScrollBar*)
     m_ptScroll.y = y;
     m_VScroll.SetScrollPos(y, TRUE);
     Render(1.0, nullptr, 0, 0);
-    m_Event.Reset();
-    m_Event.x = m_ptScroll.x;
-    m_Event.y = m_ptScroll.y;
-    m_Event.dwKind = GANTEV_VSCROLL;
+    I_BeginEvent(m_ptScroll, GANTEV_VSCROLL);
     SendEvent(false);
     Default();
 }

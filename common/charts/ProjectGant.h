@@ -162,6 +162,8 @@ protected:
 
     int I_GetDayWidth();
     void SetScrollInfo();
+    // m_Event made empty for a new event of this kind at this point.
+    void I_BeginEvent(CPoint point, DWORD dwKind);
     // nIndex and pEntry of m_Event for the bar under the mouse.
     void GetHitItem(bool bStartDrag);
     void CloseToolTip();
