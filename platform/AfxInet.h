@@ -21,6 +21,7 @@ public:
 [[noreturn]] PLATFORM_API void AFXAPI AfxThrowInternetException(DWORD_PTR context, DWORD error = 0);
 
 class CHttpConnection;
+class CFtpConnection;
 
 class PLATFORM_API CInternetSession : public CObject
 {
@@ -34,6 +35,9 @@ public:
     // The connection belongs to the caller (delete it after Close).
     CHttpConnection* GetHttpConnection(LPCWSTR server, INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER,
                                        LPCWSTR user = nullptr, LPCWSTR password = nullptr);
+    // The FTP connection belongs to the caller as well (AfxFtp.cpp).
+    CFtpConnection* GetFtpConnection(LPCWSTR server, LPCWSTR user = nullptr, LPCWSTR password = nullptr,
+                                     INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER, BOOL passive = FALSE);
     void Close();
     operator HINTERNET() const { return m_hSession; }
     DWORD_PTR GetContext() const { return m_dwContext; }
@@ -96,3 +100,6 @@ protected:
     HINTERNET m_hConnection;
     DWORD_PTR m_dwContext;
 };
+
+// The FTP classes beside these.
+#include "AfxFtp.h"
