@@ -117,8 +117,13 @@ bool CProgPowerSupply::I_DetectPort(int kind)
         }
         return m_nPort > 0;
     case PSU_KIND_HCS3202:
-        if (m_nPort > 0 && !ProbePort())
+        // A known port that still answers is kept; only a lost one is
+        // searched for again.
+        if (m_nPort > 0) {
+            if (ProbePort())
+                return true;
             m_nPort = -1;
+        }
         EnumerateSerialPorts(ports, descriptions, hardwareIds);
         for (int i = 0; i < ports.GetSize(); ++i) {
             if (!Has(descriptions[i], L"Silicon Labs CP210x"))
@@ -152,8 +157,15 @@ bool CProgPowerSupply::I_DetectVelleman(int kind)
     const wchar_t* otherId = native ? L"VID_10C4&PID_EA60" : L"VID_0416&PID_5011";
     int otherKind = native ? PSU_KIND_LABPS3005DN : PSU_KIND_LABPS3005D;
 
-    if (m_nPort > 0 && !ProbePort())
+    // A known port that still answers is kept, and marked for the kind it
+    // answered as; only a lost one is searched for again.
+    if (m_nPort > 0) {
+        if (ProbePort()) {
+            (m_Active.kind == kind ? found : foundAsOther) = true;
+            return true;
+        }
         m_nPort = -1;
+    }
     CNoxArray<int, int> ports;
     CStringArray descriptions, hardwareIds;
     EnumerateSerialPorts(ports, descriptions, hardwareIds);

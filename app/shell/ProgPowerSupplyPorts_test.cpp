@@ -137,6 +137,26 @@ TEST(LivePowerSupply, PortSearchThroughTheDeviceList)
         {L"silent", {{kDn, L"Silicon Labs CP210x USB to UART Bridge", com}}, PSU_KIND_SSP8160, -1, false, false, 0},
         {L"silent", {{kD, L"USB-K-R-Com Port 2.0", com}}, PSU_KIND_LABPS3005D, -1, false, false, 0},
         {L"garbage", {{kOther, L"Silicon Labs CP210x", com}}, PSU_KIND_HCS3202, -1, false, false, 0},
+        // A known port that answers stays, also when a later matching
+        // device fails, or every matching device does; a known port that
+        // fails is forgotten and the search finds the one that answers.
+        {L"0", {{kD, L"USB-K-R-Com Port 2.0", com}, {kD, L"USB-K-R-Com Port 2.0", L"COM304"}},
+         PSU_KIND_LABPS3005D, port, true, true, 1},
+        {L"0", {{kD, L"USB-K-R-Com Port 2.0", L"COM304"}, {kD, L"USB-K-R-Com Port 2.0", L"COM305"}},
+         PSU_KIND_LABPS3005D, port, true, true, 1},
+        {L"0", {{kD, L"USB-K-R-Com Port 2.0", L"COM305"}, {kD, L"USB-K-R-Com Port 2.0", com}},
+         PSU_KIND_LABPS3005D, 304, true, true, 1},
+        {L"4", {{kDn, L"USB Serial", com}, {kDn, L"USB Serial", L"COM304"}}, PSU_KIND_LABPS3005DN, port, true, true, 4},
+        {L"4", {{kDn, L"USB Serial", L"COM304"}}, PSU_KIND_LABPS3005DN, port, true, true, 4},
+        {L"4", {{kDn, L"USB Serial", L"COM305"}, {kDn, L"USB Serial", com}}, PSU_KIND_LABPS3005DN, 304, true, true, 4},
+        {L"3", {{kOther, L"Silicon Labs CP210x", com}, {kOther, L"Silicon Labs CP210x", L"COM304"}}, PSU_KIND_HCS3202,
+         port, true, true, 0},
+        {L"3", {{kOther, L"Silicon Labs CP210x", L"COM304"}}, PSU_KIND_HCS3202, port, true, true, 0},
+        {L"3", {{kOther, L"Silicon Labs CP210x", L"COM305"}, {kOther, L"Silicon Labs CP210x", com}}, PSU_KIND_HCS3202,
+         304, true, true, 0},
+        // The known port answers only as the other Velleman kind: it is
+        // forgotten and nothing else matches.
+        {L"4", {}, PSU_KIND_LABPS3005D, port, false, false, 0},
     };
     int run = 0;
     for (const Case& c : cases) {
