@@ -30,6 +30,9 @@ as KELMIO_FTP_CA); the publisher is "Kelmio Test Publisher", a foreign one
   unsigned, altered (one payload byte changed after signing), foreign
             (signed by the foreign publisher): deep/er/Install Kelmio
             2.10.0.0.msi
+<work>/verdicts.txt holds, for every package, "<path below ftp>|<1 when
+osslsigncode verifies it against the test root, else 0>|<signer's common
+name>" (for a system without a verifier of packages, as Wine's).
 After the run, the password must appear nowhere in the prefix's registry
 files or below <work> outside <work>/ftp; a find ends the run with 1."""
 import os
@@ -160,6 +163,23 @@ def make_update_homes(ftp, work):
         data[at + 10] ^= 0xFF
         f.seek(0)
         f.write(data)
+    # What a real verifier says of each package: osslsigncode against the
+    # test root, and the signer's common name.
+    with open(os.path.join(work, "verdicts.txt"), "w", encoding="utf-8") as out:
+        for top, dirs, files in sorted(os.walk(ftp)):
+            for name in sorted(files):
+                if not name.lower().endswith(".msi"):
+                    continue
+                path = os.path.join(top, name)
+                r = subprocess.run(["osslsigncode", "verify", "-CAfile", ca, "-in", path], capture_output=True,
+                                   text=True, timeout=60)
+                signer = ""
+                for line in r.stdout.splitlines():
+                    line = line.strip()
+                    if line.startswith("Subject:") and "/CN=" in line and not signer:
+                        signer = line.split("/CN=", 1)[1].split("/")[0]
+                ok = r.returncode == 0 and "Signature verification: ok" in r.stdout
+                out.write("%s|%d|%s\n" % (os.path.relpath(path, ftp).replace("/", "\\"), 1 if ok else 0, signer))
     return ca
 
 
@@ -213,6 +233,7 @@ def main():
     env = dict(os.environ)
     if update:
         env["KELMIO_FTP_CA"] = windows(make_update_homes(ftp, work))
+        env["KELMIO_FTP_VERDICTS"] = windows(os.path.join(work, "verdicts.txt"))
     password = make_password()
     authorizer = DummyAuthorizer()
     for user in sorted(os.listdir(ftp)):

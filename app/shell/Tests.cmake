@@ -131,3 +131,15 @@ set_tests_properties(SettingsRegistry.TextForms PROPERTIES TIMEOUT 300 RESOURCE_
 # The main window's menu pictures, which the test program's resources take
 # from the program's resource folder.
 target_include_directories(shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
+
+# The online update against local FTP servers holding installer packages
+# signed at test time (osslsigncode) under a test root that the cases trust
+# only in this prefix; afterwards the server's password must stand in clear
+# in no registry file of the prefix and no file below the work folder.
+add_test(NAME UpdateCheck.LocalServer
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/platform/ftp_server.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_CURRENT_BINARY_DIR}/updatecheck
+          "UpdateServer.*" update)
+set_tests_properties(UpdateCheck.LocalServer PROPERTIES TIMEOUT 300
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
