@@ -250,6 +250,11 @@ public:
     // True with the edited text, false when the user cancels.
     virtual bool AskTextLine(const CString& title, const CString& prompt, CString& text);
 
+    // ---- help commands: the about box (20301, ToolAboutDlg.cpp) and the
+    // online update (20302, UpdateCheck.cpp)
+    afx_msg void OnAbout();
+    afx_msg void OnCheckForUpdate();
+
     // ---- bench power supply ("Netzteile" entries 20270 and up)
     enum { ID_POWERSUPPLY_FIRST = 20270, ID_POWERSUPPLY_LAST = 20280, ID_POWERSUPPLY_CLOSE = 20267 };
     // Opens the tool window of the supply of row id - 20270; the open one

@@ -3,6 +3,7 @@
 // server has nothing more, checked against the server's size and its
 // publisher's signature, and only then offered to run.
 #include "UpdateCheck.h"
+#include "MFCApplication1App.h"
 #include "MFCApplication1Dlg.h"
 #include "NoxMessageBox.h"
 #include "QorWorkIndicator.h"
@@ -412,4 +413,17 @@ void CUpdateCheck::DownloadAndRun(CString serverPath, CFtpConnection* connection
     }
     if (AskRunInstaller())
         RunInstaller(localPath);
+}
+
+// ---- the help command ----------------------------------------------------------------------------------------------
+
+void CMFCApplication1Dlg::OnCheckForUpdate()
+{
+    CString version = GetAppVersionText();
+    HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, (LPCWSTR)IDC_WAIT));
+    CUpdateCheck check(this);
+    if (check.OnlineUpdate(m_strAppName, version) && check.m_strInstallerName.IsEmpty())
+        MsgBox(nullptr, CNoxString((LPCTSTR)Translate(L"Sie haben bereits die neueste Version der Software installiert."), CP_ACP),
+               CNoxString(), MB_ICONINFORMATION);
+    ::SetCursor(previous);
 }
