@@ -143,3 +143,13 @@ add_test(NAME UpdateCheck.LocalServer
 set_tests_properties(UpdateCheck.LocalServer PROPERTIES TIMEOUT 300
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
+
+# A program with the version record 2.8.0.0 that shows the about box: the
+# box's version line comes from the running program's file.
+add_executable(about_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/shell/about_probe/main.cpp
+                                 ${CMAKE_SOURCE_DIR}/testdata/shell/about_probe/version.rc)
+target_link_libraries(about_probe PRIVATE KelmioApp)
+target_include_directories(about_probe PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
+target_link_options(about_probe PRIVATE -municode)
+set_target_properties(about_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
+add_dependencies(shell_tests about_probe)

@@ -307,3 +307,44 @@ TEST_F(ScreenToolDialogs, TextFontDialogPreviewsAndKeepsTheCallersValues)
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_EQ(CString(L"bleibt"), cancelled.m_strText);
 }
+
+TEST_F(ScreenToolDialogs, AboutBoxShowsTheVersionOfTheRunningProgramFile)
+{
+    // about_probe.exe carries the version record 2.8.0.0.
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder = folder.substr(0, folder.rfind(L'\\') + 1);
+    std::wstring picture = folder + L"..\\about_box_probe.bmp";
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring texts = std::wstring(temp) + L"kelmio_about_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    DeleteFileW(texts.c_str());
+    std::wstring command = L"\"" + folder + L"about_probe.exe\" \"" + picture + L"\" \"" + texts + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 30000));
+    DWORD code = 99;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(0u, code);
+    FILE* f = _wfopen(texts.c_str(), L"rb");
+    ASSERT_NE(nullptr, f);
+    std::string shown;
+    char buf[1024];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof(buf), f)) > 0)
+        shown.append(buf, n);
+    fclose(f);
+    DeleteFileW(texts.c_str());
+    EXPECT_EQ("Kelmio\n<icon>\nV 2.8.0.0\n\nLogik f\xC3\xBCr Fahrzeugsteuerger\xC3\xA4te\nOK\n", shown);
+    BmpFile bmp;
+    std::string narrow(picture.begin(), picture.end());
+    ASSERT_TRUE(bmp.Read(narrow.c_str()));
+    CNoxSettings look;
+    EXPECT_EQ(look.Col_MenuHighlightColor, bmp.At(8, bmp.height * 11 / 20));
+    EXPECT_EQ(look.Col_MenuHighlightColor, bmp.At(bmp.width - 8, bmp.height * 11 / 20));
+}
