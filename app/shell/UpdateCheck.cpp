@@ -271,13 +271,17 @@ bool CUpdateCheck::OnlineUpdate(CString appName, CString runningVersion)
     m_Installers.RemoveAll();
     m_strInstallerName.Empty();
 
+    const CString failure = Translate(L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:");
+    if (!ReadServerSettings(m_Server)) {
+        ShowBox(failure + L"\n\n" + Translate(L"Für diese Installation ist kein Updateserver eingerichtet."),
+                MB_ICONEXCLAMATION);
+        return false;
+    }
     CString agent;
     agent.Format(L"%s OnlineUpdate", (LPCTSTR)appName);
     CInternetSession* session = nullptr;
     CFtpConnection* connection = nullptr;
     try {
-        if (!ReadServerSettings(m_Server))
-            AfxThrowInternetException(1, ERROR_INTERNET_INCORRECT_USER_NAME);
         session = new CInternetSession(agent, 1, PRE_CONFIG_INTERNET_ACCESS, nullptr, nullptr, 0);
         connection = session->GetFtpConnection(m_Server.strHost, m_Server.strUser, m_Server.strPassword,
                                                m_Server.nPort, TRUE);
@@ -300,8 +304,7 @@ bool CUpdateCheck::OnlineUpdate(CString appName, CString runningVersion)
         wchar_t message[1024] = L"";
         e->GetErrorMessage(message, 1024);
         e->Delete();
-        ShowBox(Translate(L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:") + L"\n\n" + message,
-                MB_ICONEXCLAMATION);
+        ShowBox(failure + L"\n\n" + message, MB_ICONEXCLAMATION);
         if (session) {
             session->Close();
             delete session;

@@ -477,6 +477,16 @@ TEST_F(UpdateServer, InstallersWithoutThePublishersSignatureAreDeleted)
     EXPECT_TRUE(check.m_Started.empty());
 }
 
+TEST(UpdateSettings, MissingServerSettingsEndTheCheckWithTheErrorBox)
+{
+    CTestKey key;
+    CRecordingCheck check;
+    EXPECT_FALSE(check.OnlineUpdate(L"Kelmio", L"2.8.0.0"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:\n\n"
+                                         L"Für diese Installation ist kein Updateserver eingerichtet."}),
+              check.m_Boxes);
+}
+
 TEST_F(UpdateServer, UnreachableOrRefusedServerShowsTheError)
 {
     struct Case
