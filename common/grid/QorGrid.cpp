@@ -533,21 +533,3 @@ void CQorGrid::SetFrozen(int rows, int lines)
 
 // ---- selection list -----------------------------------------------------------
 
-void CQorGrid::NotifySelection(int x, int y, bool select)
-{
-    if (select) {
-        m_Selection.Add(CPoint(x, y));
-        return;
-    }
-    for (INT_PTR i = 0; i < m_Selection.GetSize(); ++i)
-        if (m_Selection.GetAt(i) == CPoint(x, y)) {
-            m_Selection.RemoveAt(i);
-            return;
-        }
-}
-
-void CQorGrid::GetSelectedCells(CArray<CPoint, CPoint>* cells)
-{
-    if (cells)
-        cells->Copy(m_Selection);
-}
