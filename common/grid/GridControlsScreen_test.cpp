@@ -31,6 +31,10 @@ protected:
             seq.Add("checkbox " + std::to_string((int)wParam) + "," + std::to_string((int)lParam));
             return 0;
         }
+        if (message == WM_QORGRID_CELLBUTTON) {
+            seq.Add("button " + std::to_string((int)wParam) + "," + std::to_string((int)lParam));
+            return 0;
+        }
         if (message == WM_QORGRID_LBUTTONDOWN || message == WM_QORGRID_LBUTTONUP) {
             const QORGRID_BUTTONEVENT* e = (const QORGRID_BUTTONEVENT*)lParam;
             seq.Add(std::string(message == WM_QORGRID_LBUTTONDOWN ? "down " : "up ") + std::to_string(e->x) + "," +
@@ -120,6 +124,8 @@ struct ControlsGrid
         grid.SetCellText(2, 2, L"Grenzwert");
         grid.GetCellPointer(2, 2)->SetStyle(QGS_STANDARD | QGS_EDIT);
         grid.GetCellPointer(2, 3)->SetStyleEx(QGSX_DATE);
+        grid.SetCellText(1, 4, L"Prüfen");
+        grid.GetCellPointer(1, 4)->SetStyle(QGS_STANDARD | QGS_BUTTON);
         grid.Redraw();
         ::SetForegroundWindow(parent.GetSafeHwnd());
         Settle(200);
@@ -205,6 +211,35 @@ TEST(ScreenGridControls, CheckBoxTogglesOnlyOnAReleaseInsideIt)
     Settle(200);
     EXPECT_TRUE(box->GetCheckboxCheck());
     EXPECT_TRUE(g.parent.seq.Matches({"down 0,2", "up 1,2"}));
+}
+
+TEST(ScreenGridControls, ButtonCellReportsOnlyAReleaseOverIt)
+{
+    GRID_REQUIRE_SCREEN();
+    ControlsGrid g;
+    ASSERT_TRUE(g.Open());
+    // Released beside the button: no report, the release goes to the cell
+    // under it.
+    MouseTo(g.At(1, 4, 50, 11));
+    Button(true);
+    MouseTo(g.At(2, 4, 50, 11));
+    Button(false);
+    EXPECT_TRUE(PumpTranslated([&] { return !g.parent.seq.Entries().empty(); }, 3000));
+    Settle(300);
+    EXPECT_TRUE(g.parent.seq.Matches({"up 2,4"}));
+    // Released over it: reported before the release.
+    g.parent.seq.Clear();
+    Settle(::GetDoubleClickTime() + 100);
+    MouseTo(g.At(1, 4, 50, 11));
+    Button(true);
+    Button(false);
+    EXPECT_TRUE(PumpTranslated([&] { return g.parent.seq.Entries().size() >= 2; }, 3000));
+    Settle(200);
+    EXPECT_TRUE(g.parent.seq.Matches({"button 1,4", "up 1,4"}));
+    // Afterwards the button shows raised again: its face colour in the
+    // middle of its lower half, its caption kept.
+    EXPECT_EQ(ScreenPixel(g.At(1, 4, 8, 18)), ::GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(gridtest::Lines(g.grid.GetCellPointer(1, 4)), std::vector<std::wstring>{L"Prüfen"});
 }
 
 TEST(ScreenGridControls, OutsideClickClosesTheEditorAndAClosedComboButNotADroppedList)

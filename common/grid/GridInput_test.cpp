@@ -521,6 +521,34 @@ TEST_F(InputGridTest, KeyboardFocusOpensTheComboListWithTheLines)
     EXPECT_TRUE(grid.hooks.Entries().empty());
 }
 
+TEST_F(InputGridTest, ListCellGetsItsListControlOnePixelInside)
+{
+    CQorGridCell* cell = grid.GetCellPointer(2, 3);
+    cell->SetStyle(QGS_STANDARD | QGS_LIST);
+    CGridListBox* list = cell->CreateListBox();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(cell->GetLBPointer(), list);
+    // The list drops its scroll bar style while it has nothing to scroll.
+    EXPECT_EQ((DWORD)list->GetStyle() & ~(DWORD)WS_VSCROLL, QORGRID_LIST_STYLE & ~(DWORD)WS_VSCROLL);
+    EXPECT_EQ((UINT)list->GetDlgCtrlID(), QORGRID_LIST_ID);
+    EXPECT_EQ(list->GetParent(), (CWnd*)&grid);
+    CRect rect;
+    list->GetWindowRect(&rect);
+    grid.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(1, 1, 80 - 2, 20 - 2));
+    int x = -1, y = -1;
+    list->GetCell(x, y);
+    EXPECT_EQ(CPoint(x, y), CPoint(2, 3));
+    EXPECT_EQ(list->m_pGrid, &grid);
+    // In the cell's font.
+    LOGFONTW lf = {};
+    HFONT font = (HFONT)list->SendMessage(WM_GETFONT);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(::GetObjectW(font, sizeof(lf), &lf), (int)sizeof(lf));
+    EXPECT_EQ(lf.lfHeight, cell->GetCellFont().lfHeight);
+    EXPECT_EQ(std::wstring(lf.lfFaceName), std::wstring(cell->GetCellFont().lfFaceName));
+}
+
 // ---- date cells --------------------------------------------------------------------------
 
 // Opens the picker of the date cell (1, 2) through a click on its middle.

@@ -236,6 +236,9 @@ public:
     void CalcMousePos(CPoint& point) const;
 
     // ---- control cells ------------------------------------------------------
+    // Creates the list control of a list cell over the cell (one pixel in),
+    // in the cell's font, reporting its mouse to the grid; the cell owns it.
+    CGridListBox* CreateListBox();
     void SetCheck(bool checked);
     bool GetCheckboxCheck() const { return IsFlagSet(QGF_CHECKED); }
     void SetCellButtonEnabled(bool enabled) { SetFlag(QGF_ENABLED, enabled); }
@@ -388,6 +391,7 @@ protected:
     CDateTimeCtrl* m_pDateTime;
     int m_nChain;
     int m_nCheckLeft = 0;
+    CFont* m_pListFont = nullptr;
     bool m_bDropDownHit = false;
 
     // Shared by every grid of the process (the user-interface thread only):

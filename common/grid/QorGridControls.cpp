@@ -292,6 +292,35 @@ void CQorGridCell::ButtonCellHandle()
         grid->CellButton(m_nX, m_nY);
 }
 
+// ---- list ---------------------------------------------------------------------------------
+
+CGridListBox* CQorGridCell::CreateListBox()
+{
+    if (!m_pGrid || !m_pGrid->GetSafeHwnd())
+        return nullptr;
+    if (m_pListBox) {
+        if (m_pListBox->GetSafeHwnd())
+            m_pListBox->DestroyWindow();
+        delete m_pListBox;
+        m_pListBox = nullptr;
+    }
+    delete m_pListFont;
+    m_pListFont = nullptr;
+    CGridListBox* list = new CGridListBox;
+    if (!list->Create(QORGRID_LIST_STYLE, CRect(1, 1, m_nWidth - 2, m_nHeight - 2), m_pGrid, QORGRID_LIST_ID)) {
+        delete list;
+        return nullptr;
+    }
+    m_pListBox = list;
+    list->SetParent(m_pGrid, m_nX, m_nY);
+    if (m_pLogFont) {
+        m_pListFont = new CFont;
+        if (m_pListFont->CreateFontIndirect(m_pLogFont))
+            list->SendMessage(WM_SETFONT, (WPARAM)m_pListFont->GetSafeHandle(), TRUE);
+    }
+    return list;
+}
+
 // ---- combo ------------------------------------------------------------------------------
 
 void CQorGridCell::HandleComboCell()
