@@ -429,6 +429,42 @@ TEST_F(InputGridTest, EditExceptionForATextOutsideTheRange)
     }
 }
 
+TEST_F(InputGridTest, ArrowKeyInTheEditorMovesOnOnlyWithTheCellsBit)
+{
+    CQorGridCell* cell = grid.GetCellPointer(1, 1);
+    ASSERT_NE(cell->EditLine(), nullptr);
+    cell->EditNotify(VK_DOWN);
+    EXPECT_EQ(cell->GetLastEditKey(), (UINT)VK_DOWN);
+    PumpUntil([] { return false; }, 400);
+    EXPECT_NE(cell->GetEditPointer(), nullptr) << "without the bit the key is only recorded";
+
+    cell->SetStyleEx(QGSX_NOTIFY_DOWN);
+    cell->EditNotify(VK_UP);
+    PumpUntil([] { return false; }, 400);
+    EXPECT_NE(cell->GetEditPointer(), nullptr);
+    cell->EditNotify(VK_DOWN);
+    EXPECT_TRUE(PumpUntil([&] { return cell->GetEditPointer() == nullptr; }, 3000));
+    EXPECT_TRUE(PumpUntil([&] { return Current() == CPoint(1, 2); }, 1000));
+}
+
+TEST_F(InputGridTest, ActivateOpensTheEditorOfAnEditCell)
+{
+    grid.SetCellText(2, 4, L"Grenzwert");
+    grid.GetCellPointer(2, 4)->SetStyle(QGS_STANDARD | QGS_EDIT);
+    grid.Activate(2, 4);
+    CQorGridCell* cell = grid.GetCellPointer(2, 4);
+    ASSERT_NE(cell->GetEditPointer(), nullptr);
+    EXPECT_EQ(Current(), CPoint(2, 4));
+    EXPECT_EQ(grid.GetFocusCell(), CPoint(2, 4));
+    EXPECT_EQ(::GetFocus(), cell->GetEditPointer()->GetSafeHwnd());
+    cell->CloseEdit(false);
+    // A plain cell only becomes the current one.
+    grid.Activate(0, 3);
+    EXPECT_EQ(Current(), CPoint(0, 3));
+    grid.Activate(9, 9);
+    EXPECT_EQ(Current(), CPoint(0, 3));
+}
+
 TEST_F(InputGridTest, FocusFrameCellShowsAllFrameLinesWhileEditing)
 {
     CQorGridCell* cell = grid.GetCellPointer(1, 3);

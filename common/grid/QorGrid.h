@@ -479,6 +479,14 @@ public:
     // mode collapsed lines are skipped in the direction given and line 0
     // (the title line) is never selected.
     void SelectLine(int y, bool forward, bool clearOthers);
+    // Opens the control of the cell (x, y) as a click in its middle would;
+    // a cell left without an open control is repainted.
+    void Activate(int x, int y);
+    // The clicked cell, read by the date-time editor's hooks.
+    void FocusCell(int x, int y) { m_FocusCell = CPoint(x, y); }
+    CPoint GetFocusCell() const { return m_FocusCell; }
+    // A key message for the current cell; 0 when there is none.
+    int ProcessCellMessage(MSG* msg);
     void SetFollowFocus(bool on) { m_bFollowFocus = on; }
     bool GetFollowFocus() const { return m_bFollowFocus; }
     void MarkSelection() { m_bHasSelection = true; }
@@ -783,6 +791,7 @@ protected:
     CString m_strBalloonText;
     bool m_bFollowFocus = false;
     CPoint m_ComboCell = CPoint(-1, -1);
+    CPoint m_FocusCell = CPoint(-1, -1);
     bool m_bTreeMode = false;
     bool m_bSolidTreeLines = false;
     COLORREF m_crTreeLine = 0x00000000;

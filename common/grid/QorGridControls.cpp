@@ -65,6 +65,7 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
     if (!grid)
         return;
     grid->SetActiveMessageCell(m_nX, m_nY);
+    grid->FocusCell(m_nX, m_nY);
 
     // The check box of a tree item.
     if ((m_nStyleEx & QGSX_TREECELL) && (m_nStyleEx & QGSX_TREECHECK) && ValidTreeItem() &&

@@ -150,6 +150,24 @@ void CQorGrid::EventRButtonUp(UINT flags, CPoint point)
         cell->RButtonUp(flags, InCell(cell, point));
 }
 
+void CQorGrid::Activate(int x, int y)
+{
+    CQorGridCell* cell = GetCellPointer(x, y);
+    if (!cell)
+        return;
+    cell->Activate();
+    if (!cell->GetEditPointer() && !cell->GetCBPointer() && !cell->GetLBPointer()) {
+        cell->DrawCellQuick();
+        ArangeContent();
+    }
+}
+
+int CQorGrid::ProcessCellMessage(MSG* msg)
+{
+    CQorGridCell* cell = GetCellPointer(m_CurrentCell.x, m_CurrentCell.y);
+    return cell ? cell->ProcessCellMessage(msg) : 0;
+}
+
 // ---- key navigation ----------------------------------------------------------------
 
 int CQorGrid::I_DisplayOfRow(int x) const
