@@ -629,6 +629,11 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    // The keyboard focus goes on to the drawing window.
+    afx_msg void OnSetFocus(CWnd* old);
+    // The drop-down list of the combo cell closed, lost the focus or was
+    // cancelled: the cell repaints (CQorGridCell::OnComboBox).
+    afx_msg void OnComboBox();
 
     // Shifts the memory picture by (dx, dy) (old position minus new) and
     // re-copies the cells of the exposed band.

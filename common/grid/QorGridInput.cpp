@@ -168,6 +168,19 @@ int CQorGrid::ProcessCellMessage(MSG* msg)
     return cell ? cell->ProcessCellMessage(msg) : 0;
 }
 
+void CQorGrid::OnSetFocus(CWnd*)
+{
+    Default();
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+        m_pGridWnd->SetFocus();
+}
+
+void CQorGrid::OnComboBox()
+{
+    if (CQorGridCell* cell = GetCellPointer(m_ComboCell.x, m_ComboCell.y))
+        cell->OnComboBox();
+}
+
 // ---- key navigation ----------------------------------------------------------------
 
 int CQorGrid::I_DisplayOfRow(int x) const
