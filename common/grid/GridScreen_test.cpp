@@ -60,6 +60,8 @@ struct ScreenGrid
         cell = grid.GetCellPointer(1, 1);
         grid.SetCellText(1, 1, L"Drehzahl");
         cell->SetFlag(QGF_SELECTED, true);
+        // The editor opens with its whole text selected: typing replaces it.
+        cell->SetStyleEx(QGSX_EDIT_SELECTALL);
         editor = cell->EditLine();
         PumpUntil([] { return false; }, 300);
         return editor != nullptr;

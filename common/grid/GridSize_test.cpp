@@ -381,7 +381,7 @@ TEST(GridSizeSelection, LineSelectStopsAtAMissingCellWithoutTheHook)
     EXPECT_TRUE(g.grid.GetSelected(3, 2));
 }
 
-TEST(GridSizeSelection, ListKeepsRepeatsAndClearEmptiesIt)
+TEST(GridSizeSelection, ListHoldsACellOnceAndClearEmptiesIt)
 {
     SizedGrid g;
     ASSERT_TRUE(g.Open(3, 3));
@@ -389,10 +389,10 @@ TEST(GridSizeSelection, ListKeepsRepeatsAndClearEmptiesIt)
     g.grid.SetSelection(1, 1, true);
     CArray<CPoint, CPoint> cells;
     g.grid.GetSelectedCells(&cells);
-    EXPECT_EQ(cells.GetSize(), 2);
+    EXPECT_EQ(cells.GetSize(), 1);
     g.grid.SetSelection(1, 1, false);
     g.grid.GetSelectedCells(&cells);
-    EXPECT_EQ(cells.GetSize(), 1);
+    EXPECT_EQ(cells.GetSize(), 0);
     g.grid.SetSelection(2, 0, true);
     EXPECT_TRUE(g.grid.HasSelection());
     g.grid.ClearSelection();

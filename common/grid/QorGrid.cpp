@@ -11,6 +11,10 @@ BEGIN_MESSAGE_MAP(CQorGrid, CWnd)
     ON_WM_SIZE()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_SETFOCUS()
+    ON_CBN_CLOSEUP(QORGRID_COMBO_ID & 0xFFFF, OnComboBox)
+    ON_CBN_KILLFOCUS(QORGRID_COMBO_ID & 0xFFFF, OnComboBox)
+    ON_CBN_SELENDCANCEL(QORGRID_COMBO_ID & 0xFFFF, OnComboBox)
 END_MESSAGE_MAP()
 
 namespace {
@@ -533,21 +537,3 @@ void CQorGrid::SetFrozen(int rows, int lines)
 
 // ---- selection list -----------------------------------------------------------
 
-void CQorGrid::NotifySelection(int x, int y, bool select)
-{
-    if (select) {
-        m_Selection.Add(CPoint(x, y));
-        return;
-    }
-    for (INT_PTR i = 0; i < m_Selection.GetSize(); ++i)
-        if (m_Selection.GetAt(i) == CPoint(x, y)) {
-            m_Selection.RemoveAt(i);
-            return;
-        }
-}
-
-void CQorGrid::GetSelectedCells(CArray<CPoint, CPoint>* cells)
-{
-    if (cells)
-        cells->Copy(m_Selection);
-}

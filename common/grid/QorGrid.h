@@ -409,6 +409,24 @@ public:
     void SetMouseMoveScrollEnabled(bool on) { m_bMouseMoveScroll = on; }
     bool GetMouseMoveScrollEnabled() const { return m_bMouseMoveScroll; }
     void SetConnectedGridClickLogic(bool on) { m_bConnectedClickLogic = on; }
+    bool GetConnectedGridClickLogic() const { return m_bConnectedClickLogic; }
+    // Tree mode: each line below the title line is one tree item, held by
+    // its first cell; the keys Up and Down select whole lines.
+    void SetTreeMode(bool on) { m_bTreeMode = on; }
+    bool GetTreeMode() const { return m_bTreeMode; }
+    void SetSolidTreeLines(bool on) { m_bSolidTreeLines = on; }
+    bool GetSolidTreeLines() const { return m_bSolidTreeLines; }
+    void SetTreeLineColor(COLORREF colour) { m_crTreeLine = colour; }
+    COLORREF GetTreeLineColor() const { return m_crTreeLine; }
+    void SetTreeLinesAtRoot(bool on) { m_bTreeLinesAtRoot = on; }
+    bool GetTreeLinesAtRoot() const { return m_bTreeLinesAtRoot; }
+    // Whether the vertical tree line of a level continues below line y: the
+    // first later line of that level comes before any of a smaller level.
+    bool HasLineAtLevel(int level, int y);
+    // Whether the line right after the item's line holds a child of it.
+    bool HasChildItems(UINT id);
+    // The line whose first cell holds the item; -1 when none does.
+    int FindTreeLine(UINT id);
     void SetCalcFrameworkEnabled(bool on) { m_bCalcFramework = on; }
     bool GetCalcFrameworkEnabled() const { return m_bCalcFramework; }
     void SetCurrencyName(CString currency) { m_strCurrency = currency; }
@@ -428,6 +446,11 @@ public:
     // The logical position of the cell under a drawing-window point, with the
     // point made relative to that cell; false when no cell is there.
     bool CalcMouseEvent(CPoint point, int& x, int& y, CPoint& inCell);
+    // The hit test of the mouse events: x, y the cell under pt (drawing
+    // window coordinates), -1 when none. With the connected-grid click logic
+    // the width and height tables decide, else the cells' own positions;
+    // a covered cell of a merge gives its master.
+    void CalcMouseEvent(int& x, int& y, CPoint& pt);
     // Handlers the drawing window forwards to: each reports the cell under
     // the point through its hook.
     void EventLButtonDown(UINT flags, CPoint point);
@@ -440,10 +463,32 @@ public:
     // Tab in a drop-down list: (x, y) closes its list on timer 25 (25 ms),
     // then SwitchFocus moves on.
     void CloseComboByTimer(int x, int y);
+    // The cell whose in-place control (editor, drop-down list, picker) was
+    // opened last.
+    void SetComboCell(int x, int y) { m_ComboCell = CPoint(x, y); }
+    CPoint GetComboCell() const { return m_ComboCell; }
     enum { TIMER_CLOSECOMBO = 25 };
 
     // ---- selection list -----------------------------------------------------
+    // A selection appends (x, y) unless it is listed already (the order of
+    // first selection stays); a deselection removes the entry.
     void NotifySelection(int x, int y, bool select);
+    // The distinct lines of the selection list in order of first appearance.
+    void GetSelectedLines(CWordArray* lines);
+    // Selects every row of line y and makes (0, y) the current cell. In tree
+    // mode collapsed lines are skipped in the direction given and line 0
+    // (the title line) is never selected.
+    void SelectLine(int y, bool forward, bool clearOthers);
+    // Opens the control of the cell (x, y) as a click in its middle would;
+    // a cell left without an open control is repainted.
+    void Activate(int x, int y);
+    // The clicked cell, read by the date-time editor's hooks.
+    void FocusCell(int x, int y) { m_FocusCell = CPoint(x, y); }
+    CPoint GetFocusCell() const { return m_FocusCell; }
+    // A key message for the current cell; 0 when there is none.
+    int ProcessCellMessage(MSG* msg);
+    void SetFollowFocus(bool on) { m_bFollowFocus = on; }
+    bool GetFollowFocus() const { return m_bFollowFocus; }
     void MarkSelection() { m_bHasSelection = true; }
     bool HasSelection() const { return m_bHasSelection; }
     void GetSelectedCells(CArray<CPoint, CPoint>* cells);
@@ -584,6 +629,11 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
     afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+    // The keyboard focus goes on to the drawing window.
+    afx_msg void OnSetFocus(CWnd* old);
+    // The drop-down list of the combo cell closed, lost the focus or was
+    // cancelled: the cell repaints (CQorGridCell::OnComboBox).
+    afx_msg void OnComboBox();
 
     // Shifts the memory picture by (dx, dy) (old position minus new) and
     // re-copies the cells of the exposed band.
@@ -631,7 +681,11 @@ protected:
     void I_FitLineHeight(int y);
     void I_FillButtonEvent(UINT nFlags, CPoint point, int x, int y);
     void I_PostToParent(UINT message, WPARAM wParam, LPARAM lParam);
-    void I_MoveFocus(int x, int y, int dx, int dy);
+    // The key navigation: from (x, y) one step in the direction, wrapping
+    // at the table's ends, over covered cells, to the next cell shown.
+    void I_KeyMove(int x, int y, int dx, int dy);
+    // The display position of a stored row index.
+    int I_DisplayOfRow(int x) const;
     // (0, 0, total width - scroll x, total height - scroll y).
     void GetSightRect(CRect* rect);
     void GrowCell(int x, int y);
@@ -740,4 +794,11 @@ protected:
     // The screen point of the last mouse move over the drawing window.
     CPoint m_LastMouseScreen = CPoint(0, 0);
     CString m_strBalloonText;
+    bool m_bFollowFocus = false;
+    CPoint m_ComboCell = CPoint(-1, -1);
+    CPoint m_FocusCell = CPoint(-1, -1);
+    bool m_bTreeMode = false;
+    bool m_bSolidTreeLines = false;
+    COLORREF m_crTreeLine = 0x00000000;
+    bool m_bTreeLinesAtRoot = true;
 };

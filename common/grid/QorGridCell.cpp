@@ -42,6 +42,7 @@ CQorGridCell::~CQorGridCell()
     delete m_pDateTime;
     delete m_pComboBox;
     delete m_pListBox;
+    delete m_pListFont;
     delete m_pCheckBox;
     delete m_pButton;
     if (m_pEdit) {

@@ -157,7 +157,9 @@ public:
     void SetTreeItemID(UINT id);
     GRIDTREEITEM* GetTreeItemPointer() const { return m_pTreeItem; }
     int GetCurSel() const { return m_nCurSel; }
-    void SetCurSel(int selection) { m_nCurSel = selection; }
+    // Below the number of lines, else -1 (a negative index is kept); the
+    // cell is repainted unless the grid's update is locked.
+    void SetCurSel(int selection);
     int GetLastSel();
     CGridListBox* GetLBPointer() const { return m_pListBox; }
     CComboBox* GetCBPointer() const { return m_pComboBox; }
@@ -183,8 +185,9 @@ public:
     // Clear flag 0x2 and ask the grid's OnCloseEditByEnter / -Escape hook.
     bool EditCloseEnter();
     bool EditEscape();
-    // An arrow key in the editor: remembered for the neighbour move.
-    void EditNotify(UINT key) { m_nLastEditKey = key; }
+    // An arrow key in the editor: remembered; with the cell's notify bit of
+    // that direction the grid moves the edit on (CQorGrid::EditNotify).
+    void EditNotify(UINT key);
     UINT GetLastEditKey() const { return m_nLastEditKey; }
     // Each text change of the editor: the grid's GridCellEditInProgress hook.
     void NotifyEditChange();
@@ -207,6 +210,69 @@ public:
     int ProcessCellMessage(MSG* msg);
     // The cell rectangle in the drawing window.
     CRect GetCellRect() const { return CRect(m_nPosX, m_nPosY, m_nPosX + m_nWidth, m_nPosY + m_nHeight); }
+
+    // Makes the cell the grid's current cell as a plain click in its middle
+    // would; an open editor then gets the focus.
+    void Activate();
+    void Focus() { Activate(); }
+    // After a change in the open drop-down list: the selection taken when
+    // the grid marked a change, repaint, the GridComboSelChange hook.
+    void OnComboBox();
+    void ComboBoxEvent() { OnComboBox(); }
+    // The grid's timer 25 closes the list, then SwitchFocus moves on.
+    void CloseComboByTab();
+    // Marks a change of the drop-down list's selection for OnComboBox.
+    static void SetComboChanged(bool changed) { s_bComboChanged = changed; }
+    // A date cell's value changed: the grid's EndControlCell (x, y, 0).
+    void NotifyTimeChange();
+
+    // ---- mouse (points relative to the cell's top-left corner) -------------
+    void LButtonDown(UINT flags, CPoint point);
+    void LButtonUp(UINT flags, CPoint point);
+    void LButtonDblClk(UINT flags, CPoint point);
+    void RButtonDown(UINT flags, CPoint point);
+    void RButtonUp(UINT flags, CPoint point);
+    // A point of the grid's drawing window into cell coordinates.
+    void CalcMousePos(CPoint& point) const;
+
+    // ---- control cells ------------------------------------------------------
+    // Creates the list control of a list cell over the cell (one pixel in),
+    // in the cell's font, reporting its mouse to the grid; the cell owns it.
+    CGridListBox* CreateListBox();
+    void SetCheck(bool checked);
+    bool GetCheckboxCheck() const { return IsFlagSet(QGF_CHECKED); }
+    void SetCellButtonEnabled(bool enabled) { SetFlag(QGF_ENABLED, enabled); }
+    bool GetCellButtonEnabled() const { return IsFlagSet(QGF_ENABLED); }
+    // The format of a date cell's text; empty: "YYYY/DD/MM hh:mm".
+    void SetDateTimeFormat(CString format) { m_strDateTimeFormat = format; SetFlag(QGF_CHANGED, true); }
+    CDateTimeCtrl* GetDateTimePointer() const { return m_pDateTime; }
+    // The allowed values of an edit cell, checked with QGSX_RANGECHECK.
+    void SetRange(CString range) { m_strRange = range; }
+    CString GetRange() const { return m_strRange; }
+    // Whether the last click on the date cell lay on its drop-down button.
+    bool GetDropDownHit() const { return m_bDropDownHit; }
+    // Takes the picker's date into the cell as its only line and closes
+    // the picker; false when this cell's picker is not the open control.
+    bool CloseDateTimeCell();
+    bool DTEditEnter();
+    bool DTEditEscape();
+    bool DTEditTab();
+    // The thread's mouse hook while a control or editor of a cell is open:
+    // a click outside the control closes it.
+    static LRESULT CALLBACK MouseCallBack(int code, WPARAM wParam, LPARAM lParam);
+    // The screen rectangle in which clicks keep the open control open.
+    static CRect GetActiveRect() { return s_ActiveRect; }
+
+    // ---- tree item ------------------------------------------------------------
+    // A copy of the record; a default record when the cell has none.
+    GRIDTREEITEM GetItem() const;
+    // Every field but the id and the parent id.
+    void SetItem(GRIDTREEITEM item);
+    void SetParentItem(UINT id);
+    void SetTreeLevel(int level);
+    int GetLevel();
+    // The left edge of the tree check box as last painted.
+    int GetTreeCheckLeft() const { return m_nCheckLeft; }
 
     // ---- painting -----------------------------------------------------------
     // Paints the cell with its top-left corner at (x, y) into dc; every size
@@ -240,6 +306,30 @@ public:
 
 protected:
     void TestForTextBreak(int line);
+    // The painter of tree cells (from PrintCell).
+    void PrintTreeCell(CDC* dc, int x, int y, double scale, bool plain);
+    // The control handlers of a click.
+    void HandleCellCheckbox();
+    void ButtonCellHandle();
+    void HandleComboCell();
+    void HandleDateTimeCell();
+    // The cell rectangle in the drawing window at the grid's scroll position.
+    CRect I_ControlRect() const;
+    // The editor font of the cell's font description with the style's
+    // underline, strike-out, italic and bold; false without a description.
+    bool I_MakeEditFont();
+    void I_InstallMouseHook();
+    void I_RemoveMouseHook();
+    // The checks before an edited text is taken: EditException 1 for an
+    // empty text that must not be, 2 for one outside the range.
+    bool I_EditAccepted(const CString& text);
+    // Takes the editor's text into the cell and destroys the editor.
+    void I_TakeEdit();
+    // Repaints the cell and copies it onto the screen.
+    void I_Repaint();
+    // Whether the editor's text lies in the cell's range: entries split at
+    // ";", "NULL" the empty text, "low-high" a span.
+    bool CheckRange();
     void CornerConfig();
     int I_LineHeight(CDC* dc) const;
     // The two paths of PrintCell; L, T, R, B are the frame insets.
@@ -300,6 +390,9 @@ protected:
     CQorGridEdit* m_pEdit;
     CDateTimeCtrl* m_pDateTime;
     int m_nChain;
+    int m_nCheckLeft = 0;
+    CFont* m_pListFont = nullptr;
+    bool m_bDropDownHit = false;
 
     // Shared by every grid of the process (the user-interface thread only):
     // the cell whose in-place control is open, the open editor, its screen

@@ -4,24 +4,77 @@
 #include "QorGrid.h"
 #include <algorithm>
 
+namespace {
+const wchar_t* const kOldStringKey = L"[$INTERN|EDIT_OLDSTRING$]";
+
+CString JoinLines(const CStringArray& lines)
+{
+    CString text;
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        if (i > 0)
+            text += L"\r\n";
+        text += lines.GetAt(i);
+    }
+    return text;
+}
+} // namespace
+
+bool CQorGridCell::I_MakeEditFont()
+{
+    delete m_pEditFont;
+    m_pEditFont = nullptr;
+    if (!m_pLogFont)
+        return false;
+    LOGFONTW lf = *m_pLogFont;
+    lf.lfUnderline = (m_nStyle & QGS_UNDERLINE) ? TRUE : FALSE;
+    lf.lfStrikeOut = (m_nStyleEx & QGSX_STRIKEOUT) ? TRUE : FALSE;
+    lf.lfItalic = (m_nStyleEx & QGSX_ITALIC) ? TRUE : FALSE;
+    if (m_nStyleEx & QGSX_BOLD)
+        lf.lfWeight = std::min(900L, (LONG)lf.lfWeight + 300);
+    m_pEditFont = new CFont;
+    if (!m_pEditFont->CreateFontIndirect(&lf)) {
+        delete m_pEditFont;
+        m_pEditFont = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CQorGridCell::I_Repaint()
+{
+    Refresh();
+    BlitCell();
+    if (m_pGrid)
+        m_pGrid->BlitGrid();
+}
+
+CRect CQorGridCell::I_ControlRect() const
+{
+    CRect rect = GetCellRect();
+    int scrollX = 0, scrollY = 0;
+    if (m_pGrid)
+        m_pGrid->GetScrollPosition(scrollX, scrollY);
+    rect.OffsetRect(IsFlagSet(QGF_FIXED_X) ? 0 : -scrollX, IsFlagSet(QGF_FIXED_Y) ? 0 : -scrollY);
+    return rect;
+}
+
 CQorGridEdit* CQorGridCell::EditLine()
 {
-    if (!m_pGrid || (m_nStyle & QGS_READONLY))
+    if (!m_pGrid)
+        return nullptr;
+    SetAttrib(kOldStringKey, JoinLines(m_Text));
+    SetFlag(QGF_EDIT_TAB | QGF_EDIT_ENTER, false);
+    if (s_pOpenEdit && s_pActiveCell && s_pActiveCell != this)
+        s_pActiveCell->CloseEdit(true);
+    if (m_nStyle & QGS_READONLY)
         return nullptr;
     CWnd* host = m_pGrid->GetGridWnd();
     if (!host || !host->GetSafeHwnd())
         return nullptr;
-    if (m_pEdit)
-        return m_pEdit;
-    if (s_pActiveCell && s_pActiveCell != this)
-        s_pActiveCell->CloseEdit(true);
 
     // The cell where it shows at the grid's scroll position, kept off the
-    // frozen bands; inside the cell's frame lines.
-    CRect rect = GetCellRect();
-    int scrollX = 0, scrollY = 0;
-    m_pGrid->GetScrollPosition(scrollX, scrollY);
-    rect.OffsetRect(IsFlagSet(QGF_FIXED_X) ? 0 : -scrollX, IsFlagSet(QGF_FIXED_Y) ? 0 : -scrollY);
+    // frozen bands.
+    CRect rect = I_ControlRect();
     int frozenRows = 0, frozenLines = 0;
     m_pGrid->GetFrozen(frozenRows, frozenLines);
     int frozenWidth = 0, frozenHeight = 0;
@@ -33,73 +86,208 @@ CQorGridEdit* CQorGridCell::EditLine()
         rect.top = std::max((int)rect.top, frozenHeight);
     if (frozenRows > 0 && !IsFlagSet(QGF_FIXED_X))
         rect.left = std::max((int)rect.left, frozenWidth);
-    rect.left += (m_nStyle & QGS_INNER_LEFT) ? 3 : (m_nStyle & QGS_FRAME_LEFT) ? 1 : 0;
-    rect.right -= (m_nStyle & QGS_INNER_RIGHT) ? 3 : (m_nStyle & QGS_FRAME_RIGHT) ? 1 : 0;
+    const CRect cellRect = rect;
+
+    if ((m_nStyle & QGS_FOCUSFRAME) && !IsFlagSet(QGF_FOCUSFRAME)) {
+        m_nSavedStyle = m_nStyle;
+        SetFlag(QGF_FOCUSFRAME, true);
+        m_nStyle |= 0x3F;
+        SetFlag(QGF_CHANGED, true);
+        I_Repaint();
+    }
+    if (m_pEdit)
+        return m_pEdit;
+
+    CString text;
+    if (m_nStyleEx & QGSX_SINGLELINE)
+        text = m_Text.GetSize() > 0 ? m_Text.GetAt(0) : CString();
+    else
+        text = JoinLines(m_Text);
+
+    // Inside the frame lines of the (possibly framed) style.
     rect.top += (m_nStyle & QGS_INNER_TOP) ? 3 : (m_nStyle & QGS_FRAME_TOP) ? 2 : 0;
     rect.bottom -= (m_nStyle & QGS_INNER_BOTTOM) ? 3 : (m_nStyle & QGS_FRAME_BOTTOM) ? 1 : 0;
+    rect.left += (m_nStyle & QGS_INNER_LEFT) ? 3 : (m_nStyle & QGS_FRAME_LEFT) ? 1 : 0;
+    rect.right -= (m_nStyle & QGS_INNER_RIGHT) ? 3 : (m_nStyle & QGS_FRAME_RIGHT) ? 1 : 0;
 
+    DWORD style = (m_nStyle & QGS_ALIGN_RIGHT) ? ES_RIGHT : (m_nStyle & QGS_ALIGN_CENTER) ? ES_CENTER : ES_LEFT;
+    if (!(m_nStyleEx & QGSX_SINGLELINE))
+        style |= ES_WANTRETURN;
+    style |= WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL;
+    if (!(m_nStyleEx & QGSX_WRAPEDIT) && !(m_nStyleEx2 & QGSX2_WORDWRAP))
+        style |= ES_AUTOHSCROLL;
+
+    SetFlag(QGF_EDIT_MOUSE, false);
     CQorGridEdit* editor = new CQorGridEdit;
     editor->SetParentCell(this);
     editor->SetSpellchecker(m_pGrid->GetSpellChecker());
-    DWORD style = WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL;
-    if (!(m_nStyleEx & QGSX_WRAPEDIT))
-        style |= ES_AUTOHSCROLL;
-    if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
-        delete editor;
-        return nullptr;
-    }
     m_pEdit = editor;
     s_pActiveCell = this;
     s_pOpenEdit = editor;
-    SetFlag(QGF_EDIT_MOUSE, false);
     SetFlag(QGF_EDITING, true);
     m_pGrid->SetInEdit(true);
-
-    delete m_pEditFont;
-    m_pEditFont = new CFont;
-    LOGFONTW lf = GetCellFont();
-    if (m_pLogFont && m_pEditFont->CreateFontIndirect(&lf))
-        editor->SetFont(m_pEditFont);
-    CString text;
-    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
-        if (i > 0)
-            text += L"\r\n";
-        text += m_Text.GetAt(i);
+    if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
+        m_pEdit = nullptr;
+        s_pActiveCell = nullptr;
+        s_pOpenEdit = nullptr;
+        SetFlag(QGF_EDITING, false);
+        m_pGrid->SetInEdit(false);
+        delete editor;
+        return nullptr;
     }
-    editor->SetWindowText(text);
+    m_pGrid->SetComboCell(m_nX, m_nY);
+    if (I_MakeEditFont())
+        editor->SetFont(m_pEditFont);
+    if ((m_nStyleEx & QGSX_DECIMAL) && !m_pGrid->GetDecimalChar().IsEmpty())
+        text.Replace(L".", m_pGrid->GetDecimalChar());
+    if (m_nStyleEx & QGSX_PASSWORD)
+        editor->SendMessage(EM_SETPASSWORDCHAR, (WPARAM)L'*');
+    editor->SetText(text);
     editor->SetFocus();
-    editor->SetSel(0, -1);
+    if (m_nStyleEx & QGSX_EDIT_SELECTALL) {
+        editor->SendMessage(EM_SETSEL, 0, (LPARAM)-1);
+        editor->SendMessage(EM_SCROLLCARET);
+    }
+    if (m_nStyleEx & QGSX_EDIT_TRIPLECLICK)
+        editor->SetTrippleClickSelectAllEnabled(true);
+    CString name;
+    name.Format(L"%d:%d", m_nX, m_nY);
+    editor->SetEditName(name);
     m_pGrid->BeginEdit(editor, m_nX, m_nY);
+    if (!m_pEdit)
+        return nullptr;
+    s_pActiveCell = this;
+    CRect screen = cellRect;
+    host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
+    I_InstallMouseHook();
     return editor;
+}
+
+bool CQorGridCell::I_EditAccepted(const CString& text)
+{
+    if (!m_pGrid)
+        return true;
+    if (text.IsEmpty() && (m_nStyleEx & QGSX_NOTEMPTY) && !m_pGrid->EditException(m_nX, m_nY, 1))
+        return false;
+    if ((m_nStyleEx & QGSX_RANGECHECK) && !CheckRange() && !m_pGrid->EditException(m_nX, m_nY, 2))
+        return false;
+    return true;
+}
+
+bool CQorGridCell::CheckRange()
+{
+    if (!m_pEdit || !m_pEdit->GetSafeHwnd())
+        return false;
+    CString text;
+    m_pEdit->GetWindowText(text);
+    const bool decimal = (m_nStyleEx & QGSX_DECIMAL) != 0;
+    double value = 0;
+    if (decimal) {
+        CString number = text;
+        if (m_pGrid && !m_pGrid->GetDecimalChar().IsEmpty())
+            number.Replace(m_pGrid->GetDecimalChar(), L".");
+        value = _wtof(number);
+    } else if (m_nStyleEx & QGSX_RANGE_UPPER) {
+        text.MakeUpper();
+    } else if (m_nStyleEx & QGSX_RANGE_LOWER) {
+        text.MakeLower();
+    }
+    int start = 0;
+    const CString range = m_strRange;
+    while (start <= range.GetLength() && !range.IsEmpty()) {
+        int end = range.Find(L';', start);
+        if (end < 0)
+            end = range.GetLength();
+        CString entry = range.Mid(start, end - start);
+        start = end + 1;
+        entry.Trim();
+        if (entry == L"NULL")
+            entry.Empty();
+        if (!decimal) {
+            if (m_nStyleEx & QGSX_RANGE_UPPER)
+                entry.MakeUpper();
+            else if (m_nStyleEx & QGSX_RANGE_LOWER)
+                entry.MakeLower();
+        }
+        // A span "low-high"; a leading minus belongs to the lower bound.
+        const int dash = entry.Find(L'-', 1);
+        if (dash > 0) {
+            CString low = entry.Left(dash), high = entry.Mid(dash + 1);
+            low.Trim();
+            high.Trim();
+            if (decimal ? (_wtof(low) <= value && value <= _wtof(high))
+                        : (wcscmp(low, text) <= 0 && wcscmp(text, high) <= 0))
+                return true;
+        } else if (decimal ? value == _wtof(entry) : text == entry) {
+            return true;
+        }
+        if (end >= range.GetLength())
+            break;
+    }
+    return false;
+}
+
+void CQorGridCell::I_TakeEdit()
+{
+    CQorGridEdit* editor = m_pEdit;
+    if (!editor)
+        return;
+    if (IsFlagSet(QGF_FOCUSFRAME) && (m_nSavedStyle & QGS_FOCUSFRAME)) {
+        SetFlag(QGF_FOCUSFRAME, false);
+        m_nStyle = m_nSavedStyle;
+        SetFlag(QGF_CHANGED, true);
+    }
+    CString text;
+    if (editor->GetSafeHwnd())
+        text = editor->GetText();
+    if (s_pOpenEdit == editor)
+        s_pOpenEdit = nullptr;
+    m_pEdit = nullptr;
+    editor->SetParentCell(nullptr);
+    if (editor->GetSafeHwnd())
+        editor->DestroyWindow();
+    delete editor;
+
+    m_Text.RemoveAll();
+    if ((m_nStyleEx & QGSX_DECIMAL) && m_pGrid && !m_pGrid->GetDecimalChar().IsEmpty())
+        text.Replace(m_pGrid->GetDecimalChar(), L".");
+    text.Replace(L"\r", L"\n");
+    int start = 0;
+    while (start <= text.GetLength()) {
+        int end = text.Find(L'\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        if (end > start)
+            m_Text.Add(text.Mid(start, end - start));
+        start = end + 1;
+    }
+    SetFlag(QGF_EDITING, false);
+    SetFlag(QGF_SHOWN | QGF_CHANGED, true);
+    if (m_pGrid)
+        m_pGrid->SetInEdit(false);
+    Refresh();
+    BlitCell();
+    SetCellText();
+    if (m_pGrid) {
+        m_pGrid->GridEditCell(m_nX, m_nY);
+        m_pGrid->BlitGrid();
+    }
+    I_RemoveMouseHook();
+    if (s_pActiveCell == this)
+        s_pActiveCell = nullptr;
 }
 
 void CQorGridCell::OnKillEditFocus()
 {
     if (!m_pEdit)
         return;
-    CQorGridEdit* editor = m_pEdit;
-    m_pEdit = nullptr;
-    if (s_pOpenEdit == editor)
-        s_pOpenEdit = nullptr;
-    if (s_pActiveCell == this)
-        s_pActiveCell = nullptr;
     CString text;
-    if (editor->GetSafeHwnd()) {
-        editor->GetWindowText(text);
-        editor->SetParentCell(nullptr);
-        editor->DestroyWindow();
-    }
-    delete editor;
-    SetFlag(QGF_EDITING, false);
-    if (m_pGrid) {
-        m_pGrid->SetInEdit(false);
-        m_pGrid->SetCellText(m_nX, m_nY, text);
-        m_pGrid->GridEditCell(m_nX, m_nY);
-    } else {
-        m_Text.RemoveAll();
-        m_Text.Add(text);
-        SetFlag(QGF_CHANGED, true);
-    }
+    if (m_pEdit->GetSafeHwnd())
+        text = m_pEdit->GetText();
+    if (!I_EditAccepted(text))
+        return;
+    I_TakeEdit();
 }
 
 void CQorGridCell::CloseEdit(bool byMouse)
@@ -108,6 +296,7 @@ void CQorGridCell::CloseEdit(bool byMouse)
     if (m_pEdit && !m_pEdit->GetSafeHwnd()) {
         if (s_pOpenEdit == m_pEdit)
             s_pOpenEdit = nullptr;
+        m_pEdit->SetParentCell(nullptr);
         delete m_pEdit;
         m_pEdit = nullptr;
     }
@@ -116,12 +305,14 @@ void CQorGridCell::CloseEdit(bool byMouse)
             s_pActiveCell = nullptr;
         return;
     }
-    CString text = m_pEdit->GetText();
-    if (m_pGrid && text.IsEmpty() && (m_nStyleEx & QGSX_NOTEMPTY) && !m_pGrid->EditException(m_nX, m_nY, 1))
+    if (!I_EditAccepted(m_pEdit->GetText()))
         return;
+    I_RemoveMouseHook();
+    if (s_pActiveCell == this)
+        s_pActiveCell = nullptr;
     if (m_pGrid)
         m_pGrid->EndControlCell(m_nX, m_nY, 2);
-    OnKillEditFocus();
+    I_TakeEdit();
 }
 
 void CQorGridCell::CloseEditByTab()
@@ -172,25 +363,129 @@ void CQorGridCell::SelChangeCombo()
 
 void CQorGridCell::CloseComboBox()
 {
-    if (!m_pComboBox)
-        return;
     if (s_pActiveCell == this)
         s_pActiveCell = nullptr;
+    if (!m_pComboBox)
+        return;
     CComboBox* combo = m_pComboBox;
     m_pComboBox = nullptr;
     if (combo->GetSafeHwnd())
         combo->DestroyWindow();
     delete combo;
+    I_RemoveMouseHook();
     SetFlag(QGF_CHANGED, true);
+    I_Repaint();
+}
+
+void CQorGridCell::CloseComboByTab()
+{
+    if (m_pGrid)
+        m_pGrid->CloseComboByTimer(m_nX, m_nY);
+}
+
+void CQorGridCell::OnComboBox()
+{
+    if (!m_pComboBox)
+        return;
+    const bool changed = s_bComboChanged;
+    if (changed)
+        m_nCurSel = (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+    SetFlag(QGF_CHANGED, true);
+    I_Repaint();
+    if (changed && m_pGrid)
+        m_pGrid->GridComboSelChange(m_nX, m_nY);
+    s_bComboChanged = false;
+}
+
+void CQorGridCell::EditNotify(UINT key)
+{
+    m_nLastEditKey = key;
+    const ULONGLONG bit = key == VK_UP ? QGSX_NOTIFY_UP
+                        : key == VK_DOWN ? QGSX_NOTIFY_DOWN
+                        : key == VK_LEFT ? QGSX_NOTIFY_LEFT
+                        : key == VK_RIGHT ? QGSX_NOTIFY_RIGHT
+                                          : 0;
+    if (bit && (m_nStyleEx & bit) && m_pGrid)
+        m_pGrid->EditNotify(key, (__int64)m_nStyleEx, m_nX, m_nY);
+}
+
+void CQorGridCell::NotifyTimeChange()
+{
+    if (m_pGrid)
+        m_pGrid->EndControlCell(m_nX, m_nY, 0);
+}
+
+void CQorGridCell::SetCurSel(int selection)
+{
+    m_nCurSel = selection >= (int)m_Text.GetSize() ? -1 : selection;
+    SetFlag(QGF_CHANGED, true);
+    if (m_pGrid && !m_pGrid->GetLockUpdate())
+        I_Repaint();
 }
 
 CWnd* CQorGridCell::SetFocus()
 {
-    SetFlag(QGF_FOCUS, true);
     if (m_pGrid)
         m_pGrid->SetActiveMessageCell(m_nX, m_nY);
-    ShowFocus();
+    SetFlag(QGF_FOCUS, true);
+    if (!(m_nStyle & QGS_COMBO) || !IsFlagSet(QGF_ENABLED) || (m_nStyle & QGS_READONLY) || !m_pGrid)
+        return nullptr;
+    CWnd* host = m_pGrid->GetGridWnd();
+    if (!host || !host->GetSafeHwnd())
+        return nullptr;
+    m_pGrid->BeginControlCell(m_nX, m_nY, 1);
+    SetFlag(QGF_EDIT_ENTER, true);
+    if (m_pComboBox) {
+        if (m_pComboBox->GetSafeHwnd())
+            m_pComboBox->DestroyWindow();
+        delete m_pComboBox;
+        m_pComboBox = nullptr;
+    }
+    I_MakeEditFont();
+    s_pActiveCell = this;
+    const CRect rect = I_ControlRect();
+    CQorGridCombo* combo = new CQorGridCombo;
+    combo->m_pOwner = this;
+    CRect listRect = rect;
+    listRect.bottom += 100;
+    if (!combo->Create(QORGRID_COMBO_STYLE, listRect, host, QORGRID_COMBO_ID)) {
+        delete combo;
+        s_pActiveCell = nullptr;
+        return nullptr;
+    }
+    m_pComboBox = combo;
+    CRect screen = rect;
+    host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
+    if (m_pEditFont)
+        combo->SetFont(m_pEditFont);
+    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
+        combo->SendMessage(CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCWSTR)m_Text.GetAt(i));
+    combo->SendMessage(CB_SETCURSEL, (WPARAM)m_nCurSel);
+    m_pGrid->SetComboCell(m_nX, m_nY);
+    combo->SetFocus();
+    I_InstallMouseHook();
+    m_pGrid->EndControlCell(m_nX, m_nY, 1);
     return nullptr;
+}
+
+void CQorGridCell::Activate()
+{
+    LButtonDown(0, CPoint(m_nWidth / 2, m_nHeight / 2));
+    if (!m_pGrid)
+        return;
+    int cx = -1, cy = -1;
+    m_pGrid->GetCurrentCell(cx, cy);
+    if (CQorGridCell* current = m_pGrid->GetCellPointer(cx, cy))
+        if (current != this)
+            current->HideFocus();
+    m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    if (m_pGrid->GetGridWnd() && m_pGrid->GetGridWnd()->GetSafeHwnd() && !s_pActiveCell)
+        m_pGrid->GetGridWnd()->SetFocus();
+    if (m_pEdit && m_pEdit->GetSafeHwnd()) {
+        m_pEdit->SetFocus();
+        m_pEdit->SetActiveWindow();
+    }
 }
 
 void CQorGridCell::ShowFocus()
@@ -201,16 +496,29 @@ void CQorGridCell::ShowFocus()
     SetFlag(QGF_FOCUSFRAME, true);
     m_nStyle |= 0x3F;
     SetFlag(QGF_CHANGED, true);
+    if (m_pGrid && m_pGrid->GetMainDC())
+        I_Repaint();
 }
 
 void CQorGridCell::HideFocus()
 {
-    SetFlag(QGF_FOCUS, false);
+    if (m_pComboBox) {
+        if (m_pComboBox->GetSafeHwnd())
+            m_nCurSel = (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+        CloseComboBox();
+    }
+    if (m_pEdit)
+        CloseEdit(false);
     if (IsFlagSet(QGF_FOCUSFRAME)) {
         SetFlag(QGF_FOCUSFRAME, false);
         m_nStyle = m_nSavedStyle;
         SetFlag(QGF_CHANGED, true);
+        if (m_pGrid && m_pGrid->GetMainDC())
+            I_Repaint();
     }
+    if (m_pGrid)
+        m_pGrid->GridKillFocus(nullptr, m_nX, m_nY);
+    SetFlag(QGF_FOCUS, false);
 }
 
 int CQorGridCell::ProcessCellMessage(MSG*)

@@ -235,6 +235,10 @@ void CQorGridCell::PrintCell(CDC* dc, int x, int y, double scale, bool plain)
     }
     if (!IsFlagSet(QGF_SHOWN))
         return;
+    if (m_nStyleEx & QGSX_TREECELL) {
+        PrintTreeCell(dc, x, y, scale, plain);
+        return;
+    }
     // A changed cell measures its text before it is painted.
     if (IsFlagSet(QGF_CHANGED) && m_pGrid) {
         CDC* kept = m_pDrawDC;

@@ -111,33 +111,6 @@ void CQorGrid::SwitchFocus(int x, int y)
     }
 }
 
-// The next shown cell from (x, y) in one direction, wrapping at the table's
-// end within the row or line.
-void CQorGrid::I_MoveFocus(int x, int y, int dx, int dy)
-{
-    const int rows = GetCols(), lines = GetRows();
-    if (rows < 1 || lines < 1)
-        return;
-    int cx = x, cy = y;
-    const int steps = dx ? rows : lines;
-    for (int step = 0; step < steps; ++step) {
-        cx = (cx + dx + rows) % rows;
-        cy = (cy + dy + lines) % lines;
-        CQorGridCell* cell = GetCellPointer(cx, cy);
-        if (cell && cell->IsFlagSet(QGF_SHOWN)) {
-            if (CQorGridCell* from = GetCellPointer(x, y))
-                from->HideFocus();
-            cell->SetFocus();
-            return;
-        }
-    }
-}
-
-void CQorGrid::GridKeyRight(int x, int y) { I_MoveFocus(x, y, 1, 0); }
-void CQorGrid::GridKeyLeft(int x, int y) { I_MoveFocus(x, y, -1, 0); }
-void CQorGrid::GridKeyDown(int x, int y) { I_MoveFocus(x, y, 0, 1); }
-void CQorGrid::GridKeyUp(int x, int y) { I_MoveFocus(x, y, 0, -1); }
-
 // ---- the drawing window's mouse ------------------------------------------------
 
 // Cells lie on screen at their position less the scroll position of each
@@ -167,38 +140,6 @@ bool CQorGrid::CalcMouseEvent(CPoint point, int& x, int& y, CPoint& inCell)
             }
         }
     return false;
-}
-
-void CQorGrid::EventLButtonDown(UINT flags, CPoint point)
-{
-    int x, y;
-    CPoint at;
-    if (CalcMouseEvent(point, x, y, at))
-        m_pHookGrid->GridLButtonDown(flags, at, x, y);
-}
-
-void CQorGrid::EventLButtonUp(UINT flags, CPoint point)
-{
-    int x, y;
-    CPoint at;
-    if (CalcMouseEvent(point, x, y, at))
-        m_pHookGrid->GridLButtonUp(flags, at, x, y);
-}
-
-void CQorGrid::EventLButtonDblClk(UINT flags, CPoint point)
-{
-    int x, y;
-    CPoint at;
-    if (CalcMouseEvent(point, x, y, at))
-        m_pHookGrid->GridLButtonDblClk(x, y, flags, at);
-}
-
-void CQorGrid::EventRButtonDown(UINT flags, CPoint point)
-{
-    int x, y;
-    CPoint at;
-    if (CalcMouseEvent(point, x, y, at))
-        m_pHookGrid->GridRButtonDown(flags, at, x, y);
 }
 
 void CQorGrid::EventMouseMove(UINT flags, CPoint point)
@@ -428,13 +369,6 @@ CQorGridCell* CQorGrid::OnInitVirtualCell(int, int)
 
 void CQorGrid::EndControlCell(int, int, UINT) {}
 void CQorGrid::BeginControlCell(int, int, UINT) {}
-void CQorGrid::EventRButtonUp(UINT flags, CPoint point)
-{
-    int x, y;
-    CPoint at;
-    if (CalcMouseEvent(point, x, y, at))
-        m_pHookGrid->GridRButtonUp(flags, at, x, y);
-}
 void CQorGrid::BeginEdit(CQorGridEdit*, int, int) {}
 void CQorGrid::GridCellEditInProgress(int, int, CString) {}
 void CQorGrid::GridTreeItemCheck(UINT) {}

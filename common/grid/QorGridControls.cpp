@@ -1,0 +1,459 @@
+// The grid cell's mouse and its control cells: check boxes and buttons that
+// track the mouse until it is released, the drop-down list of a combo cell,
+// the date-time picker of a date cell and the thread mouse hook that closes
+// an open control or editor on a click outside it.
+#include "QorGridCell.h"
+#include "QorGrid.h"
+#include "DateTimeConverter.h"
+#include <commctrl.h>
+#include <vssym32.h>
+
+namespace {
+const UINT kEdgeFlags = QGF_EDGE_BOTTOM | QGF_EDGE_LEFT | QGF_EDGE_RIGHT | QGF_EDGE_TOP;
+
+bool CtrlDown()
+{
+    return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+
+bool LeftButtonDown()
+{
+    const int button = ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+    return (::GetAsyncKeyState(button) & 0x8000) != 0;
+}
+
+// The cursor in the coordinates of a window.
+CPoint CursorIn(HWND window)
+{
+    POINT p = {};
+    ::GetCursorPos(&p);
+    if (window)
+        ::ScreenToClient(window, &p);
+    return CPoint(p.x, p.y);
+}
+
+// The picker shows the cell's format: years and days in its own letters and
+// hours as a 24-hour field (its "h" has no AM/PM and would lose the
+// afternoon).
+CString PickerFormat(CString format)
+{
+    format.Replace(L"Y", L"y");
+    format.Replace(L"D", L"d");
+    format.Replace(L"h", L"H");
+    return format;
+}
+
+// The mouse is polled until the left button is up; a guard ends a wait that
+// never sees the release.
+const DWORD kReleaseWaitMs = 30000;
+} // namespace
+
+// ---- mouse ---------------------------------------------------------------------------
+
+void CQorGridCell::CalcMousePos(CPoint& point) const
+{
+    int sx = 0, sy = 0;
+    if (m_pGrid)
+        m_pGrid->GetScrollPosition(sx, sy);
+    point.x += (IsFlagSet(QGF_FIXED_X) ? 0 : sx) - m_nPosX;
+    point.y += (IsFlagSet(QGF_FIXED_Y) ? 0 : sy) - m_nPosY;
+}
+
+void CQorGridCell::LButtonDown(UINT flags, CPoint point)
+{
+    CQorGrid* grid = m_pGrid;
+    if (!grid)
+        return;
+    grid->SetActiveMessageCell(m_nX, m_nY);
+    grid->FocusCell(m_nX, m_nY);
+
+    // The check box of a tree item.
+    if ((m_nStyleEx & QGSX_TREECELL) && (m_nStyleEx & QGSX_TREECHECK) && ValidTreeItem() &&
+        point.x >= m_nCheckLeft && point.x < m_nCheckLeft + 12 && point.y >= 3 && point.y < 15) {
+        m_pTreeItem->checked = !m_pTreeItem->checked;
+        SetFlag(QGF_CHANGED, true);
+        I_Repaint();
+        grid->GridTreeItemCheck(m_pTreeItem->id);
+    }
+
+    const bool ctrl = CtrlDown();
+    if (!ctrl && IsFlagSet(QGF_ENABLED)) {
+        if (m_nStyleEx & QGSX_DATE) {
+            m_bDropDownHit = point.x >= m_nWidth - 30;
+            grid->BeginControlCell(m_nX, m_nY, 0);
+            HandleDateTimeCell();
+            grid->EndControlCell(m_nX, m_nY, 0);
+            return;
+        }
+        if (m_nStyle & QGS_COMBO) {
+            SetFlag(QGF_EDIT_ENTER, false);
+            grid->BeginControlCell(m_nX, m_nY, 1);
+            HandleComboCell();
+            return;
+        }
+        if (m_nStyle & QGS_CHECKBOX) {
+            HandleCellCheckbox();
+            return;
+        }
+        if (m_nStyle & QGS_BUTTON) {
+            ButtonCellHandle();
+            return;
+        }
+    }
+    if ((m_nStyle & QGS_FOCUSFRAME) && !IsFlagSet(QGF_FOCUSFRAME)) {
+        m_nSavedStyle = m_nStyle;
+        SetFlag(QGF_FOCUSFRAME, true);
+        m_nStyle |= 0x3F;
+        SetFlag(QGF_CHANGED, true);
+        I_Repaint();
+    }
+    if (!(m_nFlags & kEdgeFlags) && !grid->GridLButtonDown(flags, point, m_nX, m_nY))
+        return;
+    if ((m_nStyle & QGS_EDIT) && !ctrl) {
+        EditLine();
+        return;
+    }
+    grid->ChangeSelection();
+}
+
+void CQorGridCell::LButtonUp(UINT flags, CPoint point)
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    if (!(m_nFlags & kEdgeFlags) && !m_pGrid->GridLButtonUp(flags, point, m_nX, m_nY))
+        return;
+    SetFlag(kEdgeFlags, false);
+}
+
+void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    m_pGrid->GridLButtonDblClk(m_nX, m_nY, flags, point);
+}
+
+void CQorGridCell::RButtonDown(UINT flags, CPoint point)
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    m_pGrid->GridRButtonDown(flags, point, m_nX, m_nY);
+}
+
+void CQorGridCell::RButtonUp(UINT flags, CPoint point)
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    m_pGrid->GridRButtonUp(flags, point, m_nX, m_nY);
+}
+
+// ---- the mouse hook -------------------------------------------------------------------
+
+void CQorGridCell::I_InstallMouseHook()
+{
+    if (!m_hMouseHook)
+        m_hMouseHook = ::SetWindowsHookExW(WH_MOUSE, &CQorGridCell::MouseCallBack, nullptr, ::GetCurrentThreadId());
+}
+
+void CQorGridCell::I_RemoveMouseHook()
+{
+    if (m_hMouseHook) {
+        ::UnhookWindowsHookEx(m_hMouseHook);
+        m_hMouseHook = nullptr;
+    }
+}
+
+LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && lParam) {
+        const MOUSEHOOKSTRUCT* mouse = (const MOUSEHOOKSTRUCT*)lParam;
+        const CPoint at(mouse->pt.x, mouse->pt.y);
+        CQorGridCell* cell = s_pActiveCell;
+        if (wParam == WM_LBUTTONDOWN) {
+            if (cell && cell->m_pEdit && cell->m_pEdit->GetSafeHwnd()) {
+                CRect rect;
+                cell->m_pEdit->GetWindowRect(&rect);
+                s_ActiveRect = rect;
+            }
+            if (cell && !s_ActiveRect.PtInRect(at)) {
+                if (cell->m_pComboBox) {
+                    if (!cell->m_pComboBox->GetSafeHwnd() || !cell->m_pComboBox->SendMessage(CB_GETDROPPEDSTATE))
+                        cell->CloseComboBox();
+                } else if (cell->m_pEdit) {
+                    cell->CloseEdit(true);
+                } else if (!cell->CloseDateTimeCell()) {
+                    cell->I_RemoveMouseHook();
+                    s_pActiveCell = nullptr;
+                } else {
+                    ::Sleep(0);
+                }
+            }
+        } else if (wParam == WM_RBUTTONDOWN && cell && cell->m_pEdit) {
+            if (!s_ActiveRect.PtInRect(at))
+                cell->CloseEdit(true);
+            else if (!(cell->m_pGrid && cell->m_pGrid->EditRightButton(cell->m_nX, cell->m_nY)))
+                cell->CloseEdit(true);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// ---- check box and button -----------------------------------------------------------
+
+void CQorGridCell::SetCheck(bool checked)
+{
+    SetFlag(QGF_CHECKED, checked);
+    SetFlag(QGF_CHANGED, true);
+}
+
+void CQorGridCell::HandleCellCheckbox()
+{
+    if ((m_nStyle & QGS_READONLY) || !IsFlagSet(QGF_ENABLED) || !m_pGrid)
+        return;
+    HWND host = m_pGrid->GetGridWnd() ? m_pGrid->GetGridWnd()->GetSafeHwnd() : nullptr;
+    const DWORD start = ::GetTickCount();
+    while (LeftButtonDown() && ::GetTickCount() - start < kReleaseWaitMs)
+        ::Sleep(5);
+    if (!I_ControlRect().PtInRect(CursorIn(host)))
+        return;
+    ToggleFlag(QGF_CHECKED);
+    SetFlag(QGF_CHANGED, true);
+    I_Repaint();
+    m_pGrid->GridClickedCheckbox(m_nX, m_nY);
+}
+
+void CQorGridCell::ButtonCellHandle()
+{
+    if ((m_nStyle & QGS_READONLY) || !IsFlagSet(QGF_ENABLED) || !m_pGrid)
+        return;
+    CQorGrid* grid = m_pGrid;
+    HWND host = grid->GetGridWnd() ? grid->GetGridWnd()->GetSafeHwnd() : nullptr;
+    CDC* dc = grid->GetDrawDC(m_nWidth, m_nHeight);
+    if (!dc || !dc->GetSafeHdc())
+        return;
+    const CString caption = m_Text.GetSize() > 0 ? m_Text.GetAt(0) : CString();
+    CFont font;
+    CFont* oldFont = nullptr;
+    if (m_pLogFont && font.CreateFontIndirect(m_pLogFont))
+        oldFont = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(m_crText);
+    const CSize extent = dc->GetTextExtent(caption.IsEmpty() ? CString(L" ") : caption);
+    const CRect whole(0, 0, m_nWidth, m_nHeight);
+
+    auto unthemed = [&](bool pressed) {
+        dc->FillSolidRect(&whole, ::GetSysColor(COLOR_BTNFACE));
+        const COLORREF light = ::GetSysColor(COLOR_BTNHIGHLIGHT), shadow = ::GetSysColor(COLOR_BTNSHADOW);
+        dc->Draw3dRect(0, 0, m_nWidth, m_nHeight, pressed ? shadow : light, pressed ? light : shadow);
+        dc->Draw3dRect(0, 0, m_nWidth - 1, m_nHeight - 1, pressed ? shadow : light, pressed ? light : shadow);
+    };
+    auto drawCaption = [&](bool pressed) {
+        const int shift = pressed ? 0 : 1;
+        dc->TextOut(m_nWidth / 2 - extent.cx / 2 - shift, m_nHeight / 2 - extent.cy / 2 - shift, caption);
+    };
+    auto show = [&]() {
+        CDC* main = grid->GetMainDC();
+        if (!main)
+            return;
+        const CRect rect = I_ControlRect();
+        main->BitBlt(rect.left, rect.top, m_nWidth, m_nHeight, dc, 0, 0, SRCCOPY);
+        grid->BlitGrid();
+    };
+
+    HTHEME theme = ::OpenThemeData(::GetDesktopWindow(), L"Button");
+    bool inside = false;
+    bool first = true;
+    const DWORD start = ::GetTickCount();
+    while (LeftButtonDown() && ::GetTickCount() - start < kReleaseWaitMs) {
+        const bool now = I_ControlRect().PtInRect(CursorIn(host)) != FALSE;
+        if (first || now != inside) {
+            first = false;
+            inside = now;
+            if (theme)
+                ::DrawThemeBackground(theme, dc->GetSafeHdc(), BP_PUSHBUTTON, inside ? PBS_PRESSED : PBS_NORMAL,
+                                      &whole, nullptr);
+            else
+                unthemed(inside);
+            drawCaption(inside);
+            show();
+        }
+        ::Sleep(5);
+    }
+    if (theme)
+        ::CloseThemeData(theme);
+    unthemed(false);
+    drawCaption(false);
+    show();
+    if (oldFont)
+        dc->SelectObject(oldFont);
+    if (I_ControlRect().PtInRect(CursorIn(host)))
+        grid->CellButton(m_nX, m_nY);
+}
+
+// ---- list ---------------------------------------------------------------------------------
+
+CGridListBox* CQorGridCell::CreateListBox()
+{
+    if (!m_pGrid || !m_pGrid->GetSafeHwnd())
+        return nullptr;
+    if (m_pListBox) {
+        if (m_pListBox->GetSafeHwnd())
+            m_pListBox->DestroyWindow();
+        delete m_pListBox;
+        m_pListBox = nullptr;
+    }
+    delete m_pListFont;
+    m_pListFont = nullptr;
+    CGridListBox* list = new CGridListBox;
+    if (!list->Create(QORGRID_LIST_STYLE, CRect(1, 1, m_nWidth - 2, m_nHeight - 2), m_pGrid, QORGRID_LIST_ID)) {
+        delete list;
+        return nullptr;
+    }
+    m_pListBox = list;
+    list->SetParent(m_pGrid, m_nX, m_nY);
+    if (m_pLogFont) {
+        m_pListFont = new CFont;
+        if (m_pListFont->CreateFontIndirect(m_pLogFont))
+            list->SendMessage(WM_SETFONT, (WPARAM)m_pListFont->GetSafeHandle(), TRUE);
+    }
+    return list;
+}
+
+// ---- combo ------------------------------------------------------------------------------
+
+void CQorGridCell::HandleComboCell()
+{
+    if ((m_nStyle & QGS_READONLY) || !m_pGrid || !m_pGrid->GetSafeHwnd())
+        return;
+    if (m_pComboBox) {
+        if (m_pComboBox->GetSafeHwnd())
+            m_pComboBox->DestroyWindow();
+        delete m_pComboBox;
+        m_pComboBox = nullptr;
+    }
+    s_pActiveCell = this;
+    I_MakeEditFont();
+    const CRect rect = I_ControlRect();
+    CRect listRect = rect;
+    listRect.bottom += 100;
+    CQorGridCombo* combo = new CQorGridCombo;
+    combo->m_pOwner = this;
+    if (!combo->Create(QORGRID_COMBO_STYLE, listRect, m_pGrid, QORGRID_COMBO_ID)) {
+        delete combo;
+        s_pActiveCell = nullptr;
+        return;
+    }
+    m_pComboBox = combo;
+    CRect screen = rect;
+    if (CWnd* host = m_pGrid->GetGridWnd())
+        host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
+    if (m_pEditFont)
+        combo->SendMessage(WM_SETFONT, (WPARAM)m_pEditFont->GetSafeHandle(), TRUE);
+    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
+        combo->SendMessage(CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCWSTR)m_Text.GetAt(i));
+    combo->SendMessage(CB_SETCURSEL, (WPARAM)m_nCurSel);
+    combo->SendMessage(CB_SETDROPPEDWIDTH, 100);
+    if (LeftButtonDown())
+        combo->SendMessage(CB_SHOWDROPDOWN, TRUE);
+    m_pGrid->SetComboCell(m_nX, m_nY);
+    I_InstallMouseHook();
+}
+
+// ---- date and time ----------------------------------------------------------------------
+
+void CQorGridCell::HandleDateTimeCell()
+{
+    if ((m_nStyle & QGS_READONLY) || !m_pGrid)
+        return;
+    CWnd* host = m_pGrid->GetGridWnd();
+    if (!host || !host->GetSafeHwnd())
+        return;
+    s_pActiveCell = this;
+    I_MakeEditFont();
+    const CRect rect = I_ControlRect();
+    CRect screen = rect;
+    host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
+    CRect pickerRect = rect;
+    pickerRect.DeflateRect(1, 1);
+    if (!m_pDateTime)
+        m_pDateTime = new CDateTimeCtrl;
+    else if (m_pDateTime->GetSafeHwnd())
+        m_pDateTime->DestroyWindow();
+
+    const CString format = m_strDateTimeFormat.IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : m_strDateTimeFormat;
+    CDateTimeConverter converter;
+    converter.SetFormat(format);
+    // A cell without text takes the current date and time, as its painting
+    // does.
+    if (m_Text.GetSize() == 0) {
+        const COleDateTime now = s_pClock ? s_pClock() : COleDateTime::GetCurrentTime();
+        m_Text.Add(converter.ConvertToFormat(converter.ConvertToReverseDirect(now)));
+    }
+    const COleDateTime date = converter.ConvertToOleDirect(converter.ConvertToReverse(m_Text.GetAt(0)));
+
+    if (!m_pDateTime->Create(WS_CHILD | WS_VISIBLE | DTS_RIGHTALIGN, pickerRect, host, QORGRID_EDIT_ID)) {
+        s_pActiveCell = nullptr;
+        return;
+    }
+    if (m_pEditFont)
+        m_pDateTime->SendMessage(WM_SETFONT, (WPARAM)m_pEditFont->GetSafeHandle(), TRUE);
+    m_pDateTime->SetTime(date);
+    m_pDateTime->SetFormat(PickerFormat(format));
+    const CPoint at = CursorIn(m_pDateTime->GetSafeHwnd());
+    m_pDateTime->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    m_pGrid->SetComboCell(m_nX, m_nY);
+    I_InstallMouseHook();
+}
+
+bool CQorGridCell::CloseDateTimeCell()
+{
+    if (s_pActiveCell != this)
+        return false;
+    if (m_pDateTime && m_pDateTime->GetSafeHwnd()) {
+        HWND calendar = (HWND)m_pDateTime->SendMessage(DTM_GETMONTHCAL);
+        if (calendar && ::IsWindowVisible(calendar)) {
+            RECT r;
+            POINT p;
+            ::GetWindowRect(calendar, &r);
+            ::GetCursorPos(&p);
+            if (::PtInRect(&r, p))
+                return true;
+        }
+        COleDateTime date;
+        if (m_pDateTime->GetTime(date)) {
+            CDateTimeConverter converter;
+            converter.SetFormat(m_strDateTimeFormat.IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : m_strDateTimeFormat);
+            const CString text = converter.ConvertToFormat(converter.ConvertToReverseDirect(date));
+            m_Text.RemoveAll();
+            m_Text.Add(text);
+        }
+        m_pDateTime->DestroyWindow();
+    }
+    I_RemoveMouseHook();
+    s_pActiveCell = nullptr;
+    SetFlag(QGF_CHANGED, true);
+    I_Repaint();
+    if (m_pGrid)
+        m_pGrid->EndControlCell(m_nX, m_nY, 0);
+    return true;
+}
+
+bool CQorGridCell::DTEditEnter()
+{
+    return m_pGrid ? m_pGrid->DTEditEnter(m_nX, m_nY) : true;
+}
+
+bool CQorGridCell::DTEditEscape()
+{
+    return m_pGrid ? m_pGrid->DTEditEscape(m_nX, m_nY) : true;
+}
+
+bool CQorGridCell::DTEditTab()
+{
+    return m_pGrid ? m_pGrid->DTEditTab(m_nX, m_nY) : false;
+}
