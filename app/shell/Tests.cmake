@@ -131,3 +131,21 @@ set_tests_properties(SettingsRegistry.TextForms PROPERTIES TIMEOUT 300 RESOURCE_
 # The main window's menu pictures, which the test program's resources take
 # from the program's resource folder.
 target_include_directories(shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
+
+# The main window's CAN receive dispatch on the bus, python-can sending the
+# batches: at most 21 frames of a batch reach the monitor, the overload
+# banner once per overload. The window starts from the prefix's registry.
+add_test(NAME LiveMainWindowCan.ReceiveBatches
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_receive_check.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(LiveMainWindowCan.ReceiveBatches PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+kelmio_gtest_cases(LiveMainWindowCan.ReceiveBatches NO_SKIPS)
+
+# The language file: import files written from the file's grammar, imported
+# by the main window, read back by a reader of the database layout, loaded
+# by a later start.
+add_test(NAME LanguageFile.ImportAndLoad
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/language_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
+set_tests_properties(LanguageFile.ImportAndLoad PROPERTIES TIMEOUT 300)
