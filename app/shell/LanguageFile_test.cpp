@@ -34,11 +34,7 @@ public:
     std::vector<std::wstring> m_Boxes;
 };
 
-CString Tr(CMFCApplication1Dlg& window, const CString& german)
-{
-    CNoxString out = window.m_TranslateMatrix.Translate(CNoxString((LPCTSTR)german, CP_ACP));
-    return CString(CNoxString(out).GetUnicode());
-}
+CString Tr(CMFCApplication1Dlg& window, const CString& german) { return window.Translate(german); }
 
 std::vector<std::wstring> Languages(CMFCApplication1Dlg& window)
 {
