@@ -149,3 +149,11 @@ add_test(NAME LanguageFile.ImportAndLoad
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/language_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
 set_tests_properties(LanguageFile.ImportAndLoad PROPERTIES TIMEOUT 300)
+
+# The settings dialog driven by clicks and keys, its changes read back from
+# the registry with "wine reg query"; alone on the display.
+add_test(NAME SettingsDialog.RegistryForms
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
+set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+                     RESOURCE_LOCK KelmioRegistry)

@@ -78,7 +78,9 @@ bool CToolSettingsPage::CreateInFrame(CWnd* parent, const CRect& frame)
 {
     if (!Create(m_nTemplate, parent))
         return false;
-    SetWindowPos(nullptr, frame.left, frame.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    // The page fills the frame, whose border the dialog draws around it.
+    SetWindowPos(nullptr, frame.left, frame.top, frame.Width(), frame.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
     if (CNoxSettings* look = GetNoxSettings())
         SetDialogBkColor(look->Col_ClientBackground);
     return true;
@@ -186,8 +188,8 @@ CToolSettingsPaneColors::CToolSettingsPaneColors(CMFCApplication1Dlg* mainWindow
 void CToolSettingsPaneColors::DoDataExchange(CDataExchange* dx)
 {
     CColorBkDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_CANVAS_COLOR, m_CanvasColor);
     DDX_Control(dx, IDC_GLOBAL_COLORS, m_GlobalColors);
+    DDX_Control(dx, IDC_CANVAS_COLOR, m_CanvasColor);
 }
 
 bool CToolSettingsPaneColors::Init(CWnd* parent, const CRect& frame)

@@ -275,6 +275,12 @@ TEST(ScreenSettingsDialog, EachPageShowsAndStoresAtOnce)
             if (!settle(400))
                 return false;
             SavePicture(dialog, "..\\settings_colors.bmp");
+            // The button of the colour scheme shows (its face is dark).
+            {
+                CRect scheme;
+                dialog.m_pColors->m_GlobalColors.GetWindowRect(&scheme);
+                EXPECT_NE(look->Col_ClientBackground, ScreenPixel(scheme.left + 10, scheme.CenterPoint().y));
+            }
             // The colour button shows the stored canvas colour.
             CRect button;
             dialog.m_pColors->m_CanvasColor.GetWindowRect(&button);
@@ -296,11 +302,25 @@ TEST(ScreenSettingsDialog, EachPageShowsAndStoresAtOnce)
             if (CMFCColorButton::GetOpenPaletteWindow())
                 return false;
             EXPECT_EQ(picked, (COLORREF)window.m_AppSettings.Get(L"Color_Canvas").GetDWORD());
-            // The UART page, opened with Ctrl held: the power-supply switch shows.
+            // The UART page, opened with Ctrl held: the power-supply switch
+            // shows. The keys go to the dialog, which the palette had left.
+            ::SetForegroundWindow(dialog.GetSafeHwnd());
+            dialog.m_List.SetFocus();
+            return true;
+        },
+        [&]() {
+            if (::GetForegroundWindow() != dialog.GetSafeHwnd())
+                return false;
             INPUT ctrl = {};
             ctrl.type = INPUT_KEYBOARD;
             ctrl.ki.wVk = VK_CONTROL;
             ::SendInput(1, &ctrl, sizeof(ctrl));
+            return true;
+        },
+        [&]() {
+            // Held once this thread has taken the key in.
+            if (!(::GetKeyState(VK_CONTROL) & 0x8000))
+                return false;
             ClickListItem(dialog.m_List, 2);
             return true;
         },
@@ -341,16 +361,22 @@ TEST(ScreenSettingsDialog, EachPageShowsAndStoresAtOnce)
         [&]() {
             if (window.m_AppSettings.Get(L"UART_BAUD").GetInt() != 19200)
                 return false;
-            CProbeUart* uart = dialog.Uart();
-            uart->m_Timing.SetFocus();
-            KeyReal(VK_END);
-            uart->m_Port.SetFocus();
+            // From no selection three steps down: 50, 100, 200.
+            dialog.Uart()->m_Timing.SetFocus();
+            KeyReal(VK_DOWN);
+            KeyReal(VK_DOWN);
             KeyReal(VK_DOWN);
             return true;
         },
         [&]() {
-            if (window.m_AppSettings.Get(L"UART_Timing").GetInt() != 5000 ||
-                window.m_AppSettings.Get(L"UART_Port").GetInt() != 4)
+            if (window.m_AppSettings.Get(L"UART_Timing").GetInt() != 200)
+                return false;
+            dialog.Uart()->m_Port.SetFocus();
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (window.m_AppSettings.Get(L"UART_Port").GetInt() != 4)
                 return false;
             ClickReal(dialog.Uart()->m_PowerSupply.GetSafeHwnd(), 5, 8);
             return true;
@@ -375,8 +401,7 @@ TEST(ScreenSettingsDialog, EachPageShowsAndStoresAtOnce)
     window.WriteSettings();
     EXPECT_EQ(CString(L"D:\\Work"), window.ReadRegistryValue(L"WorkPath"));
     EXPECT_EQ(CString(L"19200"), window.ReadRegistryValue(L"COM_Baud"));
-    EXPECT_EQ(CString(L"5000"), window.ReadRegistryValue(L"COM_Timing"));
-    EXPECT_EQ(CString(L"Y"), window.ReadRegistryValue(L"PropsInt"));
+    EXPECT_EQ(CString(L"200"), window.ReadRegistryValue(L"COM_Timing"));
 }
 
 TEST(ScreenSettingsDialog, AStoredPrescalerShowsTheLinksRateAndKeepsItsText)
