@@ -433,3 +433,85 @@ TEST(ScreenSettingsDialog, AStoredPrescalerShowsTheLinksRateAndKeepsItsText)
     EXPECT_EQ(CString(L"3"), window.ReadRegistryValue(L"COM_Baud"));
     EXPECT_EQ(CString(L"150"), window.ReadRegistryValue(L"COM_Timing"));
 }
+
+TEST(ScreenSettingsDialog, TheCommandWritesTheChangesAlsoAfterCancel)
+{
+    WINDOW_REQUIRE_SCREEN();
+    SettingsBench bench(L"Command", L"19200");
+    CMFCApplication1Dlg& window = bench.window;
+    // The command's own dialog, found on this thread by its caption.
+    auto openDialog = []() -> HWND {
+        HWND found = nullptr;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND w, LPARAM out) -> BOOL {
+                if (::IsWindowVisible(w) && Text(w) == L"Einstellungen") {
+                    *(HWND*)out = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            (LPARAM)&found);
+        return found;
+    };
+    HWND dialog = nullptr;
+    std::vector<std::function<bool()>> steps = {
+        [&]() {
+            dialog = openDialog();
+            if (!dialog)
+                return false;
+            ::SetForegroundWindow(dialog);
+            HWND list = ::GetDlgItem(dialog, 1002);
+            RECT item = {};
+            ::SendMessageW(list, LB_GETITEMRECT, 2, (LPARAM)&item);
+            ClickReal(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            return true;
+        },
+        [&]() {
+            HWND timing = nullptr;
+            for (HWND page = ::GetWindow(dialog, GW_CHILD); page && !timing; page = ::GetWindow(page, GW_HWNDNEXT))
+                if (::IsWindowVisible(page))
+                    timing = ::GetDlgItem(page, 1124);
+            if (!timing)
+                return false;
+            ::SetFocus(timing);
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (window.m_AppSettings.Get(L"UART_Timing").GetInt() != 50)
+                return false;
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    };
+    s_steps = steps;
+    s_step = 0;
+    s_stepStart = ::GetTickCount();
+    s_dialog = nullptr;
+    // A lost step closes the dialog instead of holding the run.
+    UINT_PTR guard = ::SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (s_step < s_steps.size() && ::GetTickCount() - s_stepStart > 20000) {
+            ADD_FAILURE() << "step " << s_step << " not done within 20 s";
+            s_step = s_steps.size();
+            ::PostMessageW(::GetForegroundWindow(), WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        static bool s_busy = false;
+        if (s_busy || s_step >= s_steps.size())
+            return;
+        s_busy = true;
+        if (s_steps[s_step]()) {
+            ++s_step;
+            s_stepStart = ::GetTickCount();
+        }
+        s_busy = false;
+    });
+    window.OnSettings();
+    ::KillTimer(nullptr, timer);
+    ::KillTimer(nullptr, guard);
+    EXPECT_EQ(s_steps.size(), s_step);
+    EXPECT_EQ(CString(L"50"), window.ReadRegistryValue(L"COM_Timing")) << "written by the command after Cancel";
+    EXPECT_EQ(CString(L"19200"), window.ReadRegistryValue(L"COM_Baud"));
+}
