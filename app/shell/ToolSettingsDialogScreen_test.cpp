@@ -64,6 +64,8 @@ public:
     using CToolSettingsPanePaths::CToolSettingsPanePaths;
     bool BrowseFolder(CString& path, const CString& title) override
     {
+        if (m_bReal)
+            return CToolSettingsPanePaths::BrowseFolder(path, title);
         m_Titles.push_back(title.Std());
         m_Started.push_back(path.Std());
         if (m_Answers.empty())
@@ -74,6 +76,7 @@ public:
     }
     std::vector<CString> m_Answers;
     std::vector<std::wstring> m_Titles, m_Started;
+    bool m_bReal = false;
 };
 
 class CProbeUart : public CToolSettingsPaneUART
@@ -514,4 +517,88 @@ TEST(ScreenSettingsDialog, TheCommandWritesTheChangesAlsoAfterCancel)
     EXPECT_EQ(s_steps.size(), s_step);
     EXPECT_EQ(CString(L"50"), window.ReadRegistryValue(L"COM_Timing")) << "written by the command after Cancel";
     EXPECT_EQ(CString(L"19200"), window.ReadRegistryValue(L"COM_Baud"));
+}
+
+namespace
+{
+// The shell's folder browser of this thread (not the settings dialog): a
+// dialog holding a static with the prompt.
+HWND FolderBrowser(HWND settings, const CString& prompt)
+{
+    struct Search
+    {
+        HWND settings;
+        CString prompt;
+        HWND found = nullptr;
+    } search{settings, prompt};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM data) -> BOOL {
+            Search* s = (Search*)data;
+            wchar_t cls[32] = {};
+            ::GetClassNameW(w, cls, 32);
+            if (w == s->settings || wcscmp(cls, L"#32770") != 0 || !::IsWindowVisible(w))
+                return TRUE;
+            for (HWND c = ::GetWindow(w, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT))
+                if (Text(c) == s->prompt) {
+                    s->found = w;
+                    return FALSE;
+                }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+} // namespace
+
+TEST(ScreenSettingsDialog, TheFolderBrowserOfTheFileLayerChoosesTheFolder)
+{
+    WINDOW_REQUIRE_SCREEN();
+    SettingsBench bench(L"Browser", L"9600");
+    CMFCApplication1Dlg& window = bench.window;
+    CProbeDialog dialog(&window);
+    const CString prompt = L"Bitte wählen Sie den Pfad zum \"Work\"-Verzeichnis aus.";
+    INT_PTR result = RunDialog(dialog, {
+        [&]() {
+            if (!::IsWindowVisible(dialog.GetSafeHwnd()))
+                return false;
+            dialog.Paths()->m_bReal = true;
+            ::SetForegroundWindow(dialog.GetSafeHwnd());
+            ClickReal(dialog.Paths()->m_BrowseWork.GetSafeHwnd(), 8, 8);
+            return true;
+        },
+        [&]() {
+            HWND browser = FolderBrowser(dialog.GetSafeHwnd(), prompt);
+            if (!browser)
+                return false;
+            ::PostMessageW(browser, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+        [&]() {
+            if (FolderBrowser(dialog.GetSafeHwnd(), prompt))
+                return false;
+            EXPECT_EQ(CString(L"C:\\alt\\work"), window.m_AppSettings.Get(L"Path_Work").GetString()) << "cancelled";
+            ClickReal(dialog.Paths()->m_BrowseWork.GetSafeHwnd(), 8, 8);
+            return true;
+        },
+        [&]() {
+            HWND browser = FolderBrowser(dialog.GetSafeHwnd(), prompt);
+            if (!browser)
+                return false;
+            ::PostMessageW(browser, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        [&]() {
+            if (FolderBrowser(dialog.GetSafeHwnd(), prompt))
+                return false;
+            CString stored = window.m_AppSettings.Get(L"Path_Work").GetString();
+            EXPECT_FALSE(stored.IsEmpty());
+            EXPECT_NE(CString(L"\\"), stored.Right(1)) << (LPCTSTR)stored;
+            EXPECT_EQ(stored, Text(dialog.Paths()->m_Work.GetSafeHwnd()));
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(s_steps.size(), s_step);
 }
