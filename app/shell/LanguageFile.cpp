@@ -187,9 +187,11 @@ void CMFCApplication1Dlg::LoadTranslations()
     // after them; a language without texts still takes its place in every
     // row (empty texts show the German phrase).
     std::vector<size_t> order;
+    if (!columns.empty())
+        order.push_back(0); // the base language: the rows' keys
     for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i].bHidden == (pass == 1) && (i > 0 || pass == 0))
+        for (size_t i = 1; i < columns.size(); ++i)
+            if (columns[i].bHidden == (pass == 1))
                 order.push_back(i);
     int phrases = 0;
     for (size_t n = 0; n < order.size(); ++n) {

@@ -90,9 +90,16 @@ TEST(LanguageFixtures, ImportedFileIsLoadedAtTheNextStartAndTranslates)
     EXPECT_EQ(CString(L"L'onglet\tici"), Tr(window, L"Zeile eins\nZeile zwei"));
     EXPECT_EQ(CString(L"Taille"), Tr(window, L"Größe"));
 
-    // Choosing the second language stores its name and translates.
+    // Choosing the second language stores its name, translates and checks
+    // its menu item.
     window.m_TranslateMatrix.SetCurLanguage(0);
+    window.BuildMenu();
     window.OnLanguage(20071);
+    CNoxMenu::CNoxMenuItem* item = window.m_MainAppWindow.GetMenu()->GetItemByID(20071);
+    ASSERT_NE(nullptr, item);
+    window.UpdateMenuItemState(item);
+    EXPECT_TRUE(item->bChecked);
+    EXPECT_EQ(CString(L"English"), item->csText);
     EXPECT_EQ(CString(L"English"), window.m_strLanguage);
     EXPECT_EQ(CString(L"English"), window.m_AppSettings.Get(L"Language").GetString());
     EXPECT_EQ(1, window.m_nLanguageIndex);
