@@ -314,9 +314,9 @@ void CMFCApplication1Dlg::ImportTranslations()
             if (!run(L"create table tLanguageInfo rows id number unique, RefRow text, DisplayName text", true))
                 return;
             for (size_t k = 0; k < keys.size(); ++k) {
-                CString insert = CStringHelper::Format(L"insert into tLanguageInfo (id, RefRow, DisplayName) values (%d,'",
-                                                       (int)k) +
-                                 keys[k] + L"','" + MaskImported(texts[k]) + L"')";
+                CString insert =
+                    CStringHelper::Format(L"insert into tLanguageInfo (id, RefRow, DisplayName) values (%d,'", (int)k) +
+                    keys[k] + L"','" + MaskImported(texts[k]) + L"')";
                 if (!run(insert, IsPlainIdentifier(keys[k])))
                     return;
             }

@@ -56,10 +56,10 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
     shelltest::LineRecorder lines;
     window.SetOutputSink(&lines);
     const std::wstring bar(76, L'!');
+    const std::wstring banner = L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!";
     auto banners = [&]() {
         std::vector<std::wstring> all = lines.Lines();
-        return (int)std::count(all.begin(), all.end(),
-                               std::wstring(L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!"));
+        return (int)std::count(all.begin(), all.end(), banner);
     };
     auto taken = [&]() {
         CCanViewer::CDataLock lock(window.m_CanViewer);
@@ -155,7 +155,7 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
                     EXPECT_EQ(5, window.m_CanViewer.m_RxMessages[row].Data[0]);
             }
             std::vector<std::wstring> all = lines.Lines();
-            int first = lines.Index(L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!");
+            int first = lines.Index(banner);
             EXPECT_GE(first, 1);
             if (first >= 1 && first + 1 < (int)all.size()) {
                 EXPECT_EQ(bar, all[first - 1]);

@@ -213,7 +213,10 @@ void CToolSettingsPaneColors::OnCanvasColor()
     m_pAppSettings->Set(L"Color_Canvas", value.Set((unsigned long)m_CanvasColor.GetColor()));
 }
 
-void CToolSettingsPaneColors::OnGlobalColors() { CNoxSettings::RunColorSettings(Translate(L"Globales Farbschema anpassen")); }
+void CToolSettingsPaneColors::OnGlobalColors()
+{
+    CNoxSettings::RunColorSettings(Translate(L"Globales Farbschema anpassen"));
+}
 
 // ---- "UART" -----------------------------------------------------------------
 

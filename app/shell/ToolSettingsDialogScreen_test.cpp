@@ -47,7 +47,8 @@ struct SettingsBench
         probe.WriteRegistryValue(L"PS_SUPPORT", L"0");
         window.m_pAppSettings = &window.m_AppSettings;
         RyVariant value;
-        window.m_AppSettings.Set(L"NoxSettings", value.Set((void*)window.m_MainAppWindow.GetSettings(), L"CNoxSettings"));
+        void* look = window.m_MainAppWindow.GetSettings();
+        window.m_AppSettings.Set(L"NoxSettings", value.Set(look, L"CNoxSettings"));
         window.ReadSettings();
     }
     ~SettingsBench()
