@@ -408,7 +408,7 @@ TEST(ScreenSettingsDialog, EachPageShowsAndStoresAtOnce)
     EXPECT_EQ(CString(L"200"), window.ReadRegistryValue(L"COM_Timing"));
 }
 
-TEST(ScreenSettingsDialog, AStoredPrescalerShowsTheLinksRateAndKeepsItsText)
+TEST(ScreenSettingsDialog, AStoredPrescalerShowsTheLinksRateAndTheScanKeepsThePort)
 {
     WINDOW_REQUIRE_SCREEN();
     SettingsBench bench(L"Untouched", L"3");
@@ -428,6 +428,29 @@ TEST(ScreenSettingsDialog, AStoredPrescalerShowsTheLinksRateAndKeepsItsText)
             CProbeUart* uart = dialog.Uart();
             EXPECT_FALSE(::IsWindowVisible(uart->m_PowerSupply.GetSafeHwnd())) << "without Ctrl: hidden";
             EXPECT_EQ(CString(L"9600"), ComboText(uart->m_Baud, uart->m_Baud.GetCurSel()));
+            // The port scan marks the ports Windows knows.
+            ClickReal(uart->m_Scan.GetSafeHwnd(), 10, 8);
+            return true;
+        },
+        [&]() {
+            CProbeUart* uart = dialog.Uart();
+            if (uart->m_Port.GetCount() != 255 || uart->m_bFilling)
+                return false;
+            bool forms = true;
+            for (int i = 0; i < 255; ++i) {
+                CString text = ComboText(uart->m_Port, i), number = CStringHelper::Format(L"%d", i + 1);
+                forms &= text == number || text == number + L" (*)";
+            }
+            EXPECT_TRUE(forms) << "every entry \"n\" or \"n (*)\"";
+            EXPECT_EQ(2, uart->m_Port.GetCurSel()) << "the stored port stays selected";
+            // A marked entry stores its number alone.
+            uart->m_Port.SetFocus();
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (window.m_AppSettings.Get(L"UART_Port").GetInt() != 4)
+                return false;
             KeyReal(VK_ESCAPE);
             return true;
         },
@@ -436,6 +459,7 @@ TEST(ScreenSettingsDialog, AStoredPrescalerShowsTheLinksRateAndKeepsItsText)
     window.WriteSettings();
     EXPECT_EQ(CString(L"3"), window.ReadRegistryValue(L"COM_Baud"));
     EXPECT_EQ(CString(L"150"), window.ReadRegistryValue(L"COM_Timing"));
+    EXPECT_EQ(CString(L"4"), window.ReadRegistryValue(L"COM_Port"));
 }
 
 TEST(ScreenSettingsDialog, TheCommandWritesTheChangesAlsoAfterCancel)

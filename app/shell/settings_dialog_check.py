@@ -45,8 +45,9 @@ def main():
             "WorkPath": "D:\\Work", "SharedPath": "C:", "ControlPath": "C:\\alt\\vorlagen",
             "COM_Baud": "19200", "COM_Timing": "200", "COM_Port": "4", "PS_SUPPORT": "1",
         }),
-        # A stored prescaler nobody touched keeps its text; so does the timing.
-        "Untouched": (untouched, {"COM_Baud": "3", "COM_Timing": "150", "COM_Port": "3", "PS_SUPPORT": "0"}),
+        # A stored prescaler nobody touched keeps its text, so does the timing;
+        # the port was chosen after a scan.
+        "Untouched": (untouched, {"COM_Baud": "3", "COM_Timing": "150", "COM_Port": "4", "PS_SUPPORT": "0"}),
     }
     errors = []
     for sub, (values, want) in expected.items():
