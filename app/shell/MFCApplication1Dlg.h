@@ -222,7 +222,8 @@ public:
     afx_msg void OnProjectInfo();
     afx_msg void OnCanAdapter(UINT id);
     afx_msg void OnCanBaudrate(UINT id);
-    // The modal tool dialogs (stand-ins until the editors bring them).
+    // The modal tool dialogs (the two editors are stand-ins until the
+    // editors bring them; the settings dialog is CToolSettingsDialog).
     virtual void RunSymbolEditor() {}
     virtual void RunHardwareEditor() {}
     virtual void RunSettingsDialog();
