@@ -48,6 +48,8 @@ ON_COMMAND(ID_DELETE_PAGE, OnDeletePage)
 ON_COMMAND(ID_PROJECT_INFO, OnProjectInfo)
 ON_COMMAND_RANGE(ID_CAN_ADAPTER_FIRST, ID_CAN_ADAPTER_LAST, OnCanAdapter)
 ON_COMMAND_RANGE(ID_CAN_BAUD_FIRST, ID_CAN_BAUD_LAST, OnCanBaudrate)
+ON_COMMAND_RANGE(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, OnLanguage)
+ON_COMMAND(ID_IMPORT_TRANSLATIONS, ImportTranslations)
 ON_COMMAND(ID_POWERSUPPLY_CLOSE, OnClosePowerSupplyCommand)
 ON_COMMAND_RANGE(ID_POWERSUPPLY_FIRST, ID_POWERSUPPLY_LAST, OnPowerSupplyCommand)
 ON_COMMAND(ID_SET_SERIAL, SetEcuSerialNumber)
@@ -180,8 +182,10 @@ void CMFCApplication1Dlg::Startup()
     WriteLog(L"Start Kelmio V " + GetAppVersionText());
     m_RecentFiles.SetMaxEntries(10);
     m_RecentFiles.Read(L"MRU_Vandrel");
+    m_CanCom.SetReceiverCallback(&CanReceiveCallback, this);
 
     ReadSettings();
+    LoadTranslations();
 
     // The application area fills the client; its menu bar and toolbar are
     // built on it.

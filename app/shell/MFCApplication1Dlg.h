@@ -128,6 +128,8 @@ public:
     // What the serial link gets of the stored "COM_Baud" and "COM_Timing".
     static int SerialBaudOf(int stored);
     static int SerialTimeoutOf(int stored);
+    // The serial rates the link opens at, in rising order.
+    static const int* GetSerialRates(int* count);
     // The box of a registry key without a template folder (tests answer it).
     virtual void ShowRegistryError();
 
@@ -163,6 +165,20 @@ public:
     // Menu position n: 1 none, n the adapter kind n - 1.
     void OpenCanAdapter(int position);
     void StartCanAdapter(CString unused = CString());
+    // The receive callback of m_CanCom (user value: the window), called on
+    // the adapter's receive thread.
+    static void CanReceiveCallback(CCanComunication* adapter, void* user);
+    // Moves at most 21 frames of the waiting batch into the CAN monitor.
+    void OnCanReceive(CCanComunication* adapter);
+    // The active project's CAN variables for the monitor's list.
+    void GetProjectCanVariables(CNoxArray<CANBUSVAR>& variables);
+
+    // ---- language file ("Languages.lpk" in the shared folder)
+    void LoadTranslations();
+    afx_msg void OnLanguage(UINT id);
+    // Builds a new language file from "Translation.txt" in the shared
+    // folder; the old file stays until the new one is complete.
+    afx_msg void ImportTranslations();
 
     // ---- project file commands
     void OpenProject(CString path);
@@ -206,10 +222,11 @@ public:
     afx_msg void OnProjectInfo();
     afx_msg void OnCanAdapter(UINT id);
     afx_msg void OnCanBaudrate(UINT id);
-    // The modal tool dialogs (stand-ins until the editors bring them).
+    // The modal tool dialogs (the two editors are stand-ins until the
+    // editors bring them; the settings dialog is CToolSettingsDialog).
     virtual void RunSymbolEditor() {}
     virtual void RunHardwareEditor() {}
-    virtual void RunSettingsDialog() {}
+    virtual void RunSettingsDialog();
 
     // ---- settings in the registry ("software\Kelmio" of the current user;
     // tests point s_strRegistryKey at a key of their own)

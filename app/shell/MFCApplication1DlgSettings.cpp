@@ -56,15 +56,22 @@ const SETTINGSROW s_Paths[] = {
 
 const int kEditorColours = 6;
 
+const int kSerialRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200, 128000, 256000};
+
 bool IsStandardSerialRate(int baud)
 {
-    static const int rates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200, 128000, 256000};
-    for (int rate : rates)
+    for (int rate : kSerialRates)
         if (rate == baud)
             return true;
     return false;
 }
 } // namespace
+
+const int* CMFCApplication1Dlg::GetSerialRates(int* count)
+{
+    *count = (int)(sizeof(kSerialRates) / sizeof(kSerialRates[0]));
+    return kSerialRates;
+}
 
 int CMFCApplication1Dlg::SerialBaudOf(int stored) { return IsStandardSerialRate(stored) ? stored : 9600; }
 

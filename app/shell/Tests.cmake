@@ -153,3 +153,28 @@ target_include_directories(about_probe PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
 target_link_options(about_probe PRIVATE -municode)
 set_target_properties(about_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
 add_dependencies(shell_tests about_probe)
+# The main window's CAN receive dispatch on the bus, python-can sending the
+# batches: at most 21 frames of a batch reach the monitor, the overload
+# banner once per overload. The window starts from the prefix's registry.
+add_test(NAME LiveMainWindowCan.ReceiveBatches
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_receive_check.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(LiveMainWindowCan.ReceiveBatches PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+kelmio_gtest_cases(LiveMainWindowCan.ReceiveBatches NO_SKIPS)
+
+# The language file: import files written from the file's grammar, imported
+# by the main window, read back by a reader of the database layout, loaded
+# by a later start.
+add_test(NAME LanguageFile.ImportAndLoad
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/language_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
+set_tests_properties(LanguageFile.ImportAndLoad PROPERTIES TIMEOUT 300)
+
+# The settings dialog driven by clicks and keys, its changes read back from
+# the registry with "wine reg query"; alone on the display.
+add_test(NAME SettingsDialog.RegistryForms
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
+set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
+                     RESOURCE_LOCK KelmioRegistry)

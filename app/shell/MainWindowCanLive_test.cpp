@@ -1,0 +1,179 @@
+// The main window's CAN receive dispatch on a running bus: the window
+// starts with the stand-in PCAN library and the stored adapter and bit
+// rate, python-can sends batches of frames (can_receive_check.py), and the
+// CAN monitor takes at most 21 of each batch. Run by that script; alone the
+// suite skips.
+#include "DevicesTestUtil.h"
+#include "MainWindowTestUtil.h"
+#include "ShellTestUtil.h"
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace mainwndtest;
+
+namespace
+{
+CString EnvText(const wchar_t* name)
+{
+    wchar_t buf[MAX_PATH] = {};
+    return GetEnvironmentVariableW(name, buf, MAX_PATH) ? CString(buf) : CString();
+}
+
+// Project frames and other frames of each batch, as the script sends them.
+struct BATCH
+{
+    int project;
+    int other;
+};
+const BATCH kBatches[] = {{25, 0}, {25, 0}, {3, 2}, {25, 0}, {3, 0}, {21, 0}};
+
+class CQuietWindow : public CMFCApplication1Dlg
+{
+public:
+    void ShowRegistryError() override {}
+    UINT ShowMessage(const CString& text, const CString&, UINT) override
+    {
+        m_Messages.push_back(text.Std());
+        return IDOK;
+    }
+    std::vector<std::wstring> m_Messages;
+};
+} // namespace
+
+TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverload)
+{
+    CString folder = EnvText(L"KELMIO_CANRX_DIR");
+    if (EnvText(L"KELMIO_CANBUS").IsEmpty() || folder.IsEmpty())
+        GTEST_SKIP() << "run by can_receive_check.py";
+    StartSetup setup;
+    {
+        CMFCApplication1Dlg probe;
+        probe.WriteRegistryValue(L"SharedPath", devtest::BinDir());
+        probe.WriteRegistryValue(L"CAN_Baud", L"1");
+        probe.WriteRegistryValue(L"CanAdapterSelected", L"PEAK PCan USB");
+    }
+    CQuietWindow window;
+    shelltest::LineRecorder lines;
+    window.SetOutputSink(&lines);
+    const std::wstring bar(76, L'!');
+    const std::wstring banner = L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!";
+    auto banners = [&]() {
+        std::vector<std::wstring> all = lines.Lines();
+        return (int)std::count(all.begin(), all.end(), banner);
+    };
+    auto taken = [&]() {
+        CCanViewer::CDataLock lock(window.m_CanViewer);
+        int sum = 0;
+        for (int i = 0; i < window.m_CanViewer.m_RxCounts.GetSize(); ++i)
+            sum += window.m_CanViewer.m_RxCounts[i];
+        return sum;
+    };
+
+    size_t batch = 0;
+    int updatesBefore = 0;
+    DWORD sentAt = 0;
+    int expectedTaken = 0, expectedBanners = 0;
+    bool overload = false;
+    // One batch: announce it, wait until the script has sent it and the
+    // frames had time to arrive, then let the receive thread take them in
+    // at once.
+    auto batchStep = [&]() -> bool {
+        CString sent = folder + CStringHelper::Format(L"\\sent_%d", (int)batch);
+        if (updatesBefore < 0) {
+            if (window.m_CanViewer.m_nViewUpdates == -updatesBefore - 1)
+                return false;
+            window.m_CanCom.EnableCallback(false);
+            const BATCH& b = kBatches[batch];
+            int inBatch = std::min(b.project, 21);
+            expectedTaken += inBatch;
+            if (inBatch >= 21 && !overload)
+                ++expectedBanners;
+            overload = inBatch >= 21;
+            EXPECT_EQ(expectedTaken, taken()) << "batch " << batch;
+            EXPECT_EQ(expectedBanners, banners()) << "batch " << batch << "\n" << lines.Dump();
+            EXPECT_EQ(overload, window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_CAN_OVERFLOW)) << "batch " << batch;
+            updatesBefore = 0;
+            sentAt = 0;
+            ++batch;
+            return true;
+        }
+        if (sentAt == 0) {
+            if (!Exists(sent)) {
+                CString ready = folder + CStringHelper::Format(L"\\ready_%d", (int)batch);
+                if (!Exists(ready))
+                    coretest::WriteAll(ready, "go");
+                return false;
+            }
+            sentAt = ::GetTickCount();
+            return false;
+        }
+        if (::GetTickCount() - sentAt < 500)
+            return false;
+        updatesBefore = -(window.m_CanViewer.m_nViewUpdates + 1);
+        window.m_CanCom.EnableCallback(true);
+        return false;
+    };
+
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            EXPECT_TRUE(window.m_CanCom.GetOpen());
+            EXPECT_TRUE(lines.Has(L"CAN-Adapter: Started [PEAK PCan USB] @ 500 KBit/s")) << lines.Dump();
+            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+            for (UINT id = 20210; id <= 20216; ++id)
+                EXPECT_EQ(id == 20215, menu->IsItemChecked(id)) << id;
+            EXPECT_TRUE(menu->IsItemChecked(20201));
+            EXPECT_TRUE(window.m_Messages.empty());
+            // The monitor shows five project identifiers.
+            {
+                CCanViewer::CDataLock lock(window.m_CanViewer);
+                for (int id = 0x181; id <= 0x185; ++id)
+                    window.m_CanViewer.m_ShownIds.Add(id);
+            }
+            window.m_CanCom.EnableCallback(false);
+            return true;
+        },
+        batchStep, batchStep, batchStep, batchStep, batchStep, batchStep,
+        [&]() {
+            EXPECT_EQ(sizeof(kBatches) / sizeof(kBatches[0]), batch);
+            {
+                CCanViewer::CDataLock lock(window.m_CanViewer);
+                EXPECT_EQ(5, window.m_CanViewer.m_RxMessages.GetSize());
+                EXPECT_EQ(1, window.m_CanViewer.m_OtherIds.GetSize()) << "each other identifier once";
+                if (window.m_CanViewer.m_OtherIds.GetSize() > 0)
+                    EXPECT_EQ(0x700, window.m_CanViewer.m_OtherIds[0]);
+                EXPECT_EQ(expectedTaken, window.m_CanViewer.m_nLogWrite);
+                // The last frame of 0x181 came in the last batch: its data
+                // carries its batch and its place there.
+                int row = -1;
+                for (int i = 0; i < window.m_CanViewer.m_RxMessages.GetSize(); ++i)
+                    if (window.m_CanViewer.m_RxMessages[i].Id == 0x181)
+                        row = i;
+                EXPECT_GE(row, 0);
+                if (row >= 0)
+                    EXPECT_EQ(5, window.m_CanViewer.m_RxMessages[row].Data[0]);
+            }
+            std::vector<std::wstring> all = lines.Lines();
+            int first = lines.Index(banner);
+            EXPECT_GE(first, 1);
+            if (first >= 1 && first + 1 < (int)all.size()) {
+                EXPECT_EQ(bar, all[first - 1]);
+                EXPECT_EQ(bar, all[first + 1]);
+            }
+            // The monitor closes: its cyclic sending stops.
+            window.OnCanViewer();
+            EXPECT_TRUE(window.m_CanViewer.IsCyclicSendEnabled());
+            window.PostMessage(WM_USER + 0x153);
+            return true;
+        },
+        [&]() {
+            EXPECT_FALSE(window.m_CanViewer.IsCyclicSendEnabled());
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(9u, g_step);
+    window.SetOutputSink(nullptr);
+}

@@ -1,0 +1,64 @@
+// The active project's CAN variables as the CAN monitor gets them from the
+// main window: one record per variable with a type, its bit length and
+// display kind from the type code.
+#include "MFCApplication1Dlg.h"
+#include <gtest/gtest.h>
+
+TEST(MainWindowCanVariables, OneRecordPerTypedVariableWithLengthAndDisplayFromTheType)
+{
+    CMFCApplication1Dlg window;
+    CNoxArray<CANBUSVAR> vars;
+    vars.Add(CANBUSVAR());
+    window.GetProjectCanVariables(vars);
+    EXPECT_EQ(0, vars.GetSize()) << "no project: emptied";
+
+    CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
+    project->m_pMainWindow = &window;
+    window.m_Projects.Add(project);
+    CProjectFile::CANMESSAGES& m = project->m_CanMessages;
+    // name, type, id, length, offset, flags
+    const struct
+    {
+        const wchar_t* name;
+        BYTE type;
+        int id;
+        BYTE length;
+        WORD offset;
+        BYTE flags;
+    } rows[] = {
+        {L"Drehzahl", 1, 0x181, 12, 0, 0},   {L"Ohne Typ", 0, 0x182, 8, 8, 4}, {L"Gang", 2, 0x183, 3, 16, 4},
+        {L"Bremse", 3, 0x184, 8, 24, 0},     {L"Licht", 4, 0x185, 1, 33, 5},   {L"Druck", 4, 0x186, 10, 40, 0},
+    };
+    for (const auto& r : rows) {
+        m.Name.Add(r.name);
+        m.Type.Add(r.type);
+        m.ID.Add(r.id);
+        m.Length.Add(r.length);
+        m.Offset.Add(r.offset);
+        m.CycleTime.Add(100);
+        m.Flags.Add(r.flags);
+    }
+    window.GetProjectCanVariables(vars);
+    ASSERT_EQ(5, vars.GetSize()) << "type code 0 is left out";
+    const struct
+    {
+        const wchar_t* name;
+        int id, bits, start;
+        bool boolean;
+        int flag;
+    } want[] = {
+        {L"Drehzahl", 0x181, 16, 0, false, 0}, {L"Gang", 0x183, 8, 16, false, 1}, {L"Bremse", 0x184, 1, 24, true, 0},
+        {L"Licht", 0x185, 1, 33, true, 1},     {L"Druck", 0x186, 10, 40, false, 0},
+    };
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(CString(want[i].name), vars[i].name);
+        EXPECT_EQ(want[i].id, vars[i].nMessageId);
+        EXPECT_EQ(want[i].bits, vars[i].nBitLength);
+        EXPECT_EQ(want[i].start, vars[i].nStartBit);
+        EXPECT_EQ(want[i].boolean, vars[i].bBoolDisplay);
+        EXPECT_EQ(want[i].flag, vars[i].nFlagBit);
+        EXPECT_EQ(0u, vars[i].nValue);
+        EXPECT_EQ(1, vars[i].nLastNumber);
+    }
+}
