@@ -250,6 +250,14 @@ public:
     // True with the edited text, false when the user cancels.
     virtual bool AskTextLine(const CString& title, const CString& prompt, CString& text);
 
+    // ---- flashing (MFCApplication1DlgFlash.cpp)
+    // Command 20253: the flash-device dialog for the active project.
+    afx_msg void OnFlashDevice();
+    // Command 20266: the extended flashing dialog.
+    afx_msg void OnExtendedFlash();
+    // Command 20250: reads the unit's information and shows it.
+    afx_msg void OnHardwareInfo();
+
     // ---- bench power supply ("Netzteile" entries 20270 and up)
     enum { ID_POWERSUPPLY_FIRST = 20270, ID_POWERSUPPLY_LAST = 20280, ID_POWERSUPPLY_CLOSE = 20267 };
     // Opens the tool window of the supply of row id - 20270; the open one
