@@ -647,6 +647,37 @@ TEST_F(XFlash, WithoutTheSavePhaseNothingIsWrittenBack)
     dialog.DestroyWindow();
 }
 
+TEST_F(XFlash, ABootloaderNeedsTheBootloaderUpdateSystem)
+{
+    // The file keeps only its boot-loader pages.
+    std::vector<std::pair<int, std::vector<BYTE>>> pages = {{0x0400, Pattern(94)}, {0x5C00, Pattern(95)}};
+    CString path = Image(L"SW_BL_MC_CAN_2.osw", pages);
+    AnsweringXFlash dialog(&m_Window);
+    dialog.answer = false;
+    ASSERT_TRUE(Open(dialog, path, Node()));
+    dialog.OnFlashClicked();
+    EXPECT_EQ(L"The Bootloader OS has to be flashed before to program a new bootloader",
+              dialog.GetStatusText().Std());
+    for (const std::string& l : Events())
+        EXPECT_NE(0u, l.rfind("WRITE", 0)) << l;
+    // The unit's pages were saved and erased before: the write-back is offered.
+    EXPECT_EQ(1u, dialog.questions.size());
+
+    // A unit that runs the boot-loader update system takes the page.
+    ASSERT_TRUE(ecutest::Switches(std::string(kUnit) + "\nword.0=0x0180"));
+    ClearUnitLog();
+    dialog.OnFlashClicked();
+    EXPECT_EQ(L"Vorgang erfolgreich abgeschlossen", dialog.GetStatusText().Std()) << m_Log.Dump();
+    std::vector<std::string> writes;
+    for (const std::string& l : Events())
+        if (l.rfind("WRITE", 0) == 0)
+            writes.push_back(l);
+    ASSERT_EQ(4u, writes.size());
+    EXPECT_EQ(WriteLine(0x0400, pages[0].second), writes[0]);
+    EXPECT_EQ("FINISH r", Events().back());
+    dialog.DestroyWindow();
+}
+
 TEST_F(XFlash, LogicImageIsWrittenWithoutSaveOrErase)
 {
     std::vector<std::pair<int, std::vector<BYTE>>> pages = {{0x5C00, Pattern(91)}, {0x6000, Pattern(92)}};

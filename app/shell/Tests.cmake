@@ -145,7 +145,8 @@ add_test(NAME EcuLink.FlashDialogs
 set_tests_properties(EcuLink.FlashDialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
                      ENVIRONMENT "KELMIO_FLASH_ARTEFACTS=Z:${_flash_dir}"
                      FIXTURES_SETUP FlashDialogsRun
-                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]|\\[  FAILED  \\]")
+                     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+                     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
 add_test(NAME FlashDevice.PageTextCopy
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/read_page_text.py
                  ${_flash_dir}/CompiledLogic.QHX ${_flash_dir}/unit_memory.txt)

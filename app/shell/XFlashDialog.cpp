@@ -361,7 +361,7 @@ bool CXFlashDialog::Flash()
     bool bootloader = m_strPath.Find(kBootloaderMark) >= 0;
     if (bootloader && !(info.bValid && ((info.nWord0 >> 8) & 0xFF) == 1)) {
         SetStatus(ICON_SUCCESS, I_Translate(L"The Bootloader OS has to be flashed before to program a new bootloader"));
-        return false;
+        return first < 0x5800 ? I_FailAfterErase(backAt, finish) : false;
     }
     for (int i = 1; i <= n; ++i) {
         SetStatus(ICON_PAGE, CStringHelper::Format(pageText, i, total));
