@@ -162,10 +162,28 @@ def new_sheet(d):
     d.ellipse([9, 9, 15, 15], fill=YELLOW, outline=DARK)
 
 
+def canpage(d):
+    bus(d)
+    flash(d, ORANGE)
+
+
+def failure(d):
+    d.ellipse([1, 1, 14, 14], fill=RED, outline=DARK)
+    d.line([5, 5, 10, 10], fill=WHITE, width=2)
+    d.line([5, 10, 10, 5], fill=WHITE, width=2)
+
+
+def success(d):
+    d.ellipse([1, 1, 14, 14], fill=LEAF, outline=DARK)
+    d.line([4, 8, 7, 11, 11, 4], fill=WHITE, width=2)
+
+
 DRAW = {
     0: new_sheet, 1: folder, 2: disk, 3: printer, 4: undo, 8: symbol, 9: chip, 10: flash, 11: memory, 12: info,
     13: gear, 14: lambda d: (chip(d), flash(d, ORANGE)), 16: bus, 18: question, 19: database, 20: wire,
     21: pointer, 22: settings, 26: separator, 34: download, 36: hwinfo, 39: canflash, 40: mail,
+    # the flashing dialogs' status: the CAN configuration, a failure, success
+    15: canpage, 37: failure, 38: success,
 }
 
 

@@ -64,6 +64,7 @@ CONSOLE_ECUINFO CConsoleLink::ReadEcuInfo()
     m_Link.m_pCallerCan = m_pAdapter.get();
     ECU_INFO info;
     m_Link.ReadEcuInfo(info);
+    result.record = info;
     // Only the information words tell the unit's ranges, and only words
     // that were answered: the logic range (words 8, 9) and the CAN range
     // (words 10, 11) choose the pages written.

@@ -186,12 +186,24 @@ CString CMFCApplication1App::ConsoleGenerateCode()
         return CString();
     }
     // The link addresses the unit with the project's own configuration.
+    // The adapter is open only while the unit is asked: the code generator
+    // gets the unit's record, and the flash step opens a fresh adapter.
     CONSOLE_ECUINFO ecu;
     if (m_pConsoleLink) {
         m_pConsoleLink->SetLibraryPath(I_SharedPath() + L"CADLL\\");
         m_pConsoleLink->SetConfig(m_ConsoleConfig);
-        ecu = m_pConsoleLink->ReadEcuInfo();
+        if (m_pConsoleLink->OpenAdapter())
+            ecu = m_pConsoleLink->ReadEcuInfo();
+        m_pConsoleLink->CloseAdapter();
     }
+    CXFile& trace = *GetDebugTrace();
+    if (trace.IsOpen())
+        trace.WriteLogFile(CStringHelper::Format(L"ECU information for the code generation: valid %d, words %d, "
+                                                 L"word 0 0x%04X, word 1 0x%04X, serial %u",
+                                                 (int)ecu.record.bValid, (int)ecu.record.bReadInfoWords,
+                                                 (unsigned)ecu.record.nWord0, (unsigned)ecu.record.nWord1,
+                                                 (unsigned)ecu.record.nSerialNumber),
+                           0, true);
     CStringArray alerts;
     CString code = m_pConsoleProject->GenerateCode(ecu, m_CanPages, alerts);
     for (INT_PTR i = 0; i < alerts.GetSize(); ++i)

@@ -36,10 +36,24 @@ public:
     FakeLink() { InitProcessorTypes(types); }
 
     void SetLibraryPath(CString path) override { libraryPath = path; }
-    bool OpenAdapter() override { return openOk; }
-    void CloseAdapter() override { closed = true; }
+    bool OpenAdapter() override
+    {
+        open = openOk;
+        return openOk;
+    }
+    void CloseAdapter() override
+    {
+        closed = true;
+        open = false;
+    }
     void SetConfig(const CONSOLECONFIG& c) override { config = c; }
-    CONSOLE_ECUINFO ReadEcuInfo() override { return ecu; }
+    CONSOLE_ECUINFO ReadEcuInfo() override
+    {
+        readsWhileOpen.push_back(open);
+        return ecu;
+    }
+    bool open = false;
+    std::vector<bool> readsWhileOpen;
     const PROCESORTYPE& GetProcessorType(int index) override { return types[index]; }
     bool WritePages(int address, BYTE* data, bool finish, BYTE command, int number, int count, bool leaveOs, int bank,
                     bool protect) override
@@ -69,8 +83,10 @@ public:
         config.nCanProtocol = protocol;
         return true;
     }
-    CString GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE pages[2], CStringArray&) override
+    CONSOLE_ECUINFO given;
+    CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE pages[2], CStringArray&) override
     {
+        given = ecu;
         if (canPage) {
             pages[0].nPageAddress = 0xA000;
             pages[0].Allocate(2048);
@@ -383,4 +399,37 @@ TEST(ConsoleProgrammer, AnotherRunsTemporaryImageIsLeftAlone)
     CString own;
     own.Format(L"%s\\kmhfp%lu.hex", documents, GetCurrentProcessId());
     EXPECT_FALSE(CXFile::Exists(own));
+}
+
+TEST(ConsoleProgrammer, TheUnitsRecordReachesTheCodeGeneration)
+{
+    // The unit is asked while the adapter is open, and the generation gets
+    // the whole record it gave.
+    ConsoleRun r;
+    coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+    r.link.ecu.bValid = true;
+    r.link.ecu.record.bValid = 1;
+    r.link.ecu.record.bReadInfoWords = 1;
+    r.link.ecu.record.nWord0 = 0x05C0;
+    r.link.ecu.record.nSerialNumber = 74565;
+    r.link.ecu.nCanRangeStart = 0xA000;
+    r.link.ecu.nCanRangeEnd = 0xA3FF;
+    r.link.ecu.nLogicRangeEnd = 0x97FF;
+    EXPECT_EQ(0, r.Go(r.setup.work.File(L"Demo.vdp"))) << r.lines.Dump();
+    ASSERT_EQ(2u, r.link.readsWhileOpen.size());
+    EXPECT_TRUE(r.link.readsWhileOpen[0]);
+    EXPECT_TRUE(r.project.given.bValid);
+    EXPECT_EQ(1, r.project.given.record.bValid);
+    EXPECT_EQ(0x05C0u, r.project.given.record.nWord0);
+    EXPECT_EQ(74565u, r.project.given.record.nSerialNumber);
+
+    // An adapter that does not open: the generation goes on with an
+    // invalid record, the flash step reports the adapter.
+    ConsoleRun closed;
+    coretest::WriteAll(closed.setup.work.File(L"Demo.vdp"), "project");
+    closed.link.openOk = false;
+    closed.link.ecu = r.link.ecu;
+    EXPECT_EQ(241, closed.Go(closed.setup.work.File(L"Demo.vdp")));
+    EXPECT_TRUE(closed.link.readsWhileOpen.empty());
+    EXPECT_EQ(0, closed.project.given.record.bValid);
 }

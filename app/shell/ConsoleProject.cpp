@@ -37,11 +37,22 @@ bool CConsoleProject::ReadSections(CONSOLECONFIG& config)
     return true;
 }
 
-CString CConsoleProject::GenerateCode(const CONSOLE_ECUINFO&, DATAPAGE canPages[2], CStringArray& alerts)
+void CConsoleProject::AttachEcuInfo(CProjectFile::CODEGEN_CONTEXT& context, const ECU_INFO& record)
+{
+    // The generator asks with a record of its own to fill.
+    context.m_ReadEcuInfo = [record](ECU_INFO* target) {
+        if (target)
+            *target = record;
+        return target;
+    };
+}
+
+CString CConsoleProject::GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CStringArray& alerts)
 {
     if (!m_bRead)
         return CString();
     CProjectFile::CODEGEN_CONTEXT context;
+    AttachEcuInfo(context, ecu.record);
     // "$NODEID" values take the unit's node, the project's ProgID.
     context.m_nNodeId = m_Sections.config.ProgId;
     context.m_Alert = [&alerts](const CString& text) { alerts.Add(text); };

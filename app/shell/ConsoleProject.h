@@ -19,6 +19,9 @@ public:
     bool ReadSections(CONSOLECONFIG& config) override;
     CString GenerateCode(const CONSOLE_ECUINFO& ecu, DATAPAGE canPages[2], CStringArray& alerts) override;
     void Close() override;
+    // The generation context's ECU-information callback answers with the
+    // record (a copy; the caller's record may go).
+    static void AttachEcuInfo(CProjectFile::CODEGEN_CONTEXT& context, const ECU_INFO& record);
 
     // The sections read (for tests).
     const CProjectSections& GetSections() const { return m_Sections; }

@@ -61,3 +61,23 @@ TEST(ConsoleProject, FilesThatAreNoProjectAreRefused)
     DATAPAGE pages[2];
     EXPECT_TRUE(project.GenerateCode(CONSOLE_ECUINFO(), pages, alerts).IsEmpty());
 }
+
+TEST(ConsoleProject, TheGenerationAsksForTheUnitsRecord)
+{
+    ECU_INFO record;
+    record.bValid = 1;
+    record.nWord0 = 0x05A0;
+    record.nCanFirst = 0x14000;
+    CProjectFile::CODEGEN_CONTEXT context;
+    {
+        ECU_INFO gone = record;
+        CConsoleProject::AttachEcuInfo(context, gone);
+    }
+    ASSERT_TRUE((bool)context.m_ReadEcuInfo);
+    ECU_INFO asked;
+    EXPECT_EQ(&asked, context.m_ReadEcuInfo(&asked));
+    EXPECT_EQ(1, asked.bValid);
+    EXPECT_EQ(0x05A0u, asked.nWord0);
+    EXPECT_EQ(0x14000u, asked.nCanFirst);
+    EXPECT_EQ(nullptr, context.m_ReadEcuInfo(nullptr));
+}

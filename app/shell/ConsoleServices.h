@@ -25,6 +25,9 @@ struct CONSOLE_ECUINFO
     DWORD nLogicRangeEnd = 0;
     DWORD nCanRangeStart = 0;
     DWORD nCanRangeEnd = 0;
+    // The record as the unit gave it (its own bValid tells whether it
+    // answered at all); the code generator asks for it.
+    ECU_INFO record;
 };
 
 // A project file opened for the console run, and its logic code.

@@ -271,6 +271,13 @@ public:
     // online update (20302, UpdateCheck.cpp)
     afx_msg void OnAbout();
     afx_msg void OnCheckForUpdate();
+    // ---- flashing (MFCApplication1DlgFlash.cpp)
+    // Command 20253: the flash-device dialog for the active project.
+    afx_msg void OnFlashDevice();
+    // Command 20266: the extended flashing dialog.
+    afx_msg void OnExtendedFlash();
+    // Command 20250: reads the unit's information and shows it.
+    afx_msg void OnHardwareInfo();
 
     // ---- bench power supply ("Netzteile" entries 20270 and up)
     enum { ID_POWERSUPPLY_FIRST = 20270, ID_POWERSUPPLY_LAST = 20280, ID_POWERSUPPLY_CLOSE = 20267 };

@@ -178,3 +178,23 @@ add_test(NAME SettingsDialog.RegistryForms
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
 set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
                      RESOURCE_LOCK KelmioRegistry)
+# The flashing dialogs beside the simulated unit with its memory dump; their
+# pictures are taken from the screen, so alone on the display. The page text
+# copy of "Flash Device" is then read on the Linux side by a reader of the
+# format's own and compared with the unit's memory.
+set(_flash_dir ${CMAKE_BINARY_DIR}/flashdialogs)
+file(MAKE_DIRECTORY ${_flash_dir})
+add_test(NAME EcuLink.FlashDialogs
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_flash_dir}/unit_dump.txt --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashDevice.*:XFlash.*:FlashDialogs.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(EcuLink.FlashDialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
+                     ENVIRONMENT "KELMIO_FLASH_ARTEFACTS=Z:${_flash_dir}"
+                     FIXTURES_SETUP FlashDialogsRun
+                     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+                     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+add_test(NAME FlashDevice.PageTextCopy
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/read_page_text.py
+                 ${_flash_dir}/CompiledLogic.QHX ${_flash_dir}/unit_memory.txt)
+set_tests_properties(FlashDevice.PageTextCopy PROPERTIES FIXTURES_REQUIRED FlashDialogsRun TIMEOUT 60
+                     PASS_REGULAR_EXPRESSION "CHECK OK")

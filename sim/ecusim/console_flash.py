@@ -154,6 +154,18 @@ def read_dump(path):
     return pages
 
 
+def debug_trace():
+    """The lines of the program's debug trace in the prefix's common
+    documents folder."""
+    prefix = os.environ.get("WINEPREFIX") or os.path.expanduser("~/.wine")
+    path = os.path.join(prefix, "drive_c", "users", "Public", "Documents", "KM_DebugTrace.txt")
+    try:
+        with open(path, "rb") as f:
+            return f.read().decode("cp1252", errors="replace").splitlines()
+    except OSError:
+        return []
+
+
 def check(case, rc, lines, project, dump, kept, may_fail=False):
     """may_fail: a run that ends with the link's error code passes as well,
     when it wrote no page but the image's, the logic-flag page and the CAN
@@ -251,6 +263,13 @@ def check(case, rc, lines, project, dump, kept, may_fail=False):
                     expect(False, "page %X differs from the image" % k[1])
             expect(memory.get((0, CAN_PAGE)) == make_flash_project.can_page(),
                    "the unit's CAN page is the project's configuration page")
+        if not may_fail:
+            # The code generation was handed the record the unit gave (its
+            # default information words), as the program's trace tells.
+            trace = debug_trace()
+            want = ("ECU information for the code generation: valid 1, words 1, word 0 0x05C0, word 1 0x4B05, "
+                    "serial 74565")
+            expect(any(l.endswith(want) for l in trace), "trace line %r" % want)
     for e in errors:
         print("CHECK FAILED: " + e)
     if not errors:

@@ -69,9 +69,13 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
   announce=1         the scan announcement every 300 ms
   stall=1            the serial side stops reading
   silent=1           the unit answers nothing on the bus (not connected)
+  logerase=1         a page written in the erased pattern is logged as
+                     ERASE bank addr (in place of its WRITE line)
   word.N=VALUE       information word N (0 to 21)
 Log (one line per event): LEAVE, TARGET t, READ bank addr, WRITE bank addr
-sum, REFUSED bank addr, FINISH c, SERIAL code value, INFO code, CUT.
+sum, ERASE bank addr (with logerase=1), REFUSED bank addr, FINISH c, SERIAL
+code value, INFO code, CUT. With --dump the environment also names the
+dump file, as KELMIO_ECU_DUMP (a Z: path).
 """
 import heapq
 import itertools
@@ -201,7 +205,10 @@ class Unit:
             return s, 0x00
         self.memory[(bank, addr)] = bytes(data)
         self.written[(bank, addr)] = bytes(data)
-        self.log("WRITE %d %04X %02X" % (bank, addr, s))
+        if self.flag("logerase") and bytes(data) == ERASED:
+            self.log("ERASE %d %04X" % (bank, addr))
+        else:
+            self.log("WRITE %d %04X %02X" % (bank, addr, s))
         self.dump()
         return s, ACK
 
@@ -599,6 +606,8 @@ def main():
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port, KELMIO_ECU_PORT=str(p.number),
                    KELMIO_ECU_NODE=str(node), KELMIO_ECU_CTRL="Z:" + ctrl.replace("/", "\\"),
                    KELMIO_ECU_LOG="Z:" + log.replace("/", "\\"))
+        if dump:
+            env["KELMIO_ECU_DUMP"] = "Z:" + dump.replace("/", "\\")
         try:
             rc = run_test_program(args, env, 580)
         finally:
