@@ -54,14 +54,16 @@ void CNoxGrid::EventHandler_Mouse(CNoxMouseEvent& event)
 void CNoxGrid::_I_ApplyCursor(HCURSOR cursor)
 {
     SetCursor(cursor);
-    // While the mouse is captured no WM_SETCURSOR comes: set it at once
-    // when the pointer is over the grid or the grid holds the mouse.
-    if (!m_hWnd || !cursor)
+    // The window's cursor is set when the pointer enters a cell, after the
+    // system asked for it (and while the mouse is captured it does not ask):
+    // it is shown at once when the pointer is over the grid or the grid
+    // holds the mouse.
+    if (!m_hWnd)
         return;
     POINT p;
     ::GetCursorPos(&p);
     if (::GetCapture() == m_hWnd || ::WindowFromPoint(p) == m_hWnd)
-        ::SetCursor(cursor);
+        ::SetCursor(cursor ? cursor : ::LoadCursorW(nullptr, IDC_ARROW));
 }
 
 // ---- Cursor --------------------------------------------------------------------------------
@@ -372,11 +374,12 @@ bool CNoxGrid::_I_Select()
     const bool shift = KeyHeld(VK_SHIFT), ctrl = KeyHeld(VK_CONTROL);
     const bool multi = m_Options.IsSet(NOXGO_SEL_MULTI), extended = m_Options.IsSet(NOXGO_SEL_EXTENDED);
     const bool line = m_Options.IsSet(NOXGO_SEL_LINE);
-    m_nSelectedLine = p.y;
     if (!(extended && multi && shift))
         m_SelAnchor = p;
     if (!multi)
         ClearSelection(false);
+    // After the clearing, which forgets the selected line.
+    m_nSelectedLine = p.y;
     bool state = true;
     if (multi) {
         state = !c->GetSelected();
