@@ -291,7 +291,9 @@ void CNoxGrid::_I_DrawCell(CNoxCanvas* canvas, CNoxSize size, CNoxGridCell* cell
         return;
     const int w = size.cx, h = size.cy;
     const CNoxFlags& style = d->Style;
-    m_TextRect.SetRect(4, 2, w - 4, h - 2);
+    // On paper the text keeps its distance from the frame at the print scale.
+    const int padX = m_bPrinting ? (int)(4 * m_dPrintScale) : 4, padY = m_bPrinting ? (int)(2 * m_dPrintScale) : 2;
+    m_TextRect.SetRect(padX, padY, w - padX, h - padY);
     if (style.IsSet(NOXGS_OWNERDRAW) && EventHandler_OwnerDrawCell(canvas, size, cell, pos))
         return;
 
