@@ -269,9 +269,13 @@ bool CNoxGrid::EventHandler_NoxEvent(NoxNotification& n)
         char last = m_Edit.GetLastInputChar();
         bool enter = last == '\n' || last == '\r';
         if (last == '\t' || (enter && !m_EditStyle.IsSet(NOXGS_MULTILINE))) {
+            CNoxPoint edited = GetLogicCellByAbsoluteCell(m_EditCell.x, m_EditCell.y);
             _I_CloseEdit();
-            if (last == '\t')
+            // Tab goes on from the edited cell, whichever cell had the focus.
+            if (last == '\t') {
+                m_FocusCell = edited;
                 _I_KeyboardAutomation(VK_TAB);
+            }
             return true;
         }
         EventHandler_ChangeEditCell(GetCellSafe(m_EditCell.x, m_EditCell.y));

@@ -630,7 +630,7 @@ TEST_F(ScreenNoxGridInput, ControlCellsToggleReportAndChoose)
 // begin, change and end; Escape puts the old text back.
 TEST_F(ScreenNoxGridInput, EditCellBeginChangeEndAndEscape)
 {
-    ASSERT_TRUE(Make(0, 3, 6, 120, 26));
+    ASSERT_TRUE(Make(NOXGO_KEYBOARDAUTOMATION, 3, 6, 120, 26));
     CNoxGridCellDesign& edit = designs[0];
     edit.Style.Set(NOXGS_EDIT);
     grid.SetColDesign(1, &edit);
@@ -671,6 +671,41 @@ TEST_F(ScreenNoxGridInput, EditCellBeginChangeEndAndEscape)
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_STREQ("alt", grid.GetCell(1, 3)->GetText().c_str());
     EXPECT_EQ("BF12 alt", host.Seq.Entries().empty() ? "" : host.Seq.Entries().back());
+
+    // Tab stores the text and moves the focus on to the next cell; at the
+    // end of a row to the first scrollable column of the next one.
+    ClickCell(1, 4);
+    ASSERT_TRUE(grid.IsEditing());
+    TypeReal(L"5");
+    Pump(100);
+    Press(VK_TAB);
+    Pump(150);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_STREQ("B45", grid.GetCell(1, 4)->GetText().c_str());
+    EXPECT_EQ("2,4", Pt(grid.GetLogicFocusedCell()));
+    CNoxGridCellDesign& last = designs[1];
+    last.Style.Set(NOXGS_EDIT);
+    grid.SetColDesign(2, &last);
+    ClickCell(2, 1);
+    ASSERT_TRUE(grid.IsEditing());
+    Press(VK_TAB);
+    Pump(150);
+    EXPECT_EQ("0,2", Pt(grid.GetLogicFocusedCell()));
+    grid.GetCell(1, 4)->SetText("B4");
+
+    // Multi-line: Enter reaches the editor, which stays open.
+    CNoxGridCellDesign& lines = designs[2];
+    lines.Style.Set(NOXGS_EDIT | NOXGS_MULTILINE);
+    grid.GetCell(1, 5)->SetDesign(&lines);
+    ClickCell(1, 5);
+    ASSERT_TRUE(grid.IsEditing());
+    Press(VK_RETURN);
+    TypeReal(L"b");
+    Pump(150);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_STREQ("B5\nb", grid.GetCell(1, 5)->GetText().c_str());
+    ClickCell(0, 0);
+    EXPECT_FALSE(grid.IsEditing());
 
     // A click elsewhere stores the text and ends the edit.
     ClickCell(1, 4);
