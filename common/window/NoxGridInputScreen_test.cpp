@@ -504,8 +504,8 @@ TEST_F(ScreenNoxGridInput, HoverTipShowsTheCellTextMaskedForPasswords)
         {3, L"Kennwort der Steuerung"},
     };
     for (const Case& c : cases) {
-        MouseToCell(1, c.y);
         DWORD start = ::GetTickCount();
+        MouseToCell(1, c.y);
         EXPECT_FALSE(grid.Tip().IsTipOpen() && TipText(grid.Tip().GetTipWindow()) == c.tip) << "at once";
         ASSERT_TRUE(PumpUntil([&] { return grid.Tip().IsTipOpen(); }, 2000)) << c.y;
         EXPECT_GE(::GetTickCount() - start, 250u) << "the timer's 300 ms";
