@@ -567,6 +567,17 @@ TEST_F(ScreenNoxGridInput, ControlCellsToggleReportAndChoose)
     Pump(100);
     EXPECT_TRUE(host.Seq.Matches({"click 1,2 down", "click 1,2 up", "BF14 Pr\xfc" "fen"}));
 
+    // Disabled button and combo cells take no click; the click is reported.
+    grid.GetCell(1, 4)->SetEnabled(false);
+    grid.GetCell(2, 4)->SetEnabled(false);
+    host.Seq.Clear();
+    ClickCell(1, 4);
+    EXPECT_FALSE(grid.GetCell(1, 4)->GetButtonStatePressed());
+    ClickCell(2, 4);
+    Pump(100);
+    EXPECT_FALSE(grid.IsDropDownOpen());
+    EXPECT_TRUE(host.Seq.Matches({"click 1,4 down", "click 1,4 up", "click 2,4 down", "click 2,4 up"}));
+
     // Combo: the list opens below the cell with the cell's items; a choice
     // reports the new index and closes it.
     host.Seq.Clear();
@@ -767,4 +778,22 @@ TEST_F(ScreenNoxGridInput, KeysMoveAndActivateTheFocusedCell)
     grid.SetKeyboardautomationEnabled(false);
     Press(VK_RIGHT);
     EXPECT_EQ("2,3", Pt(grid.GetLogicFocusedCell()));
+
+    // A focused cell that leaves the visible part is scrolled into view,
+    // below the header row and above the bottom scroll bar's edge.
+    grid.SetKeyboardautomationEnabled(true);
+    grid.AddRows(20, 26);
+    grid.SetLogicFocusedCell(1, 1, true);
+    for (int i = 0; i < 18; ++i)
+        Press(VK_DOWN);
+    ASSERT_EQ("1,19", Pt(grid.GetLogicFocusedCell()));
+    CNoxRect client = grid.GetClientRect(false);
+    CNoxRect shown = grid.GetCellRectLogic(1, 19);
+    EXPECT_GT(grid.GetScrollPosition().y, 0);
+    EXPECT_LE(shown.bottom, client.Height());
+    EXPECT_GE(shown.top, grid.GetFrozenExtent().cy);
+    for (int i = 0; i < 18; ++i)
+        Press(VK_UP);
+    EXPECT_EQ("1,1", Pt(grid.GetLogicFocusedCell()));
+    EXPECT_EQ(0, grid.GetScrollPosition().y);
 }
