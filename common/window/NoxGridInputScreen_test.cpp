@@ -252,6 +252,20 @@ TEST_F(ScreenNoxGridInput, ColumnEdgeDragResizesWithinTheLimits)
     Button(false);
     EXPECT_EQ(5, grid.GetWidth(1));
 
+    // Past the client's right edge the grid scrolls along: the column's
+    // right edge stays under the pointer.
+    CNoxRect last = grid.GetCellRectLogic(4, 0);
+    const int width = grid.GetClientRect(false).Width();
+    Pump(::GetDoubleClickTime() + 80);
+    MouseTo(last.right - 1, 10);
+    ASSERT_EQ(6, grid.GetDragMode());
+    Button(true);
+    MouseTo(width + 40, 10, 4);
+    EXPECT_GT(grid.GetScrollPosition().x, 0);
+    EXPECT_EQ(width + 40, grid.GetCellRectLogic(4, 0).right);
+    Button(false);
+    EXPECT_GT(grid.GetWidth(4), 80);
+
     // The bottom edge of a cell of a resizable row.
     CNoxGridCellDesign& rows = designs[0];
     rows.Style.Set(NOXGS_RESIZE_ROW);
