@@ -11,7 +11,10 @@ Other test programs reuse it with options after the three arguments:
 --filter the gtest filter of their live print tests, --job NAME=LABEL[:FORM]
 (repeated) the jobs and their labels, FORM "a4" or "a4-landscape" for the
 page size that pdfinfo must report, --absent NAME (repeated) a job that must
-leave no PDF behind.
+leave no PDF behind, --pages NAME=FILE (repeated) a job whose page count and
+per-page texts FILE gives ("pages<TAB>n", then "page<TAB>text" that must be
+on that page or "page<TAB>!text" that must not) in place of the two pages
+with their label.
 """
 import glob
 import os
@@ -71,8 +74,27 @@ def page_form(info):
     return "%gx%g" % (w, h)
 
 
+def read_layout(path):
+    """The page count and the (page, text, wanted) checks of a --pages file."""
+    count, checks = None, []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            key, text = line.split("\t", 1)
+            if key == "pages":
+                count = int(text)
+            elif text.startswith("!"):
+                checks.append((int(key), text[1:], False))
+            else:
+                checks.append((int(key), text, True))
+    return count, checks
+
+
 def options(args):
     test_filter, jobs, forms, absent = "LivePrintHelper.*", dict(JOBS), {}, []
+    options.layouts = {}
     given = {}
     while args:
         key, value = args[0], args[1]
@@ -87,6 +109,9 @@ def options(args):
                 forms[name] = form
         elif key == "--absent":
             absent.append(value)
+        elif key == "--pages":
+            name, path = value.split("=", 1)
+            options.layouts[name] = read_layout(path)
         else:
             sys.exit("unknown option %s" % key)
     return test_filter, (given or jobs), forms, absent
@@ -152,14 +177,25 @@ def main():
             text = subprocess.run(["pdftotext", files[0], "-"], stdout=subprocess.PIPE).stdout.decode("utf-8")
             pages = [l.split()[-1] for l in info.splitlines() if l.startswith("Pages:")]
             print("%s: %s, pages %s" % (job, os.path.basename(files[0]), pages))
-            if pages != ["2"]:
-                errors.append("%s: pages %s" % (job, pages))
             if job in forms and page_form(info) != forms[job]:
                 errors.append("%s: page size %s, not %s" % (job, page_form(info), forms[job]))
-            for page in (1, 2):
-                want = "%s Seite %d Gr\u00fc\u00dfe" % (label, page)
-                if want not in text:
-                    errors.append("%s: %r not in %r" % (job, want, text))
+            if job in options.layouts:
+                count, checks = options.layouts[job]
+                if pages != [str(count)]:
+                    errors.append("%s: pages %s, not %d" % (job, pages, count))
+                for page, want, present in checks:
+                    on_page = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), files[0], "-"],
+                                             stdout=subprocess.PIPE).stdout.decode("utf-8")
+                    if (want in on_page) != present:
+                        errors.append("%s: %r %s page %d: %r" % (job, want, "not on" if present else "on",
+                                                                 page, on_page))
+            else:
+                if pages != ["2"]:
+                    errors.append("%s: pages %s" % (job, pages))
+                for page in (1, 2):
+                    want = "%s Seite %d Gr\u00fc\u00dfe" % (label, page)
+                    if want not in text:
+                        errors.append("%s: %r not in %r" % (job, want, text))
             for name in files:
                 os.remove(name)
         # The good jobs came after the refused ones: had those started a

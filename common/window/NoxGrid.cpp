@@ -199,8 +199,9 @@ CNoxGrid::CNoxGrid()
     : m_pParentWnd(nullptr), m_ScrollLine(100, 20), m_MinDragSize(5, 5), m_HoverCell(-1, -1), m_FocusCell(-1, -1),
       m_MoveTarget(-1, -1), m_PressedCell(-1, -1), m_nDragMode(0), m_nResizeSpace(3), m_nSelectedLine(-1),
       m_dMoveTransparence(75.0), m_dPrintScale(1.0), m_pDropList(nullptr), m_pDropCell(nullptr),
-      m_cPasswordChar('*'), m_nClickState(0), m_bPrinting(false), m_hPrintFont(nullptr), m_hEditFont(nullptr)
+      m_cPasswordChar('*'), m_nClickState(0), m_bPrinting(false), m_hPrintFont(nullptr), m_hEditFont(nullptr), m_hPrintClip(nullptr)
 {
+    m_Edit.m_pGrid = this;
     if (g_GridInstances++ == 0 && !g_SortCursor)
         g_SortCursor = MakeSortCursor();
     m_HeaderDesign.Style.SetFlags(NOXGS_GRADIENT_VERT | 0x0458000FULL);

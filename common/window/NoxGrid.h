@@ -19,6 +19,7 @@
 #include "NoxDataObject.h"
 #include "NoxEdit.h"
 #include "NoxToolTip.h"
+#include "NoxPrint.h"
 
 class CNoxGrid;
 class CNoxGridCol;
@@ -225,9 +226,43 @@ public:
     bool m_bSortAscending;
 };
 
+// The grid's in-place editor: a CNoxEdit that hands Escape to its grid,
+// which then drops the edit.
+class CMN_API CNoxGridEdit : public CNoxEdit
+{
+public:
+    CNoxGrid* m_pGrid = nullptr;
+    void EventHandler_KeyEvent(KeyEvent& event) override;
+};
+
 class CMN_API CNoxGrid : public CNoxWindow
 {
 public:
+    enum : UINT
+    {
+        HOVER_TIMER = 87,       // the hover tool tip's delay timer
+        HOVER_DELAY = 300,      // ms
+        DROPLIST_ID = 80002,    // the drop-down list of a combo cell
+        EDITOR_ID = 3099,       // the in-place editor
+    };
+
+    // What Print needs. The printable area is given in percent of the
+    // page (left and right of its width, top and bottom of its height);
+    // left == right and top == bottom take the whole page. A scale of 0
+    // fits the grid's client width to the area's width and is replaced by
+    // the scale used.
+    struct PRINTINFO_GRID
+    {
+        double scale;
+        CNoxString printerName;
+        int left;
+        int right;
+        int top;
+        int bottom;
+        CNoxPrint::JobInfo job; // an output file: printed to the PDF printer
+        PRINTINFO_GRID() : scale(0.0), left(0), right(0), top(0), bottom(0) {}
+    };
+
     // The item list of a combo cell (not owned).
     struct CellDataContainer
     {
@@ -427,6 +462,45 @@ public:
     static HCURSOR GetSortCursor();
     static int GetRunningInstances();
 
+    // ---- Selection and fitting ----
+    void SelectRow(int row, bool select, bool redraw);
+    void ClearSelection(bool redraw);
+    // Storage rows whose cell in column 0 is selected, last row first.
+    void GetSelectedLines(CNoxArray<unsigned short>& lines);
+    void FitRowLogic(int y, bool grow, bool shrink, bool redraw);
+    void FitColLogic(int x, bool grow, bool shrink, bool redraw);
+    // The column at display x takes the widest text of its cells, the row
+    // at display y the highest text of its cells.
+    void FitCellLogic(int x, int y, bool grow, bool shrink, bool redraw);
+    int GetDragMode() const { return m_nDragMode; }
+    int GetClickState() const { return m_nClickState; }
+
+    // ---- Sorting (storage columns) ----
+    void SetColSortMethod_Alpha(int col);
+    void SetColSortMethod_Number(int col);
+    // "[D]" and the date format of CNoxTime::FromString.
+    void SetColSortMethod_Date(int col, CNoxString format);
+    CNoxString GetColSortMethod(int col);
+    bool GetColSortedAscending(int col);
+    // Sorts the rows below the frozen ones by the column; storage row 0
+    // stays at display position 0.
+    void SortCol(int col, bool ascending);
+
+    // ---- Printing ----
+    // Pages run left to right, then top to bottom; the frozen columns and
+    // rows are printed on every page. EventHandler_PrintPage gets the
+    // display range of each page as (first column, first row, end column,
+    // end row), the ends exclusive.
+    bool Print(PRINTINFO_GRID& info);
+
+    // ---- Control cells and keys ----
+    // A cell outside the frozen part handled as if clicked with the left
+    // button (a button cell is pressed and released).
+    void ActivateLogicCell(int x, int y);
+    bool IsEditing() const { return m_Edit.GetHWnd() != nullptr; }
+    bool IsDropDownOpen() const;
+    CNoxList* GetDropDownList() const { return m_pDropList; }
+
     // ---- Drawing ----
     void Redraw();
     CNoxRect GetCellRectLogic(int x, int y);
@@ -474,7 +548,37 @@ protected:
     // entry when out of range), and of a column.
     int _I_RowAt(int pos) { return m_RowOrder[pos]; }
     int _I_ColAt(int pos) { return m_ColOrder[pos]; }
-    void _I_CloseEditor();
+    // Mouse (NoxGridMouse.cpp).
+    HCURSOR _I_HandleResizeCursor();
+    void _I_ApplyCursor(HCURSOR cursor);
+    void _I_MouseDown(CNoxMouseEvent& event);
+    void _I_MouseUp(CNoxMouseEvent& event);
+    void _I_MouseMove(CNoxMouseEvent& event);
+    void _I_Wheel(CNoxMouseEvent& event);
+    bool _I_Select();
+    void _I_Capture();
+    void _I_Uncapture();
+    CNoxSize _I_CalcCellTextExtend(CNoxGridCell* cell);
+    void _I_SetScroll(bool horizontal, int pos);
+
+    // Sorting and printing (NoxGridSort.cpp).
+    bool _I_IsSortCell(CNoxPoint pos);
+    void _I_PrintPage(CNoxCanvas* canvas, CNoxRect area, CNoxRect range);
+    // Clip of a cell's text: on a printed page the cell is drawn at its
+    // place (the viewport moved there) inside the page's printable area.
+    void _I_CellClip(CNoxCanvas* canvas, CNoxRect rect);
+    void _I_CellUnclip(CNoxCanvas* canvas);
+
+    // Control cells, editor and keys (NoxGridControls.cpp).
+    void _I_HandleCtrlCell(CNoxMouseEvent& event, CNoxPoint cell, CNoxGridCellDesign* design);
+    void _I_OpenCombo(CNoxGridCell* cell);
+    void _I_CloseCombo();
+    void _I_StartEdit(CNoxPoint cell, CNoxGridCellDesign* design);
+    void _I_CloseEdit();
+    void _I_CancelEdit();
+    void _I_KeyboardAutomation(DWORD key);
+    void _I_ScrollIntoView(CNoxPoint pos);
+    friend class CNoxGridEdit;
 
     CNoxFlags m_Options;
     CNoxFlags m_EditStyle;
@@ -523,9 +627,15 @@ protected:
     CNoxGridCell* m_pDropCell;
     char m_cPasswordChar;
     int m_nClickState;
-    CNoxEdit m_Edit;
+    CNoxGridEdit m_Edit;
     CNoxToolTip m_ToolTip;
     bool m_bPrinting;
     HFONT m_hPrintFont;
     HFONT m_hEditFont;
+    // The edited cell's text before editing (Escape puts it back).
+    CNoxString m_EditOriginal;
+    // Where the last mouse event (not the wheel) was, client coordinates.
+    CNoxPoint m_LastPointer;
+    // While printing: the page's printable area as a device region.
+    HRGN m_hPrintClip;
 };

@@ -146,7 +146,7 @@ bool CNoxGrid::EventHandler_SetScrollbarPos(bool horizontal, CNoxScrollbar* bar)
 
 bool CNoxGrid::EventHandler_Scroll(ScrollEvent& e)
 {
-    _I_CloseEditor();
+    _I_CloseEdit();
     bool horizontal = e.pBar ? e.pBar->IsHorz() : (m_pHScroll && e.hBar == m_pHScroll->GetHWnd());
     if (horizontal)
         m_ScrollPos.x = e.nPos;
@@ -279,7 +279,6 @@ HFONT CNoxGrid::_I_CellFont(CNoxGridCellDesign* d)
     return font ? font : (HFONT)::GetStockObject(DEFAULT_GUI_FONT);
 }
 
-HFONT CNoxGrid::_I_PrintFont(HFONT font) { return (m_bPrinting && m_hPrintFont) ? m_hPrintFont : font; }
 
 // ---- One cell ------------------------------------------------------------------------------------
 
@@ -292,7 +291,9 @@ void CNoxGrid::_I_DrawCell(CNoxCanvas* canvas, CNoxSize size, CNoxGridCell* cell
         return;
     const int w = size.cx, h = size.cy;
     const CNoxFlags& style = d->Style;
-    m_TextRect.SetRect(4, 2, w - 4, h - 2);
+    // On paper the text keeps its distance from the frame at the print scale.
+    const int padX = m_bPrinting ? (int)(4 * m_dPrintScale) : 4, padY = m_bPrinting ? (int)(2 * m_dPrintScale) : 2;
+    m_TextRect.SetRect(padX, padY, w - padX, h - padY);
     if (style.IsSet(NOXGS_OWNERDRAW) && EventHandler_OwnerDrawCell(canvas, size, cell, pos))
         return;
 
@@ -376,15 +377,17 @@ void CNoxGrid::_I_DrawCell(CNoxCanvas* canvas, CNoxSize size, CNoxGridCell* cell
         r.bottom = h + r.top;
         if (style.IsSet(NOXGS_PASSWORD))
             text = text.GetAsPassword(m_cPasswordChar);
-        canvas->Clip(r.left, r.top, r.Width(), clipBottom - r.top);
+        _I_CellClip(canvas, CNoxRect(r.left, r.top, r.right, clipBottom));
         canvas->WriteText(text, r, font, format);
-        canvas->Clip();
+        _I_CellUnclip(canvas);
         if (temporary)
             ::DeleteObject(temporary);
     }
 
     if (style.IsSet(NOXGS_ADDITIONALDRAW))
         EventHandler_AdditionalDrawCell(canvas, size, cell, pos);
+    if (m_bPrinting)
+        return;
     if (m_Options.IsSet(NOXGO_MOUSETRACKING) && pos == m_HoverCell && !GetFrozen(pos.x, pos.y))
         for (int i = 0; i < 3; ++i)
             canvas->FrameRect(i, i, w - 2 * i, h - 2 * i, d->HoverColor);
@@ -507,12 +510,12 @@ bool CNoxGrid::_I_DrawCtrlCell(CNoxCanvas* canvas, CNoxSize, CNoxGridCell* cell,
             CNoxSize ext = canvas->GetTextExtent(label, font, DT_SINGLELINE, 0);
             int x = P.left + (P.Width() - ext.cx) / 2, y = P.top + (P.Height() - ext.cy) / 2;
             canvas->SetBkMode(true);
-            canvas->Clip(P);
+            _I_CellClip(canvas, P);
             canvas->SetTextColor(m_Theme.Get(13));
             canvas->WriteText(label, x, y, font, DT_SINGLELINE, 0, 0);
             canvas->SetTextColor(m_Theme.Get(2));
             canvas->WriteText(label, x + 1, y + 1, font, DT_SINGLELINE, 0, 0);
-            canvas->Clip();
+            _I_CellUnclip(canvas);
         }
         CNoxRect frame = P;
         frame.Inflate(1);
@@ -528,9 +531,9 @@ bool CNoxGrid::_I_DrawCtrlCell(CNoxCanvas* canvas, CNoxSize, CNoxGridCell* cell,
             CNoxRect t(R.left, R.top + (R.Height() - ext.cy) / 2, R.right, R.top + (R.Height() - ext.cy) / 2 + ext.cy);
             canvas->SetTextColor(m_Theme.Get(enabled ? 2 : 3));
             canvas->SetBkMode(true);
-            canvas->Clip(R);
+            _I_CellClip(canvas, R);
             canvas->WriteText(text, t, font, format);
-            canvas->Clip();
+            _I_CellUnclip(canvas);
         }
     } else if (st.IsSet(NOXGS_BITMAP)) {
         CNoxBitmap* bitmap = cell->GetBitmap();
@@ -550,13 +553,13 @@ bool CNoxGrid::_I_DrawCtrlCell(CNoxCanvas* canvas, CNoxSize, CNoxGridCell* cell,
             } else {
                 dest.SetRect(R.left + (R.Width() - bs.cx) / 2, R.top + (R.Height() - bs.cy) / 2, 0, 0);
                 dest.Resize(bs.cx, bs.cy);
-                canvas->Clip(R);
+                _I_CellClip(canvas, R);
             }
             if (st.IsSet(NOXGS_BITMAP_TRANSPARENT))
                 m_BitmapDC.DrawTransparent(canvas, dest, src, d->TransparentColor);
             else
                 m_BitmapDC.Draw(canvas, dest, src);
-            canvas->Clip();
+            _I_CellUnclip(canvas);
             m_BitmapDC.SetBitmap(previous);
         }
     } else if (st.IsSet(NOXGS_EDIT)) {

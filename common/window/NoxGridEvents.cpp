@@ -42,6 +42,10 @@ bool CNoxGrid::EventHandler_OwnerDrawCell(CNoxCanvas* canvas, CNoxSize size, CNo
 
 bool CNoxGrid::Eventhandler_CellClicked(CNoxMouseEvent& event, CNoxPoint cell)
 {
+    CNoxGridCell* c = GetCellSafe(cell.x, cell.y);
+    CNoxGridCellDesign* d = c ? c->GetActiveDesign() : nullptr;
+    if (d && d->Style.IsAnySet(NOXGS_CHECKBOX | NOXGS_COMBO | NOXGS_PROGRESS | NOXGS_BUTTON | NOXGS_EDIT))
+        _I_HandleCtrlCell(event, cell, d);
     CLICKRECORD record = {&event, cell};
     NoxNotification n;
     _I_SendGridNotify(NOXN_GRID_CELLCLICKED, &record, 0, n);
@@ -51,7 +55,7 @@ bool CNoxGrid::Eventhandler_CellClicked(CNoxMouseEvent& event, CNoxPoint cell)
 HCURSOR CNoxGrid::EventHandler_GetMoveCursor(RMMode)
 {
     // The mode is not passed on; the answer is the result (the preset 1
-    // when nobody answers, which the drag treats as no cursor).
+    // when nobody answers: the drag then shows the move cross).
     NoxNotification* record = _I_MakeNotify_Default(NOXN_GRID_GETMOVECURSOR);
     record->nValue = 0;
     record->nResult = 1;
@@ -95,16 +99,38 @@ void CNoxGrid::EventHandler_ChangeEditCell(CNoxGridCell* cell)
 {
     if (cell) {
         cell->SetText(m_Edit.GetText());
-        // The editor's column or row grows with the text.
-        CNoxGridCellDesign* d = cell->GetActiveDesign();
+        // The editor's column or row grows with the text (never shrinks).
         CNoxPoint id = cell->GetAbsoluteID();
-        if (d && id.x >= 0 && d->Style.IsAnySet(NOXGS_EDIT_GROWWIDTH | NOXGS_EDIT_GROWHEIGHT)) {
-            HFONT font = _I_CellFont(d);
-            CNoxSize extent = CNoxCanvas::GetTextExtentDirect(cell->GetText(), font);
-            if (d->Style.IsSet(NOXGS_EDIT_GROWWIDTH) && extent.cx + 12 > GetWidth(id.x))
-                SetWidth(id.x, extent.cx + 12);
-            if (d->Style.IsSet(NOXGS_EDIT_GROWHEIGHT) && extent.cy + 6 > GetHeight(id.y))
-                SetHeight(id.y, extent.cy + 6);
+        // The style copied when the editor opened; a cell not being edited
+        // goes by its design.
+        CNoxGridCellDesign* d = cell->GetActiveDesign();
+        CNoxFlags style = (m_Edit.GetHWnd() && id == m_EditCell) ? m_EditStyle : (d ? d->Style : CNoxFlags());
+        if (id.x >= 0 && style.IsAnySet(NOXGS_EDIT_GROWWIDTH | NOXGS_EDIT_GROWHEIGHT)) {
+            HFONT font = m_hEditFont ? m_hEditFont : (m_Edit.GetFont() ? m_Edit.GetFont() : _I_CellFont(d));
+            CNoxSize e = CNoxCanvas::GetTextExtentDirect(m_Edit.GetText(), font);
+            e.cx += 5;
+            e.cy += 5;
+            bool grown = false;
+            if (style.IsSet(NOXGS_EDIT_GROWWIDTH) && e.cx > m_EditBoxSize.cx - 5 && e.cx + 5 > GetWidth(id.x)) {
+                SetWidth(id.x, e.cx + 5);
+                m_EditBoxSize.cx = e.cx + 5;
+                grown = true;
+            }
+            if (style.IsSet(NOXGS_EDIT_GROWHEIGHT) && e.cy > m_EditBoxSize.cy - 5 && e.cy + 5 > GetHeight(id.y)) {
+                SetHeight(id.y, e.cy + 5);
+                m_EditBoxSize.cy = e.cy + 5;
+                grown = true;
+            }
+            if (grown) {
+                Redraw();
+                if (m_Edit.GetHWnd()) {
+                    CNoxRect r = GetCellRectAbsolut(id.x, id.y);
+                    ::SetWindowPos(m_Edit.GetHWnd(), nullptr, r.left, r.top, r.Width(), r.Height(),
+                                   SWP_NOZORDER | SWP_NOACTIVATE);
+                    m_Edit.SetEditScrollPos(CNoxPoint(m_Edit.GetEditScrollPos().x, 0), false);
+                    m_Edit.Redraw();
+                }
+            }
         }
     }
     _I_NotifyParentWithCell(NOXN_GRID_CHANGEEDITCELL, cell);
@@ -122,57 +148,3 @@ void CNoxGrid::Eventhandler_Keyboardautomation(CNoxGridCell* cell, DWORD key, CN
 }
 
 void CNoxGrid::EventHandler_PrintPage(int, int, CNoxCanvas*, CNoxSize, CNoxRect, CNoxRect) {}
-
-// ---- Children's notifications, mouse, keys, timers --------------------------------------------
-
-bool CNoxGrid::EventHandler_NoxEvent(NoxNotification& n)
-{
-    if (n.nCode == NOXN_LIST_CLOSEDROPDOWN && m_pDropList && n.pSource == m_pDropList) {
-        CNoxGridCell* cell = m_pDropCell;
-        m_pDropList->Destroy();
-        delete m_pDropList;
-        m_pDropList = nullptr;
-        m_pDropCell = nullptr;
-        if (cell)
-            cell->Redraw();
-        return true;
-    }
-    if (n.nCode == NOXN_EDIT_CHANGE && n.pSource == &m_Edit) {
-        EventHandler_ChangeEditCell(GetCellSafe(m_EditCell.x, m_EditCell.y));
-        return true;
-    }
-    return false;
-}
-
-void CNoxGrid::_I_CloseEditor()
-{
-    if (m_Edit.GetHWnd())
-        m_Edit.Destroy();
-}
-
-// Move: the cell under the mouse and the hover cell; other events (not the
-// wheel) on a valid cell go to Eventhandler_CellClicked.
-void CNoxGrid::EventHandler_Mouse(CNoxMouseEvent& event)
-{
-    CNoxPoint p = event.GetEventPos();
-    if (event.GetEventType() == CNoxMouseEvent::ET_MOVE) {
-        m_MouseCell = GetLogicCellByPoint(p);
-        bool inside = m_MouseCell.x >= 0 && m_MouseCell.y >= 0;
-        if (inside && GetMouseTrackingEnabled() && m_MouseCell != m_HoverCell) {
-            m_HoverCell = m_MouseCell;
-            Redraw();
-        }
-        return;
-    }
-    if (event.GetEventType() == CNoxMouseEvent::ET_WHEELUP || event.GetEventType() == CNoxMouseEvent::ET_WHEELDOWN)
-        return;
-    _I_CloseEditor();
-    CNoxPoint cell = GetLogicCellByPoint(p);
-    if (cell.x < 0 || cell.y < 0)
-        return;
-    Eventhandler_CellClicked(event, GetAbsolutCellByLogicCell(cell.x, cell.y));
-}
-
-bool CNoxGrid::EventHandler_Timer(UINT) { return false; }
-
-void CNoxGrid::EventHandler_KeyEvent(KeyEvent& event) { CNoxWindow::EventHandler_KeyEvent(event); }

@@ -296,7 +296,8 @@ LRESULT CNoxWindow::_I_MOUSEEvent(MSG& msg)
     if (m_hWnd && ::GetCapture() == m_hWnd && m_bForwardMouseToBars) {
         CNoxScrollbar* bars[2] = {m_pHScroll, m_pVScroll};
         for (CNoxScrollbar* bar : bars) {
-            if (!bar)
+            // A hidden bar takes no input (it would take the capture).
+            if (!bar || !bar->GetHWnd() || !::IsWindowVisible(bar->GetHWnd()))
                 continue;
             CNoxMouseEvent e(m_MouseEvent);
             CNoxRect r = bar->GetWindowRect(true);

@@ -71,3 +71,11 @@ add_test(NAME NoxColorSettings.DefaultProfileInRegistry
                  -P ${CMAKE_SOURCE_DIR}/common/core/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# The framework grid printed in pages into the same kind of PDF queue: the
+# page count and each page's cell texts against a hand-made page list.
+add_test(NAME NoxGridPrint.CupsPdf
+  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/noxgridprint_check
+          --filter LiveNoxGridPrint.* --job grid=Gitter:a4
+          --pages grid=${CMAKE_SOURCE_DIR}/testdata/window/noxgrid_print_pages.txt)
+set_tests_properties(NoxGridPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
