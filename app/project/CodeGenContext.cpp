@@ -119,6 +119,75 @@ const wchar_t MAIN_HEADER[] = L"// =============================================
 
 namespace {
 
+// name + "_" + number + suffix, as "%s_%d%s" writes it, onto the end of out.
+void AppendUnique(std::wstring& out, const CString& name, int number, const CString& suffix)
+{
+    wchar_t digits[16];
+    wchar_t* end = digits + 16;
+    wchar_t* at = end;
+    unsigned int magnitude = number < 0 ? 0u - (unsigned int)number : (unsigned int)number;
+    do {
+        *--at = (wchar_t)(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (number < 0)
+        *--at = L'-';
+    out += name.Std();
+    out += L'_';
+    out.append(at, (size_t)(end - at));
+    out += suffix.Std();
+}
+
+CString Unique(const CString& name, int number, const CString& suffix)
+{
+    std::wstring out;
+    out.reserve((size_t)name.GetLength() + (size_t)suffix.GetLength() + 12);
+    AppendUnique(out, name, number, suffix);
+    return TakeText(out);
+}
+
+// The first character that Trim leaves at the front, or 0.
+wchar_t FirstUntrimmed(const CString& text)
+{
+    for (wchar_t c : text.Std())
+        if (!iswspace(c))
+            return c;
+    return 0;
+}
+
+// False only when the name certainly does not occur in the text in any
+// case: both are plain ASCII and a case-blind search finds nothing. Then a
+// case-blind replacement of the name would give the text back as it is.
+bool MayHoldNoCase(const CString& text, const CString& name)
+{
+    const std::wstring& t = text.Std();
+    const std::wstring& w = name.Std();
+    if (w.empty())
+        return true;
+    for (wchar_t c : w)
+        if (c >= 0x80)
+            return true;
+    for (wchar_t c : t)
+        if (c >= 0x80)
+            return true;
+    auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? (wchar_t)(c + 32) : c; };
+    const wchar_t first = lower(w[0]);
+    for (size_t i = 0; i + w.size() <= t.size(); ++i) {
+        if (lower(t[i]) != first)
+            continue;
+        size_t k = 1;
+        while (k < w.size() && lower(t[i + k]) == lower(w[k]))
+            ++k;
+        if (k == w.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace {
+
 const int DEPTH_LIMIT = 100;
 const int SINK_BASE = 100000000;
 const int SINK_STEP = 5000;
@@ -483,18 +552,18 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
     m_Sequence[sequenceIndex].LocalID = n;
     GenerateDeclarations(&record);
 
-    CStringArray names;
+    // The names stay where the symbol keeps them: nothing changes the
+    // symbol while its code is made.
+    std::vector<const CString*> names;
+    names.reserve((size_t)(s->m_Ports.GetSize() + s->m_Properties.GetSize()));
     for (int kind : {CSymbolContainer::KIND_LOCAL, CSymbolContainer::KIND_IN, CSymbolContainer::KIND_OUT})
         for (int p = 0; p < s->m_Ports.GetSize(); ++p)
             if (s->m_Ports[p].Kind == kind)
-                names.Add(s->m_Ports[p].Name);
+                names.push_back(&s->m_Ports[p].Name);
 
     CString init = s->GetInitCode();
     CString body = s->GetBodyCode();
-    CString trimmedInit = init, trimmedBody = body;
-    trimmedInit.Trim();
-    trimmedBody.Trim();
-    if (trimmedInit.Left(1) == L"<" || trimmedBody.Left(1) == L"<")
+    if (FirstUntrimmed(init) == L'<' || FirstUntrimmed(body) == L'<')
         return I_Fail(CStringHelper::Format(L"Code generation: the code of symbol %s_%d begins with \"<\"",
                                             s->GetName().GetString(), n));
 
@@ -518,20 +587,30 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
             value = property.Value;
         else
             continue;
-        I_AddFrontDeclaration(CStringHelper::Format(L"#define %s_%d%s %d", property.Name.GetString(), n,
-                                                    m_strSuffix.GetString(), value));
-        names.Add(property.Name);
+        std::wstring define = L"#define ";
+        AppendUnique(define, property.Name, n, m_strSuffix);
+        define += L' ';
+        define += std::to_wstring(value);
+        I_AddFrontDeclaration(TakeText(define));
+        names.push_back(&property.Name);
     }
 
     CString description = s->GetDescription();
     description.MakeUpper();
     bool j1939 = description.Find(L"SAE-J1939") >= 0;
-    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        if (j1939 && names[i] == L"PGN")
+    for (const CString* name : names) {
+        if (j1939 && *name == L"PGN")
             continue;
-        CString unique = CStringHelper::Format(L"%s_%d%s", names[i].GetString(), n, m_strSuffix.GetString());
-        init = CStringHelper::ReplaceNoCase(init, names[i], unique, true);
-        body = CStringHelper::ReplaceNoCase(body, names[i], unique, true);
+        // A text that cannot hold the name is left as the replacement
+        // would leave it.
+        const bool inInit = MayHoldNoCase(init, *name), inBody = MayHoldNoCase(body, *name);
+        if (!inInit && !inBody)
+            continue;
+        CString unique = Unique(*name, n, m_strSuffix);
+        if (inInit)
+            init = CStringHelper::ReplaceNoCase(init, *name, unique, true);
+        if (inBody)
+            body = CStringHelper::ReplaceNoCase(body, *name, unique, true);
     }
     // Kept as copies of their own size (the editing leaves room over).
     m_Sequence[sequenceIndex].init = init;
@@ -694,28 +773,34 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateDeclarations(SYMBOLINFO* record)
     if (!s)
         return;
     const int n = record->LocalID;
-    auto declaration = [&](const CSymbolContainer::PORTVAR& port) {
-        return CString(port.Type == CSymbolContainer::PORT_BOOL ? L"char \t\t\t\t" : L"unsigned int \t\t") +
-               CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString());
+    const size_t attribute = wcslen(ATTRIBUTE);
+    // The type, the unique name, for outputs and locals tabs up to the
+    // tenth tab stop, then the attribute: one text of its size.
+    auto declaration = [&](const CSymbolContainer::PORTVAR& port, bool tabbed) {
+        std::wstring line;
+        line.reserve(16 + (size_t)port.Name.GetLength() + (size_t)m_strSuffix.GetLength() + 12 + 10 + attribute);
+        line = port.Type == CSymbolContainer::PORT_BOOL ? L"char \t\t\t\t" : L"unsigned int \t\t";
+        AppendUnique(line, port.Name, n, m_strSuffix);
+        if (tabbed)
+            for (int tabs = 10 - (int)line.size() / 4; tabs > 0; --tabs)
+                line += L'\t';
+        line += ATTRIBUTE;
+        return TakeText(line);
     };
     for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
         const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
         if (port.Kind != CSymbolContainer::KIND_IN)
             continue;
-        I_AddFrontDeclaration(declaration(port) + ATTRIBUTE);
-        AddMoved(m_ZeroInit, CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
+        I_AddFrontDeclaration(declaration(port, false));
+        AddMoved(m_ZeroInit, Unique(port.Name, n, m_strSuffix));
     }
     for (int kind : {CSymbolContainer::KIND_OUT, CSymbolContainer::KIND_LOCAL})
         for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
             const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
             if (port.Kind != kind)
                 continue;
-            CString line = declaration(port);
-            for (int tabs = 10 - line.GetLength() / 4; tabs > 0; --tabs)
-                line += L'\t';
-            line += ATTRIBUTE;
-            I_AddBackDeclaration(std::move(line));
-            AddMoved(m_ZeroInit, CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
+            I_AddBackDeclaration(declaration(port, true));
+            AddMoved(m_ZeroInit, Unique(port.Name, n, m_strSuffix));
         }
 }
 
