@@ -5,6 +5,7 @@
 #include "SymbolContainer.h"
 #include "VectorGraphItem.h"
 #include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <string_view>
 #include <unordered_set>
@@ -118,6 +119,75 @@ const wchar_t MAIN_HEADER[] = L"// =============================================
 
 namespace {
 
+// name + "_" + number + suffix, as "%s_%d%s" writes it, onto the end of out.
+void AppendUnique(std::wstring& out, const CString& name, int number, const CString& suffix)
+{
+    wchar_t digits[16];
+    wchar_t* end = digits + 16;
+    wchar_t* at = end;
+    unsigned int magnitude = number < 0 ? 0u - (unsigned int)number : (unsigned int)number;
+    do {
+        *--at = (wchar_t)(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (number < 0)
+        *--at = L'-';
+    out += name.Std();
+    out += L'_';
+    out.append(at, (size_t)(end - at));
+    out += suffix.Std();
+}
+
+CString Unique(const CString& name, int number, const CString& suffix)
+{
+    std::wstring out;
+    out.reserve((size_t)name.GetLength() + (size_t)suffix.GetLength() + 12);
+    AppendUnique(out, name, number, suffix);
+    return TakeText(out);
+}
+
+// The first character that Trim leaves at the front, or 0.
+wchar_t FirstUntrimmed(const CString& text)
+{
+    for (wchar_t c : text.Std())
+        if (!iswspace(c))
+            return c;
+    return 0;
+}
+
+// False only when the name certainly does not occur in the text in any
+// case: both are plain ASCII and a case-blind search finds nothing. Then a
+// case-blind replacement of the name would give the text back as it is.
+bool MayHoldNoCase(const CString& text, const CString& name)
+{
+    const std::wstring& t = text.Std();
+    const std::wstring& w = name.Std();
+    if (w.empty())
+        return true;
+    for (wchar_t c : w)
+        if (c >= 0x80)
+            return true;
+    for (wchar_t c : t)
+        if (c >= 0x80)
+            return true;
+    auto lower = [](wchar_t c) { return c >= L'A' && c <= L'Z' ? (wchar_t)(c + 32) : c; };
+    const wchar_t first = lower(w[0]);
+    for (size_t i = 0; i + w.size() <= t.size(); ++i) {
+        if (lower(t[i]) != first)
+            continue;
+        size_t k = 1;
+        while (k < w.size() && lower(t[i + k]) == lower(w[k]))
+            ++k;
+        if (k == w.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+namespace {
+
 const int DEPTH_LIMIT = 100;
 const int SINK_BASE = 100000000;
 const int SINK_STEP = 5000;
@@ -202,13 +272,13 @@ void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
     m_Lookup = I_LOOKUP();
     m_Lookup.built = true;
     if (m_pSymbols)
-        m_Lookup.lastSymbolOfLocalId.reserve((size_t)m_pSymbols->GetSize());
+        m_Lookup.symbolsByLocalId.reserve((size_t)m_pSymbols->GetSize());
     if (m_pWires)
-        m_Lookup.wiresToSymbol.reserve((size_t)m_pWires->GetSize());
+        m_Lookup.wiresByEnd.reserve((size_t)m_pWires->GetSize());
     if (m_pSymbols)
         for (int i = 0; i < m_pSymbols->GetSize(); ++i) {
             const SYMBOLINFO& record = (*m_pSymbols)[i];
-            m_Lookup.lastSymbolOfLocalId[record.LocalID] = i;
+            m_Lookup.symbolsByLocalId.push_back(std::make_pair(record.LocalID, i));
             if (record.placement && record.placement->PageRefId > 0 && record.symbol &&
                 record.symbol->GetPortCount(CSymbolContainer::KIND_IN) == 1) {
                 m_Lookup.partnersByName[std::wstring(record.symbol->GetName().GetString())].push_back(i);
@@ -217,7 +287,21 @@ void CProjectFile::CODEGEN_CONTEXT::I_BuildLookup()
         }
     if (m_pWires)
         for (int w = 0; w < (int)m_pWires->GetSize(); ++w)
-            m_Lookup.wiresToSymbol[m_pWires->GetAt(w).EndSymbolLID].push_back(w);
+            m_Lookup.wiresByEnd.push_back(std::make_pair(m_pWires->GetAt(w).EndSymbolLID, w));
+    // Pairs sort by id, then by index: a run keeps the list order. Projects
+    // mostly list their symbols by LocalID already.
+    for (auto* list : {&m_Lookup.symbolsByLocalId, &m_Lookup.wiresByEnd})
+        if (!std::is_sorted(list->begin(), list->end()))
+            std::sort(list->begin(), list->end());
+}
+
+int CProjectFile::CODEGEN_CONTEXT::I_LOOKUP::LastSymbol(int localId) const
+{
+    // The first entry past the LocalID's run; the one before it is its last.
+    auto past = std::upper_bound(symbolsByLocalId.begin(), symbolsByLocalId.end(), std::make_pair(localId, INT_MAX));
+    if (past == symbolsByLocalId.begin() || (past - 1)->first != localId)
+        return -1;
+    return (past - 1)->second;
 }
 
 // Room for the declaration lines a generation makes, taken at once: a list
@@ -241,15 +325,36 @@ void CProjectFile::CODEGEN_CONTEXT::I_ReserveDeclarations()
     m_GlobalDeclarations.RemoveAll();
     m_ZeroInit.SetSize((INT_PTR)zero);
     m_ZeroInit.RemoveAll();
-    m_FrontDeclarations.reserve(front);
+    m_BackDeclarations.reserve(global);
 }
 
-void CProjectFile::CODEGEN_CONTEXT::I_AddFrontDeclaration(const CString& line)
+namespace {
+
+// Appends a line to a list that has room for it, moved instead of copied
+// twice as CArray::Add does.
+void AddMoved(CStringArray& list, CString line)
+{
+    const INT_PTR at = list.GetSize();
+    list.SetSize(at + 1);
+    list[at] = std::move(line);
+}
+
+} // namespace
+
+void CProjectFile::CODEGEN_CONTEXT::I_AddFrontDeclaration(CString line)
 {
     if (m_bGatherFront)
-        m_FrontDeclarations.push_back(line);
+        AddMoved(m_GlobalDeclarations, std::move(line));
     else
         m_GlobalDeclarations.InsertAt(0, line);
+}
+
+void CProjectFile::CODEGEN_CONTEXT::I_AddBackDeclaration(CString line)
+{
+    if (m_bGatherFront)
+        m_BackDeclarations.push_back(std::move(line));
+    else
+        m_GlobalDeclarations.Add(line);
 }
 
 void CProjectFile::CODEGEN_CONTEXT::I_MergeFrontDeclarations()
@@ -257,18 +362,18 @@ void CProjectFile::CODEGEN_CONTEXT::I_MergeFrontDeclarations()
     if (!m_bGatherFront)
         return;
     m_bGatherFront = false;
-    if (m_FrontDeclarations.empty())
-        return;
-    // Moved, not copied: the lines already there go back by the count of
-    // the front ones, which fill the places before them, the last made first.
-    const size_t front = m_FrontDeclarations.size();
-    const INT_PTR old = m_GlobalDeclarations.GetSize();
-    m_GlobalDeclarations.SetSize(old + (INT_PTR)front);
-    CString* lines = m_GlobalDeclarations.GetData();
-    std::move_backward(lines, lines + old, lines + old + front);
-    for (size_t i = 0; i < front; ++i)
-        lines[i] = std::move(m_FrontDeclarations[front - 1 - i]);
-    m_FrontDeclarations.clear();
+    // The front lines go first, the last made first; the others follow in
+    // the order made. Moved, not copied.
+    const INT_PTR front = m_GlobalDeclarations.GetSize();
+    if (front > 0)
+        std::reverse(m_GlobalDeclarations.GetData(), m_GlobalDeclarations.GetData() + front);
+    if (!m_BackDeclarations.empty()) {
+        m_GlobalDeclarations.SetSize(front + (INT_PTR)m_BackDeclarations.size());
+        CString* lines = m_GlobalDeclarations.GetData() + front;
+        for (CString& line : m_BackDeclarations)
+            *lines++ = std::move(line);
+    }
+    m_BackDeclarations.clear();
 }
 
 bool CProjectFile::CODEGEN_CONTEXT::I_Fail(const CString& reason)
@@ -298,7 +403,7 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     m_GlobalDeclarations.RemoveAll();
     m_ZeroInit.RemoveAll();
     m_strSuffix.Empty();
-    m_FrontDeclarations.clear();
+    m_BackDeclarations.clear();
     I_LookupScope lookup(*this);
     // Whatever way the generation ends, the declarations are left complete.
     struct FRONT
@@ -399,10 +504,9 @@ int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
 {
     // Until the sequence is sorted, record i stands for symbol record i.
     if (m_Lookup.built) {
-        auto found = m_Lookup.lastSymbolOfLocalId.find(localId);
-        if (found == m_Lookup.lastSymbolOfLocalId.end())
+        int index = m_Lookup.LastSymbol(localId);
+        if (index < 0)
             return -1;
-        int index = found->second;
         if (index < m_Sequence.GetSize() && m_Sequence[index].symbolIndex == index)
             return index;
     }
@@ -417,8 +521,8 @@ int CProjectFile::CODEGEN_CONTEXT::I_FindSequence(int localId)
 CProjectFile::SYMBOLINFO* CProjectFile::CODEGEN_CONTEXT::I_FindSymbol(int localId)
 {
     if (m_Lookup.built) {
-        auto found = m_Lookup.lastSymbolOfLocalId.find(localId);
-        return found == m_Lookup.lastSymbolOfLocalId.end() ? nullptr : m_pSymbols->GetPtrAt(found->second);
+        int index = m_Lookup.LastSymbol(localId);
+        return index < 0 ? nullptr : m_pSymbols->GetPtrAt(index);
     }
     for (int i = m_pSymbols->GetSize() - 1; i >= 0; --i)
         if ((*m_pSymbols)[i].LocalID == localId)
@@ -448,18 +552,18 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
     m_Sequence[sequenceIndex].LocalID = n;
     GenerateDeclarations(&record);
 
-    CStringArray names;
+    // The names stay where the symbol keeps them: nothing changes the
+    // symbol while its code is made.
+    std::vector<const CString*> names;
+    names.reserve((size_t)(s->m_Ports.GetSize() + s->m_Properties.GetSize()));
     for (int kind : {CSymbolContainer::KIND_LOCAL, CSymbolContainer::KIND_IN, CSymbolContainer::KIND_OUT})
         for (int p = 0; p < s->m_Ports.GetSize(); ++p)
             if (s->m_Ports[p].Kind == kind)
-                names.Add(s->m_Ports[p].Name);
+                names.push_back(&s->m_Ports[p].Name);
 
     CString init = s->GetInitCode();
     CString body = s->GetBodyCode();
-    CString trimmedInit = init, trimmedBody = body;
-    trimmedInit.Trim();
-    trimmedBody.Trim();
-    if (trimmedInit.Left(1) == L"<" || trimmedBody.Left(1) == L"<")
+    if (FirstUntrimmed(init) == L'<' || FirstUntrimmed(body) == L'<')
         return I_Fail(CStringHelper::Format(L"Code generation: the code of symbol %s_%d begins with \"<\"",
                                             s->GetName().GetString(), n));
 
@@ -483,20 +587,30 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
             value = property.Value;
         else
             continue;
-        I_AddFrontDeclaration(CStringHelper::Format(L"#define %s_%d%s %d", property.Name.GetString(), n,
-                                                    m_strSuffix.GetString(), value));
-        names.Add(property.Name);
+        std::wstring define = L"#define ";
+        AppendUnique(define, property.Name, n, m_strSuffix);
+        define += L' ';
+        define += std::to_wstring(value);
+        I_AddFrontDeclaration(TakeText(define));
+        names.push_back(&property.Name);
     }
 
     CString description = s->GetDescription();
     description.MakeUpper();
     bool j1939 = description.Find(L"SAE-J1939") >= 0;
-    for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        if (j1939 && names[i] == L"PGN")
+    for (const CString* name : names) {
+        if (j1939 && *name == L"PGN")
             continue;
-        CString unique = CStringHelper::Format(L"%s_%d%s", names[i].GetString(), n, m_strSuffix.GetString());
-        init = CStringHelper::ReplaceNoCase(init, names[i], unique, true);
-        body = CStringHelper::ReplaceNoCase(body, names[i], unique, true);
+        // A text that cannot hold the name is left as the replacement
+        // would leave it.
+        const bool inInit = MayHoldNoCase(init, *name), inBody = MayHoldNoCase(body, *name);
+        if (!inInit && !inBody)
+            continue;
+        CString unique = Unique(*name, n, m_strSuffix);
+        if (inInit)
+            init = CStringHelper::ReplaceNoCase(init, *name, unique, true);
+        if (inBody)
+            body = CStringHelper::ReplaceNoCase(body, *name, unique, true);
     }
     // Kept as copies of their own size (the editing leaves room over).
     m_Sequence[sequenceIndex].init = init;
@@ -511,14 +625,16 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
 
     // Only wires that end at this symbol can match; each keeps the number
     // of its place in the wire list.
-    auto toThis = m_Lookup.wiresToSymbol.find(n);
-    const std::vector<int> none;
-    const std::vector<int>& wires = toThis == m_Lookup.wiresToSymbol.end() ? none : toThis->second;
+    const auto wires = std::equal_range(m_Lookup.wiresByEnd.begin(), m_Lookup.wiresByEnd.end(), std::make_pair(n, 0),
+                                        [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                                            return a.first < b.first;
+                                        });
     for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
         CString portName = s->m_Ports[p].Name;
         if (s->m_Ports[p].Kind != CSymbolContainer::KIND_IN)
             continue;
-        for (int w : wires) {
+        for (auto entry = wires.first; entry != wires.second; ++entry) {
+            const int w = entry->second;
             int number = orderNumber - WIRE_STEP * (w + 1);
             const WIREDATA& wire = m_pWires->GetAt(w);
             if (wire.InName.IsEmpty() || wire.OutName.IsEmpty() || wire.EndSymbolLID != n || wire.InName != portName)
@@ -557,7 +673,12 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
         }
     }
 
-    m_Sequence[sequenceIndex].inputs += L"// ---- CODE: ----\r\n";
+    CString& head = m_Sequence[sequenceIndex].inputs;
+    head += L"// ---- CODE: ----\r\n";
+    // Kept at its own size: the text grew line by line and has room over,
+    // which a large project would carry for every symbol.
+    if (head.Std().capacity() > head.Std().size() + 16)
+        head = CString(head.GetString(), head.GetLength());
     m_Sequence[sequenceIndex].visited = true;
     record.ExecutionPosition = m_Sequence[sequenceIndex].order;
     return true;
@@ -652,27 +773,34 @@ void CProjectFile::CODEGEN_CONTEXT::GenerateDeclarations(SYMBOLINFO* record)
     if (!s)
         return;
     const int n = record->LocalID;
-    auto declaration = [&](const CSymbolContainer::PORTVAR& port) {
-        return CString(port.Type == CSymbolContainer::PORT_BOOL ? L"char \t\t\t\t" : L"unsigned int \t\t") +
-               CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString());
+    const size_t attribute = wcslen(ATTRIBUTE);
+    // The type, the unique name, for outputs and locals tabs up to the
+    // tenth tab stop, then the attribute: one text of its size.
+    auto declaration = [&](const CSymbolContainer::PORTVAR& port, bool tabbed) {
+        std::wstring line;
+        line.reserve(16 + (size_t)port.Name.GetLength() + (size_t)m_strSuffix.GetLength() + 12 + 10 + attribute);
+        line = port.Type == CSymbolContainer::PORT_BOOL ? L"char \t\t\t\t" : L"unsigned int \t\t";
+        AppendUnique(line, port.Name, n, m_strSuffix);
+        if (tabbed)
+            for (int tabs = 10 - (int)line.size() / 4; tabs > 0; --tabs)
+                line += L'\t';
+        line += ATTRIBUTE;
+        return TakeText(line);
     };
     for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
         const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
         if (port.Kind != CSymbolContainer::KIND_IN)
             continue;
-        I_AddFrontDeclaration(declaration(port) + ATTRIBUTE);
-        m_ZeroInit.Add(CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
+        I_AddFrontDeclaration(declaration(port, false));
+        AddMoved(m_ZeroInit, Unique(port.Name, n, m_strSuffix));
     }
     for (int kind : {CSymbolContainer::KIND_OUT, CSymbolContainer::KIND_LOCAL})
         for (int p = 0; p < s->m_Ports.GetSize(); ++p) {
             const CSymbolContainer::PORTVAR& port = s->m_Ports[p];
             if (port.Kind != kind)
                 continue;
-            CString line = declaration(port);
-            for (int tabs = 10 - line.GetLength() / 4; tabs > 0; --tabs)
-                line += L'\t';
-            m_GlobalDeclarations.Add(line + ATTRIBUTE);
-            m_ZeroInit.Add(CStringHelper::Format(L"%s_%d%s", port.Name.GetString(), n, m_strSuffix.GetString()));
+            I_AddBackDeclaration(declaration(port, true));
+            AddMoved(m_ZeroInit, Unique(port.Name, n, m_strSuffix));
         }
 }
 

@@ -104,8 +104,15 @@ private:
     struct I_LOOKUP
     {
         bool built = false;
-        std::unordered_map<int, int> lastSymbolOfLocalId;        // LocalID -> last record index
-        std::unordered_map<int, std::vector<int>> wiresToSymbol;  // end LocalID -> wire indexes in list order
+        // (LocalID, record index) and (end LocalID, wire index), each one
+        // sorted list: the last record of a LocalID ends its run, the wires
+        // that end at a symbol are its run in list order. One list each
+        // instead of a node (and a list) per symbol: the lookups of a large
+        // project take a few pieces of memory instead of thousands.
+        std::vector<std::pair<int, int>> symbolsByLocalId;
+        std::vector<std::pair<int, int>> wiresByEnd;
+        // The record index of the last record with that LocalID, or -1.
+        int LastSymbol(int localId) const;
         // Records that can be a page reference's partner (PageRefId above 0,
         // exactly one input), by the symbol's Name and by PageRefId, in
         // record order.
@@ -118,7 +125,7 @@ private:
     bool I_AssembleSource(CString& result, const CString& form);
     void I_BuildLookup();
     void I_ReserveDeclarations();
-    void I_AddFrontDeclaration(const CString& line);
+    void I_AddFrontDeclaration(CString line);
     void I_MergeFrontDeclarations();
 
     bool I_Fail(const CString& reason);
@@ -132,8 +139,11 @@ private:
     CString m_strFailure;
     I_LOOKUP m_Lookup;
     // While a generation runs, the lines that go to the front of the global
-    // declarations are gathered here in the order made and put in front at
-    // its end.
+    // declarations gather in m_GlobalDeclarations itself in the order made,
+    // the other global lines here; at its end the front lines are turned
+    // round and the others put behind them (the lines move, nothing is
+    // copied and no second list of all lines is made).
     bool m_bGatherFront = false;
-    std::vector<CString> m_FrontDeclarations;
+    std::vector<CString> m_BackDeclarations;
+    void I_AddBackDeclaration(CString line);
 };

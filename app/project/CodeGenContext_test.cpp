@@ -349,6 +349,37 @@ TEST(CodeGenSample, Write)
     }
 }
 
+TEST(CodeGenContext, NamesFoundInEveryCaseBesideOtherLetters)
+{
+    // Names in any case, beside umlauts, in one of the two texts only; parts
+    // of longer words and texts that hold no name stay as they are written.
+    MODEL m;
+    m.Add(4, L"Mix", {{L"\u00D6l", 2, 1}, {L"In", 2, 1}, {L"Out", 2, 2}, {L"N", 2, 3}},
+          L"OUT = \u00F6L + in; Inhalt = Input; gAIN;", L"out = 0; \u00C4rger = GAIN;",
+          {{L"Gain", CSymbolContainer::PROP_INT, 5, false, nullptr, nullptr}});
+    // A letter outside ASCII that only looks like one of the name's is no
+    // match.
+    m.Add(5, L"Plain", {{L"X", 2, 1}, {L"Kp", 2, 1}}, L"y = \u212Ap;", L"Xylophon = 0;");
+    m.MakeRecords();
+    CProjectFile::CODEGEN_CONTEXT context;
+    CString source;
+    ASSERT_TRUE(context.GenerateLogicCode(&m.config, &m.j1939, &m.records, &m.messages, &m.canOpen, &m.wires, source));
+    int mix = -1, plain = -1;
+    for (INT_PTR i = 0; i < context.m_Sequence.GetSize(); ++i) {
+        if (context.m_Sequence[i].LocalID == 4)
+            mix = (int)i;
+        if (context.m_Sequence[i].LocalID == 5)
+            plain = (int)i;
+    }
+    ASSERT_GE(mix, 0);
+    ASSERT_GE(plain, 0);
+    EXPECT_EQ(CString(L"Out_4 = \u00D6l_4 + In_4; Inhalt = Input; Gain_4;"), context.m_Sequence[mix].body);
+    EXPECT_EQ(CString(L"Out_4 = 0; \u00C4rger = Gain_4;"), context.m_Sequence[mix].init);
+    EXPECT_EQ(CString(L"y = \u212Ap;"), context.m_Sequence[plain].body);
+    EXPECT_EQ(CString(L"Xylophon = 0;"), context.m_Sequence[plain].init);
+    EXPECT_NE(-1, source.Find(L"#define Gain_4 5\r\n"));
+}
+
 TEST(CodeGenContext, NamesDeclarationsAndWires)
 {
     MODEL m;

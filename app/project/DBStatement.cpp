@@ -1,5 +1,6 @@
 #include "DBStatement.h"
 #include "TextDB.h"
+#include <string>
 
 namespace {
 
@@ -86,16 +87,53 @@ bool I_StartsWith(const wchar_t* p, const wchar_t* with)
 
 } // namespace
 
+namespace {
+
+// A text built as a std::wstring handed to a CString without a copy (the
+// string is the CString's own, non-const member).
+CString TakeText(std::wstring& text)
+{
+    CString result;
+    const_cast<std::wstring&>(result.Std()).swap(text);
+    return result;
+}
+
+// True when a token of the family can begin somewhere in the text: a token
+// only matches where its first character stands.
+bool I_MayHoldToken(const std::wstring& text, const TOKEN* tokens, int count)
+{
+    wchar_t firsts[8];
+    int n = 0;
+    for (int i = 0; i < count && n < 7; ++i) {
+        bool known = false;
+        for (int k = 0; k < n; ++k)
+            known = known || firsts[k] == tokens[i].text[0];
+        if (!known)
+            firsts[n++] = tokens[i].text[0];
+    }
+    firsts[n] = 0;
+    return text.find_first_of(firsts) != std::wstring::npos;
+}
+
+} // namespace
+
 CString CDBStatement::Escape(const CString& text, ESCAPE escape)
 {
-    CString result = text;
     const TOKEN* tokens = nullptr;
     int count = 0;
     if (escape == ESCAPE_ACUTE) {
+        CString result = text;
         CTextDB::EncodeDBString(result);
-    } else if (I_Tokens(escape, &tokens, &count)) {
-        result.Empty();
-        const wchar_t* p = text.GetString();
+        return result;
+    }
+    if (I_Tokens(escape, &tokens, &count)) {
+        // Most texts hold nothing to escape: they stay as they are.
+        const std::wstring& in = text.Std();
+        if (!I_MayHoldToken(in, tokens, count))
+            return text;
+        std::wstring result;
+        result.reserve(in.size() + 8);
+        const wchar_t* p = in.c_str();
         while (*p) {
             int used = 0;
             for (int i = 0; i < count && !used; ++i) {
@@ -115,7 +153,10 @@ CString CDBStatement::Escape(const CString& text, ESCAPE escape)
             }
             p += used;
         }
-    } else if (LPCWSTR substitute = I_Substitute(escape)) {
+        return TakeText(result);
+    }
+    CString result = text;
+    if (LPCWSTR substitute = I_Substitute(escape)) {
         result.Replace(QUOTE, substitute);
     } else if (escape == ESCAPE_NONE) {
         // Nothing may end a literal, whatever the caller promised.
@@ -154,12 +195,23 @@ CString CDBStatement::Unescape(const CString& text, ESCAPE escape)
 
 CString CDBStatement::Build(ESCAPE escape, LPCWSTR format, std::initializer_list<Arg> args)
 {
-    CString out;
+    // The statement is put together in one text of about its size: a
+    // project's save builds one statement per row.
+    std::wstring out;
+    {
+        size_t room = wcslen(format);
+        for (const Arg& arg : args)
+            room += arg.m_Kind == Arg::TEXT ? (size_t)arg.m_Text.GetLength() + 8 : 24;
+        out.reserve(room);
+    }
     const Arg* next = args.begin();
     const wchar_t* p = format;
     while (*p) {
         if (*p != L'%') {
-            out += *p++;
+            const wchar_t* run = p;
+            while (*p && *p != L'%')
+                ++p;
+            out.append(run, (size_t)(p - run));
             continue;
         }
         if (p[1] == L'%') {
@@ -178,6 +230,7 @@ CString CDBStatement::Build(ESCAPE escape, LPCWSTR format, std::initializer_list
             while (*p >= L'0' && *p <= L'9')
                 ++p;
         }
+        const bool plain = p - start == 1;
         CString head(start, (int)(p - start));
         if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4')
             p += 3;
@@ -189,7 +242,6 @@ CString CDBStatement::Build(ESCAPE escape, LPCWSTR format, std::initializer_list
             return CString();
         ++p;
         const Arg& arg = *next++;
-        CString piece;
         switch (type) {
         case L'd':
         case L'i':
@@ -198,27 +250,46 @@ CString CDBStatement::Build(ESCAPE escape, LPCWSTR format, std::initializer_list
         case L'X':
             if (arg.m_Kind != Arg::INTEGER)
                 return CString();
-            piece.Format((head + L"I64" + type).GetString(), arg.m_Integer);
+            if (plain && (type == L'd' || type == L'i')) {
+                // A plain decimal, as "%I64d" writes it.
+                wchar_t digits[24];
+                wchar_t* end = digits + 24;
+                wchar_t* at = end;
+                unsigned long long magnitude =
+                    arg.m_Integer < 0 ? 0ULL - (unsigned long long)arg.m_Integer : (unsigned long long)arg.m_Integer;
+                do {
+                    *--at = (wchar_t)(L'0' + magnitude % 10);
+                    magnitude /= 10;
+                } while (magnitude);
+                if (arg.m_Integer < 0)
+                    *--at = L'-';
+                out.append(at, (size_t)(end - at));
+            } else {
+                CString piece;
+                piece.Format((head + L"I64" + type).GetString(), arg.m_Integer);
+                out += piece.Std();
+            }
             break;
         case L'f':
         case L'g':
-        case L'e':
+        case L'e': {
             if (arg.m_Kind == Arg::TEXT)
                 return CString();
-            piece.Format((head + type).GetString(),
-                         arg.m_Kind == Arg::REAL ? arg.m_Real : (double)arg.m_Integer);
+            CString piece;
+            piece.Format((head + type).GetString(), arg.m_Kind == Arg::REAL ? arg.m_Real : (double)arg.m_Integer);
+            out += piece.Std();
             break;
+        }
         case L's':
-            if (arg.m_Kind != Arg::TEXT || head != L"%")
+            if (arg.m_Kind != Arg::TEXT || !plain)
                 return CString();
-            piece = Escape(arg.m_Text, arg.m_bOwnEscape ? arg.m_Escape : escape);
+            out += Escape(arg.m_Text, arg.m_bOwnEscape ? arg.m_Escape : escape).Std();
             break;
         default:
             return CString();
         }
-        out += piece;
     }
     if (next != args.end())
         return CString();
-    return out;
+    return TakeText(out);
 }

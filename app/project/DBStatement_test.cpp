@@ -23,6 +23,25 @@ TEST(DBStatement, FillsTypedPlaceholders)
         EXPECT_EQ(CString(c.want), c.got);
 }
 
+TEST(DBStatement, NumbersReadAsTheirFormatWritesThem)
+{
+    // Plain decimals, and those with flags or a width, as "%I64d" and its
+    // forms write them, between literal runs of every length.
+    const long long values[] = {0, 7, -1, 10, -10, 2147483647LL, -2147483647LL - 1, 9223372036854775807LL,
+                                -9223372036854775807LL - 1};
+    for (long long v : values) {
+        CString one;
+        one.Format(L"%I64d", v);
+        EXPECT_EQ(L"(" + one + L")", E::Build(E::ESCAPE_SYMBOL, L"(%d)", {v})) << one;
+        EXPECT_EQ(one + L"," + one, E::Build(E::ESCAPE_SYMBOL, L"%i,%I64d", {v, v})) << one;
+        CString wide;
+        wide.Format(L"[%-6I64d|%+I64d|%05I64d]", v, v, v);
+        EXPECT_EQ(wide, E::Build(E::ESCAPE_SYMBOL, L"[%-6d|%+d|%05d]", {v, v, v})) << one;
+    }
+    EXPECT_EQ(CString(L"id = 12 and Name = 'Q'"),
+              E::Build(E::ESCAPE_SYMBOL, L"id = %d and Name = '%s'", {12, CString(L"Q")}));
+}
+
 TEST(DBStatement, EveryTextIsEscapedByItsFamily)
 {
     const CString text = L"O'Neil's";
