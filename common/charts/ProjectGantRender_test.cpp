@@ -184,3 +184,77 @@ TEST_F(ProjectGantRender, OwnerDrawNoticesAndRequests)
     Draw();
     EXPECT_TRUE(owner.seen.empty());
 }
+
+// Holidays, weekends and other days inside and outside the marked range.
+TEST_F(ProjectGantRender, MarkedRangeColumns)
+{
+    gant.SetRange(Day(2021, 3, 29), Day(2021, 4, 30)); // Good Friday the 2nd, Easter Monday the 5th of April
+    gant.SetHScrollPos(0, false);
+    gant.SetMarkRange(Day(2021, 4, 1), Day(2021, 4, 10));
+    Draw();
+    const PROJECTGANT_COLORS c = gant.GetColorSchema();
+    auto column = [&](int day) { return canvas.GetPixel((day + 2) * 20 + 10, 150); }; // day of April
+    const struct
+    {
+        int day;
+        COLORREF colour;
+        const char* what;
+    } cases[] = {
+        {1, c.crMarkColumn, "Thursday, marked"},
+        {2, c.crHolidayColumn, "Good Friday, marked"},
+        {3, c.crWeekendMarkColumn, "Saturday, marked"},
+        {5, c.crHolidayColumn, "Easter Monday, marked"},
+        {10, c.crWeekendMarkColumn, "the mark's last day, a Saturday"},
+        {11, c.crWeekendColumn, "Sunday after the mark"},
+        {12, c.crBackground, "Monday after the mark"},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(k.colour, column(k.day)) << k.what;
+
+    // The week view knows only whether a mark is shown at all.
+    gant.SetDisplayMode(CProjectGant::DISP_MODE_WEEK);
+    gant.SetHScrollPos(0, false);
+    Draw();
+    EXPECT_EQ(c.crWeekendMarkColumn, canvas.GetPixel(27 * 6 + 3, 150)) << "Sunday the 25th";
+    gant.ClearMarkRange();
+    Draw();
+    EXPECT_EQ(c.crWeekendColumn, canvas.GetPixel(27 * 6 + 3, 150));
+    EXPECT_EQ(c.crHolidayColumn, canvas.GetPixel(4 * 6 + 3, 150)) << "Good Friday";
+}
+
+// Bringing a day, the marked range or an entry into view.
+TEST_F(ProjectGantRender, DisplayOperations)
+{
+    for (int i = 0; i < 40; ++i)
+        Add(L"Zeile", 2, 3);
+    gant.SetRange(Day(2021, 3, 1), Day(2021, 4, 30));
+    int w = gant.GetDlgItem(301) ? 640 - ::GetSystemMetrics(SM_CXVSCROLL) : 0;
+    gant.DisplayDay(Day(2021, 3, 1));
+    EXPECT_EQ(0, gant.GetScrollPos().x) << "the first day";
+    gant.DisplayDay(Day(2021, 3, 21));
+    int x = 20 * 20 - w / 2;
+    EXPECT_EQ(x, gant.GetScrollPos().x);
+    COleDateTime centre = gant.GetDisplayCenter();
+    EXPECT_EQ((Day(2021, 3, 1) + COleDateTimeSpan(x / 20 + (w / 2) / 20, 0, 0, 0)).m_dt, centre.m_dt);
+    gant.DisplayDay(Day(2021, 5, 3));
+    EXPECT_EQ(x, gant.GetScrollPos().x) << "a day after the range is ignored";
+    gant.DisplayDay(Day(2021, 4, 30));
+    EXPECT_EQ(60 * 20 - w, gant.GetScrollPos().x) << "at most the last page";
+
+    gant.SetMarkRange(Day(2021, 3, 11), Day(2021, 3, 31));
+    gant.DisplayMarkRange();
+    EXPECT_EQ(20 * 20 - w / 2, gant.GetScrollPos().x) << "the mark's middle, the 21st";
+
+    gant.DisplayItem(10);
+    EXPECT_EQ(200, gant.GetScrollPos().y);
+    int page = 400 - ::GetSystemMetrics(SM_CYHSCROLL) - 40;
+    gant.DisplayItem(39);
+    EXPECT_EQ(40 * 20 - page, gant.GetScrollPos().y) << "no further than the last page";
+    gant.DisplayItem(40);
+    EXPECT_EQ(40 * 20 - page, gant.GetScrollPos().y) << "a bad index changes nothing";
+
+    gant.SetScrollPos(CPoint(100, 60), false);
+    EXPECT_EQ(CPoint(100, 60), gant.GetScrollPos());
+    gant.SetScrollPos(CPoint(-5, 100000), false);
+    EXPECT_EQ(CPoint(100, 60), gant.GetScrollPos()) << "positions outside the bars are not taken";
+}
