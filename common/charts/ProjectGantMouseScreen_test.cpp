@@ -304,6 +304,33 @@ TEST_F(ScreenProjectGantMouse, DragAtTheEdgesScrollsAndGrowsTheRange)
     EXPECT_EQ("0020", events.Entries()[2].substr(0, 4));
 }
 
+// With day loads the renders of a drag ask the owner for every day through
+// the same event record: the drag's own events still reach the owner.
+namespace {
+int RecordAllButLoads(PROJECTGANT_EVENT* e, void* data)
+{
+    if (e->dwKind == GANTEV_DAYLOAD)
+        e->fLoad = 50.0f;
+    else
+        ((TestMsgSequence*)data)->Add(Describe(*e));
+    return 0;
+}
+} // namespace
+
+TEST_F(ScreenProjectGantMouse, DragEventsSurviveTheDayLoadQueries)
+{
+    gant.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_DAYLOAD);
+    gant.SetCallbackFunction(&RecordAllButLoads, &events);
+    gant.Update();
+    events.Clear();
+    Drag(230, {250, 270}, false);
+    Mouse(WM_RBUTTONUP, 270, 50, MK_LBUTTON);
+    EXPECT_TRUE(events.Matches({"0020 230,50 #0", "0009 230,50 #0", "0020 250,50 #0", "0020 270,50 #0",
+                                "0006 270,50 #0"}));
+    Mouse(WM_LBUTTONUP, 270, 50);
+    EXPECT_EQ("28.09.2026 00:00:00 - 30.09.2026 23:59:59 3", Span());
+}
+
 TEST_F(ScreenProjectGantMouse, BarsStayPutWhenTheWindowForbidsMoving)
 {
     gant.SetItemsMoveable(false);

@@ -600,7 +600,13 @@ void CProjectGant::Render(double scale, CDC* pDC, int width, int height)
     rs.headerPen.CreatePen(PS_SOLID, 1, m_Colors.crHeaderFrame);
     rs.now = COleDateTime::GetCurrentTime();
 
+    // The day-load queries go through the window's one event record; the
+    // event that a handler is building around this render (a mouse move
+    // while dragging, a cancelled drag) is put back afterwards, so that the
+    // owner receives that event and not the last query.
+    PROJECTGANT_EVENT pending = m_Event;
     I_DrawDays(rs, dayCount);
+    m_Event = pending;
     I_DrawRows(rs);
 
     dc->RestoreDC(saved);

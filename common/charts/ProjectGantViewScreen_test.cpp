@@ -328,4 +328,20 @@ TEST(ScreenProjectGantViews, DayLoadsFromTheReceiver)
     EXPECT_EQ((COLORREF)(((255 - 45) & 0xFF) * 256 + 0x800080), ScreenPixel(gant, 6 * 20 + 1, 37));
     ASSERT_TRUE(SaveWindow(gant, "..\\project_gant_load.bmp"));
     gant.SetEventMessageReceiver(0, nullptr);
+
+    // Resting on a loaded day's cell opens the load tip after its delay.
+    CPoint over(2 * 20 + 10, 30), screen = over;
+    gant.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::SendMessageW(gant.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(over.x, over.y));
+    ::SendMessageW(gant.GetSafeHwnd(), WM_TIMER, CProjectGant::TIMER_WORKLOADTIP, 0);
+    CQorToolTip* tip = CQorToolTip::GetOpenTip();
+    ASSERT_NE(nullptr, tip);
+    PumpUntil([] { return false; }, 300);
+    CRect tipRect, window;
+    ::GetWindowRect(tip->GetTipWindow(), &tipRect);
+    gant.GetWindowRect(&window);
+    window.UnionRect(&window, &tipRect);
+    EXPECT_TRUE(SaveScreenBmp("..\\project_gant_loadtip.bmp", window));
+    tip->CloseTip();
 }
