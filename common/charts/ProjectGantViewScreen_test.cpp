@@ -151,7 +151,8 @@ TEST(ScreenProjectGantViews, DayWeekAndMonthOfAPlanAroundToday)
     accept.nBarHeight = 14;
     accept.crMilestone = RGB(0, 0, 0);
     gant.AddEntry(&accept);
-    PROJECTGANT_ENTRY total = entry(Plus(today, -3), Plus(today, 9), L"Gesamtprojekt", GANTSTYLE_SUMMARY, RGB(60, 60, 60));
+    PROJECTGANT_ENTRY total =
+        entry(Plus(today, -3), Plus(today, 9), L"Gesamtprojekt", GANTSTYLE_SUMMARY, RGB(60, 60, 60));
     total.nRowHeight = 30;
     total.nBarHeight = 10;
     gant.AddEntry(&total);
