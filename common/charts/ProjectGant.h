@@ -71,6 +71,48 @@ public:
         CRect rc;
         CString strText;
     };
+    // A print job: filled partly by the caller (in) and partly by Print
+    // (out). The page bitmaps belong to the record: the next Print destroys
+    // them, after the last one the caller does.
+    struct CMN_API GANT_PRINT_INFO
+    {
+        // One time slice: its first and last day.
+        struct GANT_RANGE_X
+        {
+            COleDateTime dtFrom;
+            COleDateTime dtTo;
+        };
+        // One row group: its first and last entry and the printed height of
+        // each of its rows.
+        struct GANT_RANGE_Y
+        {
+            GANT_RANGE_Y() : nFirst(0), nLast(0) {}
+            int nFirst;
+            int nLast;
+            CNoxArray<int> arrHeights;
+        };
+        GANT_PRINT_INFO()
+            : bMaxRange(false), nPageWidth(0), nPageHeight(0), pDC(nullptr), nPageOrder(0), dScale(1.0), nPagesX(0),
+              nPagesY(0), nHeaderHeight(0), bOnePageWide(false)
+        {
+        }
+
+        COleDateTime dtFrom; // in: first day, unless bMaxRange
+        COleDateTime dtTo;   // in: last day, unless bMaxRange
+        bool bMaxRange;      // in: the range of GetGantMaxRange instead
+        int nPageWidth;      // in: device pixels
+        int nPageHeight;     // in: device pixels
+        CDC* pDC;            // in: the pages are made compatible with it
+        int nPageOrder;      // in: 1 all groups of a slice first, else all slices of a group first
+        double dScale;       // in: multiplies day widths, row heights, fonts and lines
+        CNoxArray<CBitmap*> arrPages; // out: the pages in page order
+        int nPagesX;                  // out: time slices
+        int nPagesY;                  // out: row groups
+        CNoxArray<GANT_RANGE_Y> arrRangesY; // out: top to bottom
+        CNoxArray<GANT_RANGE_X> arrRangesX; // out: left to right
+        int nHeaderHeight;                  // out: the date header on every page
+        bool bOnePageWide;                  // in: all days in one slice, squeezed to the page width
+    };
 
     CProjectGant();
     ~CProjectGant() override;
@@ -90,6 +132,9 @@ public:
     int GetCount();
     PROJECTGANT_ENTRY* GetEntry(int i);
     CNoxArray<PROJECTGANT_ENTRY>* GetItems();
+    // Lays the entry after *pp end to end behind it (its days off skipped)
+    // and moves *pp on to it; *pp becomes null when there is none.
+    void AutoOrder(PROJECTGANT_ENTRY** pp);
 
     // ---- selection (indexes into the entries) ------------------------------
     bool IsItemSelected(int i);
@@ -103,6 +148,16 @@ public:
     void SetDisplayMode(DISP_MODE m);
     DISP_MODE GetDisplayMode();
     CPoint GetScrollPos();
+    void SetScrollPos(CPoint pt, bool bRender);
+    void SetHScrollPos(int x, bool bRender);
+    void SetVScrollPos(int y, bool bRender);
+    void SetMarkRange(COleDateTime from, COleDateTime to);
+    void ClearMarkRange();
+    void DisplayMarkRange();
+    void DisplayToday();
+    void DisplayDay(COleDateTime day);
+    void DisplayItem(int index);
+    COleDateTime GetDisplayCenter();
     void Update();
     void LockUpdate(bool bLock);
     void SetHideItemsOutOfRange(bool bHide);
@@ -146,6 +201,15 @@ public:
     // ---- drawing -------------------------------------------------------------
     void Render(double scale, CDC* pDC, int width, int height);
 
+    // ---- printing ------------------------------------------------------------
+    // The plan cut into time slices and row groups, one page bitmap each.
+    // A page that holds no whole day, or no row below the header, gives no
+    // pages at all.
+    void Print(GANT_PRINT_INFO* info);
+    // From the earliest start to the latest end of the bars; the displayed
+    // range when there is no bar, the current moment without any entry.
+    void GetGantMaxRange(COleDateTime& from, COleDateTime& to);
+
 protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnPaint();
@@ -158,6 +222,9 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);
     afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     DECLARE_MESSAGE_MAP()
 
     int I_GetDayWidth();
@@ -166,7 +233,29 @@ protected:
     void I_BeginEvent(CPoint point, DWORD dwKind);
     // nIndex and pEntry of m_Event for the bar under the mouse.
     void GetHitItem(bool bStartDrag);
+    // The dragged bar follows the mouse, whole days at a time.
+    void MoveItem();
+    void DropItem();
+    // Scrolls during a drag and grows the range at its ends.
+    void MoveScrollX(int dx);
+    void SetCursor(CString name);
+    HCURSOR SetCurrentCursor(HCURSOR cursor);
+    // Splits a tip text into body, title (<HEADER>...</HEADER> at the start)
+    // and icon number (<ICON=name/>).
+    void ExtractTooltipInfo(CString src, CString& text, CString& title, int& icon);
     void CloseToolTip();
+    void I_DrawLinkLine(CDC* dc, double scale, int index);
+    // The parts of a render (ProjectGantRender.cpp).
+    struct RENDER_STATE;
+    void I_DrawDays(RENDER_STATE& rs, int dayCount);
+    void I_MonthLabels(RENDER_STATE& rs, const COleDateTime& date, int x, bool yearAndName);
+    void I_DayLoad(RENDER_STATE& rs, const COleDateTime& date, CRect cell, const CString& label);
+    void I_WeekNumber(RENDER_STATE& rs, const COleDateTime& date, int x);
+    void I_DrawRows(RENDER_STATE& rs);
+    void I_Fill(RENDER_STATE& rs, const PROJECTGANT_ENTRY& e, const CRect& r);
+    void I_Diamond(RENDER_STATE& rs, const PROJECTGANT_ENTRY& e, const CRect& bar);
+    void I_HeaderText(RENDER_STATE& rs, int x, int y, const CString& text, bool today);
+    void I_BarText(RENDER_STATE& rs, int x, int y, const CString& text);
     // The hand, block and border cursors; the destructor destroys them.
     void MakeCursors();
     bool I_IsDayOff(COleDateTime& day, bool weekends, bool holidayFirst);

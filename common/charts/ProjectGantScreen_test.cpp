@@ -82,6 +82,25 @@ COLORREF ScreenPixel(int x, int y)
     return c;
 }
 
+// The client x of the middle of a plain working day in the window's first
+// screen (no weekend, holiday, today or first of a month, whose columns
+// and separators are drawn over the background).
+int PlainDayX(CProjectGant& gant)
+{
+    COleDateTime from, to;
+    gant.GetRange(from, to);
+    int x0 = gant.GetScrollPos().x;
+    COleDateTime now = COleDateTime::GetCurrentTime();
+    for (int i = x0 / 20 + 2; i < x0 / 20 + 20; ++i) {
+        COleDateTime day = from + COleDateTimeSpan(i, 0, 0, 0);
+        int w = day.GetDayOfWeek();
+        bool today = day.GetYear() == now.GetYear() && day.GetMonth() == now.GetMonth() && day.GetDay() == now.GetDay();
+        if (w >= 3 && w <= 5 && day.GetDay() > 2 && !today && !gant.IsFeiertag(day, nullptr))
+            return i * 20 - x0 + 10;
+    }
+    return -1;
+}
+
 std::string DateText(const COleDateTime& d)
 {
     char buffer[40];
@@ -163,16 +182,20 @@ TEST(ScreenProjectGant, ANewWindowAndItsDisplayModes)
     gant.GetWindowRect(&r);
     ASSERT_TRUE(SaveScreenBmp("..\\project_gant_new.bmp", r));
     CPoint c(r.left + 1, r.top + 1); // client origin inside the border
+    // A plain working day's column: the header band and the background
+    // show there between the grid lines.
+    int px = PlainDayX(gant);
+    ASSERT_GT(px, 0);
     EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(c.x, c.y)) << "header frame";
-    EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(c.x + 300, c.y + 19)) << "frame of the upper header row";
+    EXPECT_EQ(RGB(0, 0, 0), ScreenPixel(c.x + px, c.y + 19)) << "frame of the upper header row";
     // COLORREF 0x00BBGGRR: the band runs from 0xF0F0F0 to 0xF0B0B0, blue kept.
-    COLORREF band = ScreenPixel(c.x + 300, c.y + 1);
+    COLORREF band = ScreenPixel(c.x + px, c.y + 1);
     EXPECT_EQ(0xF0, GetBValue(band)) << std::hex << band;
     EXPECT_GE(GetRValue(band), 0xEC) << std::hex << band;
-    COLORREF lower = ScreenPixel(c.x + 300, c.y + 37);
+    COLORREF lower = ScreenPixel(c.x + px, c.y + 37);
     EXPECT_EQ(0xF0, GetBValue(lower)) << std::hex << lower;
     EXPECT_LT(GetRValue(lower), 0xC0) << "the foot of the band, " << std::hex << lower;
-    EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), ScreenPixel(c.x + 300, c.y + 200)) << "chart area";
+    EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), ScreenPixel(c.x + px, c.y + 200)) << "chart area";
     int drawn = 0; // the horizontal scroll bar's buttons and thumb along the foot
     for (int x = 0; x < 640 - vw; ++x)
         drawn += ScreenPixel(c.x + x, c.y + 400 - hh / 2) != RGB(0xFF, 0xFF, 0xFF);
@@ -182,7 +205,7 @@ TEST(ScreenProjectGant, ANewWindowAndItsDisplayModes)
     gant.SetColorSchema(gant.CreateColorSchema(CProjectGant::THEME_BLUE));
     gant.Update();
     PumpUntil([] { return false; }, 200);
-    EXPECT_EQ(RGB(0xD8, 0xE9, 0xF3), ScreenPixel(c.x + 300, c.y + 200)) << "blue theme background 0xF3E9D8";
+    EXPECT_EQ(RGB(0xD8, 0xE9, 0xF3), ScreenPixel(c.x + px, c.y + 200)) << "blue theme background 0xF3E9D8";
     ASSERT_TRUE(SaveScreenBmp("..\\project_gant_blue.bmp", r));
 }
 
@@ -272,6 +295,10 @@ TEST(ScreenProjectGantEvents, MessagesAndCallback)
     };
     LPARAM at = MAKELPARAM(152, 72);
     ASSERT_TRUE(raise(WM_LBUTTONDOWN, MK_LBUTTON, at));
+    // The press on a bar that cannot be moved pans the chart, and the end
+    // of a pan reports nothing; a release without a press of this window's
+    // own is reported.
+    ::SendMessageW(gant.GetSafeHwnd(), WM_LBUTTONUP, 0, at);
     ASSERT_TRUE(raise(WM_LBUTTONUP, 0, at));
     ASSERT_TRUE(raise(WM_LBUTTONDBLCLK, MK_LBUTTON, at));
     ASSERT_TRUE(raise(WM_RBUTTONDOWN, MK_RBUTTON, at));

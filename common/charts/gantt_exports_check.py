@@ -53,6 +53,19 @@ EXPECTED = [
     "CProjectGant::GetWorkDays(COleDateTime, COleDateTime)",
     "CProjectGant::GetCalendarWeek(COleDateTime)",
     "CProjectGant::Render(double, CDC*, int, int)",
+    "CProjectGant::AutoOrder(PROJECTGANT_ENTRY**)",
+    "CProjectGant::SetScrollPos(CPoint, bool)",
+    "CProjectGant::SetHScrollPos(int, bool)",
+    "CProjectGant::SetVScrollPos(int, bool)",
+    "CProjectGant::SetMarkRange(COleDateTime, COleDateTime)",
+    "CProjectGant::ClearMarkRange()",
+    "CProjectGant::DisplayMarkRange()",
+    "CProjectGant::DisplayToday()",
+    "CProjectGant::DisplayDay(COleDateTime)",
+    "CProjectGant::DisplayItem(int)",
+    "CProjectGant::GetDisplayCenter()",
+    "CProjectGant::Print(CProjectGant::GANT_PRINT_INFO*)",
+    "CProjectGant::GetGantMaxRange(COleDateTime&, COleDateTime&)",
 ]
 
 
