@@ -171,6 +171,37 @@ public:
     void SetCellStringQ(int x, int y, CString text) { SetCellTextQuick(x, y, text); }
     void ProcessText(int x, int y);
     void ProcessTextQ(int x, int y);
+    // The lines joined with "\r\n"; "" without a cell (no virtual cell is
+    // made). The Q form puts "\r\n" only after a non-empty start, so
+    // leading empty lines vanish.
+    CString GetCellString(int x, int y);
+    CString GetCellStringQ(int x, int y);
+    int GetCellInt(int x, int y);
+    double GetCellDouble(int x, int y);
+    // The text the cell held when its editor opened.
+    CString GetOldCellStringBeforeEdit(int x, int y);
+    // Removes entry i of a combo or list cell.
+    void DeleteCellTextItem(int x, int y, int i);
+    // i below the number of entries, else -1; repainted unless locked.
+    void SetCurSel(int x, int y, int i);
+    void SetCurSelQ(int x, int y, int i);
+    int GetCurSel(int x, int y);
+    int GetCurSelQ(int x, int y);
+    void EnableCellButton(int x, int y, bool enable);
+    void EnableCellButtonQ(int x, int y, bool enable);
+    bool GetCellButtonEnabled(int x, int y);
+    // The check mark only; no repaint.
+    void SetCheckboxCheck(int x, int y, bool check);
+    void SetCheckboxCheckQ(int x, int y, bool check);
+    bool GetCheckboxCheck(int x, int y);
+    bool GetCheckboxCheckQ(int x, int y);
+    bool GetCloseEditByMouseclick(int x, int y);
+    CQorGridEdit* GetEditPointer(int x, int y);
+    void SetDateTimeFormat(int x, int y, CString format);
+    CString GetDateTimeFormat(int x, int y);
+    // The cell's range of allowed values (see QorGridTextInRange).
+    void SetCellDataRange(int x, int y, CString range);
+    CString GetCellDataRange(int x, int y);
     void SetUserAttrib(int x, int y, CString key, CString value);
     void SetUserAttribQ(int x, int y, CString key, CString value);
     CString GetUserAttrib(int x, int y, CString key);

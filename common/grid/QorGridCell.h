@@ -325,6 +325,9 @@ protected:
     bool I_EditAccepted(const CString& text);
     // Takes the editor's text into the cell and destroys the editor.
     void I_TakeEdit();
+    // A growing editor got more lines than it shows: the line grows, the
+    // grid scrolls it into view and the editor follows.
+    void I_GrowWithEdit();
     // Repaints the cell and copies it onto the screen.
     void I_Repaint();
     // Whether the editor's text lies in the cell's range: entries split at
@@ -393,6 +396,9 @@ protected:
     int m_nCheckLeft = 0;
     CFont* m_pListFont = nullptr;
     bool m_bDropDownHit = false;
+    // The editor's text as last accepted by the number filter.
+    CString m_strEditBefore;
+    bool m_bInEditChange = false;
 
     // Shared by every grid of the process (the user-interface thread only):
     // the cell whose in-place control is open, the open editor, its screen
