@@ -445,6 +445,12 @@ public:
     // its first cell; the keys Up and Down select whole lines.
     void SetTreeMode(bool on) { m_bTreeMode = on; }
     bool GetTreeMode() const { return m_bTreeMode; }
+    // F2 on a tree cell edits its item's label.
+    void SetAutoEditTreeLabelsEnabled(bool on) { m_bAutoEditTreeLabels = on; }
+    bool GetAutoEditTreeLabelsEnabled() const { return m_bAutoEditTreeLabels; }
+    // Opens the label editor of the item's cell: extended bit 0x2 on the
+    // first cell of its line, then the cell's EditLabel.
+    void EditTreeLabel(UINT id);
     void SetSolidTreeLines(bool on) { m_bSolidTreeLines = on; }
     bool GetSolidTreeLines() const { return m_bSolidTreeLines; }
     void SetTreeLineColor(COLORREF colour) { m_crTreeLine = colour; }
@@ -829,6 +835,7 @@ protected:
     CPoint m_ComboCell = CPoint(-1, -1);
     CPoint m_FocusCell = CPoint(-1, -1);
     bool m_bTreeMode = false;
+    bool m_bAutoEditTreeLabels = false;
     bool m_bSolidTreeLines = false;
     COLORREF m_crTreeLine = 0x00000000;
     bool m_bTreeLinesAtRoot = true;

@@ -208,6 +208,17 @@ public:
     // A key message of the drawing window for this cell; 1 consumed, 0 not.
     // The cell's own key moves come with its key handling: nothing yet.
     int ProcessCellMessage(MSG* msg);
+    // An editor over the label of the cell's tree item (not for a locked
+    // cell); EndEditLabel takes its text into the label after the checks.
+    void EditLabel();
+    void EndEditLabel();
+    // The four corner colours and the corner size; the setters make the
+    // corner record (0x00FF0000 and 5) on first use, GetCornerWidth is 0
+    // without one.
+    void SetCornerColors(COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft, COLORREF bottomRight);
+    void GetCornerColors(COLORREF& topLeft, COLORREF& topRight, COLORREF& bottomLeft, COLORREF& bottomRight);
+    void SetCornerWidth(int width);
+    int GetCornerWidth() const;
     // The cell rectangle in the drawing window.
     CRect GetCellRect() const { return CRect(m_nPosX, m_nPosY, m_nPosX + m_nWidth, m_nPosY + m_nHeight); }
 
@@ -328,6 +339,8 @@ protected:
     // A growing editor got more lines than it shows: the line grows, the
     // grid scrolls it into view and the editor follows.
     void I_GrowWithEdit();
+    // The label of the cell's tree item in the drawing window.
+    CRect I_LabelRect() const;
     // Repaints the cell and copies it onto the screen.
     void I_Repaint();
     // Whether the editor's text lies in the cell's range: entries split at

@@ -585,7 +585,193 @@ void CQorGridCell::HideFocus()
     SetFlag(QGF_FOCUS, false);
 }
 
-int CQorGridCell::ProcessCellMessage(MSG*)
+int CQorGridCell::ProcessCellMessage(MSG* msg)
 {
+    if (!msg || msg->message != WM_KEYDOWN || !m_pGrid)
+        return 0;
+    SetFlag(QGF_EDIT_ENTER, false);
+    const UINT key = (UINT)msg->wParam;
+    CQorGrid* grid = m_pGrid;
+    const bool treeRow = grid->GetTreeMode() && m_nX == 0;
+    const bool editCell = (m_nStyle & QGS_EDIT) != 0;
+
+    if (key == VK_F2 && grid->GetAutoEditTreeLabelsEnabled() && (m_nStyleEx & QGSX_TREECELL) && ValidTreeItem())
+        grid->EditTreeLabel(m_pTreeItem->id);
+    if (key == VK_TAB) {
+        grid->SwitchFocus(m_nX, m_nY);
+        return 1;
+    }
+    if (key == VK_RETURN) {
+        if (!m_pEdit && editCell) {
+            EditLine();
+            return 1;
+        }
+        if (IsFlagSet(QGF_EDITING) && ((m_nStyleEx & QGSX_SINGLELINE) || treeRow)) {
+            if (treeRow)
+                EndEditLabel();
+            SetFlag(QGF_EDIT_ENTER, true);
+            SetFocus();
+            if (CWnd* host = grid->GetGridWnd())
+                if (host->GetSafeHwnd())
+                    host->SetFocus();
+            return 1;
+        }
+    }
+    if (key == VK_DELETE && !s_pOpenEdit) {
+        grid->DeleteSelection(m_nX, m_nY);
+        grid->GridKeyPressed(m_nX, m_nY, key);
+        return 1;
+    }
+    // Ctrl: only the letter keys and Insert. VK_NUMPAD3, VK_F7 and VK_F9 have
+    // the codes of the small letters and are no clipboard keys.
+    if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+        if (key == 'C' || key == VK_INSERT) {
+            grid->BeginCopy(m_nX, m_nY);
+            return 1;
+        }
+        if (key == 'V') {
+            grid->InsertCopy(m_nX, m_nY);
+            return 1;
+        }
+        if (key == 'X') {
+            grid->BeginCopy(m_nX, m_nY);
+            grid->DeleteSelection(m_nX, m_nY);
+            return 1;
+        }
+    }
+    if (::GetAsyncKeyState(VK_SHIFT) & 0x8000) {
+        if (key == VK_INSERT)
+            grid->InsertCopy(m_nX, m_nY);
+        else if (key == VK_DELETE) {
+            grid->BeginCopy(m_nX, m_nY);
+            grid->DeleteSelection(m_nX, m_nY);
+        }
+        if (!editCell && !treeRow)
+            return 1;
+    }
+    if (!m_pEdit && !s_pOpenEdit && !m_pComboBox) {
+        if (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) {
+            if (key == VK_UP)
+                grid->GridKeyUp(m_nX, m_nY);
+            else if (key == VK_DOWN)
+                grid->GridKeyDown(m_nX, m_nY);
+            else if (key == VK_LEFT)
+                grid->GridKeyLeft(m_nX, m_nY);
+            else
+                grid->GridKeyRight(m_nX, m_nY);
+            grid->GridKeyPressed(m_nX, m_nY, key);
+            return 1;
+        }
+    }
+    if (m_pComboBox && m_pComboBox->GetSafeHwnd())
+        return m_pComboBox->PreTranslateMessage(msg) ? 1 : 0;
+    grid->GridKeyPressed(m_nX, m_nY, key);
     return 0;
+}
+
+CRect CQorGridCell::I_LabelRect() const
+{
+    CRect rect = I_ControlRect();
+    const int level = m_pTreeItem ? m_pTreeItem->level : 0;
+    rect.left += level * 20 + ((m_nStyleEx & QGSX_TREEICON) ? 34 : 18);
+    if (m_nStyleEx & QGSX_TREECHECK)
+        rect.left += 16;
+    return rect;
+}
+
+void CQorGridCell::EditLabel()
+{
+    if (!m_pGrid || (m_nStyle & QGS_READONLY) || !ValidTreeItem())
+        return;
+    CRect rect = I_LabelRect();
+    ShowFocus();
+    if (m_pEdit)
+        return;
+    CWnd* host = m_pGrid->GetGridWnd();
+    if (!host || !host->GetSafeHwnd())
+        return;
+    rect.left += (m_nStyle & QGS_INNER_LEFT) ? 3 : (m_nStyle & QGS_FRAME_LEFT) ? 1 : 0;
+    rect.right -= (m_nStyle & QGS_INNER_RIGHT) ? 3 : (m_nStyle & QGS_FRAME_RIGHT) ? 1 : 0;
+    rect.top += (m_nStyle & QGS_INNER_TOP) ? 3 : (m_nStyle & QGS_FRAME_TOP) ? 2 : 0;
+    rect.bottom -= (m_nStyle & QGS_INNER_BOTTOM) ? 3 : (m_nStyle & QGS_FRAME_BOTTOM) ? 1 : 0;
+
+    CQorGridEdit* editor = new CQorGridEdit;
+    editor->SetParentCell(this);
+    editor->SetSpellchecker(m_pGrid->GetSpellChecker());
+    m_pEdit = editor;
+    s_pActiveCell = this;
+    s_pOpenEdit = editor;
+    SetFlag(QGF_EDIT_MOUSE, false);
+    SetFlag(QGF_EDITING, true);
+    m_pGrid->SetInEdit(true);
+    const DWORD style = (m_nStyleEx & QGSX_WRAPEDIT) ? (WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL)
+                                                     : (WS_CHILD | WS_VISIBLE | ES_AUTOVSCROLL | ES_AUTOHSCROLL);
+    if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
+        m_pEdit = nullptr;
+        s_pActiveCell = nullptr;
+        s_pOpenEdit = nullptr;
+        SetFlag(QGF_EDITING, false);
+        m_pGrid->SetInEdit(false);
+        delete editor;
+        return;
+    }
+    m_pGrid->SetComboCell(m_nX, m_nY);
+    if (I_MakeEditFont())
+        editor->SetFont(m_pEditFont);
+    m_strEditBefore = m_pTreeItem->text;
+    editor->SetText(m_pTreeItem->text);
+    editor->SetFocus();
+    m_pGrid->BeginEdit(editor, m_nX, m_nY);
+    CRect screen = rect;
+    host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
+    I_InstallMouseHook();
+}
+
+void CQorGridCell::EndEditLabel()
+{
+    if (!m_pEdit || !m_pEdit->GetSafeHwnd())
+        return;
+    const CString text = m_pEdit->GetText();
+    if (!I_EditAccepted(text))
+        return;
+    I_RemoveMouseHook();
+    if (s_pActiveCell == this)
+        s_pActiveCell = nullptr;
+    if (ValidTreeItem()) {
+        m_pTreeItem->text = text;
+        SetFlag(QGF_CHANGED, true);
+    }
+}
+
+void CQorGridCell::SetCornerColors(COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft, COLORREF bottomRight)
+{
+    CornerConfig();
+    m_pCorners->topLeft = topLeft;
+    m_pCorners->topRight = topRight;
+    m_pCorners->bottomLeft = bottomLeft;
+    m_pCorners->bottomRight = bottomRight;
+    SetFlag(QGF_CHANGED, true);
+}
+
+void CQorGridCell::GetCornerColors(COLORREF& topLeft, COLORREF& topRight, COLORREF& bottomLeft,
+                                   COLORREF& bottomRight)
+{
+    CornerConfig();
+    topLeft = m_pCorners->topLeft;
+    topRight = m_pCorners->topRight;
+    bottomLeft = m_pCorners->bottomLeft;
+    bottomRight = m_pCorners->bottomRight;
+}
+
+void CQorGridCell::SetCornerWidth(int width)
+{
+    CornerConfig();
+    m_pCorners->size = width;
+    SetFlag(QGF_CHANGED, true);
+}
+
+int CQorGridCell::GetCornerWidth() const
+{
+    return m_pCorners ? m_pCorners->size : 0;
 }

@@ -164,3 +164,15 @@ CString CQorGrid::GetCellDataRange(int x, int y)
     CQorGridCell* cell = GetCellPointer(x, y);
     return cell ? cell->GetRange() : CString();
 }
+
+void CQorGrid::EditTreeLabel(UINT id)
+{
+    const int y = FindTreeLine(id);
+    if (y < 0)
+        return;
+    CQorGridCell* cell = GetCellPointer(0, y);
+    if (!cell)
+        return;
+    cell->SetStyleEx(cell->GetStyleEx() | QGSX_SINGLELINE);
+    cell->EditLabel();
+}

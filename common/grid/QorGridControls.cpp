@@ -4,6 +4,7 @@
 // an open control or editor on a click outside it.
 #include "QorGridCell.h"
 #include "QorGrid.h"
+#include "Clipboard.h"
 #include "DateTimeConverter.h"
 #include <commctrl.h>
 #include <vssym32.h>
@@ -66,6 +67,19 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         return;
     grid->SetActiveMessageCell(m_nX, m_nY);
     grid->FocusCell(m_nX, m_nY);
+
+    // Shift click: the cell's text to the clipboard, never a password.
+    if ((::GetAsyncKeyState(VK_SHIFT) & 0x8000) && grid->GetOptionSet(CQorGrid::EnShiftClickCopiesText) &&
+        !(m_nStyleEx & QGSX_PASSWORD)) {
+        CString text;
+        for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
+            if (i > 0)
+                text += L"\r\n";
+            text += m_Text.GetAt(i);
+        }
+        CClipboard::CopyToClipboardW(text);
+        CClipboard::CopyToClipboardA(text);
+    }
 
     // The check box of a tree item.
     if ((m_nStyleEx & QGSX_TREECELL) && (m_nStyleEx & QGSX_TREECHECK) && ValidTreeItem() &&
