@@ -378,6 +378,15 @@ public:
     // The dragged row and line change places with the drop target's.
     void SetAutoSwapDraggedElements(bool on) { m_bAutoSwap = on; }
     bool GetAutoSwapDraggedElements() const { return m_bAutoSwap; }
+    // Exchange two rows (lines) in the display order; the rows between move
+    // by the difference of the two widths (heights). Nothing for a frozen
+    // one. SwapLine throws the invalid-argument exception for a line
+    // without cells.
+    void SwapRow(int x1, int x2);
+    void SwapLine(int y1, int y2);
+    // The dragged cell's picture blended over the grid (on by default).
+    void SetTransparentMoveCell(bool on) { m_bTransparentMoveCell = on; }
+    bool GetTransparentMoveCell() const { return m_bTransparentMoveCell; }
 
     // ---- timers --------------------------------------------------------------
     // A navigation key of an in-place editor: timer 23 (150 ms) closes the
@@ -723,6 +732,11 @@ protected:
     void I_KeyMove(int x, int y, int dx, int dy);
     // The display position of a stored row index.
     int I_DisplayOfRow(int x) const;
+    // The cell picture src (from its (0, 0)) over dest at (x, y, cx, cy):
+    // every channel background * (100 - level) / 100 + cell * level / 100;
+    // opaque when the blend is off or either picture has fewer than 15 bits
+    // per pixel.
+    void TransparentBlit(CDC* dest, CDC* src, int x, int y, int cx, int cy, double level);
     // (0, 0, total width - scroll x, total height - scroll y).
     void GetSightRect(CRect* rect);
     void GrowCell(int x, int y);
@@ -810,6 +824,7 @@ protected:
     int m_nMinTrackWidth = 0, m_nMinTrackHeight = 0;
     CPoint m_DropTarget = CPoint(-1, -1);
     bool m_bAutoSwap = false;
+    bool m_bTransparentMoveCell = true;
     // The editor timer's record: key, flags and cell.
     UINT m_nEditKey = 0;
     __int64 m_nEditFlags = 0;
