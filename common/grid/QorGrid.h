@@ -383,6 +383,20 @@ public:
     // one. SwapLine throws the invalid-argument exception for a line
     // without cells.
     void SwapRow(int x1, int x2);
+    // Whether the cell left of (above) (x, y) in display order lets its row
+    // (line) be resized; false for the first position.
+    bool GetLeftResizeable(int x, int y);
+    bool GetTopResizeable(int x, int y);
+    // Starts the measure line at the border of cell (x, y) the flags name;
+    // the mouse moves it (DisplayResizeMessure), the release applies it
+    // (EndResizeMessure), a right click cancels it.
+    void ResizeMessure(int x, int y, bool left, bool right, bool top, bool bottom);
+    bool IsResizeMessure() const;
+    // Where the measure line was drawn last (drawing-window coordinates).
+    CPoint GetMessurePosition() const;
+    void CancelResizeMessure();
+    // The row and line of the last interactive resize.
+    CPoint GetResizeCell() const { return m_ResizeCell; }
     void SwapLine(int y1, int y2);
     // The dragged cell's picture blended over the grid (on by default).
     void SetTransparentMoveCell(bool on) { m_bTransparentMoveCell = on; }
@@ -737,6 +751,9 @@ protected:
     // opaque when the blend is off or either picture has fewer than 15 bits
     // per pixel.
     void TransparentBlit(CDC* dest, CDC* src, int x, int y, int cx, int cy, double level);
+    void DisplayResizeMessure();
+    void EndResizeMessure();
+    void I_InvertMeasure(CPoint at);
     // (0, 0, total width - scroll x, total height - scroll y).
     void GetSightRect(CRect* rect);
     void GrowCell(int x, int y);
@@ -825,6 +842,7 @@ protected:
     CPoint m_DropTarget = CPoint(-1, -1);
     bool m_bAutoSwap = false;
     bool m_bTransparentMoveCell = true;
+    CPoint m_ResizeCell = CPoint(0, 0);
     // The editor timer's record: key, flags and cell.
     UINT m_nEditKey = 0;
     __int64 m_nEditFlags = 0;

@@ -241,6 +241,8 @@ public:
     void LButtonDown(UINT flags, CPoint point);
     void LButtonUp(UINT flags, CPoint point);
     void LButtonDblClk(UINT flags, CPoint point);
+    // The resize zones at the borders and the cursor over them.
+    void MouseMove(UINT flags, CPoint point);
     void RButtonDown(UINT flags, CPoint point);
     void RButtonUp(UINT flags, CPoint point);
     // A point of the grid's drawing window into cell coordinates.
@@ -341,6 +343,9 @@ protected:
     void I_GrowWithEdit();
     // The label of the cell's tree item in the drawing window.
     CRect I_LabelRect() const;
+    // Sets at most one resize-zone flag for the point; askGrid: a left or
+    // top zone also needs the neighbour's consent.
+    void I_FindResizeZone(CPoint point, bool askGrid);
     // Repaints the cell and copies it onto the screen.
     void I_Repaint();
     // Whether the editor's text lies in the cell's range: entries split at

@@ -127,7 +127,62 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         EditLine();
         return;
     }
+    // A press in a resize zone starts the measure line instead of selecting.
+    if ((m_nFlags & kEdgeFlags) && grid->PreAutoResizeCell(m_nX, m_nY)) {
+        grid->ResizeMessure(m_nX, m_nY, IsFlagSet(QGF_EDGE_LEFT), IsFlagSet(QGF_EDGE_RIGHT), IsFlagSet(QGF_EDGE_TOP),
+                            IsFlagSet(QGF_EDGE_BOTTOM));
+        grid->ChangeSelection();
+        return;
+    }
     grid->ChangeSelection();
+}
+
+void CQorGridCell::I_FindResizeZone(CPoint point, bool askGrid)
+{
+    SetFlag(kEdgeFlags, false);
+    if (!m_pGrid)
+        return;
+    if (m_nStyle & QGS_RESIZE_ROW) {
+        if (point.x < 6 && m_nX != 0 && m_nPosX != 0 && (!askGrid || m_pGrid->GetLeftResizeable(m_nX, m_nY))) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_LEFT, true);
+        }
+        if (point.x >= m_nWidth - 5) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_RIGHT, true);
+        }
+    }
+    if (m_nStyle & QGS_RESIZE_LINE) {
+        if (point.y < 6 && m_nY != 0 && m_nPosY != 0 && (!askGrid || m_pGrid->GetTopResizeable(m_nX, m_nY))) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_TOP, true);
+        }
+        if (point.y >= m_nHeight - 5) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_BOTTOM, true);
+        }
+    }
+}
+
+void CQorGridCell::MouseMove(UINT flags, CPoint point)
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->GridMouseMove(flags, point, m_nX, m_nY);
+    I_FindResizeZone(point, true);
+    LPCWSTR cursor = nullptr;
+    if (m_nFlags & (QGF_EDGE_TOP | QGF_EDGE_BOTTOM))
+        cursor = IDC_SIZENS;
+    else if (m_nFlags & (QGF_EDGE_LEFT | QGF_EDGE_RIGHT))
+        cursor = IDC_SIZEWE;
+    else if (IsFlagSet(QGF_SORTABLE))
+        cursor = IDC_UPARROW;
+    else if (m_nStyle & QGS_CROSSCURSOR)
+        cursor = IDC_CROSS;
+    else if (m_nStyleEx & QGSX_HANDCURSOR)
+        cursor = IDC_HAND;
+    if (cursor)
+        ::SetCursor(::LoadCursor(nullptr, cursor));
 }
 
 void CQorGridCell::LButtonUp(UINT flags, CPoint point)
@@ -145,6 +200,31 @@ void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
     if (!m_pGrid)
         return;
     m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    // A double click on a resize zone fits the row or line to its content.
+    I_FindResizeZone(point, false);
+    if ((m_nFlags & kEdgeFlags) && m_pGrid->PreAutoResizeCell(m_nX, m_nY)) {
+        CQorGrid* grid = m_pGrid;
+        CWordArray rows, lines;
+        grid->GetXCellOrder(&rows);
+        grid->GetYCellOrder(&lines);
+        auto displayOf = [](const CWordArray& order, int index) {
+            for (INT_PTR k = 0; k < order.GetSize(); ++k)
+                if (order.GetAt(k) == index)
+                    return (int)k;
+            return index;
+        };
+        if (IsFlagSet(QGF_EDGE_LEFT) && m_nX != 0)
+            grid->FitRow(grid->MapDisplayRow(grid->GetPreviousNonHiddenX(displayOf(rows, m_nX))));
+        else if (IsFlagSet(QGF_EDGE_RIGHT))
+            grid->FitRow(m_nX);
+        else if (IsFlagSet(QGF_EDGE_TOP) && m_nY != 0)
+            grid->FitLine(grid->MapDisplayLine(grid->GetPreviousNonHiddenY(displayOf(lines, m_nY))), true);
+        else if (IsFlagSet(QGF_EDGE_BOTTOM))
+            grid->FitLine(m_nY, true);
+        const CPoint resized = grid->GetResizeCell();
+        grid->PostAutoResizeCell(resized.x, resized.y);
+        return;
+    }
     m_pGrid->GridLButtonDblClk(m_nX, m_nY, flags, point);
 }
 

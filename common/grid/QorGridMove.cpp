@@ -1,6 +1,7 @@
 // CQorGrid: exchanging two rows or lines in the display order, and the
 // blended picture of a dragged cell.
 #include "QorGrid.h"
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -174,4 +175,186 @@ void CQorGrid::TransparentBlit(CDC* dest, CDC* src, int x, int y, int cx, int cy
     old = temp.SelectObject(&picture);
     dest->BitBlt(x, y, cx, cy, &temp, 0, 0, SRCCOPY);
     temp.SelectObject(old);
+}
+
+// ---- the measure line ----------------------------------------------------------
+
+namespace {
+// One resize at a time in the process.
+struct MeasureState
+{
+    bool active = false;
+    bool firstDraw = true;
+    bool horizontal = false;
+    int row = 0, line = 0;
+    CPoint position;   // moved by the mouse without limits
+    CPoint drawn;      // where the line was drawn, clamped to the bounds
+    CPoint bound;      // lowest place of the line
+    CPoint lastCursor; // screen coordinates
+    CQorGrid* grid = nullptr;
+};
+MeasureState s_Measure;
+} // namespace
+
+bool CQorGrid::GetLeftResizeable(int x, int y)
+{
+    GetXCellOrder(nullptr);
+    const int p = I_DisplayOfRow(x);
+    if (p <= 0 || p > GetCols() - 1 || y < 0 || y >= GetRows())
+        return false;
+    CQorGridCell* left = GetStoredCell(MapDisplayRow(p - 1), y);
+    return left && (left->GetStyle() & QGS_RESIZE_ROW);
+}
+
+bool CQorGrid::GetTopResizeable(int x, int y)
+{
+    GetYCellOrder(nullptr);
+    const int p = I_DisplayOfLine(y);
+    if (p <= 0 || p > GetRows() - 1 || x < 0 || x >= GetCols())
+        return false;
+    CQorGridCell* above = GetStoredCell(x, MapDisplayLine(p - 1));
+    return above && (above->GetStyle() & QGS_RESIZE_LINE);
+}
+
+bool CQorGrid::IsResizeMessure() const
+{
+    return s_Measure.active && s_Measure.grid == this;
+}
+
+CPoint CQorGrid::GetMessurePosition() const
+{
+    return s_Measure.drawn;
+}
+
+void CQorGrid::ResizeMessure(int x, int y, bool left, bool right, bool top, bool bottom)
+{
+    s_Measure = MeasureState();
+    s_Measure.active = true;
+    s_Measure.grid = this;
+    GetXCellOrder(nullptr);
+    GetYCellOrder(nullptr);
+    CQorGridCell* cell = GetStoredCell(x, y);
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd() || !cell) {
+        s_Measure.active = false;
+        return;
+    }
+    m_pGridWnd->SetCapture();
+    ::GetCursorPos(&s_Measure.lastCursor);
+    CRect r = cell->GetCellRect();
+    r.OffsetRect(cell->IsFlagSet(QGF_FIXED_X) ? 0 : -m_nScrollX, cell->IsFlagSet(QGF_FIXED_Y) ? 0 : -m_nScrollY);
+    s_Measure.position.x = right ? r.right - 1 : r.left - 1;
+    s_Measure.position.y = bottom ? r.bottom - 1 : r.top - 1;
+    s_Measure.row = x;
+    s_Measure.line = y;
+    s_Measure.bound = CPoint(0, 0);
+    if (right) {
+        s_Measure.bound.x = r.left - 1;
+    } else if (left) {
+        const int p = I_DisplayOfRow(x);
+        if (p > 0) {
+            s_Measure.row = MapDisplayRow(GetPreviousNonHiddenX(p));
+            if (CQorGridCell* prev = GetStoredCell(s_Measure.row, y))
+                s_Measure.bound.x = prev->GetPosX() - (prev->IsFlagSet(QGF_FIXED_X) ? 0 : m_nScrollX) - 1;
+        }
+    }
+    if (bottom) {
+        s_Measure.bound.y = r.top - 1;
+    } else if (top) {
+        const int p = I_DisplayOfLine(y);
+        if (p > 0) {
+            s_Measure.line = MapDisplayLine(GetPreviousNonHiddenY(p));
+            if (CQorGridCell* prev = GetStoredCell(x, s_Measure.line))
+                s_Measure.bound.y = prev->GetPosY() - (prev->IsFlagSet(QGF_FIXED_Y) ? 0 : m_nScrollY) - 1;
+        }
+    }
+    s_Measure.bound.x += m_nMinTrackWidth;
+    s_Measure.bound.y += m_nMinTrackHeight;
+    s_Measure.horizontal = top || bottom;
+    ::SetCursor(::LoadCursor(nullptr, s_Measure.horizontal ? IDC_SIZENS : IDC_SIZEWE));
+    m_bLockCursor = true;
+    DisplayResizeMessure();
+}
+
+void CQorGrid::I_InvertMeasure(CPoint at)
+{
+    CClientDC dc(m_pGridWnd);
+    CRect client;
+    m_pGridWnd->GetClientRect(&client);
+    if (s_Measure.horizontal)
+        dc.PatBlt(0, at.y, client.Width(), 3, DSTINVERT);
+    else
+        dc.PatBlt(at.x, 0, 3, client.Height(), DSTINVERT);
+}
+
+void CQorGrid::DisplayResizeMessure()
+{
+    if (!IsResizeMessure() || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
+        return;
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    const CPoint move = cursor - s_Measure.lastCursor;
+    if (!s_Measure.firstDraw)
+        I_InvertMeasure(s_Measure.drawn);
+    CPoint drawn(std::max((int)(s_Measure.position.x + move.x), (int)s_Measure.bound.x),
+                 std::max((int)(s_Measure.position.y + move.y), (int)s_Measure.bound.y));
+    I_InvertMeasure(drawn);
+    s_Measure.position += move;
+    s_Measure.drawn = drawn;
+    s_Measure.lastCursor = cursor;
+    s_Measure.firstDraw = false;
+}
+
+void CQorGrid::EndResizeMessure()
+{
+    if (!IsResizeMessure())
+        return;
+    s_Measure.active = false;
+    ::ReleaseCapture();
+    m_bLockCursor = false;
+    BlitGrid();
+    m_ResizeCell = CPoint(s_Measure.row, s_Measure.line);
+    if (!s_Measure.horizontal) {
+        const int size = std::max(s_Measure.position.x - (s_Measure.bound.x - m_nMinTrackWidth), (LONG)m_nMinTrackWidth);
+        const int x = s_Measure.row;
+        if (x < 0 || x >= m_Widths.GetSize() || size == m_Widths.GetAt(x))
+            return;
+        const int d = size - m_Widths.GetAt(x);
+        const int p = I_DisplayOfRow(x);
+        m_Widths.SetAt(x, (WORD)size);
+        for (int y = 0; y < GetRows(); ++y) {
+            if (CQorGridCell* cell = GetStoredCell(x, y))
+                cell->SetCellSize(size, cell->GetHeight());
+            for (int q = p + 1; q < GetCols(); ++q)
+                if (CQorGridCell* cell = GetStoredCell(MapDisplayRow(q), y))
+                    cell->SetCellPosX(cell->GetPosX() + d);
+        }
+    } else {
+        const int size = std::max(s_Measure.position.y - (s_Measure.bound.y - m_nMinTrackHeight), (LONG)m_nMinTrackHeight);
+        const int y = s_Measure.line;
+        if (y < 0 || y >= m_Heights.GetSize() || size == m_Heights.GetAt(y))
+            return;
+        const int d = size - m_Heights.GetAt(y);
+        const int p = I_DisplayOfLine(y);
+        m_Heights.SetAt(y, (WORD)size);
+        for (int x = 0; x < GetCols(); ++x) {
+            if (CQorGridCell* cell = GetStoredCell(x, y))
+                cell->SetCellSize(cell->GetWidth(), size);
+            for (int q = p + 1; q < GetRows(); ++q)
+                if (CQorGridCell* cell = GetStoredCell(x, MapDisplayLine(q)))
+                    cell->SetCellPosY(cell->GetPosY() + d);
+        }
+    }
+    ArangeContent();
+    OnFinishDraw();
+    SupplyScrollBars(false);
+}
+
+void CQorGrid::CancelResizeMessure()
+{
+    if (!IsResizeMessure())
+        return;
+    s_Measure.active = false;
+    ::ReleaseCapture();
+    m_bLockCursor = false;
+    BlitGrid();
 }
