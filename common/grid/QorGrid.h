@@ -397,6 +397,13 @@ public:
     void CancelResizeMessure();
     // The row and line of the last interactive resize.
     CPoint GetResizeCell() const { return m_ResizeCell; }
+    // Starts dragging the cell (x and y become -1): its picture follows the
+    // mouse, blended, until the release drops it (EndMovingCell).
+    void MoveCell(CQorGridCell* cell, int& x, int& y);
+    bool IsMovingCell() const;
+    CPoint GetMovingImagePosition() const;
+    void CancelMovingCell();
+    void SetMoveCellInsertColor(COLORREF colour) { m_crMoveInsert = colour; }
     void SwapLine(int y1, int y2);
     // The dragged cell's picture blended over the grid (on by default).
     void SetTransparentMoveCell(bool on) { m_bTransparentMoveCell = on; }
@@ -752,6 +759,10 @@ protected:
     // per pixel.
     void TransparentBlit(CDC* dest, CDC* src, int x, int y, int cx, int cy, double level);
     void DisplayResizeMessure();
+    void DisplayMovingCell();
+    void EndMovingCell();
+    void CreateMemoryDC();
+    void DeleteMemoryDC();
     void EndResizeMessure();
     void I_InvertMeasure(CPoint at);
     // (0, 0, total width - scroll x, total height - scroll y).
@@ -843,6 +854,7 @@ protected:
     bool m_bAutoSwap = false;
     bool m_bTransparentMoveCell = true;
     CPoint m_ResizeCell = CPoint(0, 0);
+    COLORREF m_crMoveInsert = 0xA00000;
     // The editor timer's record: key, flags and cell.
     UINT m_nEditKey = 0;
     __int64 m_nEditFlags = 0;

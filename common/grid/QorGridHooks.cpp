@@ -162,6 +162,10 @@ void CQorGrid::EventMouseMove(UINT flags, CPoint point)
             SetTimer(TIMER_TOOLTIP, 1000, nullptr);
     }
     // A measure line takes the mouse over until the release.
+    if (IsMovingCell()) {
+        DisplayMovingCell();
+        return;
+    }
     if (IsResizeMessure()) {
         DisplayResizeMessure();
         return;

@@ -112,6 +112,10 @@ void CQorGrid::EventLButtonDown(UINT flags, CPoint point)
 
 void CQorGrid::EventLButtonUp(UINT flags, CPoint point)
 {
+    if (IsMovingCell()) {
+        EndMovingCell();
+        return;
+    }
     if (IsResizeMessure()) {
         EndResizeMessure();
         m_pHookGrid->PostAutoResizeCell(m_ResizeCell.x, m_ResizeCell.y);
@@ -137,6 +141,10 @@ void CQorGrid::EventLButtonDblClk(UINT flags, CPoint point)
 
 void CQorGrid::EventRButtonDown(UINT flags, CPoint point)
 {
+    if (IsMovingCell()) {
+        CancelMovingCell();
+        return;
+    }
     if (IsResizeMessure()) {
         CancelResizeMessure();
         return;

@@ -358,3 +358,185 @@ void CQorGrid::CancelResizeMessure()
     m_bLockCursor = false;
     BlitGrid();
 }
+
+// ---- dragging a cell -------------------------------------------------------------
+
+namespace {
+// One drag at a time in the process.
+struct DragState
+{
+    bool active = false;
+    CQorGrid* grid = nullptr;
+    CQorGridCell* cell = nullptr;
+    bool sideways = false, upDown = false;
+    CPoint image;       // top-left of the drag image in the drawing window
+    CPoint lastCursor;  // screen coordinates
+    CPoint startCursor; // screen coordinates
+    CPoint target = CPoint(-1, -1);
+    CDC* picture = nullptr;
+    CBitmap* bitmap = nullptr;
+    CBitmap* oldBitmap = nullptr;
+};
+DragState s_Drag;
+} // namespace
+
+bool CQorGrid::IsMovingCell() const
+{
+    return s_Drag.active && s_Drag.grid == this;
+}
+
+CPoint CQorGrid::GetMovingImagePosition() const
+{
+    return s_Drag.image;
+}
+
+void CQorGrid::CreateMemoryDC()
+{
+    DeleteMemoryDC();
+    if (!m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
+        return;
+    CRect client;
+    m_pGridWnd->GetClientRect(&client);
+    CClientDC screen(m_pGridWnd);
+    s_Drag.picture = new CDC;
+    s_Drag.bitmap = new CBitmap;
+    if (!s_Drag.picture->CreateCompatibleDC(&screen) ||
+        !s_Drag.bitmap->CreateCompatibleBitmap(&screen, std::max(1, client.Width()), std::max(1, client.Height()))) {
+        DeleteMemoryDC();
+        return;
+    }
+    s_Drag.oldBitmap = s_Drag.picture->SelectObject(s_Drag.bitmap);
+}
+
+void CQorGrid::DeleteMemoryDC()
+{
+    if (s_Drag.picture && s_Drag.oldBitmap)
+        s_Drag.picture->SelectObject(s_Drag.oldBitmap);
+    delete s_Drag.picture;
+    delete s_Drag.bitmap;
+    s_Drag.picture = nullptr;
+    s_Drag.bitmap = nullptr;
+    s_Drag.oldBitmap = nullptr;
+}
+
+void CQorGrid::MoveCell(CQorGridCell* cell, int& x, int& y)
+{
+    x = -1;
+    y = -1;
+    s_Drag.target = CPoint(-1, -1);
+    s_Drag.cell = cell;
+    if (!cell)
+        return;
+    CDC* cellPicture = GetDrawDC(cell->GetWidth(), cell->GetHeight());
+    if (cellPicture)
+        cell->PrintCell(cellPicture, 0, 0, 1.0, false);
+    if (!cellPicture || !m_pMainDC || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
+        return;
+    s_Drag.active = true;
+    s_Drag.grid = this;
+    m_pGridWnd->SetCapture();
+    CreateMemoryDC();
+    const ULONGLONG ex = cell->GetStyleEx();
+    s_Drag.sideways = (ex & QGSX_MOVE_X) != 0;
+    s_Drag.upDown = (ex & QGSX_MOVE_Y) != 0;
+    LPCWSTR cursor = s_Drag.sideways && s_Drag.upDown ? IDC_SIZEALL : s_Drag.sideways ? IDC_SIZEWE
+                                                      : s_Drag.upDown              ? IDC_SIZENS
+                                                                                   : nullptr;
+    if (cursor)
+        ::SetCursor(::LoadCursor(nullptr, cursor));
+    m_bLockCursor = true;
+    s_Drag.image = CPoint(cell->GetPosX() - (cell->IsFlagSet(QGF_FIXED_X) ? 0 : m_nScrollX),
+                          cell->GetPosY() - (cell->IsFlagSet(QGF_FIXED_Y) ? 0 : m_nScrollY));
+    ::GetCursorPos(&s_Drag.lastCursor);
+    s_Drag.startCursor = s_Drag.lastCursor;
+}
+
+void CQorGrid::DisplayMovingCell()
+{
+    if (!IsMovingCell() || !s_Drag.picture || !s_Drag.cell || !m_pGridWnd || !m_pGridWnd->GetSafeHwnd())
+        return;
+    CQorGridCell* cell = s_Drag.cell;
+    CRect client;
+    m_pGridWnd->GetClientRect(&client);
+    CDC* picture = s_Drag.picture;
+    if (m_pMainDC)
+        picture->BitBlt(0, 0, client.Width(), client.Height(), m_pMainDC, 0, 0, SRCCOPY);
+    if (CDC* cellPicture = GetDrawDC(cell->GetWidth(), cell->GetHeight()))
+        TransparentBlit(picture, cellPicture, s_Drag.image.x, s_Drag.image.y, cell->GetWidth(), cell->GetHeight(),
+                        m_dTransparenz);
+
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    const CPoint move = cursor - s_Drag.lastCursor;
+    s_Drag.lastCursor = cursor;
+    if (s_Drag.sideways)
+        s_Drag.image.x += move.x;
+    if (s_Drag.upDown)
+        s_Drag.image.y += move.y;
+
+    const int frozenWidth = m_nFrozenRows > 0 ? m_nFrozenWidth : -1000;
+    const int frozenHeight = m_nFrozenLines > 0 ? m_nFrozenHeight : -1000;
+    CPoint inWindow = cursor;
+    m_pGridWnd->ScreenToClient(&inWindow);
+    s_Drag.target = GetCellByPoint(inWindow);
+    if (s_Drag.target.x >= 0 && s_Drag.target.y >= 0 &&
+        !(s_Drag.sideways && inWindow.x < frozenWidth - 2) && !(s_Drag.upDown && inWindow.y < frozenHeight - 2)) {
+        if (s_Drag.sideways) {
+            if (CQorGridCell* head = GetStoredCell(s_Drag.target.x, 0)) {
+                const int left = head->GetPosX() - (head->IsFlagSet(QGF_FIXED_X) ? 0 : m_nScrollX);
+                const int at = cursor.x < s_Drag.startCursor.x ? left : left + head->GetWidth() - 1;
+                if (at >= frozenWidth)
+                    picture->FillSolidRect(at, 0, 2, GetHeightTable().GetSize() ? GetHeightTable().GetAt(MapDisplayLine(0)) : 0,
+                                           m_crMoveInsert);
+            }
+        }
+        if (s_Drag.upDown) {
+            if (CQorGridCell* head = GetStoredCell(0, s_Drag.target.y)) {
+                const int top = head->GetPosY() - (head->IsFlagSet(QGF_FIXED_Y) ? 0 : m_nScrollY);
+                const int at = cursor.y < s_Drag.startCursor.y ? top : top + head->GetHeight() - 1;
+                if (at >= frozenHeight)
+                    picture->FillSolidRect(0, at, GetWidthTable().GetSize() ? GetWidthTable().GetAt(MapDisplayRow(0)) : 0, 2,
+                                           m_crMoveInsert);
+            }
+        }
+    }
+    CClientDC screen(m_pGridWnd);
+    screen.BitBlt(0, 0, client.Width(), client.Height(), picture, 0, 0, SRCCOPY);
+}
+
+void CQorGrid::EndMovingCell()
+{
+    if (!IsMovingCell())
+        return;
+    BlitGrid();
+    m_bLockCursor = false;
+    CPoint cursor;
+    ::GetCursorPos(&cursor);
+    CPoint inWindow = cursor;
+    if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
+        m_pGridWnd->ScreenToClient(&inWindow);
+    s_Drag.target = GetCellByPoint(inWindow);
+    s_Drag.active = false;
+    ::ReleaseCapture();
+    DeleteMemoryDC();
+    CQorGridCell* cell = s_Drag.cell;
+    if (!cell)
+        return;
+    const int x = cell->GetX(), y = cell->GetY();
+    if (!m_pHookGrid->NotifyEndCellMoving(x, y, s_Drag.target.x, s_Drag.target.y))
+        return;
+    m_pHookGrid->EndCellMoving(x, y);
+    CheckDragEndCell(cursor, cell);
+    m_pHookGrid->EndCellMoving(x, y);
+}
+
+void CQorGrid::CancelMovingCell()
+{
+    if (!IsMovingCell())
+        return;
+    s_Drag.active = false;
+    m_bLockCursor = false;
+    ::ReleaseCapture();
+    DeleteMemoryDC();
+    BlitGrid();
+}
