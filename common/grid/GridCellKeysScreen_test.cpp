@@ -61,6 +61,10 @@ struct ScreenGridCellKeys : public ::testing::Test
             grid.SetCellHeight(y, 20);
         grid.Redraw();
         ASSERT_NE(grid.GetGridWnd(), nullptr);
+        // The keyboard's state reaches only the foreground window's thread.
+        ::SetForegroundWindow(parent.GetSafeHwnd());
+        grid.GetGridWnd()->SetFocus();
+        Settle(200);
     }
     void TearDown() override
     {

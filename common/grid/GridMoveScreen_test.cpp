@@ -48,6 +48,7 @@ struct ScreenGridMove : public ::testing::Test
         grid.SetAutoSwapDraggedElements(true);
         grid.Redraw();
         ASSERT_NE(grid.GetGridWnd(), nullptr);
+        ::SetForegroundWindow(parent.GetSafeHwnd());
         Settle(100);
     }
     void TearDown() override

@@ -39,6 +39,7 @@ struct ScreenGridResize : public ::testing::Test
         grid.SetMinTrackWidth(10, 8);
         grid.Redraw();
         ASSERT_NE(grid.GetGridWnd(), nullptr);
+        ::SetForegroundWindow(parent.GetSafeHwnd());
         Settle(100);
     }
     void TearDown() override
