@@ -10,6 +10,7 @@
 #include "WindowTestUtil.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -139,6 +140,50 @@ TEST_F(ScreenGridMove, AcceptedDropMovesTheRow)
     Start(1, 0, 120, 12);
     CursorTo(290, 12);
     grid.EventLButtonUp(0, CPoint(290, 12));
+    EXPECT_TRUE(grid.hooks.Matches({"NotifyEndCellMoving 1,0 3,0", "EndCellMoving 1,0", "EndCellMoving 1,0"}));
+    EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 1}));
+}
+
+void Button(DWORD flags)
+{
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    ::SendInput(1, &in, sizeof(INPUT));
+}
+
+TEST_F(ScreenGridMove, PressWithoutMoveSelectsPressAndMoveDrags)
+{
+    GRID_REQUIRE_SCREEN();
+    grid.GetCellPointer(1, 0)->SetStyleEx(QGSX_MOVE_X);
+    // A press and release without movement: no drag.
+    CPoint p = Screen(120, 12);
+    ::SetCursorPos(p.x, p.y);
+    Settle(50);
+    Button(MOUSEEVENTF_LEFTDOWN);
+    Button(MOUSEEVENTF_LEFTUP);
+    Settle(300);
+    EXPECT_FALSE(grid.IsMovingCell());
+    // The next press must not count as a double click.
+    Settle(::GetDoubleClickTime() + 200);
+    // Pressed, then the cursor travels 10 pixels sideways while the cell
+    // waits: the drag starts and follows, the release drops the row.
+    Button(MOUSEEVENTF_LEFTDOWN);
+    std::thread mover([p] {
+        ::Sleep(300);
+        ::SetCursorPos(p.x + 2, p.y);
+        ::Sleep(200);
+        ::SetCursorPos(p.x + 10, p.y);
+    });
+    PumpTranslated([&] { return grid.IsMovingCell(); }, 3000);
+    mover.join();
+
+    EXPECT_TRUE(grid.IsMovingCell());
+    ::SetCursorPos(Screen(290, 12).x, Screen(290, 12).y);
+    Settle(100);
+    Button(MOUSEEVENTF_LEFTUP);
+    PumpTranslated([&] { return !grid.IsMovingCell(); }, 3000);
+    EXPECT_FALSE(grid.IsMovingCell());
     EXPECT_TRUE(grid.hooks.Matches({"NotifyEndCellMoving 1,0 3,0", "EndCellMoving 1,0", "EndCellMoving 1,0"}));
     EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 1}));
 }

@@ -90,6 +90,35 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         grid->GridTreeItemCheck(m_pTreeItem->id);
     }
 
+    // A movable cell pressed well inside its borders: a drag starts once the
+    // cursor has travelled 4 pixels on an allowed axis with the button down.
+    const bool sideways = (m_nStyleEx & QGSX_MOVE_X) && !IsFlagSet(QGF_FIXED_X);
+    const bool upDown = (m_nStyleEx & QGSX_MOVE_Y) && !IsFlagSet(QGF_FIXED_Y);
+    if ((sideways || upDown) && point.x > 5 && point.x < m_nWidth - 5 && point.y > 5 && point.y < m_nHeight - 5) {
+        CPoint press;
+        ::GetCursorPos(&press);
+        grid->GridLButtonDown(flags, point, m_nX, m_nY);
+        bool moved = false;
+        while (LeftButtonDown()) {
+            CPoint now;
+            ::GetCursorPos(&now);
+            if ((sideways && abs(now.x - press.x) > 3) || (upDown && abs(now.y - press.y) > 3)) {
+                moved = true;
+                break;
+            }
+            ::Sleep(10);
+        }
+        if (moved) {
+            if (CWnd* host = grid->GetGridWnd())
+                if (host->GetSafeHwnd())
+                    host->SetCapture();
+            grid->CellMoving(m_nX, m_nY);
+            int x = 0, y = 0;
+            grid->MoveCell(this, x, y);
+            return;
+        }
+    }
+
     const bool ctrl = CtrlDown();
     if (!ctrl && IsFlagSet(QGF_ENABLED)) {
         if (m_nStyleEx & QGSX_DATE) {
