@@ -395,8 +395,9 @@ TEST_F(InputGridTest, EditExceptionForATextOutsideTheRange)
         {QGSX_DECIMAL, L"1-10; 20", L"10,5", false},
         {QGSX_DECIMAL, L"-5--1", L"-3", true},
         {QGSX_DECIMAL, L"1-10; 20", L"abc", false},
-        // Unreadable numbers count as 0, and so does the empty entry.
-        {QGSX_DECIMAL, L"1-10; NULL", L"abc", true},
+        // A text that is no number matches nothing, NULL only the empty text.
+        {QGSX_DECIMAL, L"1-10; NULL", L"abc", false},
+        {QGSX_DECIMAL, L"1-10; NULL", L"", true},
         {0, L"Aus;Ein; NULL", L"Ein", true},
         {0, L"Aus;Ein; NULL", L"", true},
         {0, L"Aus;Ein", L"ein", false},

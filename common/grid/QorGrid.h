@@ -171,6 +171,37 @@ public:
     void SetCellStringQ(int x, int y, CString text) { SetCellTextQuick(x, y, text); }
     void ProcessText(int x, int y);
     void ProcessTextQ(int x, int y);
+    // The lines joined with "\r\n"; "" without a cell (no virtual cell is
+    // made). The Q form puts "\r\n" only after a non-empty start, so
+    // leading empty lines vanish.
+    CString GetCellString(int x, int y);
+    CString GetCellStringQ(int x, int y);
+    int GetCellInt(int x, int y);
+    double GetCellDouble(int x, int y);
+    // The text the cell held when its editor opened.
+    CString GetOldCellStringBeforeEdit(int x, int y);
+    // Removes entry i of a combo or list cell.
+    void DeleteCellTextItem(int x, int y, int i);
+    // i below the number of entries, else -1; repainted unless locked.
+    void SetCurSel(int x, int y, int i);
+    void SetCurSelQ(int x, int y, int i);
+    int GetCurSel(int x, int y);
+    int GetCurSelQ(int x, int y);
+    void EnableCellButton(int x, int y, bool enable);
+    void EnableCellButtonQ(int x, int y, bool enable);
+    bool GetCellButtonEnabled(int x, int y);
+    // The check mark only; no repaint.
+    void SetCheckboxCheck(int x, int y, bool check);
+    void SetCheckboxCheckQ(int x, int y, bool check);
+    bool GetCheckboxCheck(int x, int y);
+    bool GetCheckboxCheckQ(int x, int y);
+    bool GetCloseEditByMouseclick(int x, int y);
+    CQorGridEdit* GetEditPointer(int x, int y);
+    void SetDateTimeFormat(int x, int y, CString format);
+    CString GetDateTimeFormat(int x, int y);
+    // The cell's range of allowed values (see QorGridTextInRange).
+    void SetCellDataRange(int x, int y, CString range);
+    CString GetCellDataRange(int x, int y);
     void SetUserAttrib(int x, int y, CString key, CString value);
     void SetUserAttribQ(int x, int y, CString key, CString value);
     CString GetUserAttrib(int x, int y, CString key);
@@ -347,6 +378,36 @@ public:
     // The dragged row and line change places with the drop target's.
     void SetAutoSwapDraggedElements(bool on) { m_bAutoSwap = on; }
     bool GetAutoSwapDraggedElements() const { return m_bAutoSwap; }
+    // Exchange two rows (lines) in the display order; the rows between move
+    // by the difference of the two widths (heights). Nothing for a frozen
+    // one. SwapLine throws the invalid-argument exception for a line
+    // without cells.
+    void SwapRow(int x1, int x2);
+    // Whether the cell left of (above) (x, y) in display order lets its row
+    // (line) be resized; false for the first position.
+    bool GetLeftResizeable(int x, int y);
+    bool GetTopResizeable(int x, int y);
+    // Starts the measure line at the border of cell (x, y) the flags name;
+    // the mouse moves it (DisplayResizeMessure), the release applies it
+    // (EndResizeMessure), a right click cancels it.
+    void ResizeMessure(int x, int y, bool left, bool right, bool top, bool bottom);
+    bool IsResizeMessure() const;
+    // Where the measure line was drawn last (drawing-window coordinates).
+    CPoint GetMessurePosition() const;
+    void CancelResizeMessure();
+    // The row and line of the last interactive resize.
+    CPoint GetResizeCell() const { return m_ResizeCell; }
+    // Starts dragging the cell (x and y become -1): its picture follows the
+    // mouse, blended, until the release drops it (EndMovingCell).
+    void MoveCell(CQorGridCell* cell, int& x, int& y);
+    bool IsMovingCell() const;
+    CPoint GetMovingImagePosition() const;
+    void CancelMovingCell();
+    void SetMoveCellInsertColor(COLORREF colour) { m_crMoveInsert = colour; }
+    void SwapLine(int y1, int y2);
+    // The dragged cell's picture blended over the grid (on by default).
+    void SetTransparentMoveCell(bool on) { m_bTransparentMoveCell = on; }
+    bool GetTransparentMoveCell() const { return m_bTransparentMoveCell; }
 
     // ---- timers --------------------------------------------------------------
     // A navigation key of an in-place editor: timer 23 (150 ms) closes the
@@ -414,6 +475,12 @@ public:
     // its first cell; the keys Up and Down select whole lines.
     void SetTreeMode(bool on) { m_bTreeMode = on; }
     bool GetTreeMode() const { return m_bTreeMode; }
+    // F2 on a tree cell edits its item's label.
+    void SetAutoEditTreeLabelsEnabled(bool on) { m_bAutoEditTreeLabels = on; }
+    bool GetAutoEditTreeLabelsEnabled() const { return m_bAutoEditTreeLabels; }
+    // Opens the label editor of the item's cell: extended bit 0x2 on the
+    // first cell of its line, then the cell's EditLabel.
+    void EditTreeLabel(UINT id);
     void SetSolidTreeLines(bool on) { m_bSolidTreeLines = on; }
     bool GetSolidTreeLines() const { return m_bSolidTreeLines; }
     void SetTreeLineColor(COLORREF colour) { m_crTreeLine = colour; }
@@ -686,6 +753,18 @@ protected:
     void I_KeyMove(int x, int y, int dx, int dy);
     // The display position of a stored row index.
     int I_DisplayOfRow(int x) const;
+    // The cell picture src (from its (0, 0)) over dest at (x, y, cx, cy):
+    // every channel background * (100 - level) / 100 + cell * level / 100;
+    // opaque when the blend is off or either picture has fewer than 15 bits
+    // per pixel.
+    void TransparentBlit(CDC* dest, CDC* src, int x, int y, int cx, int cy, double level);
+    void DisplayResizeMessure();
+    void DisplayMovingCell();
+    void EndMovingCell();
+    void CreateMemoryDC();
+    void DeleteMemoryDC();
+    void EndResizeMessure();
+    void I_InvertMeasure(CPoint at);
     // (0, 0, total width - scroll x, total height - scroll y).
     void GetSightRect(CRect* rect);
     void GrowCell(int x, int y);
@@ -773,6 +852,9 @@ protected:
     int m_nMinTrackWidth = 0, m_nMinTrackHeight = 0;
     CPoint m_DropTarget = CPoint(-1, -1);
     bool m_bAutoSwap = false;
+    bool m_bTransparentMoveCell = true;
+    CPoint m_ResizeCell = CPoint(0, 0);
+    COLORREF m_crMoveInsert = 0xA00000;
     // The editor timer's record: key, flags and cell.
     UINT m_nEditKey = 0;
     __int64 m_nEditFlags = 0;
@@ -798,6 +880,7 @@ protected:
     CPoint m_ComboCell = CPoint(-1, -1);
     CPoint m_FocusCell = CPoint(-1, -1);
     bool m_bTreeMode = false;
+    bool m_bAutoEditTreeLabels = false;
     bool m_bSolidTreeLines = false;
     COLORREF m_crTreeLine = 0x00000000;
     bool m_bTreeLinesAtRoot = true;

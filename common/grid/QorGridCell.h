@@ -208,6 +208,17 @@ public:
     // A key message of the drawing window for this cell; 1 consumed, 0 not.
     // The cell's own key moves come with its key handling: nothing yet.
     int ProcessCellMessage(MSG* msg);
+    // An editor over the label of the cell's tree item (not for a locked
+    // cell); EndEditLabel takes its text into the label after the checks.
+    void EditLabel();
+    void EndEditLabel();
+    // The four corner colours and the corner size; the setters make the
+    // corner record (0x00FF0000 and 5) on first use, GetCornerWidth is 0
+    // without one.
+    void SetCornerColors(COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft, COLORREF bottomRight);
+    void GetCornerColors(COLORREF& topLeft, COLORREF& topRight, COLORREF& bottomLeft, COLORREF& bottomRight);
+    void SetCornerWidth(int width);
+    int GetCornerWidth() const;
     // The cell rectangle in the drawing window.
     CRect GetCellRect() const { return CRect(m_nPosX, m_nPosY, m_nPosX + m_nWidth, m_nPosY + m_nHeight); }
 
@@ -230,6 +241,8 @@ public:
     void LButtonDown(UINT flags, CPoint point);
     void LButtonUp(UINT flags, CPoint point);
     void LButtonDblClk(UINT flags, CPoint point);
+    // The resize zones at the borders and the cursor over them.
+    void MouseMove(UINT flags, CPoint point);
     void RButtonDown(UINT flags, CPoint point);
     void RButtonUp(UINT flags, CPoint point);
     // A point of the grid's drawing window into cell coordinates.
@@ -325,6 +338,14 @@ protected:
     bool I_EditAccepted(const CString& text);
     // Takes the editor's text into the cell and destroys the editor.
     void I_TakeEdit();
+    // A growing editor got more lines than it shows: the line grows, the
+    // grid scrolls it into view and the editor follows.
+    void I_GrowWithEdit();
+    // The label of the cell's tree item in the drawing window.
+    CRect I_LabelRect() const;
+    // Sets at most one resize-zone flag for the point; askGrid: a left or
+    // top zone also needs the neighbour's consent.
+    void I_FindResizeZone(CPoint point, bool askGrid);
     // Repaints the cell and copies it onto the screen.
     void I_Repaint();
     // Whether the editor's text lies in the cell's range: entries split at
@@ -393,6 +414,9 @@ protected:
     int m_nCheckLeft = 0;
     CFont* m_pListFont = nullptr;
     bool m_bDropDownHit = false;
+    // The editor's text as last accepted by the number filter.
+    CString m_strEditBefore;
+    bool m_bInEditChange = false;
 
     // Shared by every grid of the process (the user-interface thread only):
     // the cell whose in-place control is open, the open editor, its screen

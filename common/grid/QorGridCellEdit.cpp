@@ -2,6 +2,7 @@
 // editor, closing it by Tab, Enter, Escape or a click, and the focus marks.
 #include "QorGridCell.h"
 #include "QorGrid.h"
+#include "QorGridEditRules.h"
 #include <algorithm>
 
 namespace {
@@ -142,6 +143,7 @@ CQorGridEdit* CQorGridCell::EditLine()
         text.Replace(L".", m_pGrid->GetDecimalChar());
     if (m_nStyleEx & QGSX_PASSWORD)
         editor->SendMessage(EM_SETPASSWORDCHAR, (WPARAM)L'*');
+    m_strEditBefore = text;
     editor->SetText(text);
     editor->SetFocus();
     if (m_nStyleEx & QGSX_EDIT_SELECTALL) {
@@ -181,51 +183,7 @@ bool CQorGridCell::CheckRange()
         return false;
     CString text;
     m_pEdit->GetWindowText(text);
-    const bool decimal = (m_nStyleEx & QGSX_DECIMAL) != 0;
-    double value = 0;
-    if (decimal) {
-        CString number = text;
-        if (m_pGrid && !m_pGrid->GetDecimalChar().IsEmpty())
-            number.Replace(m_pGrid->GetDecimalChar(), L".");
-        value = _wtof(number);
-    } else if (m_nStyleEx & QGSX_RANGE_UPPER) {
-        text.MakeUpper();
-    } else if (m_nStyleEx & QGSX_RANGE_LOWER) {
-        text.MakeLower();
-    }
-    int start = 0;
-    const CString range = m_strRange;
-    while (start <= range.GetLength() && !range.IsEmpty()) {
-        int end = range.Find(L';', start);
-        if (end < 0)
-            end = range.GetLength();
-        CString entry = range.Mid(start, end - start);
-        start = end + 1;
-        entry.Trim();
-        if (entry == L"NULL")
-            entry.Empty();
-        if (!decimal) {
-            if (m_nStyleEx & QGSX_RANGE_UPPER)
-                entry.MakeUpper();
-            else if (m_nStyleEx & QGSX_RANGE_LOWER)
-                entry.MakeLower();
-        }
-        // A span "low-high"; a leading minus belongs to the lower bound.
-        const int dash = entry.Find(L'-', 1);
-        if (dash > 0) {
-            CString low = entry.Left(dash), high = entry.Mid(dash + 1);
-            low.Trim();
-            high.Trim();
-            if (decimal ? (_wtof(low) <= value && value <= _wtof(high))
-                        : (wcscmp(low, text) <= 0 && wcscmp(text, high) <= 0))
-                return true;
-        } else if (decimal ? value == _wtof(entry) : text == entry) {
-            return true;
-        }
-        if (end >= range.GetLength())
-            break;
-    }
-    return false;
+    return QorGridTextInRange(text, m_strRange, m_nStyleEx, m_pGrid ? m_pGrid->GetDecimalChar() : CString(L"."));
 }
 
 void CQorGridCell::I_TakeEdit()
@@ -338,11 +296,115 @@ bool CQorGridCell::EditEscape()
 
 void CQorGridCell::NotifyEditChange()
 {
-    if (m_pGrid && m_pEdit && m_pEdit->GetSafeHwnd()) {
-        CString text;
-        m_pEdit->GetWindowText(text);
-        m_pGrid->GridCellEditInProgress(m_nX, m_nY, text);
+    // Writing the text back raises the change once more: that one is ours.
+    if (m_bInEditChange || !m_pGrid || !m_pEdit || !m_pEdit->GetSafeHwnd())
+        return;
+    m_bInEditChange = true;
+    CQorGridEdit* editor = m_pEdit;
+    CString text;
+    editor->GetWindowText(text);
+    DWORD selStart = 0, selEnd = 0;
+    editor->SendMessage(EM_GETSEL, (WPARAM)&selStart, (LPARAM)&selEnd);
+
+    const bool upper = (m_nStyleEx & QGSX_RANGE_UPPER) != 0;
+    const bool lower = !upper && (m_nStyleEx & QGSX_RANGE_LOWER);
+    if (upper || lower) {
+        CString converted = text;
+        if (upper)
+            converted.MakeUpper();
+        else
+            converted.MakeLower();
+        if (converted != text) {
+            text = converted;
+            editor->SetText(text);
+            editor->SendMessage(EM_SETSEL, selStart, selEnd);
+            editor->SendMessage(EM_SCROLLCARET);
+        }
     }
+
+    if (m_nStyleEx & QGSX_DECIMAL) {
+        CString result;
+        int caret = 0;
+        if (!QorGridNumericInput(m_strEditBefore, text, (int)selEnd, m_pGrid->GetDecimalChar(),
+                                 (m_nStyleEx & QGSX_INTEGER) != 0, result, caret)) {
+            editor->SetText(result);
+            editor->SendMessage(EM_SETSEL, caret, caret);
+            editor->SendMessage(EM_SCROLLCARET);
+            m_bInEditChange = false;
+            return;
+        }
+    }
+    m_strEditBefore = text;
+
+    if ((m_nStyleEx & QGSX_WRAPEDIT) && (m_nStyleEx & QGSX_AUTOGROW))
+        I_GrowWithEdit();
+
+    m_bInEditChange = false;
+    m_pGrid->GridCellEditInProgress(m_nX, m_nY, text);
+}
+
+void CQorGridCell::I_GrowWithEdit()
+{
+    CQorGridEdit* editor = m_pEdit;
+    const int lines = (int)editor->SendMessage(EM_GETLINECOUNT);
+    CClientDC dc(editor);
+    CFont* font = editor->GetFont();
+    CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+    const int textHeight = dc.GetTextExtent(L"Tp").cy;
+    if (oldFont)
+        dc.SelectObject(oldFont);
+    CRect client;
+    editor->GetClientRect(&client);
+    if (textHeight <= 0 || lines * textHeight <= client.Height())
+        return;
+    const int top = (m_nStyle & QGS_INNER_TOP) ? 3 : (m_nStyle & QGS_FRAME_TOP) ? 2 : 0;
+    const int bottom = (m_nStyle & QGS_INNER_BOTTOM) ? 3 : (m_nStyle & QGS_FRAME_BOTTOM) ? 1 : 0;
+    const int left = (m_nStyle & QGS_INNER_LEFT) ? 3 : (m_nStyle & QGS_FRAME_LEFT) ? 1 : 0;
+    const int right = (m_nStyle & QGS_INNER_RIGHT) ? 3 : (m_nStyle & QGS_FRAME_RIGHT) ? 1 : 0;
+    m_pGrid->SetCellHeight(m_nY, lines * textHeight + top + bottom);
+    m_pGrid->Redraw();
+
+    // Scroll so that the grown line ends at the bottom of the drawing window.
+    CWnd* host = m_pGrid->GetGridWnd();
+    if (!host || !host->GetSafeHwnd())
+        return;
+    CRect view;
+    host->GetClientRect(&view);
+    int frozenRows = 0, frozenLines = 0;
+    m_pGrid->GetFrozen(frozenRows, frozenLines);
+    int frozenHeight = 0, below = 0;
+    bool reached = false;
+    for (int i = 0; i < m_pGrid->GetRows() && !reached; ++i) {
+        const int line = m_pGrid->MapDisplayLine(i);
+        const int h = m_pGrid->GetHeightTable().GetAt(line);
+        if (i < frozenLines)
+            frozenHeight += h;
+        else
+            below += h;
+        reached = line == m_nY;
+    }
+    const int pos = below - (view.Height() - frozenHeight);
+    if (pos >= 0) {
+        int sx = 0, sy = 0;
+        m_pGrid->GetScrollPosition(sx, sy);
+        m_pGrid->SetScrollPos(sx, pos, true);
+    }
+
+    CRect rect = I_ControlRect();
+    if (frozenLines > 0 && !IsFlagSet(QGF_FIXED_Y))
+        rect.top = std::max((int)rect.top, frozenHeight);
+    rect.top += top;
+    rect.bottom -= bottom;
+    rect.left += left;
+    rect.right -= right;
+    CRect now;
+    editor->GetWindowRect(&now);
+    host->ScreenToClient(&now);
+    if (now != rect)
+        editor->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect screen = rect;
+    host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
 }
 
 bool CQorGridCell::IsEditSuggestion()
@@ -421,6 +483,8 @@ void CQorGridCell::SetCurSel(int selection)
     SetFlag(QGF_CHANGED, true);
     if (m_pGrid && !m_pGrid->GetLockUpdate())
         I_Repaint();
+    // The changed mark stays set after the repaint.
+    SetFlag(QGF_CHANGED, true);
 }
 
 CWnd* CQorGridCell::SetFocus()
@@ -521,7 +585,193 @@ void CQorGridCell::HideFocus()
     SetFlag(QGF_FOCUS, false);
 }
 
-int CQorGridCell::ProcessCellMessage(MSG*)
+int CQorGridCell::ProcessCellMessage(MSG* msg)
 {
+    if (!msg || msg->message != WM_KEYDOWN || !m_pGrid)
+        return 0;
+    SetFlag(QGF_EDIT_ENTER, false);
+    const UINT key = (UINT)msg->wParam;
+    CQorGrid* grid = m_pGrid;
+    const bool treeRow = grid->GetTreeMode() && m_nX == 0;
+    const bool editCell = (m_nStyle & QGS_EDIT) != 0;
+
+    if (key == VK_F2 && grid->GetAutoEditTreeLabelsEnabled() && (m_nStyleEx & QGSX_TREECELL) && ValidTreeItem())
+        grid->EditTreeLabel(m_pTreeItem->id);
+    if (key == VK_TAB) {
+        grid->SwitchFocus(m_nX, m_nY);
+        return 1;
+    }
+    if (key == VK_RETURN) {
+        if (!m_pEdit && editCell) {
+            EditLine();
+            return 1;
+        }
+        if (IsFlagSet(QGF_EDITING) && ((m_nStyleEx & QGSX_SINGLELINE) || treeRow)) {
+            if (treeRow)
+                EndEditLabel();
+            SetFlag(QGF_EDIT_ENTER, true);
+            SetFocus();
+            if (CWnd* host = grid->GetGridWnd())
+                if (host->GetSafeHwnd())
+                    host->SetFocus();
+            return 1;
+        }
+    }
+    if (key == VK_DELETE && !s_pOpenEdit) {
+        grid->DeleteSelection(m_nX, m_nY);
+        grid->GridKeyPressed(m_nX, m_nY, key);
+        return 1;
+    }
+    // Ctrl: only the letter keys and Insert. VK_NUMPAD3, VK_F7 and VK_F9 have
+    // the codes of the small letters and are no clipboard keys.
+    if (::GetAsyncKeyState(VK_CONTROL) & 0x8000) {
+        if (key == 'C' || key == VK_INSERT) {
+            grid->BeginCopy(m_nX, m_nY);
+            return 1;
+        }
+        if (key == 'V') {
+            grid->InsertCopy(m_nX, m_nY);
+            return 1;
+        }
+        if (key == 'X') {
+            grid->BeginCopy(m_nX, m_nY);
+            grid->DeleteSelection(m_nX, m_nY);
+            return 1;
+        }
+    }
+    if (::GetAsyncKeyState(VK_SHIFT) & 0x8000) {
+        if (key == VK_INSERT)
+            grid->InsertCopy(m_nX, m_nY);
+        else if (key == VK_DELETE) {
+            grid->BeginCopy(m_nX, m_nY);
+            grid->DeleteSelection(m_nX, m_nY);
+        }
+        if (!editCell && !treeRow)
+            return 1;
+    }
+    if (!m_pEdit && !s_pOpenEdit && !m_pComboBox) {
+        if (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) {
+            if (key == VK_UP)
+                grid->GridKeyUp(m_nX, m_nY);
+            else if (key == VK_DOWN)
+                grid->GridKeyDown(m_nX, m_nY);
+            else if (key == VK_LEFT)
+                grid->GridKeyLeft(m_nX, m_nY);
+            else
+                grid->GridKeyRight(m_nX, m_nY);
+            grid->GridKeyPressed(m_nX, m_nY, key);
+            return 1;
+        }
+    }
+    if (m_pComboBox && m_pComboBox->GetSafeHwnd())
+        return m_pComboBox->PreTranslateMessage(msg) ? 1 : 0;
+    grid->GridKeyPressed(m_nX, m_nY, key);
     return 0;
+}
+
+CRect CQorGridCell::I_LabelRect() const
+{
+    CRect rect = I_ControlRect();
+    const int level = m_pTreeItem ? m_pTreeItem->level : 0;
+    rect.left += level * 20 + ((m_nStyleEx & QGSX_TREEICON) ? 34 : 18);
+    if (m_nStyleEx & QGSX_TREECHECK)
+        rect.left += 16;
+    return rect;
+}
+
+void CQorGridCell::EditLabel()
+{
+    if (!m_pGrid || (m_nStyle & QGS_READONLY) || !ValidTreeItem())
+        return;
+    CRect rect = I_LabelRect();
+    ShowFocus();
+    if (m_pEdit)
+        return;
+    CWnd* host = m_pGrid->GetGridWnd();
+    if (!host || !host->GetSafeHwnd())
+        return;
+    rect.left += (m_nStyle & QGS_INNER_LEFT) ? 3 : (m_nStyle & QGS_FRAME_LEFT) ? 1 : 0;
+    rect.right -= (m_nStyle & QGS_INNER_RIGHT) ? 3 : (m_nStyle & QGS_FRAME_RIGHT) ? 1 : 0;
+    rect.top += (m_nStyle & QGS_INNER_TOP) ? 3 : (m_nStyle & QGS_FRAME_TOP) ? 2 : 0;
+    rect.bottom -= (m_nStyle & QGS_INNER_BOTTOM) ? 3 : (m_nStyle & QGS_FRAME_BOTTOM) ? 1 : 0;
+
+    CQorGridEdit* editor = new CQorGridEdit;
+    editor->SetParentCell(this);
+    editor->SetSpellchecker(m_pGrid->GetSpellChecker());
+    m_pEdit = editor;
+    s_pActiveCell = this;
+    s_pOpenEdit = editor;
+    SetFlag(QGF_EDIT_MOUSE, false);
+    SetFlag(QGF_EDITING, true);
+    m_pGrid->SetInEdit(true);
+    const DWORD style = (m_nStyleEx & QGSX_WRAPEDIT) ? (WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL)
+                                                     : (WS_CHILD | WS_VISIBLE | ES_AUTOVSCROLL | ES_AUTOHSCROLL);
+    if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
+        m_pEdit = nullptr;
+        s_pActiveCell = nullptr;
+        s_pOpenEdit = nullptr;
+        SetFlag(QGF_EDITING, false);
+        m_pGrid->SetInEdit(false);
+        delete editor;
+        return;
+    }
+    m_pGrid->SetComboCell(m_nX, m_nY);
+    if (I_MakeEditFont())
+        editor->SetFont(m_pEditFont);
+    m_strEditBefore = m_pTreeItem->text;
+    editor->SetText(m_pTreeItem->text);
+    editor->SetFocus();
+    m_pGrid->BeginEdit(editor, m_nX, m_nY);
+    CRect screen = rect;
+    host->ClientToScreen(&screen);
+    s_ActiveRect = screen;
+    I_InstallMouseHook();
+}
+
+void CQorGridCell::EndEditLabel()
+{
+    if (!m_pEdit || !m_pEdit->GetSafeHwnd())
+        return;
+    const CString text = m_pEdit->GetText();
+    if (!I_EditAccepted(text))
+        return;
+    I_RemoveMouseHook();
+    if (s_pActiveCell == this)
+        s_pActiveCell = nullptr;
+    if (ValidTreeItem()) {
+        m_pTreeItem->text = text;
+        SetFlag(QGF_CHANGED, true);
+    }
+}
+
+void CQorGridCell::SetCornerColors(COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft, COLORREF bottomRight)
+{
+    CornerConfig();
+    m_pCorners->topLeft = topLeft;
+    m_pCorners->topRight = topRight;
+    m_pCorners->bottomLeft = bottomLeft;
+    m_pCorners->bottomRight = bottomRight;
+    SetFlag(QGF_CHANGED, true);
+}
+
+void CQorGridCell::GetCornerColors(COLORREF& topLeft, COLORREF& topRight, COLORREF& bottomLeft,
+                                   COLORREF& bottomRight)
+{
+    CornerConfig();
+    topLeft = m_pCorners->topLeft;
+    topRight = m_pCorners->topRight;
+    bottomLeft = m_pCorners->bottomLeft;
+    bottomRight = m_pCorners->bottomRight;
+}
+
+void CQorGridCell::SetCornerWidth(int width)
+{
+    CornerConfig();
+    m_pCorners->size = width;
+    SetFlag(QGF_CHANGED, true);
+}
+
+int CQorGridCell::GetCornerWidth() const
+{
+    return m_pCorners ? m_pCorners->size : 0;
 }

@@ -85,10 +85,12 @@ bool CQorGridCell::MakeCellFont(CFont* font, double scale)
         lf.lfEscapement = lf.lfOrientation = 2700;
     if (m_nStyleEx & QGSX_BOLD)
         lf.lfWeight = std::min(900L, (LONG)lf.lfWeight + 300);
-    // At other scales only the height follows; the weight stays that of the
+    // At other scales height and width follow; the weight stays that of the
     // screen, so printed bold text is bold and stays in the usual range.
-    if (scale != 1.0)
+    if (scale != 1.0) {
         lf.lfHeight = (LONG)(lf.lfHeight * scale);
+        lf.lfWidth = (LONG)(lf.lfWidth * scale);
+    }
     if (font->GetSafeHandle())
         font->DeleteObject();
     return font->CreateFontIndirect(&lf) != FALSE;

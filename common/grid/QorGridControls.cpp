@@ -4,6 +4,7 @@
 // an open control or editor on a click outside it.
 #include "QorGridCell.h"
 #include "QorGrid.h"
+#include "Clipboard.h"
 #include "DateTimeConverter.h"
 #include <commctrl.h>
 #include <vssym32.h>
@@ -67,6 +68,19 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
     grid->SetActiveMessageCell(m_nX, m_nY);
     grid->FocusCell(m_nX, m_nY);
 
+    // Shift click: the cell's text to the clipboard, never a password.
+    if ((::GetAsyncKeyState(VK_SHIFT) & 0x8000) && grid->GetOptionSet(CQorGrid::EnShiftClickCopiesText) &&
+        !(m_nStyleEx & QGSX_PASSWORD)) {
+        CString text;
+        for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
+            if (i > 0)
+                text += L"\r\n";
+            text += m_Text.GetAt(i);
+        }
+        CClipboard::CopyToClipboardW(text);
+        CClipboard::CopyToClipboardA(text);
+    }
+
     // The check box of a tree item.
     if ((m_nStyleEx & QGSX_TREECELL) && (m_nStyleEx & QGSX_TREECHECK) && ValidTreeItem() &&
         point.x >= m_nCheckLeft && point.x < m_nCheckLeft + 12 && point.y >= 3 && point.y < 15) {
@@ -74,6 +88,35 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         SetFlag(QGF_CHANGED, true);
         I_Repaint();
         grid->GridTreeItemCheck(m_pTreeItem->id);
+    }
+
+    // A movable cell pressed well inside its borders: a drag starts once the
+    // cursor has travelled 4 pixels on an allowed axis with the button down.
+    const bool sideways = (m_nStyleEx & QGSX_MOVE_X) && !IsFlagSet(QGF_FIXED_X);
+    const bool upDown = (m_nStyleEx & QGSX_MOVE_Y) && !IsFlagSet(QGF_FIXED_Y);
+    if ((sideways || upDown) && point.x > 5 && point.x < m_nWidth - 5 && point.y > 5 && point.y < m_nHeight - 5) {
+        CPoint press;
+        ::GetCursorPos(&press);
+        grid->GridLButtonDown(flags, point, m_nX, m_nY);
+        bool moved = false;
+        while (LeftButtonDown()) {
+            CPoint now;
+            ::GetCursorPos(&now);
+            if ((sideways && abs(now.x - press.x) > 3) || (upDown && abs(now.y - press.y) > 3)) {
+                moved = true;
+                break;
+            }
+            ::Sleep(10);
+        }
+        if (moved) {
+            if (CWnd* host = grid->GetGridWnd())
+                if (host->GetSafeHwnd())
+                    host->SetCapture();
+            grid->CellMoving(m_nX, m_nY);
+            int x = 0, y = 0;
+            grid->MoveCell(this, x, y);
+            return;
+        }
     }
 
     const bool ctrl = CtrlDown();
@@ -113,7 +156,62 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         EditLine();
         return;
     }
+    // A press in a resize zone starts the measure line instead of selecting.
+    if ((m_nFlags & kEdgeFlags) && grid->PreAutoResizeCell(m_nX, m_nY)) {
+        grid->ResizeMessure(m_nX, m_nY, IsFlagSet(QGF_EDGE_LEFT), IsFlagSet(QGF_EDGE_RIGHT), IsFlagSet(QGF_EDGE_TOP),
+                            IsFlagSet(QGF_EDGE_BOTTOM));
+        grid->ChangeSelection();
+        return;
+    }
     grid->ChangeSelection();
+}
+
+void CQorGridCell::I_FindResizeZone(CPoint point, bool askGrid)
+{
+    SetFlag(kEdgeFlags, false);
+    if (!m_pGrid)
+        return;
+    if (m_nStyle & QGS_RESIZE_ROW) {
+        if (point.x < 6 && m_nX != 0 && m_nPosX != 0 && (!askGrid || m_pGrid->GetLeftResizeable(m_nX, m_nY))) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_LEFT, true);
+        }
+        if (point.x >= m_nWidth - 5) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_RIGHT, true);
+        }
+    }
+    if (m_nStyle & QGS_RESIZE_LINE) {
+        if (point.y < 6 && m_nY != 0 && m_nPosY != 0 && (!askGrid || m_pGrid->GetTopResizeable(m_nX, m_nY))) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_TOP, true);
+        }
+        if (point.y >= m_nHeight - 5) {
+            SetFlag(kEdgeFlags, false);
+            SetFlag(QGF_EDGE_BOTTOM, true);
+        }
+    }
+}
+
+void CQorGridCell::MouseMove(UINT flags, CPoint point)
+{
+    if (!m_pGrid)
+        return;
+    m_pGrid->GridMouseMove(flags, point, m_nX, m_nY);
+    I_FindResizeZone(point, true);
+    LPCWSTR cursor = nullptr;
+    if (m_nFlags & (QGF_EDGE_TOP | QGF_EDGE_BOTTOM))
+        cursor = IDC_SIZENS;
+    else if (m_nFlags & (QGF_EDGE_LEFT | QGF_EDGE_RIGHT))
+        cursor = IDC_SIZEWE;
+    else if (IsFlagSet(QGF_SORTABLE))
+        cursor = IDC_UPARROW;
+    else if (m_nStyle & QGS_CROSSCURSOR)
+        cursor = IDC_CROSS;
+    else if (m_nStyleEx & QGSX_HANDCURSOR)
+        cursor = IDC_HAND;
+    if (cursor)
+        ::SetCursor(::LoadCursor(nullptr, cursor));
 }
 
 void CQorGridCell::LButtonUp(UINT flags, CPoint point)
@@ -131,6 +229,31 @@ void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
     if (!m_pGrid)
         return;
     m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    // A double click on a resize zone fits the row or line to its content.
+    I_FindResizeZone(point, false);
+    if ((m_nFlags & kEdgeFlags) && m_pGrid->PreAutoResizeCell(m_nX, m_nY)) {
+        CQorGrid* grid = m_pGrid;
+        CWordArray rows, lines;
+        grid->GetXCellOrder(&rows);
+        grid->GetYCellOrder(&lines);
+        auto displayOf = [](const CWordArray& order, int index) {
+            for (INT_PTR k = 0; k < order.GetSize(); ++k)
+                if (order.GetAt(k) == index)
+                    return (int)k;
+            return index;
+        };
+        if (IsFlagSet(QGF_EDGE_LEFT) && m_nX != 0)
+            grid->FitRow(grid->MapDisplayRow(grid->GetPreviousNonHiddenX(displayOf(rows, m_nX))));
+        else if (IsFlagSet(QGF_EDGE_RIGHT))
+            grid->FitRow(m_nX);
+        else if (IsFlagSet(QGF_EDGE_TOP) && m_nY != 0)
+            grid->FitLine(grid->MapDisplayLine(grid->GetPreviousNonHiddenY(displayOf(lines, m_nY))), true);
+        else if (IsFlagSet(QGF_EDGE_BOTTOM))
+            grid->FitLine(m_nY, true);
+        const CPoint resized = grid->GetResizeCell();
+        grid->PostAutoResizeCell(resized.x, resized.y);
+        return;
+    }
     m_pGrid->GridLButtonDblClk(m_nX, m_nY, flags, point);
 }
 

@@ -161,7 +161,20 @@ void CQorGrid::EventMouseMove(UINT flags, CPoint point)
         if (hit && m_bToolTips && GetCellPointer(x, y))
             SetTimer(TIMER_TOOLTIP, 1000, nullptr);
     }
-    if (hit)
+    // A measure line takes the mouse over until the release.
+    if (IsMovingCell()) {
+        DisplayMovingCell();
+        return;
+    }
+    if (IsResizeMessure()) {
+        DisplayResizeMessure();
+        return;
+    }
+    if (!hit)
+        return;
+    if (CQorGridCell* cell = GetCellPointer(x, y))
+        cell->MouseMove(flags, at);
+    else
         m_pHookGrid->GridMouseMove(flags, at, x, y);
 }
 

@@ -112,6 +112,15 @@ void CQorGrid::EventLButtonDown(UINT flags, CPoint point)
 
 void CQorGrid::EventLButtonUp(UINT flags, CPoint point)
 {
+    if (IsMovingCell()) {
+        EndMovingCell();
+        return;
+    }
+    if (IsResizeMessure()) {
+        EndResizeMessure();
+        m_pHookGrid->PostAutoResizeCell(m_ResizeCell.x, m_ResizeCell.y);
+        return;
+    }
     int x, y;
     CalcMouseEvent(x, y, point);
     if (x < 0 || y < 0)
@@ -132,6 +141,14 @@ void CQorGrid::EventLButtonDblClk(UINT flags, CPoint point)
 
 void CQorGrid::EventRButtonDown(UINT flags, CPoint point)
 {
+    if (IsMovingCell()) {
+        CancelMovingCell();
+        return;
+    }
+    if (IsResizeMessure()) {
+        CancelResizeMessure();
+        return;
+    }
     int x, y;
     CalcMouseEvent(x, y, point);
     if (x < 0 || y < 0)
