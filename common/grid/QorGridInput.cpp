@@ -92,22 +92,24 @@ void CQorGrid::CalcMouseEvent(int& x, int& y, CPoint& pt)
 // ---- mouse events ------------------------------------------------------------------
 
 namespace {
-// The point in the cell's own coordinates.
-CPoint InCell(CQorGridCell* cell, CPoint point)
+// Hands a mouse message to the cell under the point, in the cell's own
+// coordinates; nothing when no cell is there.
+void RouteToCell(CQorGrid* grid, void (CQorGridCell::*handler)(UINT, CPoint), UINT flags, CPoint point)
 {
-    cell->CalcMousePos(point);
-    return point;
+    int x, y;
+    grid->CalcMouseEvent(x, y, point);
+    if (x < 0 || y < 0)
+        return;
+    if (CQorGridCell* cell = grid->GetCellPointer(x, y)) {
+        cell->CalcMousePos(point);
+        (cell->*handler)(flags, point);
+    }
 }
 } // namespace
 
 void CQorGrid::EventLButtonDown(UINT flags, CPoint point)
 {
-    int x, y;
-    CalcMouseEvent(x, y, point);
-    if (x < 0 || y < 0)
-        return;
-    if (CQorGridCell* cell = GetCellPointer(x, y))
-        cell->LButtonDown(flags, InCell(cell, point));
+    RouteToCell(this, &CQorGridCell::LButtonDown, flags, point);
 }
 
 void CQorGrid::EventLButtonUp(UINT flags, CPoint point)
@@ -121,22 +123,12 @@ void CQorGrid::EventLButtonUp(UINT flags, CPoint point)
         m_pHookGrid->PostAutoResizeCell(m_ResizeCell.x, m_ResizeCell.y);
         return;
     }
-    int x, y;
-    CalcMouseEvent(x, y, point);
-    if (x < 0 || y < 0)
-        return;
-    if (CQorGridCell* cell = GetCellPointer(x, y))
-        cell->LButtonUp(flags, InCell(cell, point));
+    RouteToCell(this, &CQorGridCell::LButtonUp, flags, point);
 }
 
 void CQorGrid::EventLButtonDblClk(UINT flags, CPoint point)
 {
-    int x, y;
-    CalcMouseEvent(x, y, point);
-    if (x < 0 || y < 0)
-        return;
-    if (CQorGridCell* cell = GetCellPointer(x, y))
-        cell->LButtonDblClk(flags, InCell(cell, point));
+    RouteToCell(this, &CQorGridCell::LButtonDblClk, flags, point);
 }
 
 void CQorGrid::EventRButtonDown(UINT flags, CPoint point)
@@ -149,22 +141,12 @@ void CQorGrid::EventRButtonDown(UINT flags, CPoint point)
         CancelResizeMessure();
         return;
     }
-    int x, y;
-    CalcMouseEvent(x, y, point);
-    if (x < 0 || y < 0)
-        return;
-    if (CQorGridCell* cell = GetCellPointer(x, y))
-        cell->RButtonDown(flags, InCell(cell, point));
+    RouteToCell(this, &CQorGridCell::RButtonDown, flags, point);
 }
 
 void CQorGrid::EventRButtonUp(UINT flags, CPoint point)
 {
-    int x, y;
-    CalcMouseEvent(x, y, point);
-    if (x < 0 || y < 0)
-        return;
-    if (CQorGridCell* cell = GetCellPointer(x, y))
-        cell->RButtonUp(flags, InCell(cell, point));
+    RouteToCell(this, &CQorGridCell::RButtonUp, flags, point);
 }
 
 void CQorGrid::Activate(int x, int y)
