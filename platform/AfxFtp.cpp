@@ -313,7 +313,7 @@ BOOL CFtpFileFind::FindFile(LPCWSTR name, DWORD flags)
     return TRUE;
 }
 
-BOOL CFtpFileFind::I_FindInListing(const CString& folder, const CString& spec)
+BOOL CFtpFileFind::I_FindInListing(const CString& folder, const CString& pattern)
 {
     CStringArray lines;
     if (!m_pConnection->ListFolder(folder, lines))
@@ -322,7 +322,7 @@ BOOL CFtpFileFind::I_FindInListing(const CString& folder, const CString& spec)
     for (int i = 0; i < lines.GetSize(); ++i) {
         WIN32_FIND_DATAW entry;
         std::string line = Utf8(lines[i]);
-        if (ParseListLine(line, entry) && (spec.IsEmpty() || PathMatchSpecW(entry.cFileName, spec)))
+        if (ParseListLine(line, entry) && (pattern.IsEmpty() || PathMatchSpecW(entry.cFileName, pattern)))
             m_Listing.push_back(entry);
     }
     if (m_Listing.empty())

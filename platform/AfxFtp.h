@@ -70,7 +70,7 @@ public:
 
 protected:
     // The search over a listing of our own (on Wine).
-    BOOL I_FindInListing(const CString& folder, const CString& spec);
+    BOOL I_FindInListing(const CString& folder, const CString& pattern);
 
     CFtpConnection* m_pConnection;
     DWORD_PTR m_dwContext;
