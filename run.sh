@@ -36,9 +36,13 @@ else
   rm -f "$user/settings.reg"
   wine reg export 'HKCU\software\Kelmio' "Z:$(printf '%s' "$user/settings.reg" | tr / '\\')" /y >/dev/null 2>&1
   current=$(iconv -f UTF-16 -t UTF-8 "$user/settings.reg" 2>/dev/null | tr -d '\r')
-  for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work"; do
+  # Also the sheet's colour, white: without a stored value the program
+  # paints the sheet black.
+  for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work" \
+               "CRCanvas=16777215"; do
     name=${entry%%=*}
-    value="Z:$(printf '%s' "${entry#*=}" | tr / '\\')"
+    value=${entry#*=}
+    case "$value" in /*) value="Z:$(printf '%s' "$value" | tr / '\\')" ;; esac
     printf '%s\n' "$current" | grep -q "^\"$name\"=\"..*\"\$" ||
       wine reg add 'HKCU\software\Kelmio' /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1
   done

@@ -7,6 +7,8 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
+# Starts a Windows test program under Wine for a ctest case of its own.
+set(KELMIO_WINE_RUN ${KELMIO_GTEST_DIR}/wine-run.sh)
 
 # A test program passes only when its entry point printed this line: at
 # least one test ran, every test that ran passed and GoogleTest returned. A
@@ -92,7 +94,7 @@ endfunction()
 # passed test beside skipped ones passes.
 kelmio_add_test_program(harness_tests SOURCES ${KELMIO_GTEST_DIR}/HarnessSelfTest.cpp LIBS Platform)
 function(_kelmio_harness_case name filter)
-  add_test(NAME Harness.${name} COMMAND harness_tests --gtest_filter=${filter} WORKING_DIRECTORY ${KELMIO_BIN})
+  add_test(NAME Harness.${name} COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:harness_tests> --gtest_filter=${filter} WORKING_DIRECTORY ${KELMIO_BIN})
   kelmio_gtest_cases(Harness.${name})
   set_tests_properties(Harness.${name} PROPERTIES TIMEOUT 120 LABELS harness_tests ${ARGN})
 endfunction()
@@ -104,10 +106,10 @@ foreach(_case FailedExpectation FailedAfterAChildsFinishLine AccessViolation Sta
 endforeach()
 _kelmio_harness_case(AllSkippedFailsWhereTestsMustRun "Skips.SkipsItself*" WILL_FAIL TRUE)
 _kelmio_harness_case(NoTestMatchedFails "NoSuchSuite.*" WILL_FAIL TRUE)
-add_test(NAME Harness.CrashNamesTheTest COMMAND harness_tests --gtest_filter=Crash.AccessViolation WORKING_DIRECTORY ${KELMIO_BIN})
+add_test(NAME Harness.CrashNamesTheTest COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:harness_tests> --gtest_filter=Crash.AccessViolation WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(Harness.CrashNamesTheTest PROPERTIES TIMEOUT 120 LABELS harness_tests
   PASS_REGULAR_EXPRESSION "\\[  CRASHED \\] Crash\\.AccessViolation: access violation")
-add_test(NAME Harness.ExitInTheMiddleNamesTheTest COMMAND harness_tests --gtest_filter=Crash.ExitsWithZeroInTheMiddle
+add_test(NAME Harness.ExitInTheMiddleNamesTheTest COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:harness_tests> --gtest_filter=Crash.ExitsWithZeroInTheMiddle
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(Harness.ExitInTheMiddleNamesTheTest PROPERTIES TIMEOUT 120 LABELS harness_tests
   PASS_REGULAR_EXPRESSION "\\[  CRASHED \\] Crash\\.ExitsWithZeroInTheMiddle: the program ended in the middle of its run")
@@ -122,3 +124,7 @@ add_test(NAME Harness.Check.wine-run
          COMMAND ${KELMIO_PYTHON3} ${KELMIO_GTEST_DIR}/harness_check.py wine-run
                  ${KELMIO_GTEST_DIR}/wine-run.sh $<TARGET_FILE:harness_tests>)
 set_tests_properties(Harness.Check.wine-run PROPERTIES TIMEOUT 120 LABELS harness_tests)
+add_test(NAME Harness.Check.wine-exec
+         COMMAND ${KELMIO_PYTHON3} ${KELMIO_GTEST_DIR}/harness_check.py wine-exec
+                 ${KELMIO_GTEST_DIR}/wine-exec.sh $<TARGET_FILE:harness_tests>)
+set_tests_properties(Harness.Check.wine-exec PROPERTIES TIMEOUT 120 LABELS harness_tests)

@@ -15,5 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Test programs run under Wine; the environment (prefix, server) is set by test.sh.
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Test programs run under Wine; the environment (prefix, server) is set by
+# test.sh. They start through a script that keeps Wine's service processes
+# off the caller's pipes.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/gtest/wine-exec.sh)

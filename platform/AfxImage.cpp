@@ -57,6 +57,7 @@ bool StartGdiplus()
 HRESULT FromBitmap(GpImage image, HBITMAP* out)
 {
     *out = nullptr;
+    // Pixels that are not opaque are blended with the white background.
     GpStatus st = GdipCreateHBITMAPFromBitmap(image, out, 0xFFFFFFFF);
     GdipDisposeImage(image);
     return st == 0 && *out ? S_OK : E_FAIL;

@@ -106,7 +106,10 @@ struct HandleMaps
 
 // Each thread's temporary wrappers (FromHandle of a window without an
 // object); freed when the thread's message loop finds its queue empty, and
-// when the thread ends.
+// when the thread ends. They sit behind a TLS slot of the DLL rather than in
+// a C++ thread_local: the runtime's thread-end destructors of a std::thread
+// may run after the thread's emulated TLS block is gone, and the DLL's
+// thread-detach call comes for every thread, however it was started.
 struct TemporaryWrappers
 {
     std::unordered_map<HWND, CWnd*> map;
@@ -121,7 +124,37 @@ struct TemporaryWrappers
     }
     ~TemporaryWrappers() { Free(); }
 };
-thread_local TemporaryWrappers t_temporary;
+DWORD g_temporarySlot = TLS_OUT_OF_INDEXES;
+
+DWORD TemporarySlot()
+{
+    // DllMain takes the slot; a static link (none here) takes it at first use.
+    if (g_temporarySlot == TLS_OUT_OF_INDEXES)
+        g_temporarySlot = ::TlsAlloc();
+    return g_temporarySlot;
+}
+
+TemporaryWrappers* ThisThreadsWrappers(bool make)
+{
+    DWORD slot = TemporarySlot();
+    auto* wrappers = static_cast<TemporaryWrappers*>(::TlsGetValue(slot));
+    if (!wrappers && make) {
+        wrappers = new TemporaryWrappers;
+        ::TlsSetValue(slot, wrappers);
+    }
+    return wrappers;
+}
+
+void EndThisThreadsWrappers()
+{
+    if (g_temporarySlot == TLS_OUT_OF_INDEXES)
+        return;
+    auto* wrappers = static_cast<TemporaryWrappers*>(::TlsGetValue(g_temporarySlot));
+    if (wrappers) {
+        ::TlsSetValue(g_temporarySlot, nullptr);
+        delete wrappers;
+    }
+}
 
 // The tool tip control of each window that enabled its tool tips.
 struct ToolTips
@@ -264,25 +297,55 @@ CWnd* CWnd::FromHandle(HWND hwnd)
     auto it = m.permanent.find(hwnd);
     if (it != m.permanent.end())
         return it->second;
-    auto t = t_temporary.map.find(hwnd);
-    if (t != t_temporary.map.end())
+    TemporaryWrappers& temporary = *ThisThreadsWrappers(true);
+    auto t = temporary.map.find(hwnd);
+    if (t != temporary.map.end())
         return t->second;
     // A wrapper of this thread until its next idle time.
     CWnd* wnd = new CWnd;
     wnd->m_hWnd = hwnd;
     wnd->m_bTemporary = TRUE;
-    t_temporary.map[hwnd] = wnd;
+    temporary.map[hwnd] = wnd;
     return wnd;
 }
 
 BOOL AFXAPI AfxUnlockTempMaps(BOOL deleteTemps)
 {
-    if (deleteTemps)
-        t_temporary.Free();
+    if (deleteTemps) {
+        if (TemporaryWrappers* temporary = ThisThreadsWrappers(false))
+            temporary->Free();
+    }
     return TRUE;
 }
 
-INT_PTR AFXAPI AfxGetTempWndCount() { return (INT_PTR)t_temporary.map.size(); }
+INT_PTR AFXAPI AfxGetTempWndCount()
+{
+    TemporaryWrappers* temporary = ThisThreadsWrappers(false);
+    return temporary ? (INT_PTR)temporary->map.size() : 0;
+}
+
+// The DLL's entry: each ending thread gives its temporary wrappers back.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved)
+{
+    switch (reason) {
+    case DLL_PROCESS_ATTACH:
+        TemporarySlot();
+        break;
+    case DLL_THREAD_DETACH:
+        EndThisThreadsWrappers();
+        break;
+    case DLL_PROCESS_DETACH:
+        // At process end (reserved set) other threads' state is left alone.
+        if (!reserved) {
+            EndThisThreadsWrappers();
+            if (g_temporarySlot != TLS_OUT_OF_INDEXES)
+                ::TlsFree(g_temporarySlot);
+            g_temporarySlot = TLS_OUT_OF_INDEXES;
+        }
+        break;
+    }
+    return TRUE;
+}
 
 void AFXAPI AfxThreadIdle()
 {

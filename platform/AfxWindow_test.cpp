@@ -3,6 +3,7 @@
 #include "TestMsgSequence.h"
 #include <string>
 #include <thread>
+#include <vector>
 
 #define IDD_TEST 100
 #define IDC_EDIT 1001
@@ -545,4 +546,38 @@ TEST(AfxWnd, TemporaryWrappersAreFreedAtTheThreadsIdleTime)
     EXPECT_EQ(mine, CWnd::FromHandle(desktop));
     AfxUnlockTempMaps();
     EXPECT_EQ(0, AfxGetTempWndCount());
+}
+
+// A std::thread that asked for temporary wrappers and ended without a message
+// loop gives them back when it ends; threads that end one after the other
+// and side by side leave the heap sound (the heap-checked run of this suite
+// has Wine check every block), and the asking thread's own wrappers stay.
+TEST(AfxWndThreadEnd, WrappersOfAnEndedStdThreadAreGivenBack)
+{
+    HWND desktop = ::GetDesktopWindow();
+    CWnd* mine = CWnd::FromHandle(desktop);
+    INT_PTR before = AfxGetTempWndCount();
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::thread> workers;
+        std::vector<INT_PTR> counts(8, -1);
+        std::vector<CWnd*> theirs(8, nullptr);
+        for (int i = 0; i < 8; ++i)
+            workers.emplace_back([&, i] {
+                theirs[i] = CWnd::FromHandle(desktop);
+                for (UINT_PTR h = 1; h <= 200; ++h)
+                    CWnd::FromHandle((HWND)(0x50000000 + h * 16 + i));
+                counts[i] = AfxGetTempWndCount();
+            });
+        for (auto& w : workers)
+            w.join();
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(201, counts[i]) << "thread " << i;
+            EXPECT_NE(mine, theirs[i]) << "a wrapper of another thread";
+        }
+    }
+    // A thread that never asked has nothing to give back.
+    std::thread([] { EXPECT_EQ(0, AfxGetTempWndCount()); }).join();
+    EXPECT_EQ(before, AfxGetTempWndCount());
+    EXPECT_EQ(mine, CWnd::FromHandle(desktop));
+    EXPECT_TRUE(::HeapValidate(::GetProcessHeap(), 0, nullptr));
 }

@@ -14,6 +14,17 @@
 
 namespace edtest {
 
+// A property with its value, text and description, appended to s.
+inline void AddProperty(CSymbolContainer* s, LPCWSTR name, int value, LPCWSTR text, LPCWSTR desc = L"")
+{
+    CSymbolContainer::PROPERTY p;
+    p.Name = name;
+    p.Value = value;
+    p.TextValue = text;
+    p.Desc = desc;
+    s->m_Properties.Add(p);
+}
+
 // A memory DC compatible with the screen, its bitmap filled white.
 struct MemDC
 {

@@ -422,6 +422,11 @@ int CCanOpen::FromEdsObjectType(int edsType)
     return edsType == 8 ? 1 : edsType == 9 ? 2 : 0;
 }
 
+bool CCanOpen::IsMandatoryObject(WORD index)
+{
+    return IsMandatory(index);
+}
+
 CString CCanOpen::AccessText(BYTE access)
 {
     switch (access & (CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ | CANOPEN_DICTIONARY_ELEMENT::ACCESS_WRITE)) {

@@ -123,6 +123,8 @@ public:
     static BYTE FromEdsDataType(BYTE edsType);
     static int FromEdsObjectType(int edsType);
     static CString AccessText(BYTE access);
+    // The objects every CANopen node has: always listed, always enabled.
+    static bool IsMandatoryObject(WORD index);
 
     // Node run-time operations; no owner window is ever set.
     virtual int ResetNode();

@@ -5,6 +5,7 @@
 // the unit's operating system reads these offsets, so they are fixed.
 #include "CodeGenContext.h"
 #include "EcuRecords.h"
+#include "J1939PageLimits.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ const int CANOPEN_OBJECTS = 30;
 const int CANOPEN_ELEMENTS = 50;
 
 const int J1939_PGNS = 33;
-const int J1939_SDNS = 100;
-const int J1939_GAPS = 60;
+const int J1939_SDNS = j1939page::SDN_ENTRIES;
+const int J1939_GAPS = j1939page::GAP_ENTRIES;
 // Variable entries that fit on the first J1939 page (0x4C0 up to 0x7FF).
 const int J1939_FIRST_PAGE_ENTRIES = 104;
 

@@ -747,10 +747,8 @@ void CProjectFile::CODEGEN_CONTEXT::I_MapBusSymbol(SYMBOLINFO& record)
         if (block >= 0)
             s->MapTxBlocks(block);
     } else if (kind == L"CANOPEN") {
-        CSymbolContainer::PROPERTY* index = FindProperty(s, L"ID");
-        CSymbolContainer::PROPERTY* sub = FindProperty(s, L"SubID");
-        int objectIndex = index ? index->Value : -1;
-        int subIndex = sub ? sub->Value : 0;
+        int objectIndex = GetCanOpenPropertyNumber(s, L"ID", -1);
+        int subIndex = GetCanOpenPropertyNumber(s, L"SubID", 0);
         if (objectIndex == -1)
             return;
         for (int e = 0; e < m_pCanOpen->Dictionary.GetSize(); ++e) {
@@ -1112,4 +1110,33 @@ CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)
         ++i;
     }
     return TakeText(out);
+}
+
+int GetCanOpenPropertyNumber(const CSymbolContainer* symbol, LPCWSTR name, int missing)
+{
+    if (!symbol)
+        return missing;
+    CNoxArray<CSymbolContainer::PROPERTY>& properties = const_cast<CSymbolContainer*>(symbol)->m_Properties;
+    for (int i = 0; i < properties.GetSize(); ++i) {
+        const CSymbolContainer::PROPERTY& property = properties[i];
+        if (property.Name != name)
+            continue;
+        if (property.Value != 0)
+            return property.Value;
+        CString text = property.TextValue;
+        text.Trim();
+        return text.IsEmpty() ? 0 : (int)(CStringHelper::FromHex(text) & 0xFFFF);
+    }
+    return missing;
+}
+
+int GetCanOpenAccessBit(const CString& direction)
+{
+    CString text = direction;
+    text.TrimLeft();
+    if (text.Left(5) == L"Write")
+        return 2;
+    if (text.Left(4) == L"Read")
+        return 1;
+    return 0;
 }

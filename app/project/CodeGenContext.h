@@ -147,3 +147,13 @@ private:
     std::vector<CString> m_BackDeclarations;
     void I_AddBackDeclaration(CString line);
 };
+
+// The number of a CANopen symbol's "ID" or "SubID" property. Both are text
+// properties, and the symbol tables keep only the text of a text property:
+// after a reload the numeric value is 0, and the number is read from the
+// text ("0x2001", hexadecimal). missing when there is no property.
+int GetCanOpenPropertyNumber(const CSymbolContainer* symbol, LPCWSTR name, int missing);
+// The access bit of a CANopen symbol's "Direction" text by its leading
+// word: "Write..." 2 (also "Write / Rx"), "Read..." 1 (also "Read / Tx"),
+// anything else 0.
+int GetCanOpenAccessBit(const CString& direction);

@@ -359,6 +359,31 @@ CProjectFile::CAN_Baudrates::BAUDRATE_ITEM* CProjectFile::CAN_Baudrates::FindCod
     return nullptr;
 }
 
+namespace {
+
+// The logic memory layouts as the file names them; the index is what the
+// ECU link chooses its memory processor by. Files of older versions hold
+// only the first two.
+const wchar_t* MemoryLayoutText(int index)
+{
+    switch (index) {
+    case 0: return L"0x4c00";
+    case 2: return L"0x6000";
+    default: return L"0x5c00";
+    }
+}
+
+int MemoryLayoutIndex(const CString& text)
+{
+    if (text == L"0x4c00")
+        return 0;
+    if (text == L"0x6000")
+        return 2;
+    return 1;
+}
+
+} // namespace
+
 bool CProjectFile::WriteConfig(PROJECTCONFIG& config)
 {
     const wchar_t* text = L"insert into tPrivate (Item, Value) values ('%s', '%s')";
@@ -374,7 +399,7 @@ bool CProjectFile::WriteConfig(PROJECTCONFIG& config)
         !I_SQL(CDBStatement::Build(PRJ, number, {L"P_CONF_CAN_PROTOK", config.CanProtocol})) ||
         !I_SQL(CDBStatement::Build(PRJ, text, {L"P_CONF_FLAGS", config.FlagsText})) ||
         !I_SQL(CDBStatement::Build(PRJ, text, {L"P_CONF_CONFIGFLAGS", CStringHelper::ToText(config.ConfigFlags.GetFlags())})) ||
-        !I_SQL(CDBStatement::Build(PRJ, text, {L"P_CONF_MEMORY", config.MemoryLayout == 0 ? L"0x4c00" : L"0x5c00"})))
+        !I_SQL(CDBStatement::Build(PRJ, text, {L"P_CONF_MEMORY", MemoryLayoutText(config.MemoryLayout)})))
         return false;
     struct LIST
     {
@@ -424,7 +449,7 @@ bool CProjectFile::ReadConfig(PROJECTCONFIG& config)
         else if (item == L"P_CONF_FLAGS")
             config.FlagsText = UnmaskQuotes(value);
         else if (item == L"P_CONF_MEMORY")
-            config.MemoryLayout = value == L"0x4c00" ? 0 : 1;
+            config.MemoryLayout = MemoryLayoutIndex(value);
         else if (item == L"P_CONF_CONFIGFLAGS")
             config.ConfigFlags.SetFlags(CStringHelper::ToULONGLONG(value));
     }

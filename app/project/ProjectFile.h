@@ -73,7 +73,7 @@ public:
         int EcuBaudCode;    // a Code of CAN_Baudrates (not a prescaler); 3 = 100 kBit/s
         int ProgId;
         int CanProtocol;    // 0 standard CAN, 1 CANopen, 2 SAE J1939
-        int MemoryLayout;   // 0 or 1
+        int MemoryLayout;   // 0 "0x4c00", 1 "0x5c00", 2 "0x6000"
         CArray<MODULE, const MODULE&> Inputs;
         CArray<MODULE, const MODULE&> Outputs;
         CArray<MODULE, const MODULE&> Modules;
@@ -202,6 +202,11 @@ public:
         POINT Route[20] = {};
         int RouteCount = 0;   // 0 after reading: the editor routes the wire anew
         int RouterData[2] = {0, 0};
+
+        // The route text "prefix:H40|V20|..." as points from (startX, startY):
+        // a token beginning with H or h moves along x, any other along y;
+        // nothing follows without a colon. Replaces the content of points.
+        void ParseRouteText(CNoxArray<POINT>& points, int startX, int startY) const;
     };
 
     // One placed symbol as code generation sees it.

@@ -306,6 +306,33 @@ void CSymbolContainer::GFXITEM::Assign(const VECTORGRAPH_ITEM& source)
     Pos2 = source.Pos2;
 }
 
+VECTORGRAPH_ITEM CSymbolContainer::GFXITEM::ToVectorItem() const
+{
+    VECTORGRAPH_ITEM item;
+    item.FontFace = FontFace;
+    item.Type = Type;
+    item.Col1 = Col1;
+    item.Col2 = Col2;
+    item.LineWeight = LineWeight;
+    item.FontSize = FontSize;
+    item.Page = Page;
+    item.FontFlags = (BYTE)FontFlags;
+    item.Pos1 = Pos1;
+    item.Pos2 = Pos2;
+    item.UTag = UTag;
+    item.UValue = UValue;
+    item.Orientation = (int)Orientation;
+    CString title = Titel;
+    title.Replace(L"[~AND~]", L"&");
+    title.Replace(L"[~OR~]", L"|");
+    CQorXmlDom entities;
+    entities.ReplaceUnreadableCharacters(title, false);
+    item.Titel = title;
+    if (Type == VECTORGRAPH_ITEM::PORTI || Type == VECTORGRAPH_ITEM::PORTO)
+        item.Pos2 = {Pos1.x + 20, Pos1.y + 20};
+    return item;
+}
+
 CString CSymbolContainer::PortTypeName(int type)
 {
     return type == PORT_BOOL ? L"BOOL" : type == PORT_INT ? L"INT" : L"UNKNOWN";

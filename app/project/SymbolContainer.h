@@ -71,6 +71,11 @@ public:
         CBitmap* bitmap = nullptr;  // owned by the container
 
         void Assign(const VECTORGRAPH_ITEM& source);
+        // The drawing item of this stored one (the inverse of Assign): the
+        // fields of the same name, the orientation truncated, the title's
+        // stored forms of "&", "|" and the entities read back, and a port
+        // 20 x 20 from its first point.
+        VECTORGRAPH_ITEM ToVectorItem() const;
     };
 
     struct USEROBJECT

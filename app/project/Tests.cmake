@@ -3,7 +3,7 @@
 set(_symbol_sample_dir ${CMAKE_BINARY_DIR}/symbolcheck)
 file(MAKE_DIRECTORY ${_symbol_sample_dir})
 add_test(NAME SymbolLibrary.WriteSample
-         COMMAND project_tests --gtest_filter=SymbolLibrarySample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=SymbolLibrarySample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SymbolLibrary.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_SYMBOL_SAMPLE=Z:${_symbol_sample_dir}/SymbolLibrary.lib"
@@ -29,7 +29,7 @@ file(MAKE_DIRECTORY ${_codegen_dir}/golden ${_codegen_dir}/generated)
 add_test(NAME CodeGenGolden.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_codegen_golden.py' '${_codegen_dir}/golden' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c; do cmp \"$f\" '${_codegen_dir}/golden/'\"$(basename \"$f\")\" || exit 1; done")
 add_test(NAME CodeGen.WriteSample
-         COMMAND project_tests --gtest_filter=CodeGenSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=CodeGenSample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CodeGen.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CODEGEN_SAMPLE=Z:${_codegen_dir}/generated"
@@ -55,7 +55,7 @@ file(MAKE_DIRECTORY ${_canpage_dir}/golden ${_canpage_dir}/generated)
 add_test(NAME CanPageFixtures.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_canpage_fixtures.py' '${_canpage_dir}/golden' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/canpages/'*; do cmp \"$f\" '${_canpage_dir}/golden/'\"$(basename \"$f\")\" || exit 1; done && test $(ls '${_canpage_dir}/golden' | wc -l) -eq $(ls '${CMAKE_SOURCE_DIR}/testdata/project/canpages' | wc -l)")
 add_test(NAME CanPages.WriteSample
-         COMMAND project_tests --gtest_filter=CanPageSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=CanPageSample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanPages.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANPAGE_SAMPLE=Z:${_canpage_dir}/generated"
@@ -71,7 +71,7 @@ set_tests_properties(CanPages.PythonReadsPages PROPERTIES FIXTURES_REQUIRED CanP
 set(_eds_dir ${CMAKE_BINARY_DIR}/edscheck)
 file(MAKE_DIRECTORY ${_eds_dir})
 add_test(NAME CanOpenEds.WriteSample
-         COMMAND project_tests --gtest_filter=CanOpenEdsSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=CanOpenEdsSample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenEds.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_EDS_SAMPLE=Z:${_eds_dir}"
@@ -94,7 +94,7 @@ add_test(NAME TemplateFixtures.MatchTheirScript
 set(_upgrade_dir ${CMAKE_BINARY_DIR}/projectupgrade)
 file(MAKE_DIRECTORY ${_upgrade_dir})
 add_test(NAME ProjectUpgrade.WriteSample
-         COMMAND project_tests --gtest_filter=ProjectUpgradeSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=ProjectUpgradeSample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ProjectUpgrade.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_UPGRADE_SAMPLE=Z:${_upgrade_dir}"
@@ -106,3 +106,21 @@ add_test(NAME ProjectUpgrade.EveryValueKept
                  ${CMAKE_SOURCE_DIR}/testdata/project/project_v1.vdp ${_upgrade_dir}/project_v1.vdp
                  ${CMAKE_SOURCE_DIR}/testdata/project/project_v3.vdp ${_upgrade_dir}/project_v3.vdp)
 set_tests_properties(ProjectUpgrade.EveryValueKept PROPERTIES FIXTURES_REQUIRED ProjectUpgradeSample)
+
+# The three logic memory layouts as the project file stores them, read on
+# the Linux side by an independent reader of the file image.
+set(_memory_sample_dir ${CMAKE_BINARY_DIR}/memorycheck)
+file(MAKE_DIRECTORY ${_memory_sample_dir})
+add_test(NAME ProjectMemory.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=ProjectMemorySample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(ProjectMemory.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_MEMORY_SAMPLE=Z:${_memory_sample_dir}"
+  FIXTURES_SETUP ProjectMemorySample
+  TIMEOUT 300)
+kelmio_gtest_cases(ProjectMemory.WriteSample NO_SKIPS)
+add_test(NAME ProjectMemory.PythonReadsLayouts
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/project/read_memory_layout.py ${_memory_sample_dir})
+set_tests_properties(ProjectMemory.PythonReadsLayouts PROPERTIES
+  FIXTURES_REQUIRED ProjectMemorySample
+  PASS_REGULAR_EXPRESSION "memory layouts as expected")

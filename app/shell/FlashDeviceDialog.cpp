@@ -302,7 +302,7 @@ bool CFlashDeviceDialog::RunCompiler()
         return false;
     }
     if (m_pProject)
-        m_pMainWindow->m_nActiveCanProtocol = m_pProject->m_Config.CanProtocol;
+        m_pMainWindow->m_nActiveCanProtocol = m_pProject->m_Project.config.CanProtocol;
     if (!m_pMainWindow->StartCompile(m_strCode, &m_strImagePath, nullptr, nullptr)) {
         SetStatus(I_Translate(L"Compiler: Codefehler. SIehe Ausgabe."), ICON_FAILURE);
         return false;
@@ -321,12 +321,12 @@ bool CFlashDeviceDialog::ProgramDevice()
     if (info.bValid && m_pProject) {
         int unitProtocol = UnitProtocolOf(info.nWord0);
         DWORD unitType = (info.nWord0 >> 8) & 0xFF;
-        DWORD projectType = ((CStringHelper::ToDWord(m_pProject->m_Config.DeviceId) & 0xFFFF) >> 8) & 0xFF;
+        DWORD projectType = ((CStringHelper::ToDWord(m_pProject->m_Project.config.DeviceId) & 0xFFFF) >> 8) & 0xFF;
         if (unitType != projectType && unitType != 0) {
             SetStatus(I_Translate(L"Hardware-Typ nicht mit Projekt kompatibel"), ICON_FAILURE);
             return false;
         }
-        if (unitProtocol != m_pProject->m_Config.CanProtocol) {
+        if (unitProtocol != m_pProject->m_Project.config.CanProtocol) {
             SetStatus(I_Translate(L"CAN HW-Protokoll nicht mit Projekt kompatibel"), ICON_FAILURE);
             return false;
         }
@@ -338,7 +338,7 @@ bool CFlashDeviceDialog::ProgramDevice()
 
     CProcessorTypeArray types;
     CBusCom::InitProcessorTypes(types);
-    int protocol = m_pProject ? m_pProject->m_Config.CanProtocol : m_pMainWindow->m_nActiveCanProtocol;
+    int protocol = m_pProject ? m_pProject->m_Project.config.CanProtocol : m_pMainWindow->m_nActiveCanProtocol;
     CDataPageArray image;
     LoadHexFile(image, types[PROCESORTYPE_DEFAULT], protocol, m_strImagePath, 0, 0xFFFF, true);
     // An image without pages is no logic: nothing of it, no stamp and no
@@ -368,16 +368,18 @@ bool CFlashDeviceDialog::ProgramDevice()
         PAGETEXTHEADER header;
         header.timestamp = (int)timestamp;
         if (m_pProject) {
-            const CProjectFile::PROJECTCONFIG& c = m_pProject->m_Config;
-            header.project = m_pProject->m_ProjectInfo.Name;
-            int n = m_pProject->m_History.GetSize();
+            const CProjectFile::PROJECTCONFIG& c = m_pProject->m_Project.config;
+            header.project = m_pProject->m_Project.info.Name;
+            // The last release entry: who released it (the mark), its
+            // version, date and the change text.
+            const CProjectFile::PROJECTHISTORY& history = m_pProject->m_Project.history;
+            int n = (int)history.Version.GetSize();
             if (n > 0) {
-                const CProjectMainFrame::HISTORYENTRY& last = m_pProject->m_History[n - 1];
                 header.hasHistory = true;
-                header.date = last.date;
-                header.version = last.version;
-                header.released = last.released;
-                header.remarks = last.remarks;
+                header.date = n <= history.Date.GetSize() ? history.Date[n - 1] : CString();
+                header.version = history.Version[n - 1];
+                header.released = n <= history.Name.GetSize() && !history.Name[n - 1].IsEmpty();
+                header.remarks = n <= history.ChangeName.GetSize() ? history.ChangeName[n - 1] : CString();
             }
             header.device = c.Name;
             header.deviceId = c.DeviceId;

@@ -132,13 +132,13 @@ class FlashProject : public CProjectMainFrame
 {
 public:
     FlashProject() : CProjectMainFrame(0, nullptr) {}
-    bool GenerateLogicCode(CString& code) override
+    CString& GenerateLogicCode(CString& code) override
     {
         ++generated;
         code = this->code;
-        return !code.IsEmpty();
+        return code;
     }
-    bool GenerateCanConfig(DATAPAGE* pages) override
+    bool GenerateCanConfig(DATAPAGE* pages, int, int) override
     {
         if (!withCan)
             return false;
@@ -255,12 +255,12 @@ protected:
         // A unit of hardware type 5 on standard CAN.
         ASSERT_TRUE(ecutest::Switches("word.0=0x0580"));
         ClearUnitLog();
-        m_Project.m_ProjectInfo.Name = L"Prüfstand";
-        m_Project.m_Config.Name = L"ECU 5";
-        m_Project.m_Config.DeviceId = L"0x0500";
-        m_Project.m_Config.CanProtocol = 0;
-        m_Project.m_Config.EcuBaudCode = 1;
-        m_Project.m_Config.ProgId = m_nNode;
+        m_Project.m_Project.info.Name = L"Prüfstand";
+        m_Project.m_Project.config.Name = L"ECU 5";
+        m_Project.m_Project.config.DeviceId = L"0x0500";
+        m_Project.m_Project.config.CanProtocol = 0;
+        m_Project.m_Project.config.EcuBaudCode = 1;
+        m_Project.m_Project.config.ProgId = m_nNode;
         m_Project.SetGlobalProgId(m_nNode);
     }
     void TearDown() override

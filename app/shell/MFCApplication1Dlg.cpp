@@ -1,4 +1,6 @@
 #include "MFCApplication1Dlg.h"
+#include "DialogSeam.h"
+#include "PaneOutputView.h"
 #include "MFCApplication1App.h"
 #include "NoxRegistry.h"
 #include "StringHelper.h"
@@ -59,6 +61,16 @@ ON_COMMAND(ID_CHECK_UPDATE, OnCheckForUpdate)
 ON_COMMAND(ID_FLASH_DEVICE, OnFlashDevice)
 ON_COMMAND(ID_EXTENDED_FLASH, OnExtendedFlash)
 ON_COMMAND(ID_HARDWARE_INFO, OnHardwareInfo)
+ON_COMMAND(ID_EDIT_CAN_VARIABLES, OnEditCanVariables)
+ON_COMMAND(ID_FLASH_CAN_EEPROM, OnFlashCanEeprom)
+ON_COMMAND(ID_READ_PROGID, OnReadProgId)
+ON_COMMAND(ID_MEMORY_EDITOR, OnMemoryEditor)
+ON_COMMAND(ID_CHANGE_PROGID, OnChangeProgId)
+ON_COMMAND_RANGE(ID_ECU_BAUD_FIRST, ID_ECU_BAUD_LAST, OnChangeEcuBaudrate)
+ON_COMMAND(ID_EXPORT_PAGES, OnExportPages)
+ON_COMMAND(ID_HELP, OnHelp)
+ON_COMMAND(ID_OS_VERSIONS, OnOsVersionHistory)
+ON_COMMAND(ID_SERVICE_MAIL, SendServiceRequest)
 ON_MESSAGE(MSG_UPDATE_MENU_ITEM, OnUpdateMenuItem)
 ON_MESSAGE(WM_USER + 0x153, OnCanViewerClose)
 END_MESSAGE_MAP()
@@ -88,9 +100,14 @@ CMFCApplication1Dlg::~CMFCApplication1Dlg()
     // run's object never read them.
     if (m_pAppSettings)
         WriteSettings();
-    for (int i = m_Projects.GetSize() - 1; i >= 0; --i)
+    for (int i = m_Projects.GetSize() - 1; i >= 0; --i) {
+        if (m_Projects[i] && m_pOutput && m_pOutput == m_Projects[i]->m_pOutputView)
+            SetOutputSink(nullptr);
         delete m_Projects[i];
+    }
     m_Projects.RemoveAll();
+    if (m_bSeamTranslator)
+        CDialogSeam::SetTranslator(nullptr);
     delete m_pLogo;
     if (m_TraceFile.IsOpen())
         m_TraceFile.Close();
@@ -151,6 +168,9 @@ BOOL CMFCApplication1Dlg::OnInitDialog()
     m_pAppSettings->Set(L"NoxSettings", value.Set((void*)m_MainAppWindow.GetSettings(), L"CNoxSettings"));
     m_pAppSettings->Set(L"MainFrame", value.Set((void*)this, L"CMFCApplication1Dlg"));
     m_pAppSettings->Set(L"Flags", value.Set((void*)&m_Flags, L"CNoxFlags"));
+    // The boxes of the editors' dialogs speak the window's language.
+    CDialogSeam::SetTranslator([this](const CString& text) { return Translate(text); });
+    m_bSeamTranslator = true;
 
     m_strTraceFile = m_TraceFile.CreateTempFile(1, L"Kelmio_Trace", L"txt");
     if (!m_strTraceFile.IsEmpty() && m_TraceFile.IsOpen())
@@ -221,9 +241,24 @@ void CMFCApplication1Dlg::Startup()
 
 CProjectMainFrame* CMFCApplication1Dlg::I_NewProjectWindow()
 {
-    CProjectMainFrame* project = new CProjectMainFrame(m_Projects.GetSize(), &m_MainAppWindow);
-    project->m_pMainWindow = this;
+    CProjectMainFrame* project = new CProjectMainFrame(m_Projects.GetSize(), &m_MainAppWindow, m_pAppSettings, this);
     m_Projects.Add(project);
+    // The build's and the link's lines go to the output pane, unless a
+    // caller put a sink of its own in place.
+    if (!m_pOutput && project->m_pOutputView)
+        SetOutputSink(project->m_pOutputView);
+    // The generator asks the unit's information through the window's link,
+    // addressed to the project's global ProgID.
+    project->m_ReadEcuInfo = [this, project](ECU_INFO* target) -> ECU_INFO* {
+        if (!target)
+            return target;
+        int saved = m_BusCom.m_nTargetProgId, saved2 = m_BusCom.m_nTargetProgId2;
+        m_BusCom.m_nTargetProgId = m_BusCom.m_nTargetProgId2 = project->GetGlobalProgId();
+        m_BusCom.ReadEcuInfo(*target);
+        m_BusCom.m_nTargetProgId = saved;
+        m_BusCom.m_nTargetProgId2 = saved2;
+        return target;
+    };
     return project;
 }
 
@@ -306,10 +341,12 @@ bool CMFCApplication1Dlg::Shutdown()
     Sleep(50);
     for (int i = m_Projects.GetSize() - 1; i >= 0; --i) {
         CProjectMainFrame* project = m_Projects[i];
+        if (project && m_pOutput == project->m_pOutputView && m_pOutput)
+            SetOutputSink(nullptr);
         if (project) {
             project->m_bModified = false;
             project->m_bCompiled = false;
-            project->m_SymbolInfo.RemoveAll();
+            project->m_SymbolIndex.RemoveAll();
             project->ClearProject();
             delete project;
         }

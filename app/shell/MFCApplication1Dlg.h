@@ -7,7 +7,7 @@
 // pipeline, the ECU commands); lines then go to the output sink it sets.
 #pragma once
 #include "BusCom.h"
-#include "CanViewerStandIn.h"
+#include "CanViewer.h"
 #include "ColorBkDialog.h"
 #include "ConsoleServices.h"
 #include "HardwareConfig.h"
@@ -15,14 +15,15 @@
 #include "NoxMainAppWindow.h"
 #include "NoxTranslateMatrix.h"
 #include "ProgPowerSupply.h"
-#include "ProjectWindowStandIn.h"
+#include "PaneProjectView.h"
+#include "ProjectMainFrame.h"
 #include "QorAppSettings.h"
 #include "QorRecentFileList.h"
 #include "NoxToolbar.h"
 #include "XFile.h"
 #include <atomic>
 
-class CMFCApplication1Dlg : public CColorBkDialog
+class CMFCApplication1Dlg : public CColorBkDialog, public IProjectFrameHost
 {
 public:
     enum { IDD = 102 };
@@ -134,7 +135,7 @@ public:
     virtual void ShowRegistryError();
 
     // ---- translation
-    CString Translate(const CString& text);
+    CString Translate(const CString& text) override;
     void TranslateWindow(CWnd* window);
     void TranslateMenu(CMenu* menu);
 
@@ -143,7 +144,9 @@ public:
     bool OnKeyShortcut(UINT virtualKey, bool ctrlDown);
     CProjectMainFrame* GetActiveProject();
     UINT AskYesNoCancel(CWnd* parent, CString text, CString caption, bool withCancel);
-    virtual void ShowHelp() {}
+    // The help window on the help file of the current language (ENGLISH
+    // or GERMAN in the shared folder), or a message when it is missing.
+    virtual void ShowHelp();
 
     // ---- main menu and toolbar
     void BuildMenu();
@@ -171,7 +174,7 @@ public:
     // Moves at most 21 frames of the waiting batch into the CAN monitor.
     void OnCanReceive(CCanComunication* adapter);
     // The active project's CAN variables for the monitor's list.
-    void GetProjectCanVariables(CNoxArray<CANBUSVAR>& variables);
+    void GetProjectCanVariables(CNoxArray<canview::CANBUSVAR>& variables);
 
     // ---- language file ("Languages.lpk" in the shared folder)
     void LoadTranslations();
@@ -198,7 +201,11 @@ public:
     afx_msg void OnDbViewer();
     afx_msg void OnRecentFile(UINT id);
     afx_msg void OnOpenAutosave();
-    void AutosaveProject();
+    void AutosaveProject() override;
+    // ---- what the project windows ask of the main window
+    CString GetAppName() override { return m_strAppName; }
+    void SetMainCaption(const CString& caption) override;
+    void AddRecentFile(const CString& path) override;
     // The backup dialog of the restore command; true when it copied a
     // backup over the project file.
     virtual bool RunRestoreDialog(CString path);
@@ -279,6 +286,33 @@ public:
     // Command 20250: reads the unit's information and shows it.
     afx_msg void OnHardwareInfo();
 
+    // ---- ECU service commands (MFCApplication1DlgService.cpp)
+    afx_msg void OnEditCanVariables();            // 20125
+    afx_msg void OnFlashCanEeprom();              // 20126
+    afx_msg void OnReadProgId();                  // 20251
+    afx_msg void OnMemoryEditor();                // 20252
+    afx_msg void OnChangeProgId();                // 20254
+    afx_msg void OnChangeEcuBaudrate(UINT id);    // 20055 to 20065
+    afx_msg void OnExportPages();                 // 20281
+    afx_msg void OnHelp() { ShowHelp(); }         // 20303
+    afx_msg void OnOsVersionHistory();            // 20304
+    afx_msg void SendServiceRequest();            // 20305
+    // The help file ShowHelp opens.
+    CString GetHelpFilePath();
+    // The dialogs of the commands; tests answer them.
+    virtual CString AskFilePath(bool open, CString defaultExtension, CString fileName, CString filter, DWORD flags);
+    // Old and new ProgID; false when cancelled or both are equal.
+    virtual bool AskNewProgId(int globalProgId, BYTE& oldProgId, BYTE& newProgId);
+    virtual bool AskServiceRequest(const CString& title, const CString& prompt, CString& text);
+    virtual void RunHelpWindow(const CString& path);
+    virtual void RunMemoryEditor();
+    // The yes/no box of the commands: true only for "Ja".
+    virtual bool AskServiceQuestion(const CString& text);
+    // A box with the translated text, "[br]" as line breaks, no caption.
+    void ReportService(const CString& text, UINT icon);
+    // False (after the message) when no project is open.
+    bool RequireProject();
+
     // ---- bench power supply ("Netzteile" entries 20270 and up)
     enum { ID_POWERSUPPLY_FIRST = 20270, ID_POWERSUPPLY_LAST = 20280, ID_POWERSUPPLY_CLOSE = 20267 };
     // Opens the tool window of the supply of row id - 20270; the open one
@@ -348,10 +382,33 @@ public:
     CQorRecentFileList m_RecentFiles;
     CNoxArray<CProjectMainFrame*, CProjectMainFrame*> m_Projects;
     CNoxArray<CHardwareConfig> m_HardwareTemplates;
+    // What the CAN monitor asks of the main window. Host and monitor stand
+    // before the adapter, so that the adapter's receive thread has ended
+    // before they go.
+    class CCanMonitorHost : public canview::ICanViewerHost
+    {
+    public:
+        explicit CCanMonitorHost(CMFCApplication1Dlg* window) : m_pWindow(window) {}
+        void GetProjectCanVariables(CNoxArray<canview::CANBUSVAR>& out) override;
+        bool GetActiveProgId(int& progId) override;
+        CString Translate(const CString& text) override;
+        bool GetExportOption() override;
+        CString GetWorkPath() override;
+        CCanComunication* GetCan() override;
+        void BatchesProcessed(bool overloaded) override;
+
+    private:
+        CMFCApplication1Dlg* m_pWindow;
+        int m_nExportOption = -1; // read once from "SUPPLY_TempEdit"
+    };
+    CCanMonitorHost m_CanHost{this};
+    canview::CCanViewer m_CanViewer{&m_CanHost};
     CCanComunication m_CanCom;
-    CCanViewer m_CanViewer;
 
 protected:
+    // A new project window, its generator asking the unit through this
+    // window's link.
+    CProjectMainFrame* I_NewProjectWindow();
     void OnOK() override {}
     void OnCancel() override {}
     DECLARE_MESSAGE_MAP()
@@ -379,7 +436,6 @@ private:
     void I_BuildHelpMenu(bool withPowerSupplies);
     void I_BuildToolbar();
     void I_ResetCanViewer();
-    CProjectMainFrame* I_NewProjectWindow();
     // A box in the window; in console use the line instead, since nobody
     // would see the box.
     void I_Report(const CString& text, UINT icon);
@@ -394,4 +450,5 @@ private:
     CStringArray m_ReadRows;
     HANDLE m_hCompileThread;
     DWORD m_dwLastExitCode;
+    bool m_bSeamTranslator = false;
 };

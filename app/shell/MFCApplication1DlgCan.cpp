@@ -1,14 +1,9 @@
-// The CAN receive dispatch of the main window: the adapter's receive thread
-// hands each batch of frames to the CAN monitor, at most 21 of them, and
-// the monitor asks the window for the active project's CAN variables.
+// The CAN receive dispatch of the main window and what the CAN monitor asks
+// of it. The adapter's receive thread only hands the frames to the monitor's
+// queue; the monitor takes them on the window thread, at most 21 accepted
+// frames per batch, and reports when a batch was full, which puts the
+// overload banner into the output pane once until a portion fits again.
 #include "MFCApplication1Dlg.h"
-
-namespace
-{
-// More frames of one batch reach the monitor's lists only at the cost of a
-// long callback on a busy bus; the rest are popped and dropped.
-const int kMaxFramesPerBatch = 21;
-} // namespace
 
 void CMFCApplication1Dlg::CanReceiveCallback(CCanComunication* adapter, void* user)
 {
@@ -20,82 +15,91 @@ void CMFCApplication1Dlg::OnCanReceive(CCanComunication* adapter)
 {
     if (!adapter)
         return;
-    int taken = 0;
-    {
-        // The user-interface thread reads and draws the same lists.
-        CCanViewer::CDataLock lock(m_CanViewer);
-        int waiting = adapter->GetReceivedCount();
-        for (int i = 0; i < waiting; ++i) {
-            CCanComunication::CanMessage frame = adapter->GetReceivedMessage();
-            if (taken >= kMaxFramesPerBatch)
-                continue;
-            int id = (int)frame.Id;
-            if (!m_CanViewer.IsShownId(id)) {
-                if (!m_CanViewer.IsOtherId(id)) {
-                    m_CanViewer.m_OtherIds.Add(id);
-                    m_CanViewer.UpdateExtraRxMenuText();
-                }
-                continue;
-            }
-            if (m_CanViewer.m_nLogCapacity > 0) {
-                if (m_CanViewer.m_nLogWrite < m_CanViewer.m_Log.GetSize())
-                    m_CanViewer.m_Log[m_CanViewer.m_nLogWrite] = frame;
-                else
-                    m_CanViewer.m_Log.Add(frame);
-                if (++m_CanViewer.m_nLogWrite >= m_CanViewer.m_nLogCapacity) {
-                    m_CanViewer.m_bLogWrapped = true;
-                    m_CanViewer.m_nLogWrite = 0;
-                }
-            }
-            int row = -1;
-            for (int k = 0; k < m_CanViewer.m_RxMessages.GetSize() && row < 0; ++k)
-                if (m_CanViewer.m_RxMessages[k].Id == frame.Id)
-                    row = k;
-            if (row >= 0) {
-                m_CanViewer.m_RxMessages[row] = frame;
-                m_CanViewer.m_RxCounts[row] += 1;
-            } else {
-                m_CanViewer.m_RxMessages.Add(frame);
-                m_CanViewer.m_RxCounts.Add(1);
-            }
-            ++taken;
-        }
+    // Without the monitor's window (console use, start-up) nobody would
+    // take the frames: they are fetched and dropped.
+    bool keep = m_CanViewer.IsCreated();
+    int waiting = adapter->GetReceivedCount();
+    for (int i = 0; i < waiting; ++i) {
+        CCanComunication::CanMessage frame = adapter->GetReceivedMessage();
+        if (keep)
+            m_CanViewer.PushReceived(frame);
     }
-    if (taken >= kMaxFramesPerBatch) {
-        if (!m_Flags.IsSet(FLAG_CAN_OVERFLOW)) {
-            CString bar(L'!', 76);
-            I_AddLine(bar);
-            I_AddLine(L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!");
-            I_AddLine(bar);
-            m_Flags.Set(FLAG_CAN_OVERFLOW);
-        }
-    } else {
-        m_Flags.Clear(FLAG_CAN_OVERFLOW);
-    }
-    m_CanViewer.UpdateView();
 }
 
-void CMFCApplication1Dlg::GetProjectCanVariables(CNoxArray<CANBUSVAR>& variables)
+void CMFCApplication1Dlg::CCanMonitorHost::BatchesProcessed(bool overloaded)
+{
+    CMFCApplication1Dlg* w = m_pWindow;
+    if (!overloaded) {
+        w->m_Flags.Clear(FLAG_CAN_OVERFLOW);
+        return;
+    }
+    if (w->m_Flags.IsSet(FLAG_CAN_OVERFLOW))
+        return;
+    CString bar(L'!', 76);
+    w->I_AddLine(bar);
+    w->I_AddLine(L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!");
+    w->I_AddLine(bar);
+    w->m_Flags.Set(FLAG_CAN_OVERFLOW);
+}
+
+void CMFCApplication1Dlg::CCanMonitorHost::GetProjectCanVariables(CNoxArray<canview::CANBUSVAR>& out)
+{
+    m_pWindow->GetProjectCanVariables(out);
+}
+
+bool CMFCApplication1Dlg::CCanMonitorHost::GetActiveProgId(int& progId)
+{
+    if (!m_pWindow->GetActiveProject())
+        return false;
+    progId = m_pWindow->m_nActiveGlobalProgId;
+    return true;
+}
+
+CString CMFCApplication1Dlg::CCanMonitorHost::Translate(const CString& text)
+{
+    return m_pWindow->Translate(text);
+}
+
+bool CMFCApplication1Dlg::CCanMonitorHost::GetExportOption()
+{
+    if (m_nExportOption < 0)
+        m_nExportOption = m_pWindow->ReadRegistryValue(L"SUPPLY_TempEdit") == L"1" ? 1 : 0;
+    return m_nExportOption == 1;
+}
+
+CString CMFCApplication1Dlg::CCanMonitorHost::GetWorkPath()
+{
+    return m_pWindow->m_AppSettings.Get(L"Path_Work").GetString();
+}
+
+CCanComunication* CMFCApplication1Dlg::CCanMonitorHost::GetCan()
+{
+    return &m_pWindow->m_CanCom;
+}
+
+void CMFCApplication1Dlg::GetProjectCanVariables(CNoxArray<canview::CANBUSVAR>& variables)
 {
     variables.RemoveAll();
     CProjectMainFrame* project = GetActiveProject();
     if (!project)
         return;
-    CProjectFile::CANMESSAGES& messages = project->m_CanMessages;
+    CProjectFile::CANMESSAGES& messages = project->m_Project.messages;
     for (int i = 0; i < messages.Name.GetSize(); ++i) {
         BYTE type = i < messages.Type.GetSize() ? messages.Type[i] : 0;
         if (type == 0)
             continue;
         int length = i < messages.Length.GetSize() ? messages.Length[i] : 0;
-        CANBUSVAR var;
-        var.name = messages.Name[i];
-        var.nMessageId = i < messages.ID.GetSize() ? messages.ID[i] : 0;
-        var.nBitLength = type == 3 ? 1 : type == 2 ? 8 : type == 1 ? 16 : length;
-        var.nStartBit = i < messages.Offset.GetSize() ? messages.Offset[i] : 0;
-        var.bBoolDisplay = type == 3 || (type == 4 && length == 1);
-        var.nFlagBit = ((i < messages.Flags.GetSize() ? messages.Flags[i] : 0) & 4) ? 1 : 0;
-        var.nValue = 0;
-        var.nLastNumber = 1;
+        canview::CANBUSVAR var;
+        var.Name = messages.Name[i];
+        var.MsgId = i < messages.ID.GetSize() ? (DWORD)messages.ID[i] : 0;
+        var.BitLength = type == 3 ? 1 : type == 2 ? 8 : type == 1 ? 16 : length;
+        var.StartBit = i < messages.Offset.GetSize() ? messages.Offset[i] : 0;
+        var.BitFlag = (type == 3 || (type == 4 && length == 1)) ? 1 : 0;
+        // Flag 4: the monitor receives the message.
+        var.Direction = ((i < messages.Flags.GetSize() ? messages.Flags[i] : 0) & 4) ? 1 : 0;
+        var.GridLine = 0;
+        var.TxLine = 0;
+        var.Hex = 1;
         variables.Add(var);
     }
 }

@@ -4,6 +4,7 @@
 #include "MFCApplication1Dlg.h"
 #include "ImageFiles.h"
 #include "NoxMessageBox.h"
+#include "SingleTextlineDlg.h"
 #include "StringHelper.h"
 #include "XFile.h"
 #include <algorithm>
@@ -38,73 +39,6 @@ private:
     CBusCom& m_Link;
 };
 
-// The one-line input as a dialog built in memory: prompt, edit field, OK
-// and Cancel.
-struct TEXTLINEDLG
-{
-    CString prompt;
-    CString text;
-};
-
-const int kIdPrompt = 100;
-const int kIdEdit = 101;
-
-INT_PTR CALLBACK TextLineProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    TEXTLINEDLG* data = (TEXTLINEDLG*)GetWindowLongPtrW(dlg, DWLP_USER);
-    switch (message) {
-    case WM_INITDIALOG:
-        data = (TEXTLINEDLG*)lParam;
-        SetWindowLongPtrW(dlg, DWLP_USER, (LONG_PTR)data);
-        SetDlgItemTextW(dlg, kIdPrompt, data->prompt);
-        SetDlgItemTextW(dlg, kIdEdit, data->text);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK && data) {
-            HWND edit = GetDlgItem(dlg, kIdEdit);
-            int n = GetWindowTextLengthW(edit);
-            std::vector<wchar_t> buffer((size_t)n + 1);
-            GetWindowTextW(edit, buffer.data(), n + 1);
-            data->text = buffer.data();
-            EndDialog(dlg, IDOK);
-            return TRUE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
-}
-
-void AppendText(std::vector<WORD>& t, const wchar_t* text)
-{
-    for (; *text; ++text)
-        t.push_back(*text);
-    t.push_back(0);
-}
-
-void AppendItem(std::vector<WORD>& t, DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
-                const wchar_t* text)
-{
-    if (t.size() % 2)
-        t.push_back(0); // items start on a DWORD
-    DLGITEMTEMPLATE item = {};
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.id = id;
-    const WORD* raw = (const WORD*)&item;
-    t.insert(t.end(), raw, raw + sizeof(item) / sizeof(WORD));
-    t.push_back(0xFFFF);
-    t.push_back(atom);
-    AppendText(t, text);
-    t.push_back(0); // no creation data
-}
-
 } // namespace
 
 UINT CMFCApplication1Dlg::ShowMessage(const CString& text, const CString& caption, UINT flags)
@@ -114,31 +48,10 @@ UINT CMFCApplication1Dlg::ShowMessage(const CString& text, const CString& captio
 
 bool CMFCApplication1Dlg::AskTextLine(const CString& title, const CString& prompt, CString& text)
 {
-    std::vector<WORD> t;
-    DLGTEMPLATE head = {};
-    head.style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    head.cdit = 4;
-    head.cx = 200;
-    head.cy = 62;
-    const WORD* raw = (const WORD*)&head;
-    t.insert(t.end(), raw, raw + sizeof(head) / sizeof(WORD));
-    t.push_back(0); // no menu
-    t.push_back(0); // standard class
-    AppendText(t, title);
-    t.push_back(8);
-    AppendText(t, L"MS Shell Dlg");
-    AppendItem(t, SS_LEFT, 7, 7, 186, 10, kIdPrompt, 0x0082, L"");
-    AppendItem(t, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 20, 186, 14, kIdEdit, 0x0081, L"");
-    AppendItem(t, BS_DEFPUSHBUTTON | WS_TABSTOP, 89, 41, 50, 14, IDOK, 0x0080, L"OK");
-    AppendItem(t, BS_PUSHBUTTON | WS_TABSTOP, 143, 41, 50, 14, IDCANCEL, 0x0080, L"Cancel");
-    TEXTLINEDLG data;
-    data.prompt = prompt;
-    data.text = text;
-    INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), (LPCDLGTEMPLATEW)t.data(), m_hWnd,
-                                             TextLineProc, (LPARAM)&data);
-    if (result != IDOK)
+    CSingleTextlineDlg dlg(title, prompt, text, this, true);
+    if (dlg.DoModal() != IDOK)
         return false;
-    text = data.text;
+    text = dlg.GetText();
     return true;
 }
 

@@ -5,9 +5,13 @@
 #include "EcuSimTestUtil.h"
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
+#include "ProjectMainFrame.h"
 #include "ShellTestUtil.h"
+#include "SingleTextlineDlg.h"
+#include "TestMsgSequence.h"
 #include "XFile.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@ struct Box
 class TestWindow : public CMFCApplication1Dlg
 {
 public:
+    using CMFCApplication1Dlg::I_NewProjectWindow;
     UINT ShowMessage(const CString& text, const CString& caption, UINT flags) override
     {
         boxes.push_back({text.Std(), caption.Std(), flags});
@@ -159,6 +164,57 @@ TEST(EcuCommands, WipeAnsweredNoWritesNothing)
     EXPECT_EQ(0, window.m_BusCom.GetErrorCode()); // the link was never opened
 }
 
+// The window's own input line is the library's text-line dialog: title,
+// prompt and text shown, the edited text returned on OK, nothing on Cancel.
+TEST(EcuCommands, AskTextLineRunsTheTextLineDialog)
+{
+    CMFCApplication1Dlg window;
+    struct Run
+    {
+        HWND dialog = nullptr;
+        std::wstring title, label, text;
+    };
+    auto find = [](Run& run) {
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND w, LPARAM out) -> BOOL {
+                if (!::IsWindowVisible(w) || !::GetDlgItem(w, CSingleTextlineDlg::IDC_TEXT))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(out) = w;
+                return FALSE;
+            },
+            (LPARAM)&run.dialog);
+        return run.dialog != nullptr;
+    };
+    auto read = [](HWND w) {
+        wchar_t buffer[256] = {};
+        ::GetWindowTextW(w, buffer, 256);
+        return std::wstring(buffer);
+    };
+    for (int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        Run run;
+        TestTimerScript script({[&] { return find(run); },
+                                [&] {
+                                    run.title = read(run.dialog);
+                                    run.label = read(::GetDlgItem(run.dialog, CSingleTextlineDlg::IDC_LABEL));
+                                    run.text = read(::GetDlgItem(run.dialog, CSingleTextlineDlg::IDC_TEXT));
+                                    ::SetWindowTextW(::GetDlgItem(run.dialog, CSingleTextlineDlg::IDC_TEXT), L"4711");
+                                    ::PostMessageW(run.dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                                                   (LPARAM)::GetDlgItem(run.dialog, button));
+                                    return true;
+                                }});
+        CString text = L"1234";
+        bool ok = window.AskTextLine(L"Serial number", L"Please modify the serial number", text);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(L"Serial number", run.title);
+        EXPECT_EQ(L"Please modify the serial number", run.label);
+        EXPECT_EQ(L"1234", run.text);
+        EXPECT_EQ(button == IDOK, ok);
+        EXPECT_EQ(button == IDOK ? CString(L"4711") : CString(L"1234"), text);
+    }
+}
+
 TEST(MainWindowPowerSupply, SupplyThatCannotBeReached)
 {
     // The EA supply has no port search; a row past the table has no kind.
@@ -171,6 +227,45 @@ TEST(MainWindowPowerSupply, SupplyThatCannotBeReached)
         EXPECT_EQ(L"", window.boxes[0].caption);
         EXPECT_EQ((UINT)MB_ICONEXCLAMATION, window.boxes[0].flags);
     }
+}
+
+// The CANopen pages of a project built in the main window ask the unit for
+// its information once, through the window's link and to the project's
+// ProgID.
+TEST_F(EcuLinkCommands, ProjectBuildAsksTheUnitForItsInformation)
+{
+    CProjectMainFrame* project = m_Window.I_NewProjectWindow();
+    ASSERT_NE(nullptr, project);
+    project->SetGlobalProgId(m_nNode);
+    project->m_Project.config.CanProtocol = 1;
+    CString code;
+    project->GenerateLogicCode(code);
+    EXPECT_FALSE(code.IsEmpty());
+    ClearUnitLog();
+    int asked = 0;
+    auto ask = project->m_ReadEcuInfo;
+    project->m_ReadEcuInfo = [&](ECU_INFO* target) {
+        ++asked;
+        return ask(target);
+    };
+    DATAPAGE pages[2];
+    pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
+    project->GenerateCanConfig(pages);
+    EXPECT_EQ(1, asked);
+    for (DATAPAGE& p : pages)
+        p.Free();
+    std::vector<std::string> infos;
+    std::string all;
+    // The whole log: UnitLog() leaves the information requests out.
+    for (const std::string& l : devtest::RecordLines(Env(L"KELMIO_ECU_LOG"))) {
+        all += l + "\n";
+        if (l.rfind("INFO ", 0) == 0)
+            infos.push_back(l);
+    }
+    ASSERT_FALSE(infos.empty()) << all;
+    // One request: its first word is asked once (the range words share one
+    // code and are read in two rounds).
+    EXPECT_EQ(1, std::count(infos.begin(), infos.end(), "INFO 0")) << all;
 }
 
 TEST_F(EcuLinkCommands, ExportFollowsTheInformationWords)

@@ -1,8 +1,9 @@
 // The project file commands of the main window: new, open (with the save
 // question), restore, save, save as, print, exit, the recent files and the
-// autosave copy. The reading and writing itself is the project window's.
+// autosave copy. The reading and writing itself is the project window's
+// (CProjectStorage); the backup recovery is CFileRecoverDialog.
 #include "MFCApplication1Dlg.h"
-#include "ProjectBackups.h"
+#include "FileRecoverDialog.h"
 #include "StringHelper.h"
 
 namespace
@@ -15,8 +16,8 @@ const wchar_t* const kMissingFile =
 
 void CMFCApplication1Dlg::I_ResetCanViewer()
 {
-    m_CanViewer.ResetContent();
     m_CanViewer.m_ExtraRxIds.RemoveAll();
+    m_CanViewer.ResetContent();
 }
 
 bool CMFCApplication1Dlg::AskSaveChanges(CProjectMainFrame* project)
@@ -44,18 +45,16 @@ void CMFCApplication1Dlg::OpenProject(CString path)
     project->m_bModified = false;
     project->m_bCompiled = false;
     if (!project->LoadProject(path)) {
-        // What a failed load left is no project of any file: an empty new
-        // project without a path, so that no save writes it over a file.
-        project->NewProject(false);
-        project->m_bModified = false;
-        project->m_bCompiled = false;
+        // The project window started a new project without a path, so
+        // that no save writes the empty model over a file.
         m_strProjectPath.Empty();
         return;
     }
     m_RecentFiles.AddEntry(path);
     m_RecentFiles.Write(L"MRU_Vandrel");
     UpdateRecentFilesMenu();
-    m_strProjectPath = path;
+    // An imported exchange file lives on as the project file beside it.
+    m_strProjectPath = project->m_strProjectPath.IsEmpty() ? path : project->m_strProjectPath;
     I_ResetCanViewer();
 }
 
@@ -81,19 +80,9 @@ void CMFCApplication1Dlg::OnFileOpen()
 
 bool CMFCApplication1Dlg::RunRestoreDialog(CString path)
 {
-    // Until the backup dialog comes: the newest numbered backup, after a
-    // question.
-    CString backup = CProjectBackups::GetBackupPath(path, 0);
-    if (!CXFile::Exists(backup)) {
-        ShowMessage(Translate(L"Zu diesem Projekt gibt es keine Sicherung."), L"", MB_ICONINFORMATION);
-        return false;
-    }
-    COleDateTime written = CXFile::GetFileTime(backup, 2);
-    CString text = Translate(L"Das Projekt aus der letzten Sicherung wiederherstellen?") + L"\n" +
-                   CStringHelper::FormDate(written, L"DD.MM.YYYY hh:mm");
-    if (AskYesNoCancel(this, text, Translate(L"Wiederherstellen"), false) != IDYES)
-        return false;
-    return CXFile::Copy(backup, path);
+    CFileRecoverDialog dialog(this, this);
+    dialog.m_strProjectFile = path;
+    return dialog.DoModal() == IDOK;
 }
 
 void CMFCApplication1Dlg::OnFileRestore()
@@ -184,6 +173,22 @@ void CMFCApplication1Dlg::AutosaveProject()
     CWaitCursor wait;
     // A copy only: the project stays modified under its own path, its undo
     // steps stay, and the recent files do not change.
-    if (CProjectMainFrame* project = GetActiveProject())
+    if (CProjectMainFrame* project = GetActiveProject()) {
         project->SaveProject(GetAutosavePath(), false, true);
+        // The menu's last entry opens the copy.
+        UpdateRecentFilesMenu();
+    }
+}
+
+void CMFCApplication1Dlg::SetMainCaption(const CString& caption)
+{
+    if (GetSafeHwnd())
+        SetWindowText(caption);
+}
+
+void CMFCApplication1Dlg::AddRecentFile(const CString& path)
+{
+    m_RecentFiles.AddEntry(path);
+    m_RecentFiles.Write(L"MRU_Vandrel");
+    UpdateRecentFilesMenu();
 }

@@ -25,6 +25,8 @@ void CMFCApplication1Dlg::OnExtendedFlash()
 
 void CMFCApplication1Dlg::OnHardwareInfo()
 {
+    if (!RequireProject())
+        return;
     ECU_INFO info;
     {
         CWaitCursor wait;

@@ -429,7 +429,7 @@ void CMFCApplication1Dlg::RetranslateUi()
     RetranslateToolbar();
     if (m_CanViewer.m_hWnd) {
         TranslateWindow(CWnd::FromHandle(m_CanViewer.m_hWnd));
-        m_CanViewer.m_strExtraRxText = Translate(L"[x]weitere Rx");
+        m_CanViewer.SetExtraRxTemplate(Translate(L"[x]weitere Rx"));
     }
     for (int i = m_Projects.GetSize() - 1; i >= 0; --i)
         if (m_Projects[i])

@@ -79,9 +79,7 @@ void CMFCApplication1Dlg::OnResetWindowLayout()
 
 void CMFCApplication1Dlg::OnCanViewer()
 {
-    if (!m_CanViewer.IsCyclicSendEnabled())
-        m_CanViewer.ResetContent();
-    m_CanViewer.EnableCyclicSend(true);
+    m_CanViewer.EnableCyclicSend(true); // a monitor that was inactive is reset first
     if (m_CanViewer.m_hWnd)
         ::ShowWindow(m_CanViewer.m_hWnd, SW_SHOW);
 }

@@ -6,6 +6,8 @@
 // answered by typing into them. Real keys and clicks: the suites run alone
 // in the serial screen case of shell_tests.
 #include "MFCApplication1Dlg.h"
+#include "DialogSeamTestUtil.h"
+#include "FileRecoverDialog.h"
 #include "MainWindowTestUtil.h"
 #include "ProjectSections.h"
 #include "ProjectTestUtil.h"
@@ -131,6 +133,34 @@ std::string ArtefactPath(const char* name)
 }
 
 bool Visible(CMFCApplication1Dlg& window) { return ::IsWindowVisible(window.GetSafeHwnd()) != FALSE; }
+
+// A step: in the open recovery dialog, the first line (the newest backup)
+// is chosen and confirmed with OK.
+bool RestoreNewestBackup()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM data) -> BOOL {
+            if (::IsWindowVisible(w) && ::GetDlgItem(w, CFileRecoverDialog::IDC_GRIDFRAME)) {
+                *(HWND*)data = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&found);
+    if (!found)
+        return false;
+    auto* dialog = dynamic_cast<CFileRecoverDialog*>(CWnd::FromHandle(found));
+    EXPECT_NE(nullptr, dialog);
+    if (!dialog) {
+        ::PostMessageW(found, WM_COMMAND, IDCANCEL, 0);
+        return true;
+    }
+    dialog->m_Grid.SelectLine(1, true, true);
+    ::SendMessageW(found, WM_COMMAND, IDOK, 0);
+    return true;
+}
 } // namespace
 
 TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
@@ -143,15 +173,23 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
     const std::string original = DescribeProject(setup.project);
     ASSERT_EQ(std::string::npos, original.find("unreadable"));
     TestMsgSequence sheet;
+    // In place of the project window's sheet while the window runs; the
+    // frame keeps and deletes its own.
+    CRecordingSheet recorder(sheet);
+    // The project window's questions: the recovery's, then the failed load.
+    seamtest::DialogScript script;
+    script.YesNo(L"Wollen Sie wirklich die aktuelle Projektdatei durch die Wiederherstellung \u00fcberschreiben? "
+                 L"Dieser Vorgang ist unumkehrbar.",
+                 IDYES);
+    script.Box(L"Das Projekt konnte nicht geladen werden oder der Dateityp wird nicht unterst\u00fctzt.", IDOK);
     CString nameBefore;
     INT_PTR result = RunWindow(window, {
         [&]() {
             if (!Visible(window))
                 return false;
             CProjectMainFrame* project = window.m_Projects[0];
-            delete project->m_pProjectView;
-            project->m_pProjectView = new CRecordingSheet(sheet);
-            project->m_pProjectView->m_pFrame = project;
+            project->m_pProjectView = &recorder;
+            recorder.m_pFrame = project;
             window.Command(20001);
             return true;
         },
@@ -160,7 +198,7 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
             if (window.m_strProjectPath != setup.project)
                 return false;
             CProjectMainFrame* project = window.m_Projects[0];
-            EXPECT_FALSE(project->m_ProjectInfo.Name.IsEmpty());
+            EXPECT_FALSE(project->m_Project.info.Name.IsEmpty());
             EXPECT_FALSE(project->m_bModified);
             EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(0));
             CNoxMenu::CNoxMenuItem* recent = &window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[8];
@@ -180,9 +218,9 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
             EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(1));
             // An edit, then "Speichern": no question, under the path.
             CProjectMainFrame* project = window.m_Projects[0];
-            nameBefore = project->m_ProjectInfo.Name;
+            nameBefore = project->m_Project.info.Name;
             project->TakeSnapshot();
-            project->m_ProjectInfo.Name = L"Geändert";
+            project->m_Project.info.Name = L"Geändert";
             project->m_bModified = true;
             window.Command(20003);
             return true;
@@ -196,9 +234,9 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
             window.Command(20002);
             return true;
         },
-        Answer(L"Ja"),
+        RestoreNewestBackup,
         [&]() {
-            if (window.m_Projects[0]->m_ProjectInfo.Name != nameBefore)
+            if (window.m_Projects[0]->m_Project.info.Name != nameBefore)
                 return false;
             EXPECT_EQ(copy, window.m_strProjectPath);
             EXPECT_EQ(original, DescribeProject(copy));
@@ -211,7 +249,7 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
         [&]() {
             if (OpenBox() || !window.m_strProjectPath.IsEmpty())
                 return false;
-            EXPECT_TRUE(window.m_Projects[0]->m_ProjectInfo.Name.IsEmpty());
+            EXPECT_TRUE(window.m_Projects[0]->m_Project.info.Name.IsEmpty());
             EXPECT_FALSE(window.m_Projects[0]->m_bModified);
             // A recent file that is gone: the message, the entry leaves the
             // list, and the load reports its failure.
@@ -222,11 +260,11 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
             return true;
         },
         [&]() {
-            if (window.m_Messages.size() < 2)
+            if (window.m_Messages.size() < 1 || !script.Done())
                 return false;
             EXPECT_EQ(L"Die gewählte Datei existiert nicht mehr oder wurde verschoben. Sie wird aus der Liste entfernt.",
                       window.m_Messages[0]);
-            EXPECT_EQ(0u, window.m_Messages[1].find(L"Das Projekt konnte nicht geladen werden."));
+            EXPECT_EQ(1u, window.m_Messages.size()) << "the failed load is the project window's box";
             EXPECT_EQ(copy, window.m_RecentFiles.GetEntry(0));
             EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
             EXPECT_EQ(copy, window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[8].SubItems[0].csText);
@@ -274,6 +312,7 @@ TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
     CMenuTestWindow window;
     const CString autosave = setup.start.build.work.File(L"ProjectAutosave.vdp");
     CString nameBefore;
+    int symbolsBefore = 0;
     INT_PTR result = RunWindow(window, {
         [&]() {
             if (!Visible(window))
@@ -281,9 +320,15 @@ TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
             window.OpenProject(setup.project);
             EXPECT_EQ(setup.project, window.m_strProjectPath);
             CProjectMainFrame* project = window.m_Projects[0];
-            nameBefore = project->m_ProjectInfo.Name;
+            nameBefore = project->m_Project.info.Name;
+            // An edit of the sheet (one symbol less, an undo step) and of
+            // the information block.
+            symbolsBefore = (int)project->m_Project.symbols.GetSize();
+            EXPECT_GT(symbolsBefore, 0);
             project->TakeSnapshot();
-            project->m_ProjectInfo.Name = L"Nach dem Autosave";
+            if (symbolsBefore > 0)
+                project->DeleteSymbol(0, false);
+            project->m_Project.info.Name = L"Nach dem Autosave";
             project->m_bModified = true;
             // The project window's five-minute timer.
             project->SendMessage(WM_TIMER, CProjectMainFrame::AUTOSAVE_TIMER, 0);
@@ -307,8 +352,11 @@ TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
         },
         [&]() {
             CProjectMainFrame* project = window.m_Projects[0];
-            if (project->m_ProjectInfo.Name != nameBefore)
+            // Undo gives the sheet back; the information block is no part
+            // of an undo step.
+            if ((int)project->m_Project.symbols.GetSize() != symbolsBefore)
                 return false;
+            EXPECT_EQ(CString(L"Nach dem Autosave"), project->m_Project.info.Name);
             EXPECT_EQ(0, project->GetSnapshotCount());
             EXPECT_TRUE(project->m_bModified);
             // The window's picture with "&Datei" open on the recent files.
@@ -440,13 +488,29 @@ TEST(ScreenMainMenu, FailedLoadLeavesAnEmptyProjectWithoutPath)
                 return false;
             window.OpenProject(setup.project);
             EXPECT_EQ(setup.project, window.m_strProjectPath);
-            EXPECT_FALSE(window.m_Projects[0]->m_ProjectInfo.Name.IsEmpty());
+            EXPECT_FALSE(window.m_Projects[0]->m_Project.info.Name.IsEmpty());
             window.m_Messages.clear();
-            window.OpenProject(broken);
-            EXPECT_EQ(1u, window.m_Messages.size());
+            {
+                // A file that does not open gets the project window's box; one
+                // that opens but whose sections do not read gets none.
+                bool opens = false;
+                {
+                    CProjectFile probe;
+                    opens = probe.Open(broken, true);
+                    probe.Close();
+                }
+                seamtest::DialogScript script;
+                if (!opens)
+                    script.Box(L"Das Projekt konnte nicht geladen werden oder der Dateityp wird nicht "
+                               L"unterst\u00fctzt.",
+                               IDOK);
+                window.OpenProject(broken);
+                EXPECT_TRUE(script.Done());
+            }
+            EXPECT_TRUE(window.m_Messages.empty());
             CProjectMainFrame* project = window.m_Projects[0];
-            EXPECT_TRUE(project->m_ProjectInfo.Name.IsEmpty());
-            EXPECT_TRUE(project->m_Config.Name.IsEmpty());
+            EXPECT_TRUE(project->m_Project.info.Name.IsEmpty());
+            EXPECT_TRUE(project->m_Project.config.Name.IsEmpty());
             EXPECT_FALSE(project->m_bModified);
             EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
             EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(0)) << "the list is not touched";
@@ -488,7 +552,7 @@ TEST(ScreenMainMenu, OpenOverChangesAnsweredYesButTheSaveCancelledOpensNothing)
             if (!Visible(window))
                 return false;
             // A new project with changes, never saved.
-            window.m_Projects[0]->m_ProjectInfo.Name = L"Ungespeichert";
+            window.m_Projects[0]->m_Project.info.Name = L"Ungespeichert";
             window.m_Projects[0]->m_bModified = true;
             window.Command(20001);
             return true;
@@ -512,7 +576,7 @@ TEST(ScreenMainMenu, OpenOverChangesAnsweredYesButTheSaveCancelledOpensNothing)
             if (OpenFileDialog())
                 return false;
             CProjectMainFrame* project = window.m_Projects[0];
-            EXPECT_EQ(CString(L"Ungespeichert"), project->m_ProjectInfo.Name) << "nothing was opened";
+            EXPECT_EQ(CString(L"Ungespeichert"), project->m_Project.info.Name) << "nothing was opened";
             EXPECT_TRUE(project->m_bModified);
             EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
             EXPECT_EQ(0, window.m_RecentFiles.GetEntryCount());
@@ -525,7 +589,7 @@ TEST(ScreenMainMenu, OpenOverChangesAnsweredYesButTheSaveCancelledOpensNothing)
         [&]() {
             if (window.m_strProjectPath != setup.project)
                 return false;
-            EXPECT_NE(CString(L"Ungespeichert"), window.m_Projects[0]->m_ProjectInfo.Name);
+            EXPECT_NE(CString(L"Ungespeichert"), window.m_Projects[0]->m_Project.info.Name);
             EXPECT_FALSE(window.m_Projects[0]->m_bModified);
             window.PostMessage(WM_CLOSE);
             return true;

@@ -4,6 +4,7 @@
 // entry, the state answers and the CAN adapter and bit-rate commands.
 #include "DevicesTestUtil.h"
 #include "MFCApplication1Dlg.h"
+#include "DialogSeamTestUtil.h"
 #include "ShellTestUtil.h"
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -545,7 +546,7 @@ struct ProjectsWindow
         }
         window.m_RecentFiles.SetMaxEntries(10);
         CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
-        project->m_pMainWindow = &window;
+        project->m_pHost = &window;
         window.m_Projects.Add(project);
         window.BuildMenu();
     }
@@ -578,7 +579,7 @@ TEST(MainMenuRecent, AfterAnAutosaveTheSaveWritesTheProjectsOwnFile)
     window.OpenProject(w.files[0]);
     CProjectMainFrame* project = window.m_Projects[0];
     project->TakeSnapshot();
-    project->m_ProjectInfo.Name = L"Autosave-Stand";
+    project->m_Project.info.Name = L"Autosave-Stand";
     project->m_bModified = true;
     window.AutosaveProject();
     EXPECT_TRUE(project->m_bModified);
@@ -587,7 +588,7 @@ TEST(MainMenuRecent, AfterAnAutosaveTheSaveWritesTheProjectsOwnFile)
     EXPECT_EQ(w.setup.work.File(L"ProjectAutosave.vdp"), window.m_strAutosavePath);
     EXPECT_EQ(20020u, Top(window, 0)->SubItems[8].SubItems.back().nID);
 
-    project->m_ProjectInfo.Name = L"Gespeichert";
+    project->m_Project.info.Name = L"Gespeichert";
     window.OnFileSave();
     EXPECT_FALSE(project->m_bModified);
     EXPECT_EQ(0, project->GetSnapshotCount()) << "a real save ends the undo steps";
@@ -605,10 +606,18 @@ TEST(MainMenuRecent, AfterAnAutosaveTheSaveWritesTheProjectsOwnFile)
     // The autosave entry opens the copy, which then is the open project.
     window.OnOpenAutosave();
     EXPECT_EQ(window.m_strAutosavePath, window.m_strProjectPath);
-    EXPECT_EQ(CString(L"Autosave-Stand"), project->m_ProjectInfo.Name);
-    // A missing copy gets the message, and nothing is opened.
+    EXPECT_EQ(CString(L"Autosave-Stand"), project->m_Project.info.Name);
+    // A missing copy gets the message, and the project window reports the
+    // failed load and starts a new project without a path.
     CXFile::Delete(window.m_strAutosavePath);
-    window.OnOpenAutosave();
+    {
+        seamtest::DialogScript script;
+        script.Box(L"Das Projekt konnte nicht geladen werden oder der Dateityp wird nicht unterst\u00fctzt.", IDOK);
+        window.OnOpenAutosave();
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_TRUE(window.m_strProjectPath.IsEmpty());
+    EXPECT_TRUE(project->m_strProjectPath.IsEmpty());
     ASSERT_GE(window.m_Messages.size(), 1u);
     EXPECT_EQ(L"Die gewählte Datei existiert nicht mehr oder wurde verschoben. Sie wird aus der Liste entfernt.",
               window.m_Messages[0]);
@@ -622,13 +631,13 @@ TEST(MainMenuCommands, ViewerSettingsAndExtendedInformation)
     window.m_CanViewer.m_ExtraRxIds.Add(0x123);
     window.OpenProject(w.files[0]);
     EXPECT_EQ(0, window.m_CanViewer.m_ExtraRxIds.GetSize()) << "a project opened empties the extra identifiers";
-    window.m_CanViewer.m_RxCounts.Add(5);
+    window.m_CanViewer.m_RxMessages.Add(canview::MSG_ENTRY());
     window.OnCanViewer();
-    EXPECT_TRUE(window.m_CanViewer.IsCyclicSendEnabled());
-    EXPECT_EQ(0, window.m_CanViewer.m_RxCounts.GetSize()) << "cleared when its sending starts";
-    window.m_CanViewer.m_RxCounts.Add(7);
+    EXPECT_TRUE(window.m_CanViewer.IsActive());
+    EXPECT_EQ(0, window.m_CanViewer.m_RxMessages.GetSize()) << "cleared when it becomes active";
+    window.m_CanViewer.m_RxMessages.Add(canview::MSG_ENTRY());
     window.OnCanViewer();
-    EXPECT_EQ(1, window.m_CanViewer.m_RxCounts.GetSize()) << "shown again while sending: kept";
+    EXPECT_EQ(1, window.m_CanViewer.m_RxMessages.GetSize()) << "shown again while active: kept";
     window.OnExtendedInfo();
     EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_EXTENDED_INFO));
     window.OnExtendedInfo();

@@ -1,8 +1,8 @@
 // The main window's CAN receive dispatch on a running bus: the window
 // starts with the stand-in PCAN library and the stored adapter and bit
 // rate, python-can sends batches of frames (can_receive_check.py), and the
-// CAN monitor takes at most 21 of each batch. Run by that script; alone the
-// suite skips.
+// CAN monitor counts every frame of its identifiers, in batches of at most
+// 21. Run by that script; alone the suite skips.
 #include "DevicesTestUtil.h"
 #include "MainWindowTestUtil.h"
 #include "ShellTestUtil.h"
@@ -40,7 +40,7 @@ public:
 };
 } // namespace
 
-TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverload)
+TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
 {
     CString folder = EnvText(L"KELMIO_CANRX_DIR");
     if (EnvText(L"KELMIO_CANBUS").IsEmpty() || folder.IsEmpty())
@@ -62,37 +62,37 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
         return (int)std::count(all.begin(), all.end(), banner);
     };
     auto taken = [&]() {
-        CCanViewer::CDataLock lock(window.m_CanViewer);
         int sum = 0;
-        for (int i = 0; i < window.m_CanViewer.m_RxCounts.GetSize(); ++i)
-            sum += window.m_CanViewer.m_RxCounts[i];
+        for (int i = 0; i < window.m_CanViewer.m_RxMessages.GetSize(); ++i)
+            sum += (int)window.m_CanViewer.m_RxMessages[i].Count;
         return sum;
     };
 
     size_t batch = 0;
-    int updatesBefore = 0;
-    DWORD sentAt = 0;
+    DWORD sentAt = 0, enabledAt = 0;
     int expectedTaken = 0, expectedBanners = 0;
     bool overload = false;
     // One batch: announce it, wait until the script has sent it and the
     // frames had time to arrive, then let the receive thread take them in
-    // at once.
+    // at once and wait until the monitor has counted every project frame.
     auto batchStep = [&]() -> bool {
         CString sent = folder + CStringHelper::Format(L"\\sent_%d", (int)batch);
-        if (updatesBefore < 0) {
-            if (window.m_CanViewer.m_nViewUpdates == -updatesBefore - 1)
+        const BATCH& b = kBatches[batch];
+        if (enabledAt != 0) {
+            if (taken() < expectedTaken + b.project && ::GetTickCount() - enabledAt < 20000)
                 return false;
             window.m_CanCom.EnableCallback(false);
-            const BATCH& b = kBatches[batch];
-            int inBatch = std::min(b.project, 21);
-            expectedTaken += inBatch;
-            if (inBatch >= 21 && !overload)
+            expectedTaken += b.project;
+            // A batch of the monitor holds at most 21 accepted frames: a
+            // notification that filled one is an overload.
+            bool full = b.project >= 21;
+            if (full && !overload)
                 ++expectedBanners;
-            overload = inBatch >= 21;
-            EXPECT_EQ(expectedTaken, taken()) << "batch " << batch;
+            overload = full;
+            EXPECT_EQ(expectedTaken, taken()) << "batch " << batch << ": no frame dropped";
             EXPECT_EQ(expectedBanners, banners()) << "batch " << batch << "\n" << lines.Dump();
             EXPECT_EQ(overload, window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_CAN_OVERFLOW)) << "batch " << batch;
-            updatesBefore = 0;
+            enabledAt = 0;
             sentAt = 0;
             ++batch;
             return true;
@@ -109,7 +109,7 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
         }
         if (::GetTickCount() - sentAt < 500)
             return false;
-        updatesBefore = -(window.m_CanViewer.m_nViewUpdates + 1);
+        enabledAt = ::GetTickCount();
         window.m_CanCom.EnableCallback(true);
         return false;
     };
@@ -125,11 +125,13 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
                 EXPECT_EQ(id == 20215, menu->IsItemChecked(id)) << id;
             EXPECT_TRUE(menu->IsItemChecked(20201));
             EXPECT_TRUE(window.m_Messages.empty());
-            // The monitor shows five project identifiers.
-            {
-                CCanViewer::CDataLock lock(window.m_CanViewer);
-                for (int id = 0x181; id <= 0x185; ++id)
-                    window.m_CanViewer.m_ShownIds.Add(id);
+            // The monitor is shown and shows five further identifiers.
+            window.OnCanViewer();
+            EXPECT_TRUE(window.m_CanViewer.IsActive());
+            EXPECT_TRUE(::IsWindowVisible(window.m_CanViewer.GetSafeHwnd()));
+            for (int id = 0x181; id <= 0x185; ++id) {
+                window.m_CanViewer.m_ExtraRxIds.Add(id);
+                window.m_CanViewer.m_ShownRxIds.Add(id);
             }
             window.m_CanCom.EnableCallback(false);
             return true;
@@ -138,12 +140,11 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
         [&]() {
             EXPECT_EQ(sizeof(kBatches) / sizeof(kBatches[0]), batch);
             {
-                CCanViewer::CDataLock lock(window.m_CanViewer);
                 EXPECT_EQ(5, window.m_CanViewer.m_RxMessages.GetSize());
-                EXPECT_EQ(1, window.m_CanViewer.m_OtherIds.GetSize()) << "each other identifier once";
-                if (window.m_CanViewer.m_OtherIds.GetSize() > 0)
-                    EXPECT_EQ(0x700, window.m_CanViewer.m_OtherIds[0]);
-                EXPECT_EQ(expectedTaken, window.m_CanViewer.m_nLogWrite);
+                EXPECT_EQ(1, window.m_CanViewer.m_ExtraRxCandidates.GetSize()) << "each other identifier once";
+                if (window.m_CanViewer.m_ExtraRxCandidates.GetSize() > 0)
+                    EXPECT_EQ(0x700, window.m_CanViewer.m_ExtraRxCandidates[0]);
+                EXPECT_EQ(expectedTaken, window.m_CanViewer.LogRing().GetIndex());
                 // The last frame of 0x181 came in the last batch: its data
                 // carries its batch and its place there.
                 int row = -1;
@@ -161,14 +162,15 @@ TEST(LiveMainWindowCan, BatchesReachTheMonitorAtMost21AndTheBannerOncePerOverloa
                 EXPECT_EQ(bar, all[first - 1]);
                 EXPECT_EQ(bar, all[first + 1]);
             }
-            // The monitor closes: its cyclic sending stops.
+            // The monitor closes: it becomes inactive and hidden.
             window.OnCanViewer();
-            EXPECT_TRUE(window.m_CanViewer.IsCyclicSendEnabled());
+            EXPECT_TRUE(window.m_CanViewer.IsActive());
             window.PostMessage(WM_USER + 0x153);
             return true;
         },
         [&]() {
-            EXPECT_FALSE(window.m_CanViewer.IsCyclicSendEnabled());
+            EXPECT_FALSE(window.m_CanViewer.IsActive());
+            EXPECT_FALSE(::IsWindowVisible(window.m_CanViewer.GetSafeHwnd()));
             window.PostMessage(WM_CLOSE);
             return true;
         },

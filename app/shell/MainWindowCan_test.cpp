@@ -7,15 +7,15 @@
 TEST(MainWindowCanVariables, OneRecordPerTypedVariableWithLengthAndDisplayFromTheType)
 {
     CMFCApplication1Dlg window;
-    CNoxArray<CANBUSVAR> vars;
-    vars.Add(CANBUSVAR());
+    CNoxArray<canview::CANBUSVAR> vars;
+    vars.Add(canview::CANBUSVAR());
     window.GetProjectCanVariables(vars);
     EXPECT_EQ(0, vars.GetSize()) << "no project: emptied";
 
     CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
-    project->m_pMainWindow = &window;
+    project->m_pHost = &window;
     window.m_Projects.Add(project);
-    CProjectFile::CANMESSAGES& m = project->m_CanMessages;
+    CProjectFile::CANMESSAGES& m = project->m_Project.messages;
     // name, type, id, length, offset, flags
     const struct
     {
@@ -45,20 +45,21 @@ TEST(MainWindowCanVariables, OneRecordPerTypedVariableWithLengthAndDisplayFromTh
         const wchar_t* name;
         int id, bits, start;
         bool boolean;
-        int flag;
+        int received;
     } want[] = {
         {L"Drehzahl", 0x181, 16, 0, false, 0}, {L"Gang", 0x183, 8, 16, false, 1}, {L"Bremse", 0x184, 1, 24, true, 0},
         {L"Licht", 0x185, 1, 33, true, 1},     {L"Druck", 0x186, 10, 40, false, 0},
     };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(CString(want[i].name), vars[i].name);
-        EXPECT_EQ(want[i].id, vars[i].nMessageId);
-        EXPECT_EQ(want[i].bits, vars[i].nBitLength);
-        EXPECT_EQ(want[i].start, vars[i].nStartBit);
-        EXPECT_EQ(want[i].boolean, vars[i].bBoolDisplay);
-        EXPECT_EQ(want[i].flag, vars[i].nFlagBit);
-        EXPECT_EQ(0u, vars[i].nValue);
-        EXPECT_EQ(1, vars[i].nLastNumber);
+        EXPECT_EQ(CString(want[i].name), vars[i].Name);
+        EXPECT_EQ((DWORD)want[i].id, vars[i].MsgId);
+        EXPECT_EQ(want[i].bits, vars[i].BitLength);
+        EXPECT_EQ(want[i].start, vars[i].StartBit);
+        EXPECT_EQ(want[i].boolean, vars[i].BitFlag != 0);
+        EXPECT_EQ(want[i].received, (int)vars[i].Direction) << "flag 4: received by the monitor";
+        EXPECT_EQ(0, vars[i].GridLine);
+        EXPECT_EQ(0, vars[i].TxLine);
+        EXPECT_EQ(1, (int)vars[i].Hex);
     }
 }

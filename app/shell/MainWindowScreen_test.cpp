@@ -83,7 +83,8 @@ TEST(ScreenMainWindow, StartsWithFrameAndProjectAndClosesOnlyWhenAnswered)
                 return false;
             trace = window.m_strTraceFile;
             EXPECT_TRUE(Exists(trace)) << (LPCTSTR)trace;
-            EXPECT_EQ(CString(L"Kelmio Prüfstand"), Text(window.GetSafeHwnd()));
+            // The application name and the project file, none yet.
+            EXPECT_EQ(CString(L"Kelmio Prüfstand: "), Text(window.GetSafeHwnd()));
             EXPECT_EQ(1, window.m_HardwareTemplates.GetSize());
             EXPECT_EQ(0, window.m_nRegistryErrors);
             // The window at a size of its own, then the picture.
@@ -112,12 +113,26 @@ TEST(ScreenMainWindow, StartsWithFrameAndProjectAndClosesOnlyWhenAnswered)
             ::GetWindowRect(window.m_MainAppWindow.GetSafeHwnd(), &frame);
             HDC screen = ::GetDC(nullptr);
             COLORREF header = ::GetPixel(screen, frame.right - 30, frame.top + 8);
-            CRect p;
-            window.m_Projects[0]->GetWindowRect(&p);
-            COLORREF background = ::GetPixel(screen, p.CenterPoint().x, p.CenterPoint().y);
+            // The project window: the header band of its logic sheet pane
+            // (dark, framed black) as the pane manager placed it.
+            CProjectMainFrame* frameWnd = window.m_Projects[0];
+            CSplitter::PaneIdentifier pane = CSplitter::PANE_NONE;
+            CSplitter* holder = frameWnd->m_PaneManager.FindSplitterContainingPane(
+                frameWnd->GetPaneCaption(CProjectMainFrame::PANE_SHEET), &pane);
+            CRect band;
+            if (holder) {
+                band = holder->GetPaneRect(pane);
+                band.bottom = band.top + holder->GetHeaderHeight();
+                ::MapWindowPoints(holder->GetSafeHwnd(), nullptr, (LPPOINT)&band, 2);
+            }
+            COLORREF bandTop = holder ? ::GetPixel(screen, band.left + 40, band.top) : CLR_INVALID;
+            COLORREF bandInside = holder ? ::GetPixel(screen, band.right - 8, band.top + band.Height() / 2) : CLR_INVALID;
             ::ReleaseDC(nullptr, screen);
             EXPECT_EQ(window.m_MainAppWindow.GetSettings()->Col_MainBackground, header);
-            EXPECT_EQ(::GetSysColor(COLOR_WINDOW), background);
+            EXPECT_NE(nullptr, holder) << "the sheet is in the layout of the project window";
+            EXPECT_EQ(RGB(0, 0, 0), bandTop) << "frame line of the header";
+            EXPECT_EQ(RGB(0x40, 0x40, 0x40), bandInside);
+            EXPECT_NE(nullptr, frameWnd->m_pProjectView->GetSafeHwnd()) << "the real logic sheet";
             // The smallest size a drag can reach.
             MINMAXINFO info = {};
             window.SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&info);
@@ -166,6 +181,9 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
     StartSetup setup;
     CTestMainWindow window;
     TestMsgSequence sheet, frame;
+    // In place of the project window's sheet while the window runs; the
+    // frame keeps and deletes its own.
+    CRecordingSheet recorder(sheet);
     // The top of the wiring switch's cell on the screen: the plain
     // background, or the highlight of a pressed switch.
     auto wiringCellTop = [&window]() {
@@ -191,8 +209,7 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
             if (!::IsWindowVisible(window.GetSafeHwnd()))
                 return false;
             CProjectMainFrame* project = window.m_Projects[0];
-            delete project->m_pProjectView;
-            project->m_pProjectView = new CRecordingSheet(sheet);
+            project->m_pProjectView = &recorder;
             // The toolbar's two switches as the start-up set them.
             EXPECT_FALSE(window.m_Toolbar.GetSwitch(20041));
             EXPECT_TRUE(window.m_Toolbar.GetSwitch(20042));

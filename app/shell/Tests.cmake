@@ -7,7 +7,7 @@ add_test(NAME HexFixtures.Make
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/make_hex_fixtures.py ${_hex_fixture_dir})
 set_tests_properties(HexFixtures.Make PROPERTIES FIXTURES_SETUP HexFixtures TIMEOUT 120)
 add_test(NAME HexFixtures.Read
-         COMMAND shell_tests --gtest_filter=HexFixtures.*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=HexFixtures.*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(HexFixtures.Read PROPERTIES
   ENVIRONMENT "KELMIO_HEX_FIXTURES=Z:${_hex_fixture_dir}"
@@ -27,9 +27,10 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # The windowed run reads and writes the prefix's settings.
 set_tests_properties(KelmioCore.QuotedPathIsNoSwitch PROPERTIES RESOURCE_LOCK KelmioRegistry)
 # The ECU link against the simulated unit, on the bus and on a serial line,
-# and the main window's memory commands (export, serial number, wipe); each
+# the main window's memory commands (export, serial number, wipe) and its
+# service commands (ProgID, ECU bit rate, export to a chosen name); each
 # run beside a simulated unit of its own.
-foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands")
+foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands" "ServiceCommands;EcuServiceLink")
   list(GET _case 0 _name)
   list(GET _case 1 _suite)
   add_test(NAME EcuLink.${_name}
@@ -39,6 +40,12 @@ foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands")
   set_tests_properties(EcuLink.${_name} PROPERTIES TIMEOUT 600
                        FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 endforeach()
+
+# The simulated unit's serial box on its own: a hang-up in the middle of the
+# page data leaves nothing of the old line for the box of the new one.
+add_test(NAME EcuSim.LineCutLeavesNothingBehind
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim_selftest.py)
+set_tests_properties(EcuSim.LineCutLeavesNothingBehind PROPERTIES TIMEOUT 60)
 
 # The power supplies against their simulators on pseudo-terminals linked as
 # COM ports: one run per supply kind, and supplies that stay silent or garble.
@@ -80,16 +87,23 @@ foreach(_case flash missing builderror silent)
   add_test(NAME MainRoad.${_case}
            COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
-  set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600 RESOURCE_LOCK KelmioRegistry
+  set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "KelmioRegistry;KelmioDebugTrace"
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# Making the application object starts a fresh debug trace (KM_DebugTrace.txt
+# in the common documents), and the main-road checks read the console run's
+# trace: the shell_tests suites that make one run apart from them. Added to
+# the suites' cases after the program's list of them is read.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/shell_trace_locks.cmake
+     "set_tests_properties(CommandLine ConsoleProcess ConsoleProgrammer DebugLog PROPERTIES RESOURCE_LOCK KelmioDebugTrace)\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/shell_trace_locks.cmake)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
 # error code, and no run writes a page the image does not hold.
 add_test(NAME MainRoad.LateAnswers
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/late --case late --check)
-set_tests_properties(MainRoad.LateAnswers PROPERTIES TIMEOUT 900 RESOURCE_LOCK KelmioRegistry
+set_tests_properties(MainRoad.LateAnswers PROPERTIES TIMEOUT 900 RESOURCE_LOCK "KelmioRegistry;KelmioDebugTrace"
                      PASS_REGULAR_EXPRESSION "CHECK OK: late")
 # A flash over the programming box on the serial line; the simulated box
 # fails the run when the link writes a byte of the box's own handshake.
@@ -111,7 +125,7 @@ add_dependencies(shell_tests shell_decoy_tool)
 # in the build folder: alone on the display, and it writes the prefix's
 # registry (placement, settings).
 add_test(NAME ShellScreenTests.Serial
-         COMMAND shell_tests --gtest_filter=Screen*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ShellScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -154,8 +168,9 @@ target_link_options(about_probe PRIVATE -municode)
 set_target_properties(about_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
 add_dependencies(shell_tests about_probe)
 # The main window's CAN receive dispatch on the bus, python-can sending the
-# batches: at most 21 frames of a batch reach the monitor, the overload
-# banner once per overload. The window starts from the prefix's registry.
+# batches: every frame of the monitor's identifiers reaches it, the overload
+# banner once per overload (a batch of the monitor full with 21 frames). The
+# window starts from the prefix's registry.
 add_test(NAME LiveMainWindowCan.ReceiveBatches
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_receive_check.py --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>
@@ -198,3 +213,82 @@ add_test(NAME FlashDevice.PageTextCopy
                  ${_flash_dir}/CompiledLogic.QHX ${_flash_dir}/unit_memory.txt)
 set_tests_properties(FlashDevice.PageTextCopy PROPERTIES FIXTURES_REQUIRED FlashDialogsRun TIMEOUT 60
                      PASS_REGULAR_EXPRESSION "CHECK OK")
+
+# The service mail as a mail program receives it: a stand-in registered as
+# the prefix's "mailto" handler writes its link, decoded by urllib.parse.
+add_executable(mail_standin WIN32 ${CMAKE_SOURCE_DIR}/testdata/shell/mail_standin/main.cpp)
+target_link_options(mail_standin PRIVATE -municode -static)
+target_link_libraries(mail_standin PRIVATE shell32)
+set_target_properties(mail_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
+add_dependencies(shell_tests mail_standin)
+add_test(NAME ServiceMail.MailProgramReceivesTheLink
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/service_mail_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> $<TARGET_FILE:mail_standin>)
+set_tests_properties(ServiceMail.MailProgramReceivesTheLink PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry
+                     PASS_REGULAR_EXPRESSION "CHECK OK: service mail")
+
+# The memory editor's dump file, written under Wine and read by a reader of
+# the record form on the Linux side.
+set(_dump_dir ${CMAKE_BINARY_DIR}/memorydump)
+file(MAKE_DIRECTORY ${_dump_dir})
+add_test(NAME MemoryEditorDump.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=MemoryEditorDump.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(MemoryEditorDump.Write PROPERTIES ENVIRONMENT "KELMIO_DUMP_DIR=Z:${_dump_dir}"
+                     FIXTURES_SETUP MemoryDumpFile TIMEOUT 120)
+kelmio_gtest_cases(MemoryEditorDump.Write NO_SKIPS)
+add_test(NAME MemoryEditorDump.PythonReader
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/read_memory_dump.py
+                 ${_dump_dir}/memory_dump.hex ${_dump_dir}/memory_dump_expected.txt)
+set_tests_properties(MemoryEditorDump.PythonReader PROPERTIES FIXTURES_REQUIRED MemoryDumpFile TIMEOUT 60
+                     PASS_REGULAR_EXPRESSION "CHECK OK")
+
+# The memory editor beside the simulated unit with its memory dump; its
+# picture is taken from the screen, so alone on the display.
+set(_memedit_dir ${CMAKE_BINARY_DIR}/memoryeditor)
+file(MAKE_DIRECTORY ${_memedit_dir})
+add_test(NAME EcuLink.MemoryEditor
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_memedit_dir}/unit_dump.txt --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=MemoryEditorLink.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(EcuLink.MemoryEditor PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+                     ENVIRONMENT "KELMIO_MEMEDIT_ARTEFACTS=Z:${_memedit_dir}"
+                     FIXTURES_SETUP MemoryEditorRun
+                     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+                     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+# The dump file that the editor wrote of the changed page, read by the
+# reader of the record form.
+add_test(NAME MemoryEditor.DumpOfTheEditorPythonReader
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/read_memory_dump.py
+                 ${_memedit_dir}/editor_dump.hex ${_memedit_dir}/editor_dump_expected.txt)
+set_tests_properties(MemoryEditor.DumpOfTheEditorPythonReader PROPERTIES FIXTURES_REQUIRED MemoryEditorRun TIMEOUT 60
+                     PASS_REGULAR_EXPRESSION "CHECK OK")
+
+# "CAN-Eprom flashen" on projects opened from their files, beside the
+# simulated unit with its memory dump: the run compares the unit's pages
+# with the fixtures' pages, then a check on the Linux side compares them
+# with the encoder that computes those pages.
+set(_caneeprom_dir ${CMAKE_BINARY_DIR}/caneeprom)
+file(MAKE_DIRECTORY ${_caneeprom_dir})
+add_test(NAME EcuLink.FlashCanEeprom
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_caneeprom_dir}/unit_dump.txt --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashCanEeprom.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(EcuLink.FlashCanEeprom PROPERTIES TIMEOUT 600
+                     ENVIRONMENT "KELMIO_CANEEPROM_ARTEFACTS=Z:${_caneeprom_dir}"
+                     FIXTURES_SETUP CanEepromRun
+                     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+                     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+add_test(NAME EcuLink.FlashCanEepromMatchesTheEncoder
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/check_can_eeprom.py ${_caneeprom_dir})
+set_tests_properties(EcuLink.FlashCanEepromMatchesTheEncoder PROPERTIES FIXTURES_REQUIRED CanEepromRun TIMEOUT 60
+                     PASS_REGULAR_EXPRESSION "CHECK OK")
+
+# The CAN monitor's export option from the registry: "SUPPLY_TempEdit" = "1"
+# put there with "wine reg add", the export files written through the main
+# window, the value removed again afterwards.
+add_test(NAME CanMonitor.ExportOptionFromRegistry
+         COMMAND sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg add 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /t REG_SZ /d 1 /f >/dev/null && KELMIO_EXPORT_OPTION_SET=1 '${KELMIO_WINE_RUN}' '$<TARGET_FILE:shell_tests>' --gtest_filter=RegCanMonitorExport.*; rc=$?; '${CMAKE_CROSSCOMPILING_EMULATOR}' reg delete 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /f >/dev/null; exit $rc"
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanMonitor.ExportOptionFromRegistry PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)

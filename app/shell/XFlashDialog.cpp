@@ -119,7 +119,7 @@ BOOL CXFlashDialog::OnInitDialog()
     SetStatus(ICON_SUCCESS, I_Translate(L"Bereit"));
     CProjectMainFrame* project = m_pMainWindow ? m_pMainWindow->GetActiveProject() : nullptr;
     if (project)
-        m_ProgId.SetWindowText(CStringHelper::Format(L"0x%.2X", (unsigned)(project->m_Config.ProgId & 0xFF)));
+        m_ProgId.SetWindowText(CStringHelper::Format(L"0x%.2X", (unsigned)(project->m_Project.config.ProgId & 0xFF)));
     return TRUE;
 }
 

@@ -66,10 +66,20 @@ void WriteRaw(const char* text)
         WriteFile(out, text, (DWORD)strlen(text), &written, nullptr);
 }
 
-// "\n[  CRASHED ] <doing>: <what> (0x<code>)\n", put together by hand.
-void ReportCrash(const char* what, unsigned long code, bool withCode = true)
+// The thread that runs the tests, to tell its crashes from other threads'.
+DWORD g_mainThread = 0;
+
+void AddHex(char* line, size_t& n, size_t size, unsigned long long value, int digits)
 {
-    char line[sizeof(g_doing) + 160];
+    for (int i = digits - 1; i >= 0 && n + 1 < size; --i)
+        line[n++] = "0123456789ABCDEF"[(value >> (4 * i)) & 0xF];
+}
+
+// "\n[  CRASHED ] <doing>: <what> (0x<code>)[ at <module>+0x<offset>], in
+// the test thread | in another thread\n", put together by hand.
+void ReportCrash(const char* what, unsigned long code, bool withCode = true, const void* address = nullptr)
+{
+    char line[sizeof(g_doing) + 400];
     size_t n = 0;
     auto add = [&](const char* s) {
         for (; *s && n + 1 < sizeof(line); ++s)
@@ -88,6 +98,26 @@ void ReportCrash(const char* what, unsigned long code, bool withCode = true)
             hex[4 + i] = "0123456789ABCDEF"[(code >> (28 - 4 * i)) & 0xF];
         add(hex);
     }
+    if (address) {
+        HMODULE module = nullptr;
+        char path[MAX_PATH] = "";
+        if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                               (LPCSTR)address, &module) &&
+            GetModuleFileNameA(module, path, MAX_PATH)) {
+            const char* name = path;
+            for (const char* p = path; *p; ++p)
+                if (*p == '\\' || *p == '/')
+                    name = p + 1;
+            add(" at ");
+            add(name);
+            add("+0x");
+            AddHex(line, n, sizeof(line), (unsigned long long)((const char*)address - (const char*)module), 8);
+        } else {
+            add(" at 0x");
+            AddHex(line, n, sizeof(line), (unsigned long long)address, 16);
+        }
+    }
+    add(GetCurrentThreadId() == g_mainThread ? ", in the test thread" : ", in another thread");
     add("\n");
     line[n] = 0;
     WriteRaw(line);
@@ -104,7 +134,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* info)
     case EXCEPTION_ILLEGAL_INSTRUCTION: what = "illegal instruction"; break;
     default: break;
     }
-    ReportCrash(what, code);
+    ReportCrash(what, code, true, info->ExceptionRecord->ExceptionAddress);
     TerminateProcess(GetCurrentProcess(), code);
     return EXCEPTION_EXECUTE_HANDLER;
 }
@@ -140,6 +170,7 @@ int main(int argc, char** argv)
 {
     // Output reaches the pipe as it is written, so that nothing is lost when
     // the program ends abruptly.
+    g_mainThread = GetCurrentThreadId();
     setvbuf(stdout, nullptr, _IONBF, 0);
     setvbuf(stderr, nullptr, _IONBF, 0);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);

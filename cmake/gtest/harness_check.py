@@ -14,7 +14,14 @@ ctest on the Linux side with the test program under Wine.
       The case runner starts the program once more only when Wine ended at
       once without output; a run that printed anything keeps its exit code
       (a failure, the skip code) and is not repeated. Checked with a stand-in
-      for wine that behaves as each case says.
+      for wine that behaves as each case says. A process left behind holding
+      the output does not hold the run open, and a program that never ends
+      after the last line of its run is ended after the grace time.
+  harness_check.py wine-exec RUNNER PROGRAM
+      The scripts' way of starting a program passes arguments, input, output,
+      errors (apart) and the exit code through as wine does; a process left
+      behind holding the output does not hold the caller, and killing the
+      starter ends the program.
 """
 import os
 import subprocess
@@ -104,6 +111,10 @@ n=$(( $(cat "$STARTS" 2>/dev/null || echo 0) + 1 ))
 echo $n > "$STARTS"
 w=$(echo "$PLAN" | cut -d' ' -f$n)
 [ "${w%%,*}" = silent ] || echo "run $n of $*"
+# "leave": a process started along keeps the output open long after the end.
+[ "${w%%,*}" = leave ] && { sleep 100 & }
+# "hang": the run's last line is out, but the program never ends.
+if [ "${w%%,*}" = hang ]; then echo "[==========] 3 tests from 1 test suite ran. (5 ms total)"; exec sleep 100; fi
 exit "${w##*,}"
 """
 
@@ -119,6 +130,8 @@ def check_wine_run(runner, program):
         ("talk:1 talk:0", 1, 1, ["run 1 of"]),
         ("talk:77 talk:0", 1, 77, ["run 1 of"]),
         ("talk:0", 1, 0, ["run 1 of"]),
+        ("leave:0", 1, 0, ["run 1 of"]),
+        ("hang:0", 1, 137, ["run 1 of", "ended here"]),
     ]
     with tempfile.TemporaryDirectory() as tmp:
         fake = os.path.join(tmp, "wine")
@@ -130,7 +143,8 @@ def check_wine_run(runner, program):
             if os.path.exists(starts):
                 os.remove(starts)
             env = dict(os.environ, PATH=tmp + os.pathsep + os.environ["PATH"], STARTS=starts,
-                       PLAN=plan.replace(":", ","))
+                       PLAN=plan.replace(":", ","), KELMIO_WINE_RUN_GRACE="2")
+            began = time.monotonic()
             proc = subprocess.run([runner, program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                   stdin=subprocess.DEVNULL, timeout=60)
             out = proc.stdout.decode(errors="replace")
@@ -145,14 +159,73 @@ def check_wine_run(runner, program):
                     errors.append("%s: %r missing in the output" % (plan, line))
             if (want_starts == 2) != ("starting the program again" in out):
                 errors.append("%s: the second start is not said on the output" % plan)
-            print("%s: %d starts, exit code %d" % (plan, got_starts, proc.returncode))
+            took = time.monotonic() - began
+            if took > 20:
+                errors.append("%s: the runner ended only after %.0f s" % (plan, took))
+            print("%s: %d starts, exit code %d, %.1f s" % (plan, got_starts, proc.returncode, took))
+    return errors
+
+
+FAKE_WINE_EXEC = """#!/bin/bash
+echo "args: $*"
+echo "fixme:stand-in" >&2
+read -r line
+echo "read: $line"
+[ "$1" = leave ] && { sleep 100 & }
+[ "$1" = hang ] && { echo $$ > "$PIDFILE"; exec sleep 100; }
+exit 3
+"""
+
+
+def check_wine_exec(runner, program):
+    import tempfile
+    errors = []
+    with tempfile.TemporaryDirectory() as tmp:
+        fake = os.path.join(tmp, "wine")
+        with open(fake, "w") as f:
+            f.write(FAKE_WINE_EXEC)
+        os.chmod(fake, 0o755)
+        pidfile = os.path.join(tmp, "pid")
+        env = dict(os.environ, PATH=tmp + os.pathsep + os.environ["PATH"], PIDFILE=pidfile)
+        for word in ("plain", "leave"):
+            began = time.monotonic()
+            proc = subprocess.run([runner, word, "a b"], env=env, input=b"Zeile\n", capture_output=True, timeout=60)
+            took = time.monotonic() - began
+            if proc.returncode != 3:
+                errors.append("%s: exit code %d, expected 3" % (word, proc.returncode))
+            if proc.stdout != ("args: %s a b\nread: Zeile\n" % word).encode():
+                errors.append("%s: output %r" % (word, proc.stdout))
+            if proc.stderr != b"fixme:stand-in\n":
+                errors.append("%s: errors %r" % (word, proc.stderr))
+            if took > 20:
+                errors.append("%s: the starter ended only after %.0f s" % (word, took))
+            print("%s: exit code %d, %.1f s" % (word, proc.returncode, took))
+        try:
+            subprocess.run([runner, "hang"], env=env, input=b"\n", capture_output=True, timeout=3)
+            errors.append("hang: the starter ended by itself")
+        except subprocess.TimeoutExpired:
+            pass
+        time.sleep(1)
+        with open(pidfile) as f:
+            pid = int(f.read())
+        try:
+            # A zombie nobody reaped has ended as well.
+            with open("/proc/%d/stat" % pid) as f:
+                alive = f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except FileNotFoundError:
+            alive = False
+        if alive:
+            errors.append("hang: the program outlived its killed starter")
+            os.kill(pid, 9)
+        else:
+            print("hang: the program ended with its killed starter")
     return errors
 
 
 def main():
     mode, wine, program = sys.argv[1:4]
     errors = {"exit-time": check_exit_time, "all-skipped": check_all_skipped,
-              "wine-run": check_wine_run}[mode](wine, program)
+              "wine-run": check_wine_run, "wine-exec": check_wine_exec}[mode](wine, program)
     for e in errors:
         print("FAIL:", e)
     if errors:

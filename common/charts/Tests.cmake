@@ -1,6 +1,6 @@
 # The chart on the screen and on the clipboard: alone on the display.
 add_test(NAME ChartScreenTests.Serial
-         COMMAND charts_tests --gtest_filter=Screen*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:charts_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ChartScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"

@@ -97,6 +97,25 @@ inline std::string Bytes(std::initializer_list<int> bytes)
     return s;
 }
 
+// The visible dialog box (class "#32770") of the given thread, or nullptr.
+inline HWND VisibleThreadDialog(DWORD thread)
+{
+    HWND found = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND h, LPARAM out) {
+            wchar_t cls[32];
+            GetClassNameW(h, cls, 32);
+            if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h)) {
+                *(HWND*)out = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found;
+}
+
 // Answers the next dialog box (class "#32770") that the given thread shows:
 // puts a text into one of its controls when asked, then presses a button.
 // Gives up after ten seconds, so a test never waits for ever.
@@ -120,19 +139,7 @@ private:
     {
         for (int i = 0; i < 200 && !m_Pressed; ++i) {
             Sleep(50);
-            HWND dialog = nullptr;
-            EnumThreadWindows(
-                uiThread,
-                [](HWND h, LPARAM found) {
-                    wchar_t cls[32];
-                    GetClassNameW(h, cls, 32);
-                    if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(h)) {
-                        *(HWND*)found = h;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                (LPARAM)&dialog);
+            HWND dialog = VisibleThreadDialog(uiThread);
             if (!dialog)
                 continue;
             Sleep(300); // let the dialog finish its initialisation

@@ -2,6 +2,10 @@
 # with a symbolic link to a folder outside it (a reparse point to Windows
 # programs), lets the test program delete the tree, then checks from the
 # Linux side that nothing the link points to was touched.
+# WINE is the way the test programs are started (the build's emulator).
+if(NOT WINE)
+  set(WINE wine)
+endif()
 set(_root "${WORK_DIR}/link_check")
 file(REMOVE_RECURSE "${_root}")
 file(MAKE_DIRECTORY "${_root}/tree/sub" "${_root}/outside/deeper")
@@ -18,7 +22,7 @@ string(REPLACE "/" "\\" _tree "Z:${_root}/tree")
 string(REPLACE "/" "\\" _outside "Z:${_root}/outside")
 set(ENV{KELMIO_LINK_TREE} "${_tree}")
 set(ENV{KELMIO_LINK_TARGET} "${_outside}")
-execute_process(COMMAND wine "${TEST_PROGRAM}" "--gtest_filter=NoxFileLinks.*"
+execute_process(COMMAND "${WINE}" "${TEST_PROGRAM}" "--gtest_filter=NoxFileLinks.*"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _out ERROR_VARIABLE _out TIMEOUT 120)
 message("${_out}")
 if(NOT _rc EQUAL 0)

@@ -5,6 +5,7 @@ add_test(NAME NoxSettings.DefaultProfileInRegistry
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
                  -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/core/nox_settings_default.txt
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 # Other programs touch the DEFAULT profile too; the check needs it to itself.
@@ -14,7 +15,7 @@ set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300
 set(_json_sample_dir ${CMAKE_BINARY_DIR}/jsoncheck)
 file(MAKE_DIRECTORY ${_json_sample_dir})
 add_test(NAME JsonPython.WriteSamples
-         COMMAND core_tests --gtest_filter=JsonPythonCheck.WriteSamples
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> --gtest_filter=JsonPythonCheck.WriteSamples
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(JsonPython.WriteSamples PROPERTIES
   ENVIRONMENT "KELMIO_JSON_SAMPLES=Z:${_json_sample_dir}"
@@ -60,6 +61,7 @@ add_test(NAME NoxFileLinks.DeleteTreeWithLink
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
                  -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxFileLinks.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxFileLinks.DeleteTreeWithLink PROPERTIES TIMEOUT 300)
@@ -97,7 +99,7 @@ add_test(NAME CommonPathsCheck.Prefix
 set_tests_properties(ClipboardCheck.Xclip CommonPathsCheck.Prefix PROPERTIES TIMEOUT 300)
 # Keys, clicks, the clipboard and windows at screen points: alone on the display.
 add_test(NAME ScreenTests.Serial
-         COMMAND core_tests --gtest_filter=Screen*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"

@@ -14,10 +14,16 @@ page size that pdfinfo must report, --absent NAME (repeated) a job that must
 leave no PDF behind, --pages NAME=FILE (repeated) a job whose page count and
 per-page texts FILE gives ("pages<TAB>n", then "page<TAB>text" that must be
 on that page or "page<TAB>!text" that must not) in place of the two pages
-with their label.
+with their label, --layout yes the page texts of those checks read with
+pdftotext -layout and, after them, the page's words as pdftotext -bbox
+places them, one line of words a line of the page, the words of a line
+joined by one blank (pdftotext joins a line of one-letter words such as
+"2 / 5" into "2/5", taking their gaps for letter spacing).
 """
 import glob
+import html
 import os
+import re
 import pwd
 import shutil
 import signal
@@ -92,9 +98,21 @@ def read_layout(path):
     return count, checks
 
 
+def word_lines(pdf, page):
+    """The words of the page as pdftotext -bbox places them: a line per top
+    edge, left to right, joined by one blank."""
+    out = subprocess.run(["pdftotext", "-bbox", "-f", str(page), "-l", str(page), pdf, "-"],
+                         stdout=subprocess.PIPE).stdout.decode("utf-8")
+    lines = {}
+    for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>', out):
+        lines.setdefault(round(float(m.group(2))), []).append((float(m.group(1)), html.unescape(m.group(3))))
+    return "\n".join(" ".join(w for _, w in sorted(words)) for _, words in sorted(lines.items()))
+
+
 def options(args):
     test_filter, jobs, forms, absent = "LivePrintHelper.*", dict(JOBS), {}, []
     options.layouts = {}
+    options.layout = []
     given = {}
     while args:
         key, value = args[0], args[1]
@@ -109,6 +127,8 @@ def options(args):
                 forms[name] = form
         elif key == "--absent":
             absent.append(value)
+        elif key == "--layout":
+            options.layout = ["-layout"] if value == "yes" else []
         elif key == "--pages":
             name, path = value.split("=", 1)
             options.layouts[name] = read_layout(path)
@@ -184,8 +204,11 @@ def main():
                 if pages != [str(count)]:
                     errors.append("%s: pages %s, not %d" % (job, pages, count))
                 for page, want, present in checks:
-                    on_page = subprocess.run(["pdftotext", "-f", str(page), "-l", str(page), files[0], "-"],
+                    on_page = subprocess.run(["pdftotext"] + options.layout + ["-f", str(page), "-l", str(page),
+                                              files[0], "-"],
                                              stdout=subprocess.PIPE).stdout.decode("utf-8")
+                    if options.layout:
+                        on_page += "\n" + word_lines(files[0], page)
                     if (want in on_page) != present:
                         errors.append("%s: %r %s page %d: %r" % (job, want, "not on" if present else "on",
                                                                  page, on_page))

@@ -69,6 +69,10 @@ public:
     CString GetSQL() const { return m_strExecuted; }
     CQorDB* GetDB() const { return m_pDB; }
     bool GetLimitTriggered() const { return m_bLimitTriggered; }
+    // The query as described (SetQuery / the constructor).
+    CString GetQueryFields() const { return m_strFields; }
+    CString GetQueryTable() const { return m_strTable; }
+    CString GetQueryCondition() const { return m_strCondition; }
 
 private:
     CDBResultTable(const CDBResultTable&) = delete;

@@ -3,7 +3,7 @@
 set(_xml_sample_dir ${CMAKE_BINARY_DIR}/xmlcheck)
 file(MAKE_DIRECTORY ${_xml_sample_dir})
 add_test(NAME XmlLint.WriteSample
-         COMMAND db_tests --gtest_filter=XmlLintSample.WriteAndReadBack
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:db_tests> --gtest_filter=XmlLintSample.WriteAndReadBack
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(XmlLint.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_XML_SAMPLE=Z:${_xml_sample_dir}/sample.xml"
@@ -84,7 +84,7 @@ add_test(NAME MsgFixtures.MatchTheirScript
 # by the XML document: xmllint reads the saved file, and the attribute holds
 # the letters, the line break and the tab of the original.
 add_test(NAME XmlLint.WriteUtf8Sample
-         COMMAND db_tests --gtest_filter=XmlLintSample.Utf8ReferencesSurviveASave
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:db_tests> --gtest_filter=XmlLintSample.Utf8ReferencesSurviveASave
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(XmlLint.WriteUtf8Sample PROPERTIES
   ENVIRONMENT "KELMIO_XML_UTF8_SAMPLE=Z:${_xml_sample_dir}/utf8.xml"

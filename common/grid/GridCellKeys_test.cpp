@@ -139,6 +139,90 @@ TEST_F(CellKeysTest, F2EditsTheTreeLabelOnlyWhenSwitchedOn)
     EXPECT_EQ(std::wstring((LPCWSTR)cell->GetTreeItemPointer()->text), L"L\u00E4nge");
 }
 
+// Closing the editor of a tree label (a click outside, a focus change) ends
+// it as a label: the checks of the label, the item takes the text, and no
+// control-cell end is reported; the editor goes when it loses the focus.
+class CLabelGrid : public CQorGrid
+{
+public:
+    TestMsgSequence hooks;
+    bool accept = true;
+    void EndControlCell(int x, int y, UINT how) override { hooks.Add("EndControlCell" + At(x, y) + " " + std::to_string(how)); }
+    bool EditException(int x, int y, UINT reason) override
+    {
+        hooks.Add("EditException" + At(x, y) + " " + std::to_string(reason));
+        return accept;
+    }
+};
+
+struct CellLabelTest : public ::testing::Test
+{
+    CWnd parent;
+    CLabelGrid grid;
+    CQorGridCell* cell = nullptr;
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.CreateEx(0, nullptr, L"Gitter", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr));
+        ASSERT_TRUE(grid.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 360), &parent, 4719));
+        grid.CreateTable(3, 4);
+        for (int y = 0; y < 4; ++y)
+            grid.SetCellHeight(y, 20);
+        grid.SetTreeMode(true);
+        grid.Redraw();
+        cell = grid.GetCellPointer(0, 1);
+        cell->SetStyleEx(QGSX_TREECELL | QGSX_NOTEMPTY);
+        ASSERT_TRUE(cell->ValidTreeItem());
+        cell->GetTreeItemPointer()->text = L"Gr\u00F6\u00DFe";
+        grid.SetCellText(0, 1, L"Zelle");
+        cell->EditLabel();
+        ASSERT_NE(cell->GetEditPointer(), nullptr);
+        ASSERT_EQ(CQorGridCell::GetActiveCell(), cell);
+    }
+    void TearDown() override
+    {
+        if (CQorGridCell* active = CQorGridCell::GetActiveCell())
+            if (active->GetParent() == &grid)
+                active->CloseEdit(false);
+        if (grid.GetSafeHwnd())
+            grid.DestroyWindow();
+        if (parent.GetSafeHwnd())
+            parent.DestroyWindow();
+    }
+};
+
+TEST_F(CellLabelTest, CloseEditTakesTheTextIntoTheLabel)
+{
+    cell->GetEditPointer()->SetText(L"L\u00E4nge");
+    cell->CloseEdit(true);
+    EXPECT_EQ(std::wstring((LPCWSTR)cell->GetTreeItemPointer()->text), L"L\u00E4nge");
+    EXPECT_EQ(CQorGridCell::GetActiveCell(), nullptr);
+    EXPECT_TRUE(cell->IsFlagSet(QGF_EDIT_MOUSE));
+    EXPECT_TRUE(grid.hooks.Matches({})) << "a label is no control cell";
+    EXPECT_NE(cell->GetEditPointer(), nullptr) << "the editor stays until it loses the focus";
+    EXPECT_EQ(gridtest::Lines(cell), std::vector<std::wstring>{L"Zelle"});
+}
+
+TEST_F(CellLabelTest, CloseEditOfARefusedEmptyLabelKeepsTheLabel)
+{
+    grid.accept = false;
+    cell->GetEditPointer()->SetText(L"");
+    cell->CloseEdit(true);
+    EXPECT_EQ(std::wstring((LPCWSTR)cell->GetTreeItemPointer()->text), L"Gr\u00F6\u00DFe");
+    EXPECT_TRUE(grid.hooks.Matches({"EditException 0,1 1"}));
+    EXPECT_NE(cell->GetEditPointer(), nullptr);
+}
+
+TEST_F(CellLabelTest, OutsideTheTreeModeCloseEditEndsAnOrdinaryEditor)
+{
+    grid.SetTreeMode(false);
+    cell->GetEditPointer()->SetText(L"L\u00E4nge");
+    cell->CloseEdit(false);
+    EXPECT_EQ(std::wstring((LPCWSTR)cell->GetTreeItemPointer()->text), L"Gr\u00F6\u00DFe");
+    EXPECT_TRUE(grid.hooks.Matches({"EndControlCell 0,1 2"}));
+    EXPECT_EQ(cell->GetEditPointer(), nullptr);
+    EXPECT_EQ(gridtest::Lines(cell), std::vector<std::wstring>{L"L\u00E4nge"});
+}
+
 TEST_F(CellKeysTest, CornerColoursComeBackInTheirOrder)
 {
     CQorGridCell* cell = grid.GetCellPointer(1, 1);

@@ -144,6 +144,98 @@ TEST_F(ScreenGridMove, AcceptedDropMovesTheRow)
     EXPECT_EQ(Order(), (std::vector<int>{0, 2, 3, 1}));
 }
 
+// A table wider than the grid: a sideways drag past the right edge scrolls
+// by the excess, one past the left edge back, and only while the cursor is
+// over a cell of the table.
+TEST_F(ScreenGridMove, SidewaysDragScrollsAtTheEdges)
+{
+    GRID_REQUIRE_SCREEN();
+    for (int i = 0; i < 8; ++i)
+        grid.InsertRow(-1);
+    for (int x = 0; x < grid.GetCols(); ++x)
+        grid.SetCellWidth(x, 80);
+    grid.Redraw();
+    ASSERT_NE(grid.GetHScrollBar(), nullptr);
+    // Room on the screen left of the grid for the cursor.
+    parent.SetWindowPos(nullptr, 200, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    Settle(100);
+    CRect client;
+    grid.GetGridWnd()->GetClientRect(&client);
+    const int table = 80 * grid.GetCols();
+    grid.GetCellPointer(1, 0)->SetStyleEx(QGSX_MOVE_X);
+    Start(1, 0, 120, 12);
+    ASSERT_TRUE(grid.IsMovingCell());
+    auto scrolled = [&] {
+        int sx = 0, sy = 0;
+        grid.GetScrollPosition(sx, sy);
+        return sx;
+    };
+    // Exactly one move per step: the moves the display reports for the
+    // cursor's jump are dropped, then the grid is handed one.
+    auto dragTo = [&](int x, int y) {
+        const CPoint p = Screen(x, y);
+        ::SetCursorPos(p.x, p.y);
+        const DWORD start = ::GetTickCount();
+        MSG msg;
+        while (::GetTickCount() - start < 150) {
+            while (::PeekMessageW(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE)) {
+            }
+            ::Sleep(10);
+        }
+        grid.EventMouseMove(0, CPoint(x, y));
+    };
+    dragTo(client.Width() + 30, 12);
+    EXPECT_EQ(scrolled(), 30);
+    dragTo(client.Width() + 30, 12);
+    EXPECT_EQ(scrolled(), 60);
+    // Past the left edge, still over the first row's cell at 10.
+    dragTo(-50, 12);
+    EXPECT_EQ(scrolled(), 10);
+    // Right of the table's last row there is no target: no scrolling.
+    dragTo(table - 10 + 30, 12);
+    EXPECT_EQ(scrolled(), 10);
+    grid.CancelMovingCell();
+}
+
+// The same drag on a whole display of 16 bits per pixel (5-6-5): the drag
+// picture has the display's depth and the blend still shows. Runs on its own
+// Xvfb screen of that depth (GridDepth16Screen.Drag).
+struct Depth16GridMove : public ScreenGridMove
+{
+};
+
+TEST_F(Depth16GridMove, DragBlendsOnA16BitDisplay)
+{
+    if (!_wgetenv(L"KELMIO_DEPTH16_SCREEN"))
+        GTEST_SKIP() << "runs on its own 16-bit screen only";
+    HDC screenDC = ::GetDC(nullptr);
+    const int bits = ::GetDeviceCaps(screenDC, BITSPIXEL);
+    ::ReleaseDC(nullptr, screenDC);
+    ASSERT_EQ(bits, 16);
+    grid.SetCellBkColor(1, 0, RGB(0, 0, 255));
+    grid.GetCellPointer(1, 0)->SetStyleEx(QGSX_MOVE_X);
+    grid.Redraw();
+    Start(1, 0, 120, 12);
+    ASSERT_TRUE(grid.IsMovingCell());
+    CursorTo(150, 60);
+    CursorTo(150, 60);
+    EXPECT_EQ(grid.GetMovingImagePosition(), CPoint(110, 0));
+    Settle(100);
+    ::GdiFlush();
+    CClientDC dc(grid.GetGridWnd());
+    // Half of the blue title over the white cell, within the 5 and 6 bits
+    // of the channels; beside the picture the white stays.
+    const COLORREF mixed = dc.GetPixel(185, 20);
+    EXPECT_NEAR(GetRValue(mixed), 127, 8) << std::hex << mixed;
+    EXPECT_NEAR(GetGValue(mixed), 127, 8);
+    EXPECT_GE(GetBValue(mixed), 247);
+    const COLORREF plain = dc.GetPixel(300, 40);
+    EXPECT_GE(GetRValue(plain), 247) << std::hex << plain;
+    RECT r;
+    ::GetWindowRect(parent.GetSafeHwnd(), &r);
+    EXPECT_TRUE(SaveScreenBmp("..\\grid_drag16.bmp", r));
+}
+
 void Button(DWORD flags)
 {
     INPUT in = {};

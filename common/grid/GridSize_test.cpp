@@ -65,23 +65,7 @@ void SetRange(CQorXScrollBar* bar, int max, UINT page)
     bar->SetScrollInfo(&info, TRUE);
 }
 
-// Sets the collation for one test and puts the previous one back.
-class Collation
-{
-public:
-    explicit Collation(const char* name)
-    {
-        const char* now = setlocale(LC_COLLATE, nullptr);
-        m_Previous = now ? now : "C";
-        m_Ok = setlocale(LC_COLLATE, name) != nullptr;
-    }
-    ~Collation() { setlocale(LC_COLLATE, m_Previous.c_str()); }
-    bool Ok() const { return m_Ok; }
-
-private:
-    std::string m_Previous;
-    bool m_Ok;
-};
+using gridtest::Collation;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "QorGrid.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <locale.h>
 #include <string>
 #include <vector>
 
@@ -186,6 +187,27 @@ inline Picture Grab(HDC dc, const RECT& r)
     ::DeleteDC(memory);
     return picture;
 }
+
+// Sets the collation of the C runtime for one test (the sort comparators
+// read it) and puts the previous one back.
+class Collation
+{
+public:
+    explicit Collation(const char* name)
+    {
+        const char* now = setlocale(LC_COLLATE, nullptr);
+        m_previous = now ? now : "C";
+        m_ok = setlocale(LC_COLLATE, name) != nullptr;
+    }
+    ~Collation() { setlocale(LC_COLLATE, m_previous.c_str()); }
+    Collation(const Collation&) = delete;
+    Collation& operator=(const Collation&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    std::string m_previous;
+    bool m_ok;
+};
 
 inline std::string Narrow(const std::wstring& text)
 {

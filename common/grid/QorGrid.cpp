@@ -444,9 +444,16 @@ CQorGridCell* CQorGrid::I_CellOrHook(int x, int y)
 ROWCELLDESIGN CQorGrid::GetRowCellDesign(int x)
 {
     if (x < 0 || x >= m_RowDesigns.GetSize()) {
+        // All zero: not the defaults a new row gets.
         ROWCELLDESIGN empty;
-        empty.bitmapId = 0;
+        empty.style = 0;
+        empty.styleEx = 0;
+        empty.font = LOGFONTW{};
         empty.fontValid = false;
+        empty.textColor = 0;
+        empty.backgroundColor = 0;
+        empty.frameColor = 0;
+        empty.bitmapId = 0;
         return empty;
     }
     return m_RowDesigns.GetAt(x);
@@ -457,7 +464,8 @@ void CQorGrid::SetRowCellDesign(int x, ROWCELLDESIGN design)
     if (x < 0 || x >= m_RowDesigns.GetSize())
         return;
     m_RowDesigns.SetAt(x, design);
-    for (int y = 0; y < m_Lines.GetSize(); ++y) {
+    // Under list-grid automation the title line keeps its own look.
+    for (int y = m_bListGridAutomation ? 1 : 0; y < m_Lines.GetSize(); ++y) {
         CQorGridCell* cell = m_Lines.GetAt(y)->GetCellPointer(x);
         if (!cell)
             continue;
@@ -469,6 +477,7 @@ void CQorGrid::SetRowCellDesign(int x, ROWCELLDESIGN design)
         cell->SetCellBitmap(design.bitmapId);
         if (design.fontValid)
             cell->SetCellFont(design.font);
+        cell->DrawCellQuick();
     }
 }
 

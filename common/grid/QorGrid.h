@@ -18,6 +18,7 @@
 #include "GridLine.h"
 #include "CellWnd.h"
 #include "QorXScrollBar.h"
+#include "QorGridPrint.h"
 
 class CQorSpellChecker;
 class CInfoBox;
@@ -122,8 +123,56 @@ public:
     CQorGridCell* GetStoredCell(int x, int y);
     void SetCellStandard(UINT style, COLORREF background, COLORREF frame, COLORREF text);
     const CELLSTANDARD& GetCellStandard() const { return m_CellStandard; }
+    // An all-zero design for a row outside the table.
     ROWCELLDESIGN GetRowCellDesign(int x);
+    // Stores the design and dresses the row's cells with it (the title cell
+    // stays as it is under list-grid automation).
     void SetRowCellDesign(int x, ROWCELLDESIGN design);
+
+    // ---- range operations, corner marks, the standard list look -----------
+    // Rectangles are inclusive, rows x1..x2 and lines y1..y2, at logical
+    // positions (virtual cells may be made); missing cells are skipped and
+    // every cell touched is marked changed. Nothing is repainted.
+    void RangeSetBkColor(int x1, int y1, int x2, int y2, COLORREF colour);
+    void RangeSetTextColor(int x1, int y1, int x2, int y2, COLORREF colour);
+    void RangeSetFrameColor(int x1, int y1, int x2, int y2, COLORREF colour);
+    // By stored index; an index outside raises the invalid-argument exception.
+    void RangeSetBkColorQ(int x1, int y1, int x2, int y2, COLORREF colour);
+    void RangeSetTextColorQ(int x1, int y1, int x2, int y2, COLORREF colour);
+    void RangeSetCellStyle(int x1, int y1, int x2, int y2, UINT style);
+    // The cells are rendered again into the cell picture.
+    void RangeSetCellStyleEx(int x1, int y1, int x2, int y2, __int64 style);
+    void RangeModifyStyle(int x1, int y1, int x2, int y2, UINT remove, UINT add);
+    void RangeModifyStyleEx(int x1, int y1, int x2, int y2, __int64 remove, __int64 add);
+    void RangeClearCellText(int x1, int y1, int x2, int y2);
+    void RangeSetFont(int x1, int y1, int x2, int y2, CFont* font);
+    void RangeSelect(int x1, int y1, int x2, int y2, bool select);
+    void RangeSetCellWidth(int x1, int x2, int width);
+    void RangeSetCellHeight(int y1, int y2, int height);
+    // The measured extent pair of the cell.
+    void SetCellExtent(int x, int y, int cx, int cy);
+    UINT GetCellBitmap(int x, int y);
+    // Shows a bitmap the caller keeps owning; the cell's number becomes 0.
+    // The UINT is not used.
+    void SetCellBitmap(int x, int y, CBitmap* bitmap, UINT unused);
+    void SetCellBitmapQ(int x, int y, CBitmap* bitmap, UINT unused);
+    // Corner marks by stored index (flip honoured, no virtual cells); the
+    // record is made on first use, except by GetCornerWidth (0 before it,
+    // -1 without a cell).
+    void SetCornerColors(int x, int y, COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft,
+                         COLORREF bottomRight);
+    bool GetCornerColors(int x, int y, COLORREF& topLeft, COLORREF& topRight, COLORREF& bottomLeft,
+                         COLORREF& bottomRight);
+    void SetCornerWidth(int x, int y, int width);
+    int GetCornerWidth(int x, int y);
+    // Raised button-face titles that resize and drag sideways, the system
+    // highlight for selected lines, auto-sort, line selection, a frozen
+    // title line and list-grid automation.
+    void ModifyToStandardListGrid();
+    // Every line but the title line goes, then a redraw.
+    void ClearListContent();
+    void SetXPMode(bool on) { m_bXPMode = on; }
+    bool GetXPMode() const { return m_bXPMode; }
 
     // ---- per-cell accessors -------------------------------------------------
     // Plain forms address the logical position and do nothing (or give 0,
@@ -448,6 +497,35 @@ public:
     // a line follow it. Lines without a cell in row x keep their places.
     void Sort(int x, bool numeric, bool ascending);
     void SetRowSortable(int x, bool sortable);
+    // ---- auto-sort titles, sort method and icon, date and range sorting ----
+    // The method of a row lives in its title cell's attribute "__|AUTOSORT|__":
+    // "Alpha" (0), "Number" (1) or "Date" (2). On marks every title cell
+    // sortable, off unmarks it; either resets icons, methods ("Alpha"), the
+    // direction (1) and the last sorted row (-1).
+    void SetAutoSortRows(bool on);
+    bool GetAutoSortRows() const { return m_bAutoSortRows; }
+    void SetSortMethod(int x, int method);
+    // -1 without a title cell or for any word but the three exact ones.
+    int GetSortMethod(int x);
+    void SetDateSortFormat(CString format) { m_strDateSortFormat = format; }
+    CString GetDateSortFormat() const { return m_strDateSortFormat; }
+    // Only on a sortable title; 1 and 2 are exchanged on the way in, so the
+    // direction 1 (ascending) shows icon 2, the downward triangle.
+    void SetSortIcon(int x, int value);
+    int GetSortIcon(int x);
+    void EraseSortIcons();
+    // Sorts row x by its title's method. Without an explicit direction a
+    // second sort of the same row turns the direction round, another row
+    // keeps it and takes the icon over.
+    void AutoSort(int x, bool explicitDirection, bool ascending);
+    // The non-frozen lines by row x read as dates in the date sort format;
+    // nothing while the format is empty.
+    void DateSort(int x, bool ascending);
+    // Lines y1..y2 (display positions with displayPositions) by row x with
+    // method 0, 1 or 2; chained lines are not kept together here.
+    void RangeSort(int x, int y1, int y2, int method, bool ascending, bool displayPositions);
+    int GetSortDirection() const { return m_nSortDirection; }
+    int GetLastSortedRow() const { return m_nLastSortedRow; }
 
     // ---- options the cells read ---------------------------------------------
     void SetSpaceLineBreak(bool on) { m_bSpaceLineBreak = on; }
@@ -494,13 +572,89 @@ public:
     bool HasChildItems(UINT id);
     // The line whose first cell holds the item; -1 when none does.
     int FindTreeLine(UINT id);
+    // ---- tree grid: items, walking, inserting, expanding, paths -----------
+    // Lines from 1 on hold the items in depth-first order; a collapsed
+    // item's descendants have the height 0.
+    void ModifyToStandardTreeGrid();
+    bool getTreeGrid() const { return m_bTreeMode; }
+    void SetQuickTree(bool on) { m_bQuickTree = on; }
+    bool GetQuickTree() const { return m_bQuickTree; }
+    void SetTreeItemHeight(int height) { m_nTreeItemHeight = height; }
+    int GetTreeItemHeight() const { return m_nTreeItemHeight; }
+    void SetTreeGridInstantRedraw(bool on) { m_bTreeInstantRedraw = on; }
+    bool GetTreeGridInstantRedraw() const { return m_bTreeInstantRedraw; }
+    GRIDTREEITEM* GetTreeItemPointer(int x, int y);
+    GRIDTREEITEM GetTreeItem(int x, int y);
+    GRIDTREEITEM GetTreeItem(UINT id);
+    // Labels joined by one backslash from the top level down; of equal
+    // siblings the last is taken.
+    GRIDTREEITEM GetTreeItem(CString path);
+    void SetTreeItem(int x, int y, GRIDTREEITEM item);
+    void SetTreeItem(UINT id, GRIDTREEITEM item);
+    void SetTreeItem(GRIDTREEITEM item);
+    void ChangeTreeItemID(int x, int y, UINT id);
+    // The first line from line 1 holding the id, -1 when none; it becomes
+    // the current item, where GetNextItem and GetPreviousItem start.
+    int FindItem(UINT id);
+    int GetNextItem(bool visibleOnly);
+    int GetPreviousItem(bool visibleOnly);
+    UINT GetItemID(int y);
+    // Id -1 appends a top-level item; an id no line holds raises the
+    // invalid-argument exception. The line of the new item.
+    int InsertTreeItem(CString text, UINT id, bool asChild);
+    // asChild and append: as the item's last child; -1 for an unknown id.
+    int InsertTreeItem(CString text, UINT id, bool asChild, bool append);
+    // Neither repaints: the caller calls Redraw.
+    void ExpandItem(UINT id, bool store);
+    void CollapsItem(UINT id, bool store);
+    bool GetTreeExpanded(UINT id);
+    void DeleteItem(UINT id);
+    void RemoveAllItems();
+    int GetTreeItemLevel(int x, int y);
+    int GetTreeItemLevel(UINT id);
+    void GetDirectChildItems(UINT id, CDWordArray* ids);
+    int GetDirectChildCount(UINT id);
+    int GetDownlineCount(UINT id);
+    UINT GetParentItem(UINT id);
+    void FindLevelItems(int level, CDWordArray* ids);
+    CString GetTreeItemPath(UINT id, bool full = true);
+    // point in screen coordinates, NULL: the mouse position.
+    UINT GetTreeItemUnderMouse(bool activate, CPoint* point);
+    void SetTreeGridUserData(UINT id, void* data);
+    void* GetTreeGridUserData(UINT id);
+    void SetItemNoExpandStateChange(UINT id, bool on);
+    bool GetItemNoExpandStateChange(UINT id);
+    // ---- tree grid: check boxes, icons, title press areas, copying ---------
+    void ShowTreeCheckbox(int x, int y, bool show);
+    void ShowTreeCheckbox(UINT id, bool show);
+    // From code: no GridTreeItemCheck.
+    void CheckItem(UINT id, bool checked);
+    void SetTreeIcon(int x, int y, HICON selected, HICON normal);
+    void SetTreeIcons(UINT id, HICON selected, HICON normal);
+    void SetShowTreeGridSelect(bool on) { m_bShowTreeSelect = on; }
+    bool GetShowTreeGridSelect() const { return m_bShowTreeSelect; }
+    // The expand-all and collapse-all areas of the first title cell.
+    void SetTreeStateControlEnabled(bool on);
+    bool GetTreeStateControlEnabled();
+    // Hides or shows the drawing window; hidden, the grid shows its master
+    // background colour.
+    void DisplayContent(bool show);
+    bool GetContentHidden() const { return m_bContentHidden; }
+    // Whether ancestor is -1 or lies on the parent chain of item.
+    bool IsItemInChildpath(UINT item, UINT ancestor);
+    // Refused (false, nothing changed) for the item itself or a target in
+    // its subtree. Children keep their order; a copy of a line takes the
+    // cells' contents through CopyCellContent.
+    bool MoveTreeItem(UINT id, UINT target, bool asChild);
+    bool CopyTreeItem(UINT id, UINT target, bool asChild, int depth);
     void SetCalcFrameworkEnabled(bool on) { m_bCalcFramework = on; }
     bool GetCalcFrameworkEnabled() const { return m_bCalcFramework; }
     void SetCurrencyName(CString currency) { m_strCurrency = currency; }
     CString GetCurrencyName() const { return m_strCurrency; }
     void SetFocusFrameColor(COLORREF colour) { m_crFocusFrame = colour; }
     COLORREF GetFocusFrameColor() const { return m_crFocusFrame; }
-    void SetListGridAutomationEnabled(bool on) { m_bListGridAutomation = on; }
+    // Also switches auto-sort on or off with it.
+    void SetListGridAutomationEnabled(bool on);
     bool GetListGridAutomationEnabled() const { return m_bListGridAutomation; }
     void SetInEdit(bool on) { m_bInEdit = on; }
     bool GetInEdit() const { return m_bInEdit; }
@@ -573,6 +727,14 @@ public:
     void EnableExtendedSelection(bool on) { m_bExtendedSelection = on; }
     bool GetSelMode() const { return m_bExtendedSelection; }
     int GetLastSelectedLine() const { return m_nLastSelectedLine; }
+
+    // ---- selection by click (the cells' mouse) --------------------------------
+    // The anchor of Shift clicks: the cell of the last plain or Ctrl click,
+    // (-1, -1) before the first.
+    CPoint GetSelectionAnchor() const { return m_SelAnchor; }
+    // The selection change of a left click on the cell (x, y) with Ctrl and
+    // Shift as held; then ArangeContent and OnFinishDraw.
+    void I_SelectByClick(int x, int y, bool ctrl, bool shift);
 
     // ---- extended cell styles ----------------------------------------------
     void SetCellStyleEx(int x, int y, __int64 style);
@@ -884,4 +1046,87 @@ protected:
     bool m_bSolidTreeLines = false;
     COLORREF m_crTreeLine = 0x00000000;
     bool m_bTreeLinesAtRoot = true;
+    // tree grid
+    bool m_bQuickTree = false;
+    int m_nTreeItemHeight = 20;
+    bool m_bTreeInstantRedraw = true;
+    UINT m_nCurrentTreeItem = (UINT)-1;
+    bool m_bShowTreeSelect = false;
+    bool m_bContentHidden = false;
+    // The first cell of a tree line (the stored one with quick tree).
+    CQorGridCell* I_TreeCell(int y);
+    int I_TreeLevel(int y);
+    UINT I_TreeId(int y);
+    // The first line from line 1 with the id, without touching the current item.
+    int I_TreeLine(UINT id);
+    void I_ExpandLine(int line, bool store);
+    void I_DeleteTreeLine(int line);
+    bool I_TreeTargetAllowed(UINT id, UINT target);
+    bool I_CopyTreeItem(UINT id, UINT target, bool asChild, int depth, UINT* copy);
+    // selection by click
+    CPoint m_SelAnchor = CPoint(-1, -1);
+
+    // ---- printing, print decorations and CSV export --------------------------
+public:
+    // Pagination into row and line bands (GRIDPRINTSTRUCT); range holds first
+    // row (left), first line (top), last row (right) and last line (bottom),
+    // a negative first index means 0, a negative last index the last one.
+    // The page count.
+    int PreparePrinting(CRect page, double scale, CRect range, bool leaveOutEmptyRows, bool leaveOutEmptyLines,
+                        bool plain, bool centreHorizontally, bool centreVertically);
+    // One page (1-based) of the last pagination: 1, or 0 outside the pages.
+    int PrintPage(int page, CDC* dc);
+    // The whole grid on a printer from the print dialog or the default
+    // printer; fitWidth scales the range to nine tenths of the page width
+    // times factor.
+    void StandardPrintGrid(bool showDialog, bool fitWidth, int factor);
+    // false: down the line bands first; true: across the row bands first.
+    void SetPrintOrder(bool acrossFirst) { m_bPrintOrder = acrossFirst; }
+    GRIDPRINTSTRUCT* GetPrintStruct() { return &m_Print; }
+    // Alignments: 0x800 centred, 0x1000 right, anything else left. The
+    // fonts are not copied: the caller keeps them while printing.
+    void SetHeader(bool show, CString text, CFont* font, UINT align);
+    void SetFooter(bool show, CString text, CFont* font, UINT align, bool pageNumbers, bool pageOfTotal);
+    void PrintDate(bool show, bool inHeader, UINT align, CString format);
+    // Hides every line not listed (height 0) until ClearPrintSelection.
+    void SetPrintSelection(CWordArray* lines);
+    void ClearPrintSelection();
+    bool GetPrintState() const { return m_bPrinting; }
+    void PrintPreview(CString, bool, bool) {}
+    // The texts in index order, each field after the separator, CRLF after
+    // each line, code page 1252; false when the file cannot be written.
+    bool ExportCsv(CString path, CString separator, bool visibleOnly);
+
+protected:
+    // The current local time in the date format.
+    CString GetFormatedDateTime();
+    // The clock of the date line.
+    virtual void GetPrintTime(SYSTEMTIME& time);
+    // The document name of StandardPrintGrid's print job.
+    CString m_strPrintDocument = L"Test";
+
+private:
+    void I_PrintTextLine(CDC* dc, const CString& text, CFont* font, UINT align, int top, int height);
+    GRIDPRINTSTRUCT m_Print;
+    bool m_bPrintOrder = false;
+    bool m_bPrinting = false;
+    bool m_bHeader = false, m_bFooter = false, m_bPageNumbers = false, m_bPageOfTotal = false;
+    CString m_strHeader, m_strFooter;
+    CFont* m_pHeaderFont = nullptr;
+    CFont* m_pFooterFont = nullptr;
+    UINT m_nHeaderAlign = 0, m_nFooterAlign = 0;
+    CStringArray m_HeaderLines, m_FooterLines;
+    bool m_bPrintDate = false, m_bDateInHeader = false;
+    UINT m_nDateAlign = 0;
+    CString m_strDateFormat;
+    CWordArray m_PrintHiddenLines, m_PrintHiddenHeights;
+    // Sorting and the list look.
+    bool m_bAutoSortRows = false;
+    int m_nLastSortedRow = -1;
+    int m_nSortDirection = 1;
+    CString m_strDateSortFormat;
+    bool m_bXPMode = false;
+    // The sort of Sort and DateSort: the key of each line by kind.
+    enum EnSortKey { I_SORTKEY_TEXT, I_SORTKEY_NUMBER, I_SORTKEY_DATE };
+    void I_SortLines(int x, EnSortKey kind, bool ascending);
 };

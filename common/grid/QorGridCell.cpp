@@ -278,6 +278,17 @@ void CQorGridCell::SetCellBitmap(UINT id)
     SetFlag(QGF_CHANGED, true);
 }
 
+void CQorGridCell::SetCellBitmap(CBitmap* bitmap)
+{
+    if (IsFlagSet(QGF_OWNBITMAP)) {
+        delete m_pBitmap;
+        SetFlag(QGF_OWNBITMAP, false);
+    }
+    m_pBitmap = bitmap;
+    m_nBitmapId = 0;
+    SetFlag(QGF_CHANGED, true);
+}
+
 COLORREF CQorGridCell::SetCellTransColor(COLORREF colour)
 {
     COLORREF previous = m_crTransparent;

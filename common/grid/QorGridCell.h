@@ -77,8 +77,19 @@ public:
 
     // ---- bitmap, font, colours ----------------------------------------------
     void SetCellBitmap(UINT id);
+    // A bitmap the caller keeps owning (NULL: none); a bitmap the cell made
+    // itself is deleted and the bitmap number becomes 0.
+    void SetCellBitmap(CBitmap* bitmap);
+    // A literal number names a bitmap id, not a pointer.
+    void SetCellBitmap(int id) { SetCellBitmap((UINT)id); }
     UINT GetCellBitmap() const { return m_nBitmapId; }
     CBitmap* GetBitmapPointer() const { return m_pBitmap; }
+    // Form grid: a picture that stays the caller's (NULL: none).
+    void SetBitmapPointer(CBitmap* bitmap)
+    {
+        SetCellBitmap(0);
+        m_pBitmap = bitmap;
+    }
     COLORREF SetCellTransColor(COLORREF colour);
     void SetCellFont(CFont* font);
     void SetCellFont(const LOGFONTW& font);
@@ -171,6 +182,11 @@ public:
     // ---- focus and the in-place editor --------------------------------------
     // The cell whose in-place editor is open in this process, or NULL.
     static CQorGridCell* GetActiveCell() { return s_pActiveCell; }
+    // Set while a cell is dragged with the mouse and after a double click
+    // fitted a row or line, so that the next button-up neither notifies nor
+    // sorts; every cell's LButtonUp resets it.
+    static bool IsCellMoving() { return s_bCellMoving; }
+    static void SetCellMoving(bool on) { s_bCellMoving = on; }
     // Opens the in-place editor over the cell in the grid's drawing window
     // with the cell's text and font; NULL when it cannot (read-only cell, no
     // drawing window). An editor open elsewhere is closed first.
@@ -247,6 +263,29 @@ public:
     void RButtonUp(UINT flags, CPoint point);
     // A point of the grid's drawing window into cell coordinates.
     void CalcMousePos(CPoint& point) const;
+    // ---- small operations of the cell's keys and painting ---------------------
+    // The changed flag (0x40): the text is measured again before the next paint.
+    void SetModify() { SetFlag(QGF_CHANGED, true); }
+    bool GetModified() const { return IsFlagSet(QGF_CHANGED); }
+    void ThreadRedraw() { SetFlag(QGF_THREADREDRAW, false); }
+    CQorGrid* GetGridPointer() const { return m_pGrid; }
+    // The cell picture into the grid's picture, clipped to the scrolling
+    // area unless the cell is fixed on an axis; with a drawing DC of the cell
+    // the grid picture goes on screen.
+    void BlitCellEx();
+    // The lines trimmed and joined with one blank into one line, measured
+    // and painted again.
+    void CalcTextToMultilineViaSingleline();
+    // The grid's GridMouseWheel hook with the same arguments.
+    void MouseWheel(UINT flags, short delta, CPoint point);
+    // For a cell shown on its own: whether the point of the drawing window
+    // lies strictly between the left and right (top and bottom) edges of
+    // the cell rectangle; false for a covered cell.
+    bool MouseInX(CPoint point) const;
+    bool MouseInY(CPoint point) const;
+    // The cell rectangle in the drawing window at the grid's scroll position
+    // (no offset on an axis on which the cell is fixed).
+    void GetClientRect(CRect& rect) const;
 
     // ---- control cells ------------------------------------------------------
     // Creates the list control of a list cell over the cell (one pixel in),
@@ -283,6 +322,8 @@ public:
     void SetItem(GRIDTREEITEM item);
     void SetParentItem(UINT id);
     void SetTreeLevel(int level);
+    // The item becomes the root: id -1.
+    void DeclareRoot() { SetTreeItemID((UINT)-1); }
     int GetLevel();
     // The left edge of the tree check box as last painted.
     int GetTreeCheckLeft() const { return m_nCheckLeft; }
@@ -425,5 +466,6 @@ protected:
     static CQorGridEdit* s_pOpenEdit;
     static CRect s_ActiveRect;
     static bool s_bComboChanged;
+    static bool s_bCellMoving;
     static COleDateTime (*s_pClock)();
 };

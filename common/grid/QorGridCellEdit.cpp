@@ -263,6 +263,14 @@ void CQorGridCell::CloseEdit(bool byMouse)
             s_pActiveCell = nullptr;
         return;
     }
+    // The first row of a tree grid edits item labels: the label editor ends
+    // with its own checks and goes when it loses the focus.
+    if (m_nX == 0 && m_pGrid && m_pGrid->GetTreeMode()) {
+        EndEditLabel();
+        if (s_pActiveCell == this)
+            s_pActiveCell = nullptr;
+        return;
+    }
     if (!I_EditAccepted(m_pEdit->GetText()))
         return;
     I_RemoveMouseHook();

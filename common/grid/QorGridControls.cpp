@@ -47,6 +47,9 @@ CString PickerFormat(CString format)
 // The mouse is polled until the left button is up; a guard ends a wait that
 // never sees the release.
 const DWORD kReleaseWaitMs = 30000;
+
+// The click of such a cell takes effect when the button is released.
+const ULONGLONG kActOnRelease = 0x0000008000000000ULL;
 } // namespace
 
 // ---- mouse ---------------------------------------------------------------------------
@@ -90,6 +93,23 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         grid->GridTreeItemCheck(m_pTreeItem->id);
     }
 
+    // The expand box of a tree item (drawn for an item with children)
+    // toggles its expand state.
+    if ((m_nStyleEx & QGSX_TREECELL) && (m_nStyleEx & QGSX_TREEEXPAND) && ValidTreeItem() &&
+        grid->HasChildItems(m_pTreeItem->id)) {
+        const int left = 20 * m_pTreeItem->level + 3;
+        if (point.x >= left && point.x <= left + 9 && point.y >= 3 && point.y <= 12) {
+            const UINT id = m_pTreeItem->id;
+            if (m_pTreeItem->expanded)
+                grid->CollapsItem(id, true);
+            else
+                grid->ExpandItem(id, true);
+            grid->Redraw();
+            // The click ends here: no selection, no ChangeSelection.
+            return;
+        }
+    }
+
     // A movable cell pressed well inside its borders: a drag starts once the
     // cursor has travelled 4 pixels on an allowed axis with the button down.
     const bool sideways = (m_nStyleEx & QGSX_MOVE_X) && !IsFlagSet(QGF_FIXED_X);
@@ -112,6 +132,7 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
             if (CWnd* host = grid->GetGridWnd())
                 if (host->GetSafeHwnd())
                     host->SetCapture();
+            s_bCellMoving = true;
             grid->CellMoving(m_nX, m_nY);
             int x = 0, y = 0;
             grid->MoveCell(this, x, y);
@@ -152,16 +173,45 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
     }
     if (!(m_nFlags & kEdgeFlags) && !grid->GridLButtonDown(flags, point, m_nX, m_nY))
         return;
+    // Act on release: the rest of the click waits for the button to come up.
+    if (m_nStyleEx & kActOnRelease) {
+        const DWORD start = ::GetTickCount();
+        while (LeftButtonDown() && ::GetTickCount() - start < kReleaseWaitMs)
+            ::Sleep(0);
+    }
+    // The title buttons of a tree grid at the right end of a title cell:
+    // expand or collapse every item that has children; the click goes on.
+    if (m_nY == 0 && grid->GetTreeMode() && (m_nStyleEx & QGSX_EXPANDALLBUTTONS) && point.y >= 1 &&
+        point.y < grid->GetTreeItemHeight()) {
+        const bool expand = point.x >= m_nWidth - 50 && point.x < m_nWidth - 35;
+        const bool collapse = point.x >= m_nWidth - 70 && point.x < m_nWidth - 55;
+        if (expand || collapse) {
+            grid->LockUpdate(true);
+            for (int line = 1; line < grid->GetRows(); ++line) {
+                const GRIDTREEITEM item = grid->GetTreeItem(0, line);
+                if (!item.id || !grid->HasChildItems(item.id))
+                    continue;
+                if (expand)
+                    grid->ExpandItem(item.id, true);
+                else
+                    grid->CollapsItem(item.id, true);
+            }
+            grid->LockUpdate(false);
+            grid->Redraw();
+        }
+    }
     if ((m_nStyle & QGS_EDIT) && !ctrl) {
         EditLine();
         return;
     }
-    // A press in a resize zone starts the measure line instead of selecting.
-    if ((m_nFlags & kEdgeFlags) && grid->PreAutoResizeCell(m_nX, m_nY)) {
-        grid->ResizeMessure(m_nX, m_nY, IsFlagSet(QGF_EDGE_LEFT), IsFlagSet(QGF_EDGE_RIGHT), IsFlagSet(QGF_EDGE_TOP),
-                            IsFlagSet(QGF_EDGE_BOTTOM));
-        grid->ChangeSelection();
-        return;
+    // The current cell is this one since the hand-over above.
+    if (m_nFlags & kEdgeFlags) {
+        // A press in a resize zone starts the measure line instead of selecting.
+        if (grid->PreAutoResizeCell(m_nX, m_nY))
+            grid->ResizeMessure(m_nX, m_nY, IsFlagSet(QGF_EDGE_LEFT), IsFlagSet(QGF_EDGE_RIGHT),
+                                IsFlagSet(QGF_EDGE_TOP), IsFlagSet(QGF_EDGE_BOTTOM));
+    } else if (grid->GetSelectionEnabled() && !(m_nStyleEx & QGSX_NOSELECT) && !(grid->GetLineSelect() && m_nY == 0)) {
+        grid->I_SelectByClick(m_nX, m_nY, ctrl, (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0);
     }
     grid->ChangeSelection();
 }
@@ -219,9 +269,17 @@ void CQorGridCell::LButtonUp(UINT flags, CPoint point)
     if (!m_pGrid)
         return;
     m_pGrid->SetActiveMessageCell(m_nX, m_nY);
-    if (!(m_nFlags & kEdgeFlags) && !m_pGrid->GridLButtonUp(flags, point, m_nX, m_nY))
-        return;
+    if (!(m_nFlags & kEdgeFlags) && !s_bCellMoving) {
+        // A refused release leaves the zone and the moving flag as they are.
+        if (!m_pGrid->GridLButtonUp(flags, point, m_nX, m_nY))
+            return;
+        // The sort click: released well inside a title cell.
+        if (m_nY == 0 && m_pGrid->GetAutoSortRows() && point.x > 3 && point.x < m_nWidth - 3 && point.y > 3 &&
+            point.y < m_nHeight - 3)
+            m_pGrid->AutoSort(m_nX, false, true);
+    }
     SetFlag(kEdgeFlags, false);
+    s_bCellMoving = false;
 }
 
 void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
@@ -250,9 +308,21 @@ void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
             grid->FitLine(grid->MapDisplayLine(grid->GetPreviousNonHiddenY(displayOf(lines, m_nY))), true);
         else if (IsFlagSet(QGF_EDGE_BOTTOM))
             grid->FitLine(m_nY, true);
+        // The button-up of this double click neither notifies nor sorts.
+        s_bCellMoving = true;
         const CPoint resized = grid->GetResizeCell();
         grid->PostAutoResizeCell(resized.x, resized.y);
         return;
+    }
+    // A tree item with children opens or closes.
+    if ((m_nStyleEx & QGSX_TREECELL) && !(m_nStyleEx & QGSX_NODBLCLKEXPAND) && ValidTreeItem() &&
+        m_pGrid->HasChildItems(m_pTreeItem->id)) {
+        const UINT id = m_pTreeItem->id;
+        if (m_pTreeItem->expanded)
+            m_pGrid->CollapsItem(id, true);
+        else
+            m_pGrid->ExpandItem(id, true);
+        m_pGrid->Redraw();
     }
     m_pGrid->GridLButtonDblClk(m_nX, m_nY, flags, point);
 }

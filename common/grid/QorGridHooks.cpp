@@ -396,23 +396,7 @@ bool CQorGrid::DTEditTab(int, int) { return false; }
 bool CQorGrid::DTEditEscape(int, int) { return true; }
 bool CQorGrid::DTEditEnter(int, int) { return true; }
 
-void CQorGrid::CopyCellContent(int x1, int y1, int x2, int y2)
-{
-    CQorGridCell* from = GetCellPointer(x1, y1);
-    CQorGridCell* to = GetCellPointer(x2, y2);
-    if (!from || !to || from == to)
-        return;
-    to->ClearCellText();
-    CStringArray* text = from->GetCellText();
-    for (INT_PTR i = 0; i < text->GetSize(); ++i)
-        to->AddCellText(text->GetAt(i));
-    to->SetStyle(from->GetStyle());
-    to->SetStyleEx(from->GetStyleEx());
-    to->SetBkColor(from->GetBkColor());
-    to->SetTextColor(from->GetTextColor());
-    to->SetFrameColor(from->GetFrameColor());
-    to->SetCellFont(from->GetCellFont());
-}
+// CopyCellContent: with the tree grid's copying (QorGridTreeOps.cpp).
 
 bool CQorGrid::OnCloseEditByEnter(int, int) { return true; }
 bool CQorGrid::OnCloseEditByEscape() { return true; }

@@ -242,8 +242,30 @@ void CQorGrid::I_KeyMove(int x, int y, int dx, int dy)
     }
 }
 
-void CQorGrid::GridKeyRight(int x, int y) { I_KeyMove(x, y, 1, 0); }
-void CQorGrid::GridKeyLeft(int x, int y) { I_KeyMove(x, y, -1, 0); }
+// In a tree grid Right and Left on an item expand and collapse it.
+void CQorGrid::GridKeyRight(int x, int y)
+{
+    if (m_bTreeMode && x == 0 && y != 0) {
+        if (GRIDTREEITEM* item = GetTreeItemPointer(x, y)) {
+            ExpandItem(item->id, true);
+            Redraw();
+        }
+        return;
+    }
+    I_KeyMove(x, y, 1, 0);
+}
+
+void CQorGrid::GridKeyLeft(int x, int y)
+{
+    if (m_bTreeMode && x == 0 && y != 0) {
+        if (GRIDTREEITEM* item = GetTreeItemPointer(x, y)) {
+            CollapsItem(item->id, true);
+            Redraw();
+        }
+        return;
+    }
+    I_KeyMove(x, y, -1, 0);
+}
 
 void CQorGrid::GridKeyDown(int x, int y)
 {

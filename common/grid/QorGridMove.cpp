@@ -500,6 +500,23 @@ void CQorGrid::DisplayMovingCell()
             }
         }
     }
+    // At the edges the grid scrolls along the drag, within its bars.
+    if (s_Drag.target.x >= 0 && s_Drag.target.y >= 0) {
+        if (s_Drag.sideways && m_pHScroll && m_pHScroll->GetSafeHwnd()) {
+            const int edge = std::max(frozenWidth, 0);
+            if (inWindow.x < edge)
+                SetScrollPos(m_nScrollX - (edge - inWindow.x), m_nScrollY, true);
+            else if (inWindow.x > client.Width())
+                SetScrollPos(m_nScrollX + (inWindow.x - client.Width()), m_nScrollY, true);
+        }
+        if (s_Drag.upDown && m_pVScroll && m_pVScroll->GetSafeHwnd()) {
+            const int edge = std::max(frozenHeight, 0);
+            if (inWindow.y < edge)
+                SetScrollPos(m_nScrollX, m_nScrollY - (edge - inWindow.y), true);
+            else if (inWindow.y > client.Height())
+                SetScrollPos(m_nScrollX, m_nScrollY + (inWindow.y - client.Height()), true);
+        }
+    }
     CClientDC screen(m_pGridWnd);
     screen.BitBlt(0, 0, client.Width(), client.Height(), picture, 0, 0, SRCCOPY);
 }
@@ -517,6 +534,8 @@ void CQorGrid::EndMovingCell()
         m_pGridWnd->ScreenToClient(&inWindow);
     s_Drag.target = GetCellByPoint(inWindow);
     s_Drag.active = false;
+    // The release that ends the drag is consumed here, not by a cell.
+    CQorGridCell::SetCellMoving(false);
     ::ReleaseCapture();
     DeleteMemoryDC();
     CQorGridCell* cell = s_Drag.cell;
@@ -535,6 +554,7 @@ void CQorGrid::CancelMovingCell()
     if (!IsMovingCell())
         return;
     s_Drag.active = false;
+    CQorGridCell::SetCellMoving(false);
     m_bLockCursor = false;
     ::ReleaseCapture();
     DeleteMemoryDC();

@@ -629,7 +629,12 @@ void CQorGrid::OnPaint()
     CRect drawing(0, 0, 0, 0);
     if (m_pGridWnd && m_pGridWnd->GetSafeHwnd())
         m_pGridWnd->GetClientRect(&drawing);
-    if (m_pMainDC) {
+    if (m_bContentHidden) {
+        // The content is hidden (DisplayContent): only the master background.
+        CRect all;
+        GetClientRect(&all);
+        dc.FillSolidRect(&all, m_crMasterBk);
+    } else if (m_pMainDC) {
         dc.BitBlt(0, 0, drawing.Width(), drawing.Height(), m_pMainDC, 0, 0, SRCCOPY);
     } else {
         ArangeContent();

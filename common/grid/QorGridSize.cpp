@@ -14,6 +14,8 @@ void CQorGrid::GrowCell(int x, int y)
     CQorGridCell* cell = GetCellPointer(x, y);
     if (!cell)
         return;
+    // A text set since the last paint is measured first.
+    cell->Refresh();
     // GetMaxWidth holds the widest line plus 10, plus 0 beside a bitmap.
     const int width = cell->GetMaxWidth();
     if (m_Widths.GetAt(x) < width)
@@ -482,7 +484,7 @@ void CQorGrid::CloseToolTip()
     if (!m_hBalloon)
         return;
     TTTOOLINFOW tool = {};
-    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = GetSafeHwnd();
     tool.uId = 0;
     ::SendMessageW(m_hBalloon, TTM_TRACKACTIVATE, FALSE, (LPARAM)&tool);
@@ -541,7 +543,7 @@ BOOL CQorGrid::OnToolTipNotify(UINT, NMHDR*, LRESULT* result)
         if (!m_hBalloon)
             return TRUE;
         TTTOOLINFOW tool = {};
-        tool.cbSize = TTTOOLINFOW_V1_SIZE;
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
         tool.uFlags = TTF_TRACK;
         tool.hwnd = GetSafeHwnd();
         tool.uId = 0;

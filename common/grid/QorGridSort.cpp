@@ -1,29 +1,52 @@
-// CQorGrid: sorting the lines by the text of one row, as text or as
-// numbers. The lines get new tops; the stored tables stay as they are.
+// CQorGrid: sorting the lines by the text of one row, as text, as numbers
+// or as dates; the auto-sort title cells with their method and icon, and
+// the sort of a range of lines. The lines get new tops; the stored tables
+// stay as they are.
 #include "QorGrid.h"
+#include "DateTimeConverter.h"
 #include "NoxGrid.h"
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace {
-// The cell's text lines joined without separator, in the thread's ANSI code
-// page; behind the terminator the line index in digits digits.
-std::string SortKey(CQorGridCell* cell, int line, int digits)
+// The title cell attribute that names the sort method of its row.
+const wchar_t* const kSortMethodKey = L"__|AUTOSORT|__";
+const wchar_t* const kMethodAlpha = L"Alpha";
+const wchar_t* const kMethodNumber = L"Number";
+const wchar_t* const kMethodDate = L"Date";
+
+// The cell's text lines joined without separator.
+CString JoinedText(CQorGridCell* cell)
 {
     CString joined;
     CStringArray* text = cell->GetCellText();
     for (INT_PTR i = 0; i < text->GetSize(); ++i)
         joined += text->GetAt(i);
-    std::string key;
-    const int size = ::WideCharToMultiByte(CP_THREAD_ACP, 0, joined, joined.GetLength(), nullptr, 0, nullptr, nullptr);
+    return joined;
+}
+
+// In the thread's ANSI code page, which the comparators' collation reads.
+std::string Ansi(const CString& text)
+{
+    std::string out;
+    const int size = ::WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
     if (size > 0) {
-        key.resize((size_t)size);
-        ::WideCharToMultiByte(CP_THREAD_ACP, 0, joined, joined.GetLength(), &key[0], size, nullptr, nullptr);
+        out.resize((size_t)size);
+        ::WideCharToMultiByte(CP_THREAD_ACP, 0, text, text.GetLength(), &out[0], size, nullptr, nullptr);
     }
+    return out;
+}
+
+// A key text; behind the terminator the line index in digits digits, which
+// the comparators do not see.
+std::string SortKey(const CString& text, int line, int digits)
+{
+    std::string key = Ansi(text);
     char index[16];
     snprintf(index, sizeof(index), "%0*d", digits, line);
     key += '\0';
@@ -39,6 +62,20 @@ int LineOfKey(const char* key)
 
 void CQorGrid::Sort(int x, bool numeric, bool ascending)
 {
+    I_SortLines(x, numeric ? I_SORTKEY_NUMBER : I_SORTKEY_TEXT, ascending);
+}
+
+void CQorGrid::DateSort(int x, bool ascending)
+{
+    if (m_strDateSortFormat.IsEmpty())
+        return;
+    I_SortLines(x, I_SORTKEY_DATE, ascending);
+}
+
+void CQorGrid::I_SortLines(int x, EnSortKey kind, bool ascending)
+{
+    CDateTimeConverter dates;
+    dates.SetFormat(m_strDateSortFormat);
     const int n = GetRows();
     const int digits = (int)std::to_string(n).size();
     const int frozen = std::max(0, std::min(m_nFrozenLines, n));
@@ -53,7 +90,9 @@ void CQorGrid::Sort(int x, bool numeric, bool ascending)
         CQorGridCell* cell = GetStoredCell(x, y);
         if (!cell)
             continue;
-        keys.push_back(SortKey(cell, y, digits));
+        // Dates as "YYYY.MM.DD-hh:mm:ss": their text order is date order.
+        const CString text = JoinedText(cell);
+        keys.push_back(SortKey(kind == I_SORTKEY_DATE ? dates.ConvertToReverse(text) : text, y, digits));
         const int target = cell->GetChainTarget();
         if (target >= 0) {
             chained[(size_t)y] = true;
@@ -65,7 +104,7 @@ void CQorGrid::Sort(int x, bool numeric, bool ascending)
         order.push_back(key.c_str());
     if (!order.empty())
         qsort(order.data(), order.size(), sizeof(const char*),
-              numeric ? &CNoxGrid::_I_compareNumber : &CNoxGrid::_I_compareText);
+              kind == I_SORTKEY_NUMBER ? &CNoxGrid::_I_compareNumber : &CNoxGrid::_I_compareText);
 
     std::vector<int> sorted;
     for (const char* key : order) {
@@ -113,4 +152,176 @@ void CQorGrid::SetRowSortable(int x, bool sortable)
         cell->SetSortable(sortable);
         cell->SetFlag(QGF_CHANGED, true);
     }
+}
+
+// ---- auto-sort titles, method and icon --------------------------------------------
+
+void CQorGrid::SetAutoSortRows(bool on)
+{
+    m_bAutoSortRows = on;
+    for (int x = 0; x < GetCols(); ++x) {
+        CQorGridCell* title = GetCellPointer(x, 0);
+        if (!title)
+            continue;
+        title->SetSortable(on);
+        title->SetFlag(QGF_CHANGED, true);
+        if (title->GetSortable()) {
+            title->SetSortMode(0);
+            title->DrawCellQuick();
+        }
+        // Whatever method the row held: callers set others afterwards.
+        title->SetAttrib(kSortMethodKey, kMethodAlpha);
+    }
+    m_nSortDirection = 1;
+    m_nLastSortedRow = -1;
+}
+
+void CQorGrid::SetSortMethod(int x, int method)
+{
+    CQorGridCell* title = GetCellPointer(x, 0);
+    if (!title)
+        return;
+    title->SetAttrib(kSortMethodKey, method == 1 ? kMethodNumber : method == 2 ? kMethodDate : kMethodAlpha);
+}
+
+int CQorGrid::GetSortMethod(int x)
+{
+    CQorGridCell* title = GetCellPointer(x, 0);
+    if (!title)
+        return -1;
+    // Exact words only: "number" is no method.
+    const CString method = title->GetAttrib(kSortMethodKey);
+    if (method == kMethodNumber)
+        return 1;
+    if (method == kMethodAlpha)
+        return 0;
+    if (method == kMethodDate)
+        return 2;
+    return -1;
+}
+
+void CQorGrid::SetSortIcon(int x, int value)
+{
+    CQorGridCell* title = GetCellPointer(x, 0);
+    if (!title)
+        return;
+    // The cell takes it only with the sortable bit and exchanges 1 and 2.
+    title->SetSortMode(value);
+    title->DrawCellQuick();
+}
+
+int CQorGrid::GetSortIcon(int x)
+{
+    CQorGridCell* title = GetCellPointer(x, 0);
+    return title ? title->GetSortMode() : 0;
+}
+
+void CQorGrid::EraseSortIcons()
+{
+    for (int x = 0; x < GetCols(); ++x) {
+        CQorGridCell* title = GetCellPointer(x, 0);
+        if (!title || title->GetSortMode() == 0)
+            continue;
+        title->SetSortMode(0);
+        title->DrawCellQuick();
+    }
+}
+
+void CQorGrid::AutoSort(int x, bool explicitDirection, bool ascending)
+{
+    if (explicitDirection) {
+        m_nSortDirection = ascending ? 1 : 2;
+    } else {
+        // The same title again turns round; another title keeps the
+        // direction and takes the icon over.
+        if (x == m_nLastSortedRow)
+            m_nSortDirection = m_nSortDirection == 1 ? 2 : 1;
+        if (m_nLastSortedRow >= 0 && m_nLastSortedRow < GetCols())
+            if (CQorGridCell* last = GetCellPointer(m_nLastSortedRow, 0)) {
+                last->SetSortMode(0);
+                last->DrawCellQuick();
+            }
+        m_nLastSortedRow = x;
+    }
+    SetSortIcon(x, m_nSortDirection);
+
+    CString method;
+    if (CQorGridCell* title = GetCellPointer(x, 0)) {
+        method = title->GetAttrib(kSortMethodKey);
+        if (method.IsEmpty()) {
+            method = kMethodAlpha;
+            title->SetAttrib(kSortMethodKey, method);
+        }
+    }
+    if (method == kMethodDate)
+        DateSort(x, m_nSortDirection == 1);
+    else
+        Sort(x, method == kMethodNumber, m_nSortDirection == 1);
+}
+
+// ---- a range of lines ---------------------------------------------------------------
+
+void CQorGrid::RangeSort(int x, int y1, int y2, int method, bool ascending, bool displayPositions)
+{
+    if (y1 > y2)
+        std::swap(y1, y2);
+    if (x < 0 || x >= GetCols() || y1 < 0 || y2 >= GetRows())
+        return;
+    if (method == 2 && m_strDateSortFormat.IsEmpty())
+        return;
+    if (displayPositions)
+        GetYCellOrder(nullptr);
+    std::vector<int> lines;
+    for (int y = y1; y <= y2; ++y)
+        lines.push_back(displayPositions ? MapDisplayLine(y) : y);
+
+    std::vector<int> sorted;
+    if (method == 2) {
+        // Kept in descending order of the plain characters; a key goes before
+        // the first smaller one, so equal dates stay in range order.
+        CDateTimeConverter dates;
+        dates.SetFormat(m_strDateSortFormat);
+        std::vector<std::pair<std::string, int>> list;
+        for (int y : lines) {
+            CString first;
+            if (CQorGridCell* cell = GetStoredCell(x, y))
+                if (cell->GetCellText()->GetSize() > 0)
+                    first = cell->GetCellText()->GetAt(0);
+            std::pair<std::string, int> key(Ansi(dates.ConvertToReverse(first)), y);
+            auto at = std::find_if(list.begin(), list.end(), [&key](const std::pair<std::string, int>& k) {
+                return strcmp(k.first.c_str(), key.first.c_str()) < 0;
+            });
+            list.insert(at, key);
+        }
+        for (auto& key : list)
+            sorted.push_back(key.second);
+        if (ascending)
+            std::reverse(sorted.begin(), sorted.end());
+    } else {
+        const int digits = (int)std::to_string(GetRows()).size();
+        std::vector<std::string> keys;
+        for (int y : lines) {
+            CQorGridCell* cell = GetStoredCell(x, y);
+            keys.push_back(SortKey(cell ? JoinedText(cell) : CString(), y, digits));
+        }
+        std::vector<const char*> order;
+        for (const std::string& key : keys)
+            order.push_back(key.c_str());
+        qsort(order.data(), order.size(), sizeof(const char*),
+              method == 1 ? &CNoxGrid::_I_compareNumber : &CNoxGrid::_I_compareText);
+        for (const char* key : order)
+            sorted.push_back(LineOfKey(key));
+        if (!ascending)
+            std::reverse(sorted.begin(), sorted.end());
+    }
+
+    // Each line to its display place in turn; the exchange refuses frozen
+    // lines, so these never move.
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        GetYCellOrder(nullptr);
+        const int shown = MapDisplayLine(y1 + (int)i);
+        if (shown != sorted[i])
+            SwapLine(sorted[i], shown);
+    }
+    Update();
 }

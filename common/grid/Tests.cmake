@@ -5,7 +5,7 @@ endif()
 # Keys and the picture on the display: alone on the display.
 if(TARGET grid_tests)
   add_test(NAME GridScreenTests.Serial
-           COMMAND grid_tests --gtest_filter=Screen*
+           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> --gtest_filter=Screen*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -13,4 +13,70 @@ if(TARGET grid_tests)
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 300)
+endif()
+# Dragging on a whole display of 16 bits per pixel: an Xvfb screen of that
+# depth of its own (Depth16Screen.sh).
+if(TARGET grid_tests)
+  add_test(NAME GridDepth16Screen.Drag
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/Depth16Screen.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   $<TARGET_FILE:grid_tests> --gtest_filter=Depth16*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(GridDepth16Screen.Drag PROPERTIES
+    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+    FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+    TIMEOUT 300)
+endif()
+# The database viewer's template, compiled and decompiled by windres, against
+# its table of ids, rectangles and styles.
+add_test(NAME DBViewerTemplate.Windres
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/grid/check_dbviewer_template.py
+                 ${CMAKE_RC_COMPILER} ${CMAKE_SOURCE_DIR}/common/res/PevrinCmnClasses.rc)
+set_tests_properties(DBViewerTemplate.Windres PROPERTIES TIMEOUT 120)
+# The form grid's update statements run by the sqlite3 shell on a scratch
+# database: the test program writes them, the script runs and checks them.
+if(TARGET grid_tests)
+  set(_formsql_dir ${CMAKE_BINARY_DIR}/formsql)
+  add_test(NAME FormularSql.Prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${_formsql_dir})
+  set_tests_properties(FormularSql.Prepare PROPERTIES FIXTURES_SETUP FormSqlDir)
+  add_test(NAME FormularSql.Write
+           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> --gtest_filter=FormularSqlFile.*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(FormularSql.Write PROPERTIES
+    ENVIRONMENT "KELMIO_FORMSQL_DIR=Z:${_formsql_dir}"
+    FIXTURES_REQUIRED FormSqlDir
+    FIXTURES_SETUP FormSqlFile
+    PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+    FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+    TIMEOUT 300)
+  add_test(NAME FormularSql.Sqlite3
+           COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/grid/check_formsql.py ${_formsql_dir})
+  set_tests_properties(FormularSql.Sqlite3 PROPERTIES FIXTURES_REQUIRED FormSqlFile)
+endif()
+# Grid printing and CSV export read back on the Linux side.
+if(TARGET grid_tests)
+  # The standard print job into the cups-pdf queue of the print check's
+  # private CUPS daemon (one daemon at a time: run serially).
+  add_test(NAME GridPrint.CupsPdf
+    COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+            ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> ${CMAKE_CURRENT_BINARY_DIR}/gridprint_check
+            --filter LiveGridPrint.* --job grid=Gitter:a4 --job dialog=Dialog:a4 --absent cancel --layout yes
+            --pages grid=${CMAKE_SOURCE_DIR}/testdata/grid/grid_print_pages.txt
+            --pages dialog=${CMAKE_SOURCE_DIR}/testdata/grid/grid_print_pages.txt)
+  set_tests_properties(GridPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  # The CSV sample, then Python's csv module (after iconv) and LibreOffice.
+  set(_grid_csv_dir ${CMAKE_BINARY_DIR}/gridcsvcheck)
+  file(MAKE_DIRECTORY ${_grid_csv_dir})
+  string(REPLACE "/" "\\" _grid_csv_sample "Z:${_grid_csv_dir}/sample.csv")
+  add_test(NAME GridCsv.WriteSample
+           COMMAND ${CMAKE_COMMAND} -E env KELMIO_GRID_CSV=${_grid_csv_sample}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> --gtest_filter=GridCsvSample.Write
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(GridCsv.WriteSample PROPERTIES FIXTURES_SETUP GridCsvSample TIMEOUT 300)
+  kelmio_gtest_cases(GridCsv.WriteSample NO_SKIPS)
+  foreach(mode python libreoffice)
+    add_test(NAME GridCsv.Check.${mode}
+             COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_csv_check.py ${mode}
+                     ${_grid_csv_dir}/sample.csv ${_grid_csv_dir}/${mode})
+    set_tests_properties(GridCsv.Check.${mode} PROPERTIES FIXTURES_REQUIRED GridCsvSample TIMEOUT 300)
+  endforeach()
 endif()

@@ -226,12 +226,14 @@ TEST(HeaderStatic, GreyAndThemeBars)
 
 TEST(TimeTake, CountsFromTheStart)
 {
+    // The tick count moves in steps of up to 16 ms: each reading may lag by
+    // one step, so the sleeps are long enough to leave room for that.
     CTimeTake watch;
-    ::Sleep(30);
+    ::Sleep(60);
     ULONGLONG stopped = watch.Stop();
-    EXPECT_GE(stopped, 20u);
-    ::Sleep(30);
-    EXPECT_GE(watch.GetCur(), stopped + 20);
+    EXPECT_GE(stopped, 40u);
+    ::Sleep(60);
+    EXPECT_GE(watch.GetCur(), stopped + 40);
     watch.Start();
     EXPECT_LT(watch.GetCur(), 20u);
 }

@@ -1,13 +1,28 @@
 # Run by ctest (cmake -P) in the environment of test.sh: WINEPREFIX names the
-# test prefix and its server is running.
-set(_key "HKEY_CURRENT_USER\\Software\\KelmioToolkitTests\\ToolkitTests\\PlacementQuery")
-set(_out "${WORK_DIR}/placement_query.txt")
+# test prefix and its server is running. The test FILTER saves a placement
+# under SECTION, entry ENTRY, and writes the system's own placement into the
+# file KELMIO_PLACEMENT_OUT names; `wine reg query` reads the entry back.
+# WINE is the way the test programs are started (the build's emulator).
+if(NOT WINE)
+  set(WINE wine)
+endif()
+if(NOT DEFINED SECTION)
+  set(SECTION PlacementQuery)
+endif()
+if(NOT DEFINED ENTRY)
+  set(ENTRY Abfrage)
+endif()
+if(NOT DEFINED FILTER)
+  set(FILTER PlacementTest.RegistryRecordForQuery)
+endif()
+set(_key "HKEY_CURRENT_USER\\Software\\KelmioToolkitTests\\ToolkitTests\\${SECTION}")
+set(_out "${WORK_DIR}/placement_query_${SECTION}.txt")
 file(REMOVE "${_out}")
-execute_process(COMMAND wine reg delete "${_key}" /f OUTPUT_QUIET ERROR_QUIET)
+execute_process(COMMAND "${WINE}" reg delete "${_key}" /f OUTPUT_QUIET ERROR_QUIET)
 
 execute_process(COMMAND winepath -w "${_out}" OUTPUT_VARIABLE _wout OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(ENV{KELMIO_PLACEMENT_OUT} "${_wout}")
-execute_process(COMMAND wine "${TEST_PROGRAM}" "--gtest_filter=PlacementTest.RegistryRecordForQuery"
+execute_process(COMMAND "${WINE}" "${TEST_PROGRAM}" "--gtest_filter=${FILTER}"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
 message("${_log}")
 if(NOT _rc EQUAL 0 OR NOT _log MATCHES "\\[ FINISHED \\] all tests passed" OR _log MATCHES "SKIPPED")
@@ -16,13 +31,13 @@ endif()
 file(READ "${_out}" _expected)
 string(STRIP "${_expected}" _expected)
 
-execute_process(COMMAND wine reg query "${_key}" /v Abfrage RESULT_VARIABLE _rc OUTPUT_VARIABLE _query ERROR_VARIABLE _err)
+execute_process(COMMAND "${WINE}" reg query "${_key}" /v "${ENTRY}" RESULT_VARIABLE _rc OUTPUT_VARIABLE _query ERROR_VARIABLE _err)
 if(NOT _rc EQUAL 0)
   message(FATAL_ERROR "wine reg query found no placement: ${_err}")
 endif()
 string(REPLACE "\r" "" _query "${_query}")
-if(NOT _query MATCHES "Abfrage[ \t]+REG_SZ[ \t]+([^\n]*)")
-  message(FATAL_ERROR "no REG_SZ value Abfrage:\n${_query}")
+if(NOT _query MATCHES "${ENTRY}[ \t]+REG_SZ[ \t]+([^\n]*)")
+  message(FATAL_ERROR "no REG_SZ value ${ENTRY}:\n${_query}")
 endif()
 set(_text "${CMAKE_MATCH_1}")
 string(STRIP "${_text}" _text)

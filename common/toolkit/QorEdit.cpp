@@ -1,5 +1,7 @@
 #include "QorEdit.h"
 #include "StringHelper.h"
+#include "QorSpellChecker.h"
+#include "OwnedWorker.h"
 #include <cwchar>
 
 namespace {
@@ -15,6 +17,8 @@ BEGIN_MESSAGE_MAP(CQorEdit, CEdit)
     ON_WM_CTLCOLOR_REFLECT()
     ON_WM_TIMER()
     ON_WM_KILLFOCUS()
+    ON_WM_DESTROY()
+    ON_MESSAGE(QOREDIT_MSG_SPELLCHECK_DONE, OnSpellcheckDone)
 END_MESSAGE_MAP()
 
 CQorEdit::CQorEdit()
@@ -30,6 +34,7 @@ CQorEdit::CQorEdit()
 
 CQorEdit::~CQorEdit()
 {
+    I_JoinSpellcheck();
     if (m_hBrush)
         ::DeleteObject(m_hBrush);
     delete m_pSuggestionList;
@@ -144,6 +149,8 @@ BOOL CQorEdit::OnEraseBkgnd(CDC* dc)
 void CQorEdit::OnPaint()
 {
     Default();
+    if (m_pSpellChecker)
+        I_DrawSpellcheckResult();
     if (!m_sPrompt.IsEmpty() && GetWindowTextLength() == 0) {
         // The caret is hidden while the prompt goes over it, else it would
         // leave its inverted line behind when it blinks off.
@@ -303,8 +310,12 @@ BOOL CQorEdit::OnEnChange()
         if (hidden)
             ::ShowCaret(m_hWnd);
     }
-    if (m_pSpellChecker)
+    if (m_pSpellChecker) {
+        // The old underlines stay at their word numbers until the new
+        // check has run.
+        I_DrawSpellcheckResult();
         I_TriggerSpellcheck(true);
+    }
     if (m_Options.IsSet(OPT_SUGGESTIONS))
         I_Suggestion();
     // The parent's own change handler runs as well.
@@ -318,6 +329,16 @@ void CQorEdit::OnTimer(UINT_PTR id)
         I_NotifyChange();
     } else if (id == TIMER_SPELLCHECK) {
         KillTimer(TIMER_SPELLCHECK);
+        if (m_bCheckRunning) {
+            // Checked when the running worker has ended.
+            m_bCheckPending = true;
+        } else if (m_pSpellChecker) {
+            I_JoinSpellcheck();
+            m_bCheckRunning = true;
+            m_pCheckThread = toolkit::StartOwnedWorker(I_SpellcheckThread, this);
+            if (!m_pCheckThread)
+                m_bCheckRunning = false;
+        }
     }
     CEdit::OnTimer(id);
 }
@@ -659,4 +680,200 @@ void CQorEdit::CSuggestionList::OnLbnSelchange()
         m_pOwner->SetTimer(TIMER_NOTIFY, 20);
     else
         m_pOwner->I_NotifyChange();
+}
+
+// ---- live spell check -----------------------------------------------------------
+
+namespace {
+
+// Word characters: a to z, A to Z, the umlauts and sharp s; everything else
+// separates words.
+bool IsWordChar(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'\u00E4' || c == L'\u00F6' ||
+           c == L'\u00FC' || c == L'\u00C4' || c == L'\u00D6' || c == L'\u00DC' || c == L'\u00DF';
+}
+
+} // namespace
+
+UINT CQorEdit::I_SpellcheckThread(LPVOID param)
+{
+    CQorEdit* edit = (CQorEdit*)param;
+    edit->m_CheckLock.Lock();
+    // The request is taken as the check starts: one that comes while it runs
+    // is kept for the next check.
+    bool full = edit->m_bFullCheckRequest.exchange(false);
+    edit->I_Spellcheck(full);
+    edit->m_bCheckRunning = false;
+    edit->m_CheckLock.Unlock();
+    ::PostMessageW(edit->m_hWnd, QOREDIT_MSG_SPELLCHECK_DONE, 0, 0);
+    return 0;
+}
+
+LRESULT CQorEdit::OnSpellcheckDone(WPARAM, LPARAM)
+{
+    if (!m_bCheckRunning)
+        I_JoinSpellcheck();
+    if (m_bCheckPending.exchange(false) && m_pSpellChecker)
+        SetTimer(TIMER_SPELLCHECK, 5);
+    return 0;
+}
+
+void CQorEdit::I_JoinSpellcheck() { toolkit::JoinOwnedWorker(m_pCheckThread); }
+
+void CQorEdit::OnDestroy()
+{
+    // The worker reads the text by messages to this window: it ends first.
+    I_JoinSpellcheck();
+    m_bCheckPending = false;
+    CEdit::OnDestroy();
+}
+
+void CQorEdit::I_Spellcheck(bool full)
+{
+    CQorSpellChecker* checker = m_pSpellChecker;
+    if (!checker || !checker->GetLoaded())
+        return;
+    CString text;
+    GetWindowText(text);
+    if (full) {
+        CNoxArray<SPCI> findings;
+        text += L" ";
+        CString word;
+        int number = 0;
+        for (int i = 0; i < text.GetLength(); i++) {
+            wchar_t c = text[i];
+            if (IsWordChar(c)) {
+                word += c;
+                continue;
+            }
+            if (word.IsEmpty())
+                continue;
+            if (!checker->Spell(word, false))
+                findings.Add(SPCI{number, 0x000000FF});
+            word.Empty();
+            number++;
+        }
+        m_FindingsLock.Lock();
+        m_Findings.Copy(findings);
+        m_FindingsLock.Unlock();
+    } else {
+        DWORD start = 0, end = 0;
+        SendMessage(EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
+        CString word;
+        int number = I_GetWordIDByPos((int)end, word);
+        if (!checker->Spell(word, true)) {
+            m_FindingsLock.Lock();
+            m_Findings.Add(SPCI{number, 0x000000FF});
+            m_FindingsLock.Unlock();
+        }
+    }
+    I_DrawSpellcheckResult();
+}
+
+int CQorEdit::I_GetWordIDByPos(int position, CString& word)
+{
+    CString text;
+    GetWindowText(text);
+    text += L" ";
+    word.Empty();
+    int number = 0;
+    for (int i = 0; i < text.GetLength(); i++) {
+        wchar_t c = text[i];
+        if (IsWordChar(c)) {
+            word += c;
+            continue;
+        }
+        if (i >= position)
+            break;
+        if (!word.IsEmpty())
+            number++;
+        word.Empty();
+    }
+    return number;
+}
+
+void CQorEdit::I_GetWordChars(CString& text, int index, int& first, int& last)
+{
+    first = last = -1;
+    int count = 0, start = -1;
+    for (int i = 0; i < text.GetLength(); i++) {
+        if (IsWordChar(text[i])) {
+            if (start < 0)
+                start = i;
+            continue;
+        }
+        if (start < 0)
+            continue;
+        if (count == index) {
+            first = start;
+            last = i;
+            return;
+        }
+        count++;
+        start = -1;
+    }
+}
+
+void CQorEdit::I_DrawSpellcheckResult()
+{
+    if (m_Options.IsSet(OPT_READONLY) || !::IsWindow(m_hWnd))
+        return;
+    m_FindingsLock.Lock();
+    CNoxArray<SPCI> findings;
+    findings.Copy(m_Findings);
+    m_FindingsLock.Unlock();
+    if (findings.GetSize() == 0)
+        return;
+
+    HDC dc = ::GetDC(m_hWnd);
+    if (!dc)
+        return;
+    HFONT font = (HFONT)SendMessage(WM_GETFONT);
+    HGDIOBJ oldFont = font ? ::SelectObject(dc, font) : nullptr;
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32W(dc, L"Tp", 2, &size);
+    int lineHeight = size.cy;
+
+    CString text;
+    GetWindowText(text);
+    int length = text.GetLength();
+    text += L" ";
+
+    // Clipped to the formatting rectangle's width; downwards to the client
+    // bottom, since a single-line field's rectangle may end right at the
+    // text line and would cut off the line under it.
+    RECT format = {0, 0, 0, 0}, client = {0, 0, 0, 0};
+    SendMessage(EM_GETRECT, 0, (LPARAM)&format);
+    ::GetClientRect(m_hWnd, &client);
+    if (client.bottom > format.bottom)
+        format.bottom = client.bottom;
+    HRGN clip = ::CreateRectRgnIndirect(&format);
+    ::SelectClipRgn(dc, clip);
+
+    for (int i = 0; i < findings.GetSize(); i++) {
+        int first = -1, last = -1;
+        I_GetWordChars(text, findings[i].nWordIndex, first, last);
+        if (first < 0)
+            continue;
+        if (last > length - 1)
+            last = length - 1;
+        LRESULT from = SendMessage(EM_POSFROMCHAR, (WPARAM)first);
+        LRESULT to = SendMessage(EM_POSFROMCHAR, (WPARAM)last);
+        int x = (short)LOWORD(from), y = (short)HIWORD(from);
+        int endX = (short)LOWORD(to);
+        LOGBRUSH brush = {BS_SOLID, findings[i].crColor, 0};
+        DWORD dashes[2] = {2, 2};
+        HPEN pen = ::ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 1, &brush, 2, dashes);
+        HGDIOBJ oldPen = ::SelectObject(dc, pen);
+        ::MoveToEx(dc, x, y + lineHeight, nullptr);
+        ::LineTo(dc, endX, y + lineHeight);
+        ::SelectObject(dc, oldPen);
+        ::DeleteObject(pen);
+    }
+    ::SelectClipRgn(dc, nullptr);
+    ::DeleteObject(clip);
+    if (oldFont)
+        ::SelectObject(dc, oldFont);
+    ::ReleaseDC(m_hWnd, dc);
 }

@@ -18,9 +18,12 @@
 #include "CmnDefs.h"
 #include "NoxArray.h"
 #include "NoxFlags.h"
+#include <atomic>
 
 #define QOREDIT_MSG_SUGGESTIONS (WM_USER + 91)
 #define QOREDIT_MSG_CHANGE (WM_USER + 92)
+// Posted by the spell-check worker to its own control when it ends.
+#define QOREDIT_MSG_SPELLCHECK_DONE (WM_USER + 93)
 
 class CQorEdit;
 class CQorSpellChecker;
@@ -54,11 +57,12 @@ public:
         SUGGESTION_LIST_ID = 80333,
     };
 
-    // A word the spell check rejected: its first character and length.
+    // A word the spell check rejected: its number among the words of the
+    // text (from 0) and the colour of its underline.
     struct SPCI
     {
-        int nStart;
-        int nLength;
+        int nWordIndex;
+        COLORREF crColor;
     };
 
     // The drop-down under the control: a list box in a bordered pop-up.
@@ -173,6 +177,16 @@ protected:
     void I_NotifyChange();
     bool I_TrippleClick(int add);
     void I_TriggerSpellcheck(bool full);
+    // ---- live spell check: a short-lived worker per check, one at a time.
+    static UINT I_SpellcheckThread(LPVOID edit);
+    void I_Spellcheck(bool full);
+    void I_DrawSpellcheckResult();
+    void I_GetWordChars(CString& text, int index, int& first, int& last);
+    int I_GetWordIDByPos(int position, CString& word);
+    // Waits for a running worker; the control is not freed under it.
+    void I_JoinSpellcheck();
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnSpellcheckDone(WPARAM, LPARAM);
     void I_SendChange();
 
     CNoxFlags m_Options;
@@ -198,9 +212,15 @@ protected:
     DWORD m_nDoubleClickTime;
     CQorSpellChecker* m_pSpellChecker;
     CNoxArray<SPCI> m_Findings;
-    bool m_bFullCheckRequest;
-    bool m_bCheckRunning;
+    std::atomic<bool> m_bFullCheckRequest;
+    std::atomic<bool> m_bCheckRunning;
     CCriticalSection m_CheckLock;
+    // Live spell check: the worker (owned, joined before the control goes),
+    // a request that came while it ran (re-armed when it ends), and the
+    // findings' own guard, held only for copies, never across a message.
+    CWinThread* m_pCheckThread = nullptr;
+    std::atomic<bool> m_bCheckPending{false};
+    CCriticalSection m_FindingsLock;
 
     friend class CSuggestionList;
 };

@@ -4,6 +4,30 @@
 using namespace splittertest;
 
 namespace {
+
+// A floating pane window of this test program: other test programs on the
+// same display make floating panes of their own at the same time.
+HWND OwnFloatingPane()
+{
+    struct Search
+    {
+        HWND found = nullptr;
+    } search;
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM lp) -> BOOL {
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(hwnd, &pid);
+            wchar_t title[64] = {};
+            ::GetWindowTextW(hwnd, title, 64);
+            if (pid == ::GetCurrentProcessId() && wcscmp(title, L"FloatingPane") == 0) {
+                reinterpret_cast<Search*>(lp)->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
 const int kHeight = 80;
 
 struct SplitterTest : ::testing::Test, PaneFixture
@@ -459,7 +483,7 @@ TEST_F(SplitterTest, DestructionHandsEveryPaneWindowBackAlive)
         EXPECT_EQ(receiver.GetSafeHwnd(), ::GetParent(w->GetSafeHwnd()));
         EXPECT_FALSE(Shown(w));
     }
-    EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FloatingPane"));
+    EXPECT_EQ(nullptr, OwnFloatingPane());
 }
 
 TEST_F(SplitterTest, DropOnZoneOneMakesAStackedSplitterOldContentOnTop)
@@ -474,7 +498,7 @@ TEST_F(SplitterTest, DropOnZoneOneMakesAStackedSplitterOldContentOnTop)
     CSplitter::DockPane(&f, s, CSplitter::PANE_2, CSplitter::POS_BOTTOM);
     EXPECT_EQ(nullptr, f);
     EXPECT_TRUE(receiver.seq.Matches({"event 128 D"}));
-    EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FloatingPane"));
+    EXPECT_EQ(nullptr, OwnFloatingPane());
     EXPECT_FALSE(s->IsFloatingPane(L"D"));
     CSplitter* sub = s->GetSubSplitter(CSplitter::PANE_2);
     ASSERT_NE(nullptr, sub);
@@ -622,7 +646,7 @@ TEST_F(SplitterTest, ClosingAFloatingPaneAsksTheReceiverFirst)
     receiver.closeAnswer = 1;
     s->SendMessage(SPLITTER_MSG_CLOSEFLOATER, 0, (LPARAM)f);
     EXPECT_FALSE(s->IsFloatingPane(L"C"));
-    EXPECT_EQ(nullptr, ::FindWindowW(nullptr, L"FloatingPane"));
+    EXPECT_EQ(nullptr, OwnFloatingPane());
     EXPECT_FALSE(c->IsWindow());
 }
 

@@ -1,6 +1,6 @@
 # Keys, clicks and windows at screen points: alone on the display.
 add_test(NAME ToolkitScreenTests.Serial
-         COMMAND toolkit_tests --gtest_filter=Screen*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:toolkit_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ToolkitScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -15,6 +15,7 @@ add_test(NAME WindowPlacement.RegistryQuery
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
                  -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/PlacementRegistry.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(WindowPlacement.RegistryQuery PROPERTIES TIMEOUT 300)
@@ -23,7 +24,7 @@ set_tests_properties(WindowPlacement.RegistryQuery PROPERTIES TIMEOUT 300)
 set(_drawtools_dir ${CMAKE_BINARY_DIR}/drawtoolscheck)
 file(MAKE_DIRECTORY ${_drawtools_dir})
 add_test(NAME DrawToolsSample.Write
-         COMMAND toolkit_tests --gtest_filter=DrawToolsSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:toolkit_tests> --gtest_filter=DrawToolsSample.Write
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(DrawToolsSample.Write PROPERTIES
   ENVIRONMENT "KELMIO_DRAWTOOLS_SAMPLE=Z:${_drawtools_dir}"
@@ -55,6 +56,61 @@ add_test(NAME PaneLayout.RegistryQuery
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
                  -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/LayoutRegistry.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(PaneLayout.RegistryQuery PROPERTIES TIMEOUT 300)
+
+# The stock dialogs' templates: compiled with windres, decompiled and
+# compared with their tables on the Linux side.
+add_test(NAME StockDialogTemplates.MatchTheirTables
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/toolkit/check_dialog_templates.py
+                 ${CMAKE_RC_COMPILER} ${CMAKE_SOURCE_DIR}/common/res/PevrinCmnClasses.rc ${CMAKE_SOURCE_DIR}/common/res)
+# The spell checker against hunspell on the fixture dictionary: both must
+# reject the same words of the fixture's word list.
+find_program(KELMIO_HUNSPELL hunspell REQUIRED)
+add_test(NAME SpellChecker.HunspellAgrees
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -DDATA_DIR=${CMAKE_SOURCE_DIR}/testdata/toolkit
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/SpellHunspell.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SpellChecker.HunspellAgrees PROPERTIES TIMEOUT 300)
+
+# The help window's placement as the registry holds it: saved when the
+# window closes, read back with `wine reg query`.
+add_test(NAME HelpWindow.PlacementRegistryQuery
+         COMMAND ${CMAKE_COMMAND}
+                 -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
+                 -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}
+                 -DSECTION=QOR-Helpsystem -DENTRY=MainWindow
+                 -DFILTER=HelpWindow.PlacementRecordForQuery
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
+                 -P ${CMAKE_CURRENT_LIST_DIR}/PlacementRegistry.cmake
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(HelpWindow.PlacementRegistryQuery PROPERTIES TIMEOUT 300)
+
+# The table selection's CSV export, read back by python's csv module after
+# iconv from code page 1252.
+set(_tablecsv_dir ${CMAKE_BINARY_DIR}/tablecsvcheck)
+file(MAKE_DIRECTORY ${_tablecsv_dir})
+add_test(NAME TableCsvSample.Write
+         COMMAND toolkit_tests --gtest_filter=TableCsvSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(TableCsvSample.Write PROPERTIES
+  ENVIRONMENT "KELMIO_TABLECSV_SAMPLE=Z:${_tablecsv_dir}"
+  FIXTURES_SETUP TableCsvSample TIMEOUT 300)
+kelmio_gtest_cases(TableCsvSample.Write NO_SKIPS)
+add_test(NAME TableCsvSample.PythonReadsFields
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/toolkit/check_table_csv.py ${_tablecsv_dir})
+set_tests_properties(TableCsvSample.PythonReadsFields PROPERTIES FIXTURES_REQUIRED TableCsvSample)
+
+# The handler of a file type registered by the mail dialog's test: it writes
+# the argument the shell started it with, beside toolkit_tests.
+add_executable(open_recorder WIN32 ${CMAKE_SOURCE_DIR}/testdata/toolkit/open_recorder/main.cpp)
+target_link_options(open_recorder PRIVATE -municode -static)
+target_link_libraries(open_recorder PRIVATE shell32)
+set_target_properties(open_recorder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
+add_dependencies(toolkit_tests open_recorder)

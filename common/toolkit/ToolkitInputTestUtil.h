@@ -75,7 +75,8 @@ inline std::wstring ClipboardOfASecondProcess()
         ::GetExitCodeProcess(pi.hProcess, &code);
         ::CloseHandle(pi.hThread);
         ::CloseHandle(pi.hProcess);
-        text = L"(reader failed)";
+        // The exit code tells a crash, a hang at its end or a refused start.
+        text = L"(reader failed, exit code " + std::to_wstring(code) + L")";
         if (code == 0) {
             if (FILE* f = _wfopen(file, L"rb")) {
                 text.clear();

@@ -143,9 +143,10 @@ unsigned long long ProcessCpuMs()
 }
 } // namespace
 
-// The animation's worker sleeps between its 40 ms steps: over 3 s the
-// process uses well under 5 % of a core, and the bar still moves at each
-// interval.
+// The animation's worker sleeps between its 40 ms steps, and the bar still
+// moves at each interval. A worker that spun between its steps would take a
+// whole core; the bound leaves room for what drawing and Wine's own threads
+// take on a loaded machine (up to about 7 % seen), far from that.
 TEST(NoxProgressbar, AnimatedBarSleepsBetweenItsSteps)
 {
     CHost host;
@@ -167,7 +168,7 @@ TEST(NoxProgressbar, AnimatedBarSleepsBetweenItsSteps)
     unsigned long long cpu = ProcessCpuMs() - cpu0;
     DWORD elapsed = ::GetTickCount() - start;
     int steps = bar->Phase() - phase0;
-    EXPECT_LT(cpu, elapsed / 20) << "processor time of the process in ms over " << elapsed << " ms";
+    EXPECT_LT(cpu, elapsed / 4) << "processor time of the process in ms over " << elapsed << " ms";
     // 75 steps of 40 ms in 3 s (the phase counts the drawings, up to 180).
     EXPECT_GE(steps, 45);
     EXPECT_LE(steps, 80);

@@ -250,10 +250,21 @@ TEST(NoxButton, ClicksAndTheMessagesTheOwnerReceives)
     EXPECT_TRUE(g_owner.Matches({"NoxEvent 48907 from CNoxButton", "WM_COMMAND 21"}));
 
     // Enter typed on the focused button clicks; a second within 10 ms does not.
-    g_owner.Clear();
-    ::SendMessageW(b, WM_CHAR, 13, 1);
-    ::SendMessageW(b, WM_CHAR, 13, 1);
-    pump();
+    // On a loaded machine the two may lie further apart: such a pair is sent
+    // again (after a pause longer than the 10 ms). The button reads the same
+    // tick count between our two readings, so a pair we measured under 10 ms
+    // is one it counts as close as well.
+    bool close = false;
+    for (int attempt = 0; attempt < 50 && !close; ++attempt) {
+        ::Sleep(20);
+        g_owner.Clear();
+        const DWORD first = ::GetTickCount();
+        ::SendMessageW(b, WM_CHAR, 13, 1);
+        ::SendMessageW(b, WM_CHAR, 13, 1);
+        close = ::GetTickCount() - first < 10;
+        pump();
+    }
+    ASSERT_TRUE(close) << "no two keys within 10 ms";
     EXPECT_TRUE(g_owner.Matches({"NoxEvent 48907 from CNoxButton", "WM_COMMAND 21"}));
 
     // A callback that sets the record's flag keeps the command back.

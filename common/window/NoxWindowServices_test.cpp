@@ -3,6 +3,7 @@
 #include "NoxScrollbar.h"
 #include "NoxTime.h"
 #include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
 #include <atomic>
 #include <mutex>
 #include <vector>
@@ -253,8 +254,11 @@ TEST(NoxScrollbar, PressesReportTheirRequestsToTheOwner)
     owner.Destroy();
 }
 
-TEST(NoxScrollbar, HeldButtonRepeatsAfterFourTicks)
+// The repeat hit-tests the real pointer, which other programs on the display
+// may move: a screen case, run alone.
+TEST(ScreenNoxScrollbar, HeldButtonRepeatsAfterFourTicks)
 {
+    WINDOW_REQUIRE_SCREEN();
     CScrollOwner owner;
     ASSERT_TRUE(CreateTop(owner, CNoxRect(0, 0, 300, 300)));
     CNoxScrollbar bar;

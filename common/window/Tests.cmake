@@ -6,7 +6,7 @@ endif()
 # display.
 if(TARGET window_tests)
   add_test(NAME WindowScreenTests.Serial
-           COMMAND window_tests --gtest_filter=Screen*
+           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> --gtest_filter=Screen*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(WindowScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -23,7 +23,7 @@ if(TARGET window_tests)
            COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/window/make_formtexts.py ${_formtext_dir})
   set_tests_properties(FormTextPython.WriteTexts PROPERTIES FIXTURES_SETUP FormTexts)
   add_test(NAME FormTextPython.ReadBack
-           COMMAND window_tests --gtest_filter=NoxEditFormatPython.*
+           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> --gtest_filter=NoxEditFormatPython.*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(FormTextPython.ReadBack PROPERTIES
     ENVIRONMENT "KELMIO_FORMTEXT_DIR=Z:${_formtext_dir}"
@@ -68,6 +68,7 @@ add_test(NAME NoxColorSettings.DefaultProfileInRegistry
                  -DFILTER=NoxColorSettingsProfile.*
                  -DSWITCH=KELMIO_COLOR_SCHEME_PROFILE
                  -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/window/nox_color_settings_ok.txt
+                 -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_SOURCE_DIR}/common/core/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)

@@ -128,6 +128,17 @@ class CanBusServer:
             time.sleep(0.01)
         return False
 
+    def drop_client(self, number):
+        """Ends the connection of one client, as a bus that goes away would."""
+        with self._lock:
+            clients = [c for c in self._clients if c.number == number]
+        for c in clients:
+            try:
+                c.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+        return bool(clients)
+
     # -- workers -----------------------------------------------------------
     def _accept_loop(self):
         while not self._stop:

@@ -419,6 +419,7 @@ class SerialSide:
         self.pty = pty
         self.faults = []
         self.addr = 0
+        self.line = 0  # counts the hang-ups
         self.stop = threading.Event()
         self.thread = threading.Thread(target=self.loop, daemon=True)
         self.thread.start()
@@ -452,7 +453,11 @@ class SerialSide:
             except OSError:
                 time.sleep(0.01)
                 continue
+            line = self.line
             for b in data:
+                # What the old line had sent beyond a hang-up is gone with it.
+                if self.line != line:
+                    break
                 yield b
 
     def loop(self):
@@ -553,6 +558,7 @@ class SerialSide:
                 if len(buf) == 16 and u.has("cut", "pipe"):
                     u.log("CUT")
                     self.pty.renew()
+                    self.line += 1
                     raise LineCut
             s, ack = u.store(0, self.addr, buf)
             self.late()

@@ -7,6 +7,8 @@ enciphered body (lower-case hex) + "{MD5}".
   plain.exf      without the XML declaration, names in mixed case
   declared.exf   with the declaration and entity forms in the texts
   damaged.exf    as declared.exf, with a trailer digest that does not match
+  ecu.exf        a control unit with data logging, a web data sheet and ports
+                 of all three kinds, one of them excluding two others
 """
 import hashlib
 import os
@@ -32,6 +34,18 @@ DECLARED = ('<?xml version="1.0" encoding="UTF-16"?>\r\n'
             '         <symbol name="DigIn"/>\r\n      </input>\r\n   </inputs>\r\n'
             '   <outputs>\r\n   </outputs>\r\n   <moduls>\r\n   </moduls>\r\n</device>\r\n')
 
+ECU = ('<?xml version="1.0" encoding="UTF-16"?>\r\n'
+       '<device ext="false" id="0xabc" date="2023/04/05" version="V 2.1" name="Steuerger&#228;t 12" '
+       'DataLog="1" URL="https://example.invalid/datenblatt.pdf" ImageFile="">\r\n'
+       '   <description>Zwei Eing&#228;nge[br]ein Ausgang</description>\r\n'
+       '   <inputs>\r\n'
+       '      <input name="Taster"><mutes name="AnaIn"/><mutes name="Frequenz"/><symbol name="DigIn"/></input>\r\n'
+       '      <input name="Poti"><symbol name="AnaIn"/></input>\r\n'
+       '   </inputs>\r\n'
+       '   <outputs>\r\n      <output name="Lampe"><symbol name="DigOut"/></output>\r\n   </outputs>\r\n'
+       '   <moduls>\r\n      <modul name="Display"><mutes name="DigOut"/><symbol name="CanDisplay"/></modul>\r\n'
+       '   </moduls>\r\n</device>\r\n')
+
 
 def encipher(text):
     table = cipher_map(KEY)
@@ -49,7 +63,7 @@ def framed(text, damaged=False):
 def main(folder):
     os.makedirs(folder, exist_ok=True)
     for name, data in (('plain.exf', framed(PLAIN)), ('declared.exf', framed(DECLARED)),
-                       ('damaged.exf', framed(DECLARED, damaged=True))):
+                       ('damaged.exf', framed(DECLARED, damaged=True)), ('ecu.exf', framed(ECU))):
         with open(os.path.join(folder, name), 'wb') as f:
             f.write(data)
 

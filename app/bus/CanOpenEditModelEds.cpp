@@ -1,0 +1,91 @@
+#include "CanOpenEditModel.h"
+#include "CanOpenDefaults.h"
+#include "ProjectMainFrameModel.h"
+
+namespace {
+
+// The EDS data types the project has a code for (CiA 301 numbering):
+// BOOLEAN, INTEGER8 to INTEGER32, UNSIGNED8 to UNSIGNED32, VISIBLE_STRING.
+bool HasProjectCode(BYTE edsType)
+{
+    return (edsType >= 1 && edsType <= 7) || edsType == 9;
+}
+
+} // namespace
+
+CCanOpenEditModel::EnResult CCanOpenEditModel::ImportEdsText(const CString& text, CString& message)
+{
+    message.Empty();
+    CCanOpen eds;
+    // "$NODEID" values are read with the unit's node.
+    eds.nodeId = (BYTE)GetNodeId();
+    eds.ReadEDS(text);
+    if (text.IsEmpty() || eds.dictionary.GetSize() == 0) {
+        message = L"Die Datei enth\u00e4lt keine CANopen-Objekte; das Dictionary bleibt unver\u00e4ndert.";
+        return RESULT_REFUSED;
+    }
+    // Objects of a type without a project code would come back as Boolean.
+    CString refused;
+    for (int i = eds.dictionary.GetSize() - 1; i >= 0; --i) {
+        CANOPEN_DICTIONARY_ENTRY* object = eds.dictionary[i];
+        bool bad = false;
+        for (int k = 0; k < object->elements.GetSize() && !bad; ++k)
+            bad = !HasProjectCode(object->elements[k].dataType);
+        if (!bad)
+            continue;
+        CString line;
+        line.Format(L"0x%.4X %s\r\n", (unsigned)object->index, object->name.GetString());
+        refused = line + refused;
+        delete object;
+        eds.dictionary.RemoveAt(i);
+    }
+    if (eds.dictionary.GetSize() == 0) {
+        message = L"Die Datei enth\u00e4lt keine importierbaren CANopen-Objekte; das Dictionary bleibt "
+                  L"unver\u00e4ndert.\r\n" + refused;
+        return RESULT_REFUSED;
+    }
+    FillDefaultDictionary(false);
+    eds.MergeInto(Block());
+    Block().DeviceName = m_strDeviceName;
+    Block().HeartbeatTimer = m_wHeartbeat;
+    m_bModified = true;
+    if (refused.IsEmpty())
+        return RESULT_STORED;
+    message = L"Diese Objekte haben einen Datentyp, den das Projekt nicht kennt, und wurden nicht "
+              L"importiert:\r\n" + refused;
+    return RESULT_STORED_WARNING;
+}
+
+BYTE CCanOpenEditModel::BaudFlagOfCode(int code)
+{
+    CProjectFile::CAN_Baudrates rates;
+    CProjectFile::CAN_Baudrates::BAUDRATE_ITEM* row = rates.FindCode(code);
+    if (!row)
+        return 0;
+    switch (row->KBit) {
+    case 1000: return CCanOpen::BAUD_1000;
+    case 500: return CCanOpen::BAUD_500;
+    case 250: return CCanOpen::BAUD_250;
+    case 125: return CCanOpen::BAUD_125;
+    case 50: return CCanOpen::BAUD_50;
+    default: return 0;
+    }
+}
+
+CString CCanOpenEditModel::ExportEdsText(const CString& fileName, const SYSTEMTIME* now)
+{
+    BuildWorkingCopy();
+    CProjectFile::CANOPEN device;
+    device.DeviceName = Block().DeviceName;
+    device.HeartbeatTimer = Block().HeartbeatTimer;
+    device.Filename = fileName;
+    CProjectFile::PROJECTHISTORY& history = m_pProject->m_Project.history;
+    device.Fileversion = history.Version.GetSize() ? history.Version[history.Version.GetSize() - 1] : CString(L"1");
+    device.Creator = device.Modificator = device.VendorName = L"Vandrel";
+    device.Comments = L"Automatic generated EDS by Vandrel";
+    device.ProductName = m_pProject->m_Project.info.Name;
+    device.ProductNumber = L"1";
+    device.RevisionNumber = L"1";
+    device.SupportedBaudRate = BaudFlagOfCode(m_pProject->m_Project.config.EcuBaudCode);
+    return CCanOpen::WriteEDS(&m_aWorkDictionary, &device, now);
+}

@@ -1,0 +1,231 @@
+#include "EditorsTestUtil.h"
+#include "NoxSettings.h"
+#include "PanePropertyView.h"
+#include "ProjectMainFrameModel.h"
+#include "QorAppSettings.h"
+#include "ScreenBmpTestUtil.h"
+#include "TestMsgSequence.h"
+#include "WindowTestUtil.h"
+
+namespace {
+
+const COLORREF kActive = RGB(255, 200, 0);
+const COLORREF kBorder = RGB(0, 128, 0);
+const COLORREF kText = RGB(0, 0, 160);
+
+// The pane with the change message recorded as it arrives.
+class CRecordingPane : public CPanePropertyView
+{
+public:
+    explicit CRecordingPane(CWnd* parent, TestMsgSequence& log) : CPanePropertyView(parent), m_Log(log) {}
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_PROPERTYCHANGED)
+            m_Log.Add("WM_PROPERTYCHANGED");
+        return CPanePropertyView::WindowProc(message, wParam, lParam);
+    }
+    TestMsgSequence& m_Log;
+};
+
+class Host : public IPropertyPaneHost
+{
+public:
+    Host(TestMsgSequence& log, CProjectMainFrameModel& model) : m_Log(log), m_Model(model) {}
+    CProjectMainFrameModel* GetPropertyProject() override
+    {
+        m_Log.Add("project");
+        return &m_Model;
+    }
+    void RedrawSheet() override { m_Log.Add("redraw sheet"); }
+    TestMsgSequence& m_Log;
+    CProjectMainFrameModel& m_Model;
+};
+
+CSymbolContainer::PROPERTY& AddProperty(CSymbolContainer& s, LPCWSTR name, int type, int value)
+{
+    CSymbolContainer::PROPERTY& p = s.AddProperty();
+    p.Name = name;
+    p.Type = type;
+    p.Value = value;
+    p.vMax = 1000;
+    return p;
+}
+
+// A timer block with a value shown in a tag on its drawing.
+void Timer(CSymbolContainer& s, int localId)
+{
+    s.SetName(L"Verz\u00f6gerung");
+    s.SetLocalID(localId);
+    s.AddInputPort(L"Ein", CSymbolContainer::PORT_BOOL);
+    s.AddOutputPort(L"Aus", CSymbolContainer::PORT_BOOL);
+    AddProperty(s, L"Delay", CSymbolContainer::PROP_INT, 100).Desc = L"Verz\u00f6gerung in ms";
+    AddProperty(s, L"Fest", CSymbolContainer::PROP_INT, 3).Static = true;
+    AddProperty(s, L"Name", CSymbolContainer::PROP_TXT, 0).TextValue = L"T1";
+    AddProperty(s, L"Retrigger", CSymbolContainer::PROP_BOOL, 1);
+    CSymbolContainer::GFXITEM& box = s.AddGfxItem(false);
+    box.Type = VECTORGRAPH_ITEM::S_BOX;
+    box.Pos1 = {0, 0};
+    box.Pos2 = {120, 80};
+    box.Col1 = RGB(0, 0, 0);
+    box.Col2 = RGB(220, 230, 255);
+    CSymbolContainer::GFXITEM& tag = s.AddGfxItem(false);
+    tag.Type = VECTORGRAPH_ITEM::TAG;
+    tag.Pos1 = {10, 30};
+    tag.UTag = L"Delay";
+    tag.UValue = L"0x0064";
+    tag.FontFace = L"Arial";
+    tag.FontSize = 90;
+}
+
+class ScreenPropertyPane : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WINDOW_REQUIRE_SCREEN();
+        look.Col_ActiveArea = kActive;
+        look.Col_BorderColor = kBorder;
+        look.Col_TextColor = kText;
+        RyVariant value;
+        settings.Set(L"NoxSettings", value.Set((void*)&look, L"CNoxSettings"));
+        ASSERT_TRUE(parent.CreateEx(WS_EX_TOPMOST, nullptr, L"Eigenschaften", WS_POPUP | WS_VISIBLE | WS_BORDER, 40,
+                                    40, 300, 440, nullptr, nullptr));
+        pane.m_pSettings = &settings;
+        ASSERT_TRUE(pane.Create(CPanePropertyView::IDD, &parent));
+        pane.InitPane();
+        pane.SetHost(&host);
+        pane.SetWindowPos(nullptr, 0, 0, 298, 438, SWP_NOZORDER | SWP_SHOWWINDOW);
+    }
+    void TearDown() override
+    {
+        if (pane.GetSafeHwnd())
+            pane.DestroyWindow();
+        if (parent.GetSafeHwnd())
+            parent.DestroyWindow();
+    }
+    std::vector<bool> Writable()
+    {
+        std::vector<bool> lines;
+        for (int y = 1; y < pane.m_Grid.GetRows(); ++y)
+            lines.push_back(pane.m_Grid.GetLineProperty(y) != nullptr);
+        return lines;
+    }
+    // The preview's pixel.
+    COLORREF PreviewAt(int x, int y)
+    {
+        edtest::MemDC dc(CPanePropertyView::PREVIEW_SIZE, CPanePropertyView::PREVIEW_SIZE);
+        dc.Paste(pane.m_pPreviewBitmap);
+        return dc.At(x, y);
+    }
+
+    CNoxSettings look;
+    CQorAppSettings settings;
+    CWnd parent;
+    TestMsgSequence log;
+    CProjectMainFrameModel model;
+    Host host{log, model};
+    CRecordingPane pane{nullptr, log};
+};
+
+} // namespace
+
+TEST_F(ScreenPropertyPane, ReadOnlyRulesAndTheIdLabel)
+{
+    CSymbolContainer library;
+    Timer(library, 0);
+    pane.ShowSymbol(&library, true);
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), Writable()) << "a library symbol";
+    EXPECT_EQ(nullptr, pane.m_pEditSymbol);
+    ASSERT_NE(nullptr, pane.m_pPreviewBitmap);
+    EXPECT_NE(kActive, PreviewAt(2, 2)) << "no label without a LocalID";
+
+    CSymbolContainer bus;
+    Timer(bus, 12);
+    bus.m_Properties[0].Desc = L"CAN_MSG";
+    pane.ShowSymbol(&bus, false);
+    EXPECT_EQ((std::vector<bool>{false, false, false, false}), Writable()) << "a generated bus symbol";
+
+    CSymbolContainer placed;
+    Timer(placed, 7);
+    pane.ShowSymbol(&placed, false);
+    EXPECT_EQ((std::vector<bool>{true, false, false, true}), Writable()) << "static and TXT stay read-only";
+    EXPECT_EQ(&placed, pane.m_pEditSymbol);
+    // The label " ID: 7 " in the top-left corner: framed, filled, lettered.
+    EXPECT_EQ(kBorder, PreviewAt(0, 0));
+    EXPECT_EQ(kActive, PreviewAt(2, 2));
+    CClientDC screen(&pane);
+    CFont font;
+    font.CreateFont(-20, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+    CFont* old = screen.SelectObject(&font);
+    CSize extent = screen.GetTextExtent(L" ID: 7 ");
+    screen.SelectObject(old);
+    edtest::MemDC preview(CPanePropertyView::PREVIEW_SIZE, CPanePropertyView::PREVIEW_SIZE);
+    preview.Paste(pane.m_pPreviewBitmap);
+    EXPECT_EQ(kBorder, preview.At(extent.cx - 1, extent.cy / 2));
+    EXPECT_NE(kBorder, preview.At(extent.cx + 1, extent.cy / 2));
+    RECT ink = preview.Ink(1, 1, extent.cx - 1, extent.cy - 1, kActive);
+    EXPECT_LT(ink.left, ink.right) << "the label's text";
+    EXPECT_GT(preview.Count(kText), 20);
+
+    pane.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpUntil([] { return false; }, 300);
+    CRect r;
+    parent.GetWindowRect(&r);
+    EXPECT_TRUE(SaveScreenBmp("property_pane.bmp", r));
+    // The preview area is framed in black.
+    CRect area;
+    pane.m_PreviewArea.GetWindowRect(&area);
+    HDC dc = ::GetDC(nullptr);
+    EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(dc, area.left, (area.top + area.bottom) / 2));
+    EXPECT_EQ(RGB(0, 0, 0), ::GetPixel(dc, (area.left + area.right) / 2, area.bottom - 1));
+    ::ReleaseDC(nullptr, dc);
+
+    // Nothing: an empty grid and no preview.
+    pane.ShowSymbol(nullptr, false);
+    EXPECT_EQ(1, pane.m_Grid.GetRows());
+    EXPECT_EQ(nullptr, pane.m_pPreviewBitmap);
+    EXPECT_EQ(nullptr, pane.m_pEditSymbol);
+}
+
+TEST_F(ScreenPropertyPane, AChangeMarksTheProjectWithoutASnapshot)
+{
+    CSymbolContainer placed;
+    Timer(placed, 7);
+    model.TakeSnapshot();
+    model.m_bModified = false;
+    model.m_bCompiled = true;
+    const int snapshots = model.GetSnapshotCount();
+    pane.ShowSymbol(&placed, false);
+
+    pane.m_Grid.SetCellText(1, 1, L"0x1F4");
+    pane.m_Grid.GridEditCell(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= 3; }, 3000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(log.Matches({"WM_PROPERTYCHANGED", "project", "redraw sheet"}));
+    EXPECT_EQ(500, placed.m_Properties[0].Value);
+    EXPECT_EQ(L"0x01F4", placed.m_GfxItems[1].UValue) << "the tag shows the new value";
+    EXPECT_TRUE(model.m_bModified);
+    EXPECT_FALSE(model.m_bCompiled);
+    EXPECT_EQ(snapshots, model.GetSnapshotCount());
+
+    // The BOOL line's choice goes the same way.
+    log.Clear();
+    pane.m_Grid.SetCurSel(1, 4, 0);
+    pane.m_Grid.GridComboSelChange(1, 4);
+    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= 3; }, 3000));
+    EXPECT_TRUE(log.Matches({"WM_PROPERTYCHANGED", "project", "redraw sheet"}));
+    EXPECT_EQ(0, placed.m_Properties[3].Value);
+
+    // A library symbol changes nothing and posts nothing.
+    log.Clear();
+    CSymbolContainer library;
+    Timer(library, 0);
+    pane.ShowSymbol(&library, true);
+    pane.m_Grid.SetCellText(1, 1, L"5");
+    pane.m_Grid.GridEditCell(1, 1);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(log.Matches({}));
+    EXPECT_EQ(100, library.m_Properties[0].Value);
+}

@@ -1,0 +1,374 @@
+// Sorting a grid through its titles: the method of a row in the title
+// attribute, the sort icon and the direction of repeated clicks, dates in
+// a date format, chained lines, frozen lines and the sort of a range.
+// Every sort test sets the collation it depends on.
+#include "GridTestUtil.h"
+#include "NoxGrid.h"
+#include "QorGrid.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kMethodKey = L"__|AUTOSORT|__";
+
+// rows x lines cells of 80 x 30 on a hidden window; line 0 holds the
+// titles "T0", "T1", ...
+struct SortGrid
+{
+    gridtest::HiddenHost host;
+    CQorGrid grid;
+
+    bool Open(int rows, int lines)
+    {
+        if (!host.Attach(grid))
+            return false;
+        grid.CreateTable(rows, lines);
+        for (int x = 0; x < rows; ++x) {
+            grid.SetCellWidth(x, 80);
+            grid.SetCellText(x, 0, (L"T" + std::to_wstring(x)).c_str());
+        }
+        for (int y = 0; y < lines; ++y)
+            grid.SetCellHeight(y, 30);
+        grid.SetFrozen(0, 1);
+        grid.Redraw();
+        return true;
+    }
+    // The texts of row x below the frozen lines in the order of the lines'
+    // tops; row 0 is read in line order for the tops, so that it shows how
+    // the lines moved, not what the sort saw.
+    std::wstring Column(int x, int from = 1)
+    {
+        std::vector<std::pair<int, int>> byTop;
+        for (int y = from; y < grid.GetRows(); ++y)
+            byTop.push_back({grid.GetCellPointer(0, y)->GetPosY(), y});
+        std::sort(byTop.begin(), byTop.end());
+        std::wstring out;
+        for (auto& t : byTop)
+            out += (out.empty() ? L"" : L", ") + std::wstring((LPCWSTR)grid.GetCellString(x, t.second));
+        return out;
+    }
+    void Fill(int x, const std::vector<std::wstring>& texts)
+    {
+        for (size_t i = 0; i < texts.size(); ++i)
+            grid.SetCellText(x, (int)i + 1, texts[i].c_str());
+        grid.Redraw();
+    }
+};
+
+} // namespace
+
+// ---- the comparators the grid sorts with ------------------------------------------
+
+TEST(GridSortComparators, CaseAndLeadingNumbers)
+{
+    struct Case
+    {
+        const char* collation;
+        int (*compare)(const void*, const void*);
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"C", &CNoxGrid::_I_compareText, "abc", "ABC", 0},
+        {"German_Germany.1252", &CNoxGrid::_I_compareText, "abc", "ABC", 0},
+        {"C", &CNoxGrid::_I_compareNumber, "abc", "0", 0},
+        {"C", &CNoxGrid::_I_compareNumber, "9", "10", -1},
+        {"German_Germany.1252", &CNoxGrid::_I_compareNumber, "12.5 V", "12.4", 1},
+    };
+    for (const Case& c : cases) {
+        gridtest::Collation collation(c.collation);
+        ASSERT_TRUE(collation.Ok()) << c.collation;
+        const char *a = c.a, *b = c.b;
+        const int result = c.compare(&a, &b);
+        EXPECT_EQ((result > 0) - (result < 0), c.expected) << c.collation << ": " << c.a << " / " << c.b;
+    }
+}
+
+// ---- methods --------------------------------------------------------------------------
+
+TEST(GridAutoSort, NumbersAndTextsByTheTitlesMethod)
+{
+    struct Case
+    {
+        const char* collation;
+        const wchar_t* method; // stored as it stands in the title attribute
+        int methodNumber;      // what GetSortMethod reads from it
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {"C", L"Number", 1, L"abc, 9, 10"},
+        {"C", L"Alpha", 0, L"10, 9, abc"},
+        {"German_Germany.1252", L"Number", 1, L"abc, 9, 10"},
+        {"German_Germany.1252", L"Alpha", 0, L"10, 9, abc"},
+        // Only the exact word counts; anything else sorts as text.
+        {"C", L"number", -1, L"10, 9, abc"},
+        {"C", L"NUMBER", -1, L"10, 9, abc"},
+    };
+    for (const Case& c : cases) {
+        gridtest::Collation collation(c.collation);
+        ASSERT_TRUE(collation.Ok());
+        SortGrid g;
+        ASSERT_TRUE(g.Open(2, 4));
+        g.Fill(1, {L"9", L"abc", L"10"});
+        g.grid.SetAutoSortRows(true);
+        g.grid.SetUserAttrib(1, 0, kMethodKey, c.method);
+        EXPECT_EQ(g.grid.GetSortMethod(1), c.methodNumber) << c.collation << " " << gridtest::Narrow(c.method);
+        g.grid.AutoSort(1, false, true);
+        EXPECT_EQ(g.Column(1), c.expected) << c.collation << " " << gridtest::Narrow(c.method);
+    }
+}
+
+TEST(GridAutoSort, SwitchingOnResetsEveryTitleToAlpha)
+{
+    SortGrid g;
+    ASSERT_TRUE(g.Open(5, 3));
+    EXPECT_FALSE(g.grid.GetAutoSortRows());
+    // Before auto-sort no title has a method.
+    EXPECT_EQ(g.grid.GetSortMethod(3), -1);
+    g.grid.SetSortMethod(3, 2);
+    EXPECT_EQ(g.grid.GetSortMethod(3), 2);
+    EXPECT_FALSE(g.grid.GetCellPointer(3, 0)->IsFlagSet(QGF_SORTABLE)) << "the method alone marks nothing";
+    g.grid.SetAutoSortRows(true);
+    EXPECT_TRUE(g.grid.GetAutoSortRows());
+    EXPECT_EQ(g.grid.GetSortMethod(3), 0);
+    EXPECT_EQ(g.grid.GetUserAttrib(3, 0, kMethodKey), CString(L"Alpha"));
+    for (int x = 0; x < 5; ++x)
+        EXPECT_TRUE(g.grid.GetCellPointer(x, 0)->IsFlagSet(QGF_SORTABLE)) << x;
+    EXPECT_FALSE(g.grid.GetCellPointer(3, 1)->IsFlagSet(QGF_SORTABLE)) << "only the title line";
+
+    g.grid.SetSortMethod(1, 1);
+    g.grid.SetSortMethod(2, 7);
+    EXPECT_EQ(g.grid.GetSortMethod(1), 1);
+    EXPECT_EQ(g.grid.GetUserAttrib(2, 0, kMethodKey), CString(L"Alpha"));
+    g.grid.SetAutoSortRows(false);
+    EXPECT_FALSE(g.grid.GetCellPointer(1, 0)->IsFlagSet(QGF_SORTABLE));
+    EXPECT_EQ(g.grid.GetSortMethod(1), 0);
+    // Outside the table: nothing happens, nothing is read.
+    g.grid.SetSortMethod(9, 1);
+    EXPECT_EQ(g.grid.GetSortMethod(9), -1);
+    EXPECT_EQ(g.grid.GetSortIcon(9), 0);
+}
+
+// ---- icon and direction ---------------------------------------------------------------
+
+TEST(GridAutoSort, IconOnlyOnSortableTitlesAndExchanged)
+{
+    SortGrid g;
+    ASSERT_TRUE(g.Open(3, 3));
+    g.grid.SetSortIcon(1, 1);
+    EXPECT_EQ(g.grid.GetSortIcon(1), 0) << "a title without the sortable bit";
+    g.grid.SetAutoSortRows(true);
+    const int given[] = {1, 2, 0, 3};
+    const int stored[] = {2, 1, 0, 3};
+    for (int i = 0; i < 4; ++i) {
+        g.grid.SetSortIcon(1, given[i]);
+        EXPECT_EQ(g.grid.GetSortIcon(1), stored[i]) << "given " << given[i];
+    }
+    g.grid.SetSortIcon(0, 1);
+    g.grid.SetSortIcon(2, 2);
+    g.grid.EraseSortIcons();
+    for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(g.grid.GetSortIcon(x), 0) << x;
+    g.grid.SetSortIcon(2, 2);
+    g.grid.SetAutoSortRows(true);
+    EXPECT_EQ(g.grid.GetSortIcon(2), 0) << "switching on again clears the icons";
+}
+
+TEST(GridAutoSort, SameTitleTurnsRoundAnotherKeepsTheDirection)
+{
+    gridtest::Collation collation("C");
+    ASSERT_TRUE(collation.Ok());
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 4));
+    g.Fill(0, {L"b", L"c", L"a"});
+    g.Fill(1, {L"y", L"x", L"z"});
+    g.grid.SetAutoSortRows(true);
+
+    g.grid.AutoSort(0, false, true);
+    EXPECT_EQ(g.grid.GetSortDirection(), 1);
+    EXPECT_EQ(g.grid.GetSortIcon(0), 2) << "ascending shows the downward triangle";
+    EXPECT_EQ(g.Column(0), L"a, b, c");
+    g.grid.AutoSort(0, false, true);
+    EXPECT_EQ(g.grid.GetSortDirection(), 2);
+    EXPECT_EQ(g.grid.GetSortIcon(0), 1);
+    EXPECT_EQ(g.Column(0), L"c, b, a");
+
+    // Another title: still descending; the icon moves there.
+    g.grid.AutoSort(1, false, true);
+    EXPECT_EQ(g.grid.GetSortDirection(), 2);
+    EXPECT_EQ(g.grid.GetLastSortedRow(), 1);
+    EXPECT_EQ(g.grid.GetSortIcon(0), 0);
+    EXPECT_EQ(g.grid.GetSortIcon(1), 1);
+    EXPECT_EQ(g.Column(1), L"z, y, x");
+
+    // An explicit direction leaves the last row and the other icons alone.
+    g.grid.SetSortIcon(0, 1);
+    g.grid.AutoSort(1, true, true);
+    EXPECT_EQ(g.grid.GetSortDirection(), 1);
+    EXPECT_EQ(g.grid.GetSortIcon(1), 2);
+    EXPECT_EQ(g.grid.GetSortIcon(0), 2);
+    EXPECT_EQ(g.Column(1), L"x, y, z");
+    g.grid.AutoSort(1, false, true);
+    EXPECT_EQ(g.grid.GetSortDirection(), 2) << "row 1 is still the last sorted row";
+}
+
+TEST(GridAutoSort, EmptyMethodBecomesAlpha)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 4));
+    g.Fill(1, {L"10", L"9", L"abc"});
+    g.grid.GetCellPointer(1, 0)->SetSortable(true);
+    g.grid.AutoSort(1, false, true);
+    EXPECT_EQ(g.grid.GetUserAttrib(1, 0, kMethodKey), CString(L"Alpha"));
+    EXPECT_EQ(g.Column(1), L"10, 9, abc");
+}
+
+// ---- dates --------------------------------------------------------------------------
+
+TEST(GridDateSort, ReadsTheDateFormat)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 4));
+    // As plain text 15.06.2019 would come last.
+    g.Fill(1, {L"02.01.2020", L"15.06.2019", L"01.02.2019"});
+    EXPECT_EQ(g.grid.GetDateSortFormat(), CString());
+    g.grid.DateSort(1, true);
+    EXPECT_EQ(g.Column(1), L"02.01.2020, 15.06.2019, 01.02.2019") << "no format: nothing moves";
+
+    g.grid.SetDateSortFormat(L"DD.MM.YYYY");
+    g.grid.DateSort(1, true);
+    EXPECT_EQ(g.Column(1), L"01.02.2019, 15.06.2019, 02.01.2020");
+    g.grid.DateSort(1, false);
+    EXPECT_EQ(g.Column(1), L"02.01.2020, 15.06.2019, 01.02.2019");
+
+    // Through the title's method.
+    g.grid.SetAutoSortRows(true);
+    g.grid.SetSortMethod(1, 2);
+    g.grid.AutoSort(1, false, true);
+    EXPECT_EQ(g.Column(1), L"01.02.2019, 15.06.2019, 02.01.2020");
+    EXPECT_THROW(g.grid.DateSort(5, true), CInvalidArgException*);
+}
+
+TEST(GridDateSort, FirstSortedLineBelowTwoFrozenLines)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 5));
+    g.grid.SetCellHeight(0, 25);
+    g.grid.SetCellHeight(1, 35);
+    g.grid.SetFrozen(0, 2);
+    g.Fill(1, {L"01.01.1990", L"03.03.2003", L"01.01.2001", L"02.02.2002"});
+    g.grid.SetDateSortFormat(L"DD.MM.YYYY");
+    g.grid.DateSort(1, true);
+    EXPECT_EQ(g.Column(1, 2), L"01.01.2001, 02.02.2002, 03.03.2003");
+    EXPECT_EQ(g.grid.GetCellPointer(1, 3)->GetPosY(), 60) << "25 + 35";
+    EXPECT_EQ(g.grid.GetCellPointer(0, 3)->GetPosY(), 60);
+    EXPECT_EQ(g.grid.GetCellPointer(1, 2)->GetPosY(), 120);
+    EXPECT_EQ(g.grid.GetCellPointer(1, 1)->GetPosY(), 25) << "the frozen line stays";
+}
+
+TEST(GridDateSort, ChainedLinesStayWithTheirMaster)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 6));
+    // Line 2 is the master of lines 3 and 4; their own dates do not count.
+    g.Fill(1, {L"05.05.2005", L"02.02.2002", L"09.09.2009", L"01.01.2001", L"03.03.2003"});
+    g.Fill(0, {L"a", L"Master", L"erste", L"zweite", L"b"});
+    g.grid.ChainLineTo(3, 2);
+    g.grid.ChainLineTo(4, 2);
+    g.grid.SetDateSortFormat(L"DD.MM.YYYY");
+    g.grid.DateSort(1, true);
+    EXPECT_EQ(g.Column(0), L"Master, erste, zweite, b, a");
+    g.grid.DateSort(1, false);
+    EXPECT_EQ(g.Column(0), L"a, b, zweite, erste, Master");
+
+    // The same through the title's method, descending.
+    g.grid.SetAutoSortRows(true);
+    g.grid.SetSortMethod(1, 2);
+    g.grid.AutoSort(1, true, false);
+    EXPECT_EQ(g.Column(0), L"a, b, zweite, erste, Master");
+}
+
+// ---- a range of lines ---------------------------------------------------------------
+
+TEST(GridRangeSort, OnlyTheRangeMoves)
+{
+    gridtest::Collation collation("C");
+    struct Case
+    {
+        const char* name;
+        int y1, y2, method;
+        bool ascending;
+        const wchar_t* expected;
+    };
+    // Lines 1..6 hold 40, 30, 100, 20, abc, 10.
+    const Case cases[] = {
+        {"numbers", 2, 5, 1, true, L"40, abc, 20, 30, 100, 10"},
+        {"numbers, ends exchanged", 5, 2, 1, true, L"40, abc, 20, 30, 100, 10"},
+        {"numbers descending", 2, 5, 1, false, L"40, 100, 30, 20, abc, 10"},
+        {"text", 2, 5, 0, true, L"40, 100, 20, 30, abc, 10"},
+        {"other method as text", 2, 5, 9, true, L"40, 100, 20, 30, abc, 10"},
+        {"beyond the last line", 2, 7, 1, true, L"40, 30, 100, 20, abc, 10"},
+        {"negative", -1, 3, 1, true, L"40, 30, 100, 20, abc, 10"},
+        {"dates without a format", 1, 6, 2, true, L"40, 30, 100, 20, abc, 10"},
+    };
+    for (const Case& c : cases) {
+        SortGrid g;
+        ASSERT_TRUE(g.Open(2, 7));
+        g.Fill(1, {L"40", L"30", L"100", L"20", L"abc", L"10"});
+        g.grid.RangeSort(1, c.y1, c.y2, c.method, c.ascending, false);
+        EXPECT_EQ(g.Column(1), c.expected) << c.name;
+    }
+}
+
+TEST(GridRangeSort, EqualDatesKeepRangeOrderDescending)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 5));
+    g.Fill(1, {L"01.01.2000", L"07.07.2007", L"01.01.2000", L"03.03.2003"});
+    g.Fill(0, {L"a", L"b", L"c", L"d"});
+    g.grid.SetDateSortFormat(L"DD.MM.YYYY");
+    g.grid.RangeSort(1, 1, 4, 2, false, false);
+    EXPECT_EQ(g.Column(0), L"b, d, a, c");
+    g.grid.RangeSort(1, 1, 4, 2, true, true);
+    EXPECT_EQ(g.Column(0), L"c, a, d, b");
+}
+
+TEST(GridRangeSort, DisplayPositionsNameTheLinesShown)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(3, 6));
+    // After the first sort, display positions 1..5 show 1, 2, 3, 4, 5 of
+    // row 2 while the stored lines hold them in another order.
+    g.Fill(2, {L"5", L"3", L"1", L"4", L"2"});
+    g.Fill(1, {L"e", L"a", L"d", L"c", L"b"});
+    g.grid.Sort(2, true, true);
+    ASSERT_EQ(g.Column(2), L"1, 2, 3, 4, 5");
+    ASSERT_EQ(g.Column(1), L"d, b, a, c, e");
+    // Display positions 1..3 are the lines showing d, b, a.
+    g.grid.RangeSort(1, 1, 3, 0, true, true);
+    EXPECT_EQ(g.Column(1), L"a, b, d, c, e");
+    EXPECT_EQ(g.Column(2), L"3, 2, 1, 4, 5");
+}
+
+TEST(GridRangeSort, FrozenLinesNeverMove)
+{
+    gridtest::Collation collation("C");
+    SortGrid g;
+    ASSERT_TRUE(g.Open(2, 4));
+    g.Fill(1, {L"c", L"b", L"a"});
+    g.grid.SetCellText(1, 0, L"z");
+    g.grid.RangeSort(1, 0, 3, 0, true, false);
+    // The title would belong last; it stays on top.
+    EXPECT_EQ(g.grid.GetCellPointer(1, 0)->GetPosY(), 0);
+    EXPECT_EQ(g.Column(1, 0).substr(0, 3), L"z, ");
+}

@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+#include "DatePickerDlg.h"
+#include "DatetimeSpanDlg.h"
+#include "StockDialogTestUtil.h"
+
+using namespace stockdialogtest;
+
+namespace {
+
+std::string Stamp(const COleDateTime& t)
+{
+    if (t.GetStatus() != COleDateTime::valid)
+        return "invalid";
+    char buffer[32];
+    snprintf(buffer, sizeof(buffer), "%04d-%02d-%02d %02d:%02d:%02d", t.GetYear(), t.GetMonth(), t.GetDay(),
+             t.GetHour(), t.GetMinute(), t.GetSecond());
+    return buffer;
+}
+
+std::string Day(const SYSTEMTIME& st)
+{
+    char buffer[16];
+    snprintf(buffer, sizeof(buffer), "%04d-%02d-%02d", st.wYear, st.wMonth, st.wDay);
+    return buffer;
+}
+
+SYSTEMTIME FieldTime(HWND field)
+{
+    SYSTEMTIME st = {};
+    ::SendMessageW(field, DTM_GETSYSTEMTIME, 0, (LPARAM)&st);
+    return st;
+}
+
+SYSTEMTIME CalendarSelection(HWND calendar)
+{
+    SYSTEMTIME st = {};
+    ::SendMessageW(calendar, MCM_GETCURSEL, 0, (LPARAM)&st);
+    return st;
+}
+
+SYSTEMTIME MakeTime(int year, int month, int day)
+{
+    SYSTEMTIME st = {};
+    st.wYear = (WORD)year;
+    st.wMonth = (WORD)month;
+    st.wDay = (WORD)day;
+    st.wHour = 9;
+    return st;
+}
+
+// The notification the date field sends when the user changes its date.
+void NotifyFieldChanged(HWND field)
+{
+    NMDATETIMECHANGE change = {};
+    change.nmhdr.hwndFrom = field;
+    change.nmhdr.idFrom = (UINT_PTR)::GetDlgCtrlID(field);
+    change.nmhdr.code = DTN_DATETIMECHANGE;
+    change.dwFlags = GDT_VALID;
+    ::SendMessageW(field, DTM_GETSYSTEMTIME, 0, (LPARAM)&change.st);
+    ::SendMessageW(::GetParent(field), WM_NOTIFY, change.nmhdr.idFrom, (LPARAM)&change);
+}
+
+// The notification the calendar sends when the user picks a day.
+void NotifyCalendarChanged(HWND calendar)
+{
+    NMSELCHANGE change = {};
+    change.nmhdr.hwndFrom = calendar;
+    change.nmhdr.idFrom = (UINT_PTR)::GetDlgCtrlID(calendar);
+    change.nmhdr.code = MCN_SELCHANGE;
+    ::SendMessageW(calendar, MCM_GETCURSEL, 0, (LPARAM)&change.stSelStart);
+    change.stSelEnd = change.stSelStart;
+    ::SendMessageW(::GetParent(calendar), WM_NOTIFY, change.nmhdr.idFrom, (LPARAM)&change);
+}
+
+} // namespace
+
+TEST(DatetimeSpanDlg, OkGivesWholeDaysFromTheFields)
+{
+    CDatetimeSpanDlg dlg;
+    COleDateTime from(2024, 3, 5, 14, 30, 0), to(2024, 3, 7, 8, 0, 0);
+    dlg.SetSpan(from, to);
+    std::string shownFrom, shownTo;
+    bool optionVisible = true;
+    bool done = false;
+    INT_PTR result = RunModal(dlg,
+                              {[&] {
+                                   shownFrom = Day(FieldTime(Item(dlg, CDatetimeSpanDlg::IDC_FROM)));
+                                   shownTo = Day(FieldTime(Item(dlg, CDatetimeSpanDlg::IDC_TO)));
+                                   optionVisible = Visible(Item(dlg, CDatetimeSpanDlg::IDC_OPTION));
+                                   Click(Item(dlg, IDOK));
+                                   return true;
+                               }},
+                              &done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ("2024-03-05", shownFrom);
+    EXPECT_EQ("2024-03-07", shownTo);
+    EXPECT_FALSE(optionVisible);
+    COleDateTime a, b;
+    dlg.GetSpan(a, b);
+    EXPECT_EQ("2024-03-05 00:00:00", Stamp(a));
+    EXPECT_EQ("2024-03-07 23:59:59", Stamp(b));
+    EXPECT_FALSE(dlg.GetOptionSet());
+}
+
+TEST(DatetimeSpanDlg, OkTakesTheChangedFieldsAndTheOption)
+{
+    CDatetimeSpanDlg dlg;
+    COleDateTime from(2024, 3, 5, 14, 30, 0), to(2024, 3, 7, 8, 0, 0);
+    dlg.SetSpan(from, to);
+    dlg.AddOption(L"Erster Versuch");
+    dlg.AddOption(L"Nur Werktage");
+    std::wstring optionText;
+    RunModal(dlg, {[&] {
+                 SYSTEMTIME later = MakeTime(2024, 12, 31);
+                 ::SendMessageW(Item(dlg, CDatetimeSpanDlg::IDC_TO), DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&later);
+                 optionText = Text(Item(dlg, CDatetimeSpanDlg::IDC_OPTION));
+                 Click(Item(dlg, CDatetimeSpanDlg::IDC_OPTION));
+                 Press(dlg, IDOK);
+                 return true;
+             }});
+    EXPECT_EQ(L"Nur Werktage", optionText);
+    COleDateTime a, b;
+    dlg.GetSpan(a, b);
+    EXPECT_EQ("2024-03-05 00:00:00", Stamp(a));
+    EXPECT_EQ("2024-12-31 23:59:59", Stamp(b));
+    EXPECT_TRUE(dlg.GetOptionSet());
+}
+
+TEST(DatetimeSpanDlg, CancelKeepsTheSpanAndTheOption)
+{
+    CDatetimeSpanDlg dlg;
+    COleDateTime from(2024, 3, 5, 14, 30, 0), to(2024, 3, 7, 8, 0, 0);
+    dlg.SetSpan(from, to);
+    dlg.AddOption(L"Nur Werktage");
+    dlg.SetOption();
+    int checked = -1;
+    bool visible = false;
+    INT_PTR result = RunModal(dlg, {[&] {
+                                  HWND option = Item(dlg, CDatetimeSpanDlg::IDC_OPTION);
+                                  checked = (int)::SendMessageW(option, BM_GETCHECK, 0, 0);
+                                  visible = Visible(option);
+                                  Click(option);
+                                  SYSTEMTIME other = MakeTime(2023, 1, 2);
+                                  ::SendMessageW(Item(dlg, CDatetimeSpanDlg::IDC_FROM), DTM_SETSYSTEMTIME,
+                                                 GDT_VALID, (LPARAM)&other);
+                                  Click(Item(dlg, IDCANCEL));
+                                  return true;
+                              }});
+    EXPECT_EQ(IDCANCEL, result);
+    EXPECT_EQ(BST_CHECKED, checked);
+    EXPECT_TRUE(visible);
+    COleDateTime a, b;
+    dlg.GetSpan(a, b);
+    EXPECT_EQ("2024-03-05 14:30:00", Stamp(a));
+    EXPECT_EQ("2024-03-07 08:00:00", Stamp(b));
+    EXPECT_TRUE(dlg.GetOptionSet());
+}
+
+TEST(DatePickerDlg, FieldChangeIsTakenOverAndShownByTheCalendar)
+{
+    CDatePickerDlg dlg(true, L"Prüfdatum", L"Wann wurde geprüft?", nullptr);
+    dlg.SetDate(COleDateTime(2024, 3, 5, 14, 30, 0));
+    std::string fieldAtStart, calendarAtStart, calendarAfter;
+    std::wstring title, prompt;
+    bool done = false;
+    INT_PTR result = RunModal(dlg,
+                              {[&] {
+                                   HWND field = Item(dlg, CDatePickerDlg::IDC_DATE);
+                                   HWND calendar = Item(dlg, CDatePickerDlg::IDC_CALENDAR);
+                                   title = Text(dlg.GetSafeHwnd());
+                                   prompt = Text(Item(dlg, CDatePickerDlg::IDC_PROMPT));
+                                   fieldAtStart = Day(FieldTime(field));
+                                   calendarAtStart = Day(CalendarSelection(calendar));
+                                   SYSTEMTIME st = MakeTime(2025, 7, 14);
+                                   ::SendMessageW(field, DTM_SETSYSTEMTIME, GDT_VALID, (LPARAM)&st);
+                                   NotifyFieldChanged(field);
+                                   calendarAfter = Day(CalendarSelection(calendar));
+                                   Press(dlg, IDOK);
+                                   return true;
+                               }},
+                              &done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(L"Prüfdatum", title);
+    EXPECT_EQ(L"Wann wurde geprüft?", prompt);
+    EXPECT_EQ("2024-03-05", fieldAtStart);
+    EXPECT_EQ("2024-03-05", calendarAtStart);
+    EXPECT_EQ("2025-07-14", calendarAfter);
+    COleDateTime date = dlg.GetDate();
+    EXPECT_EQ(2025, date.GetYear());
+    EXPECT_EQ(7, date.GetMonth());
+    EXPECT_EQ(14, date.GetDay());
+}
+
+TEST(DatePickerDlg, CalendarChoiceReachesTheFieldAndSurvivesCancel)
+{
+    CDatePickerDlg dlg(false, L"", L"", nullptr);
+    dlg.SetDate(COleDateTime(2024, 3, 5, 0, 0, 0));
+    std::string fieldAfter;
+    std::wstring title, prompt;
+    RunModal(dlg, {[&] {
+                 title = Text(dlg.GetSafeHwnd());
+                 prompt = Text(Item(dlg, CDatePickerDlg::IDC_PROMPT));
+                 HWND calendar = Item(dlg, CDatePickerDlg::IDC_CALENDAR);
+                 SYSTEMTIME st = MakeTime(2024, 3, 21);
+                 ::SendMessageW(calendar, MCM_SETCURSEL, 0, (LPARAM)&st);
+                 NotifyCalendarChanged(calendar);
+                 fieldAfter = Day(FieldTime(Item(dlg, CDatePickerDlg::IDC_DATE)));
+                 Escape(dlg);
+                 return true;
+             }});
+    // Empty title and prompt keep the template's texts.
+    EXPECT_EQ(L"Datum auswählen", title);
+    EXPECT_EQ(L"Bitte wählen Sie das gewünschte Datum aus.", prompt);
+    EXPECT_EQ("2024-03-21", fieldAfter);
+    COleDateTime date = dlg.GetDate();
+    EXPECT_EQ(21, date.GetDay());
+    EXPECT_EQ(3, date.GetMonth());
+}
+
+TEST(DatePickerDlg, WithoutSetDateItShowsToday)
+{
+    CDatePickerDlg dlg;
+    SYSTEMTIME now = {};
+    ::GetLocalTime(&now);
+    std::string field, calendar;
+    RunModal(dlg, {[&] {
+                 field = Day(FieldTime(Item(dlg, CDatePickerDlg::IDC_DATE)));
+                 calendar = Day(CalendarSelection(Item(dlg, CDatePickerDlg::IDC_CALENDAR)));
+                 Press(dlg, IDOK);
+                 return true;
+             }});
+    EXPECT_EQ(Day(now), field);
+    EXPECT_EQ(Day(now), calendar);
+}

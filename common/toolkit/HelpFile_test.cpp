@@ -1,0 +1,171 @@
+// The help file reader on the hand-written fixtures under testdata/toolkit.
+#include <gtest/gtest.h>
+#include "HelpSystem.h"
+#include "CoreTestUtil.h"
+#include <string>
+
+namespace {
+
+CString HelpFixture(LPCWSTR name)
+{
+    CString path = CString(KELMIO_TESTDATA "/toolkit/") + name;
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
+typedef CHelpSystem::CTopic Topic;
+
+// The bold run tag of the fixture's FORMAT line, between its two BELs.
+const wchar_t* const kBold = L"\a{0:16777215:Arial:16:0:700:0:0:0}\a";
+
+void ExpectBasicTree(CHelpSystem& help)
+{
+    Topic* root = help.GetRoot();
+    ASSERT_EQ(1, root->m_Children.GetSize());
+    Topic* start = root->m_Children[0];
+    EXPECT_EQ(CString(L"Start"), start->m_sTitle);
+    EXPECT_EQ(10, start->m_nId);
+    EXPECT_EQ(CString(L"Text ") + kBold + L"\r\n    t\r\n", start->m_sText);
+    ASSERT_EQ(1, start->m_Children.GetSize());
+    Topic* details = start->m_Children[0];
+    EXPECT_EQ(CString(L"Details"), details->m_sTitle);
+    EXPECT_EQ(11, details->m_nId);
+    EXPECT_EQ(CString(L"More\r\n"), details->m_sText);
+    EXPECT_EQ(0, details->m_Children.GetSize());
+    EXPECT_EQ(nullptr, root->FindByTitle(L"Orphan"));
+    EXPECT_EQ(nullptr, root->FindById(12));
+}
+
+} // namespace
+
+TEST(HelpFile, ReadsTopicsFormatsAndDropsOrphans)
+{
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(HelpFixture(L"help_basic.qhf")));
+    ExpectBasicTree(help);
+}
+
+TEST(HelpFile, LastLineWithoutLineFeedReadsTheSame)
+{
+    std::string data = coretest::ReadAll(HelpFixture(L"help_basic.qhf"));
+    ASSERT_EQ('\n', data.back());
+    data.pop_back();
+    coretest::TempDir dir(L"kelmio_help");
+    CString path = dir.File(L"nolf.qhf");
+    ASSERT_TRUE(coretest::WriteAll(path, data));
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(path));
+    ExpectBasicTree(help);
+}
+
+// Files whose last line is one character without line feed. Such a line can
+// never end a topic (only an ENDENTRY does), so it joins no topic's text: the
+// reader reads it, keeps going to the end and leaves the tree as it was; a
+// one-character text line before a closing ENDENTRY without LF stays whole.
+TEST(HelpFile, LastLineOfOneCharacterWithoutLineFeed)
+{
+    std::string basic = coretest::ReadAll(HelpFixture(L"help_basic.qhf"));
+    ASSERT_EQ('\n', basic.back());
+    struct Case {
+        const char* name;
+        std::string data;
+        bool basicTree;
+        const wchar_t* onlyText; // text of the one topic otherwise
+    } cases[] = {
+        {"text after the last topic", basic + "x", true, nullptr},
+        {"a hash alone", basic + "#", true, nullptr},
+        {"a comment mark alone", basic + ";", true, nullptr},
+        {"inside an open topic", basic + "#ENTRY:0:30:Offen\nq", true, nullptr},
+        {"one letter, then ENDENTRY", "#ENTRY:0:1:A\nq\n#ENDENTRY", false, L"q\r\n"},
+        {"CR LF, one letter, ENDENTRY", "#ENTRY:0:1:A\r\nq\r\n#ENDENTRY", false, L"q\r\n"},
+    };
+    coretest::TempDir dir(L"kelmio_help");
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString path = dir.File(CString(L"last") + CString(std::to_wstring(n++).c_str()) + L".qhf");
+        ASSERT_TRUE(coretest::WriteAll(path, c.data));
+        CHelpSystem help;
+        ASSERT_TRUE(help.LoadFromFile(path));
+        if (c.basicTree) {
+            ExpectBasicTree(help);
+            continue;
+        }
+        Topic* root = help.GetRoot();
+        ASSERT_EQ(1, root->m_Children.GetSize());
+        EXPECT_EQ(1, root->m_Children[0]->m_nId);
+        EXPECT_EQ(CString(c.onlyText), root->m_Children[0]->m_sText);
+    }
+}
+
+TEST(HelpFile, DirectivesOrderAndTextRules)
+{
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(HelpFixture(L"help_rules.qhf")));
+    Topic* root = help.GetRoot();
+    // The ENDENTRY before any ENTRY adds nothing; Vorgriff names a parent
+    // that ends only after it and is dropped.
+    ASSERT_EQ(3, root->m_Children.GetSize());
+    Topic* zweig = root->m_Children[0];
+    EXPECT_EQ(CString(L"Zweig"), zweig->m_sTitle);
+    EXPECT_EQ(0x14, zweig->m_nId);
+    // Ended before the FORMAT lines, the comment left out.
+    EXPECT_EQ(CString(L"X und Y\r\n"), zweig->m_sText);
+    Topic* blatt = root->m_Children[1];
+    EXPECT_EQ(CString(L"Blatt"), blatt->m_sTitle);
+    // X first, then Y, whose value names X but comes after X's turn.
+    EXPECT_EQ(CString(L"\a{255:16777215:Arial:16:0:400:1:0:0}\a und \aX!\a\r\n"), blatt->m_sText);
+    Topic* spaet = root->m_Children[2];
+    EXPECT_EQ(CString(L"Spaet"), spaet->m_sTitle);
+    EXPECT_EQ(22, spaet->m_nId);
+    // "outside" stood between an ENDENTRY and the next ENTRY.
+    EXPECT_EQ(CString(), spaet->m_sText);
+    EXPECT_EQ(nullptr, root->FindByTitle(L"Vorgriff"));
+    // CR LF lines: the CRs go, the tab becomes four blanks.
+    ASSERT_EQ(1, zweig->m_Children.GetSize());
+    EXPECT_EQ(CString(L"Unter"), zweig->m_Children[0]->m_sTitle);
+    EXPECT_EQ(CString(L"Tab    here\r\n"), zweig->m_Children[0]->m_sText);
+    EXPECT_EQ(zweig->m_Children[0], root->FindById(24));
+}
+
+TEST(HelpFile, MissingFileOrEmptyPathGiveFalseAndAnEmptyTree)
+{
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(HelpFixture(L"help_basic.qhf")));
+    EXPECT_FALSE(help.LoadFromFile(HelpFixture(L"no_such_help.qhf")));
+    EXPECT_EQ(0, help.GetRoot()->m_Children.GetSize());
+    ASSERT_TRUE(help.LoadFromFile(HelpFixture(L"help_basic.qhf")));
+    EXPECT_FALSE(help.LoadFromFile(CString()));
+    EXPECT_EQ(0, help.GetRoot()->m_Children.GetSize());
+}
+
+TEST(HelpFile, TopicSearchAndStableSort)
+{
+    CHelpSystem help;
+    const wchar_t* titles[] = {L"Kabel", L"Anschluss", L"Kabel", L"Bus"};
+    for (int i = 0; i < 4; i++) {
+        Topic* t = help.AddEntry();
+        t->m_sTitle = titles[i];
+        t->m_nId = i + 1;
+    }
+    Topic* root = help.GetRoot();
+    Topic* deep = root->m_Children[3]->AddChild();
+    deep->m_sTitle = L"Tief";
+    deep->m_nId = 9;
+    EXPECT_EQ(deep, root->FindById(9));
+    EXPECT_EQ(deep, root->FindByTitle(L"Tief"));
+    EXPECT_EQ(nullptr, root->FindByTitle(L"tief"));
+    // Searched from the last child: the second "Kabel" is found.
+    EXPECT_EQ(3, root->FindByTitle(L"Kabel")->m_nId);
+
+    root->SortChildren(true);
+    int ascending[] = {2, 4, 1, 3};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(ascending[i], root->m_Children[i]->m_nId) << i;
+    root->SortChildren(false);
+    int descending[] = {1, 3, 4, 2};
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(descending[i], root->m_Children[i]->m_nId) << i;
+    help.Reset();
+    EXPECT_EQ(0, root->m_Children.GetSize());
+}

@@ -1,0 +1,234 @@
+// The help window on the fixture testdata/toolkit/help_window.qhf: the
+// topic tree, the text view, the cell data at full pointer width, the
+// minimum size, the placement, and (alone on the screen) a picture of a
+// topic's formatted text.
+#include <gtest/gtest.h>
+#include "HelpSystem.h"
+#include "ToolkitTestUtil.h"
+#include "ScreenBmpTestUtil.h"
+#include "WindowTestUtil.h"
+#include "TestMsgSequence.h"
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+CString WindowFixture()
+{
+    CString path = CString(KELMIO_TESTDATA "/toolkit/help_window.qhf");
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
+// The help window without its modal loop.
+struct OpenHelp
+{
+    CHelpSystem help;
+    bool Open(bool visible = false)
+    {
+        toolkittest::TestApp();
+        if (!help.LoadFromFile(WindowFixture()) || !help.Create(CHelpSystem::IDD, nullptr))
+            return false;
+        if (visible) {
+            ::SetWindowPos(help.GetSafeHwnd(), HWND_TOPMOST, 60, 60, 640, 420, SWP_SHOWWINDOW);
+            PumpUntil([] { return false; }, 300);
+        }
+        return true;
+    }
+    ~OpenHelp()
+    {
+        if (help.GetSafeHwnd())
+            help.DestroyWindow();
+    }
+    CString Shown() { return CString(help.GetContentView()->GetEditor()->GetText().c_str()); }
+    int LineOf(const wchar_t* title)
+    {
+        CListGrid* grid = help.GetTopicGrid();
+        for (int y = 1; y < grid->GetRows(); y++)
+            if (grid->GetTreeItem(0, y).text == title)
+                return y;
+        return -1;
+    }
+    // What the list grid posts for a press on line y.
+    void Choose(int y)
+    {
+        static LISTGRID_BUTTONEVENT record;
+        record = LISTGRID_BUTTONEVENT();
+        record.x = 0;
+        record.y = y;
+        record.grid = help.GetTopicGrid();
+        help.PostMessage(WM_LISTGRID_LBUTTONDOWN, 0, (LPARAM)&record);
+        PumpUntil([] { return false; }, 100);
+    }
+};
+
+} // namespace
+
+TEST(HelpWindow, TopicsAreSortedAtEveryLevel)
+{
+    OpenHelp h;
+    ASSERT_TRUE(h.Open());
+    CListGrid* grid = h.help.GetTopicGrid();
+    std::vector<std::wstring> titles;
+    std::vector<int> levels;
+    for (int y = 1; y < grid->GetRows(); y++) {
+        GRIDTREEITEM item = grid->GetTreeItem(0, y);
+        titles.push_back(item.text.GetString());
+        levels.push_back(item.level);
+    }
+    std::vector<std::wstring> expected = {L"Anlasser", L"Motor",  L"Drehzahl", L"K\u00FChlung",
+                                          L"L\u00FCfter", L"Wasser", L"\u00D6l",    L"Z\u00FCndung"};
+    EXPECT_EQ(expected, titles);
+    EXPECT_EQ((std::vector<int>{0, 0, 1, 1, 2, 2, 1, 0}), levels);
+    EXPECT_EQ(CString(L"Themen:"), grid->GetCellString(0, 0));
+    // With neither entry topic nor entry id the text view is empty.
+    EXPECT_EQ(CString(), h.Shown().Trim());
+}
+
+TEST(HelpWindow, TheFirstTopicByTitleOrId)
+{
+    struct Case
+    {
+        const wchar_t* title;
+        int id;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"K\u00FChlung", CHelpSystem::NO_ENTRY_ID, L"K\u00FChlwasser nachf\u00FCllen.\n"},
+        {nullptr, 321, L"Wasser.\n"},
+        // A title that matches nothing: the id is not tried.
+        {L"Nichts", 321, L""},
+    };
+    for (const Case& c : cases) {
+        OpenHelp h;
+        if (c.title)
+            h.help.SetEntryTopic(c.title);
+        h.help.SetEntryId(c.id);
+        ASSERT_TRUE(h.Open());
+        EXPECT_EQ(CString(c.shown).Trim(), h.Shown().Trim()) << c.id;
+    }
+}
+
+TEST(HelpWindow, ChoosingALineShowsItsTopic)
+{
+    OpenHelp h;
+    h.help.SetTopicHeader(L"Inhalt");
+    ASSERT_TRUE(h.Open());
+    EXPECT_EQ(CString(L"Inhalt"), h.help.GetTopicGrid()->GetCellString(0, 0));
+    h.Choose(h.LineOf(L"Anlasser"));
+    EXPECT_EQ(CString(L"Anlasser.\n\n\n"), h.Shown());
+    // The title line holds no topic: nothing changes.
+    h.Choose(0);
+    EXPECT_EQ(CString(L"Anlasser.\n\n\n"), h.Shown());
+}
+
+TEST(HelpWindow, ATopicAddressAboveFourGiBSurvivesItsCell)
+{
+    // A topic placed above 4 GiB, hung in among the file's topics.
+    void* memory = nullptr;
+    for (ULONG_PTR at = 0x300000000ULL; !memory && at < 0x7F0000000000ULL; at *= 2)
+        memory = ::VirtualAlloc((void*)at, 65536, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    ASSERT_TRUE(memory);
+    ASSERT_GT((ULONG_PTR)memory, 0xFFFFFFFFULL);
+    CHelpSystem::CTopic* high = new (memory) CHelpSystem::CTopic();
+    high->m_sTitle = L"Hoch";
+    high->m_sText = L"Oben im Speicher.\r\n";
+    high->m_nId = 99;
+    {
+        OpenHelp h;
+        toolkittest::TestApp();
+        ASSERT_TRUE(h.help.LoadFromFile(WindowFixture()));
+        h.help.GetRoot()->m_Children.Add(high);
+        ASSERT_TRUE(h.help.Create(CHelpSystem::IDD, nullptr));
+        int line = h.LineOf(L"Hoch");
+        ASSERT_GT(line, 0);
+        EXPECT_EQ((void*)high, h.help.GetTopicGrid()->GetCellData(0, line));
+        h.Choose(line);
+        EXPECT_EQ(CString(L"Oben im Speicher.\n\n\n"), h.Shown());
+        // Not the window's to delete.
+        CNoxArray<CHelpSystem::CTopic*>& top = h.help.GetRoot()->m_Children;
+        for (int i = top.GetSize() - 1; i >= 0; i--)
+            if (top[i] == high)
+                top.RemoveAt(i);
+    }
+    high->~CTopic();
+    ::VirtualFree(memory, 0, MEM_RELEASE);
+}
+
+TEST(HelpWindow, MinimumSize)
+{
+    OpenHelp h;
+    ASSERT_TRUE(h.Open());
+    MINMAXINFO info = {};
+    h.help.SendMessage(WM_GETMINMAXINFO, 0, (LPARAM)&info);
+    EXPECT_EQ(300, info.ptMinTrackSize.x);
+    EXPECT_EQ(300, info.ptMinTrackSize.y);
+}
+
+// The placement that the registry check on the Linux side compares with
+// `wine reg query` (KELMIO_PLACEMENT_OUT names the file).
+TEST(HelpWindow, PlacementRecordForQuery)
+{
+    const wchar_t* out = _wgetenv(L"KELMIO_PLACEMENT_OUT");
+    if (!out)
+        GTEST_SKIP() << "runs in the registry check only";
+    OpenHelp h;
+    ASSERT_TRUE(h.Open());
+    h.help.SetWindowPos(nullptr, 70, 80, 500, 400, SWP_NOZORDER);
+    WINDOWPLACEMENT p = {sizeof(p)};
+    ASSERT_TRUE(::GetWindowPlacement(h.help.GetSafeHwnd(), &p));
+    h.help.SendMessage(WM_CLOSE);
+    FILE* f = _wfopen(out, L"w");
+    ASSERT_TRUE(f);
+    fprintf(f, "%u;%u;%ld;%ld;%ld;%ld;%ld;%ld;%ld;%ld\n", p.flags, p.showCmd, p.ptMinPosition.x, p.ptMinPosition.y,
+            p.ptMaxPosition.x, p.ptMaxPosition.y, p.rcNormalPosition.left, p.rcNormalPosition.top,
+            p.rcNormalPosition.right, p.rcNormalPosition.bottom);
+    fclose(f);
+}
+
+namespace {
+
+// Rows of the screen rectangle with dark pixels, grouped into bands of
+// consecutive rows: the dark-pixel count of each band.
+std::vector<int> DarkBands(const RECT& r)
+{
+    std::vector<int> bands;
+    HDC screen = ::GetDC(nullptr);
+    bool inBand = false;
+    for (int y = r.top; y < r.bottom; y++) {
+        int dark = 0;
+        for (int x = r.left; x < r.right; x++) {
+            COLORREF c = ::GetPixel(screen, x, y);
+            if (GetRValue(c) < 90 && GetGValue(c) < 90 && GetBValue(c) < 90)
+                dark++;
+        }
+        if (dark && !inBand)
+            bands.push_back(0);
+        if (dark)
+            bands.back() += dark;
+        inBand = dark > 0;
+    }
+    ::ReleaseDC(nullptr, screen);
+    return bands;
+}
+
+} // namespace
+
+TEST(ScreenHelpWindow, ATopicShowsItsRunFormats)
+{
+    WINDOW_REQUIRE_SCREEN();
+    OpenHelp h;
+    ASSERT_TRUE(h.Open(true));
+    h.Choose(h.LineOf(L"Z\u00FCndung"));
+    PumpUntil([] { return false; }, 300);
+    CRect window;
+    h.help.GetWindowRect(&window);
+    EXPECT_TRUE(SaveScreenBmp("help_window.bmp", window));
+    // The first line is bold, the second the same letters in normal weight.
+    CRect view;
+    h.help.GetContentView()->GetWindowRect(&view);
+    view.DeflateRect(4, 2);
+    std::vector<int> bands = DarkBands(view);
+    ASSERT_GE(bands.size(), 3u);
+    EXPECT_GT(bands[0], bands[1] * 5 / 4) << bands[0] << " " << bands[1];
+}

@@ -1,0 +1,191 @@
+// The spell checker on small dictionaries written for each case, and the
+// fixture that the hunspell comparison on the Linux side uses.
+#include <gtest/gtest.h>
+#include "QorSpellChecker.h"
+#include "CoreTestUtil.h"
+#include <string>
+
+namespace {
+
+CString SpellFixture(LPCWSTR name)
+{
+    CString path = CString(KELMIO_TESTDATA "/toolkit/") + name;
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
+class SpellTest : public ::testing::Test
+{
+protected:
+    // Writes the three files (an empty text writes no user dictionary) and
+    // opens them.
+    bool OpenWith(const std::string& dic, const std::string& aff, const std::string& user = std::string())
+    {
+        EXPECT_TRUE(coretest::WriteAll(dir.File(L"t.dic"), dic));
+        EXPECT_TRUE(coretest::WriteAll(dir.File(L"t.aff"), aff));
+        CString userPath;
+        if (!user.empty()) {
+            userPath = dir.File(L"user.dic");
+            EXPECT_TRUE(coretest::WriteAll(userPath, user));
+        }
+        return checker.Open(dir.File(L"t.aff"), dir.File(L"t.dic"), userPath);
+    }
+
+    coretest::TempDir dir{L"kelmio_spell"};
+    CQorSpellChecker checker;
+};
+
+} // namespace
+
+TEST_F(SpellTest, CaseSensitivityAndTheEmptyWord)
+{
+    ASSERT_TRUE(OpenWith("1\nHaus\n", ""));
+    EXPECT_TRUE(checker.GetLoaded());
+    // Case-sensitive first: an accepted word is cached, and the cache
+    // compares exactly, whatever the caller asks for.
+    EXPECT_TRUE(checker.Spell(L"Haus", true));
+    EXPECT_FALSE(checker.Spell(L"haus", true));
+    EXPECT_TRUE(checker.Spell(L"haus", false));
+    EXPECT_TRUE(checker.Spell(L"", true));
+    EXPECT_FALSE(checker.Spell(L"Maus", false));
+    // The count line is no word.
+    EXPECT_FALSE(checker.Spell(L"1", true));
+}
+
+TEST_F(SpellTest, DictionaryLines)
+{
+    ASSERT_TRUE(OpenWith("3\n Maus\n\tBaum\nHaus/AB\r\n\nT\xC3\xBCr\n", ""));
+    CNoxArray<CQorSpellChecker::Dictionarentry> dic = checker.GetDictionary();
+    ASSERT_EQ(2, dic.GetSize());
+    EXPECT_EQ(CString(L"Haus"), dic[0].word);
+    EXPECT_EQ(CString(L"AB"), dic[0].flags);
+    // UTF-8 read byte for byte, repaired.
+    EXPECT_EQ(CString(L"T\u00FCr"), dic[1].word);
+    EXPECT_TRUE(checker.Spell(L"Haus", true));
+    EXPECT_FALSE(checker.Spell(L"Maus", true));
+    EXPECT_FALSE(checker.Spell(L"Baum", true));
+}
+
+TEST_F(SpellTest, LastWordOfOneLetterWithoutLineFeed)
+{
+    ASSERT_TRUE(OpenWith("2\nHaus\nA", ""));
+    EXPECT_TRUE(checker.Spell(L"A", true));
+    EXPECT_TRUE(checker.Spell(L"Haus", true));
+}
+
+TEST_F(SpellTest, MissingAffixFileUnloadsButTheCacheStays)
+{
+    ASSERT_TRUE(OpenWith("2\nHaus\nTisch\n", ""));
+    EXPECT_TRUE(checker.Spell(L"Haus", true));
+    EXPECT_FALSE(checker.Open(dir.File(L"missing.aff"), dir.File(L"t.dic"), CString()));
+    EXPECT_FALSE(checker.GetLoaded());
+    EXPECT_TRUE(checker.Spell(L"Haus", true));
+    EXPECT_FALSE(checker.Spell(L"Tisch", true));
+    EXPECT_FALSE(checker.Open(dir.File(L"t.aff"), dir.File(L"missing.dic"), CString()));
+    EXPECT_FALSE(checker.GetLoaded());
+    checker.ClearCache();
+    EXPECT_FALSE(checker.Spell(L"Haus", true));
+}
+
+TEST_F(SpellTest, PrefixRuleWithoutAddTextGivesAnAnswer)
+{
+    // The rule's line ends after its strip field: it adds nothing.
+    ASSERT_TRUE(OpenWith("1\nHaus/P\n", "PFX P Y 1\nPFX P 0\n"));
+    EXPECT_FALSE(checker.Spell(L"Hausboot", true));
+    EXPECT_TRUE(checker.Spell(L"Haus", true));
+}
+
+TEST_F(SpellTest, AffixBlocksCommentsAndReplacements)
+{
+    // No empty line between the blocks: the SFX header is a rule of the
+    // PFX block. Comment lines neither end a block nor count.
+    ASSERT_TRUE(OpenWith("1\nklar/US\n", "PFX U Y 1\n# mitten im Block\nPFX U 0 un .\nSFX S Y 1\n"
+                                       "SFX S 0 es .\n\nPFX V Y 1\nPFX V 0 -x .\nPFX V 0 ab/Q .\n\n"
+                                       "REP 2\nREP ss \xC3\x9F\nREP ae a e\n"));
+    CNoxArray<CQorSpellChecker::Affix> affixes = checker.GetAffixes();
+    ASSERT_EQ(3, affixes.GetSize());
+    EXPECT_EQ(CString(L"PFX"), affixes[0].type);
+    EXPECT_EQ(CString(L"un"), affixes[0].add);
+    EXPECT_EQ(CString(L".$"), affixes[0].condition);
+    EXPECT_TRUE(affixes[0].crossProduct);
+    EXPECT_EQ(CString(L"SFX"), affixes[1].type);
+    EXPECT_EQ(CString(L"S"), affixes[1].flag);
+    EXPECT_EQ(CString(L"Y"), affixes[1].strip);
+    EXPECT_EQ(CString(L"1"), affixes[1].add);
+    EXPECT_EQ(CString(L"$"), affixes[1].condition);
+    EXPECT_EQ(CString(L"es"), affixes[2].add);
+    // The PFX rules that add "-x" and "ab/Q" are left out.
+    CNoxArray<CQorSpellChecker::ReplaceInfo> rep = checker.GetReplacements();
+    ASSERT_EQ(2, rep.GetSize());
+    EXPECT_EQ(CString(L"ss"), rep[0].from);
+    EXPECT_EQ(CString(L"\x00C3\x009F"), rep[0].to); // not repaired
+    EXPECT_EQ(CString(L"a e"), rep[1].to);
+}
+
+TEST_F(SpellTest, UserDictionaryReadAndAppended)
+{
+    ASSERT_TRUE(OpenWith("1\nHaus\n", "", "Qwx\n\nZyk\n"));
+    EXPECT_TRUE(checker.Spell(L"Qwx", true));
+    EXPECT_FALSE(checker.Spell(L"qwx", false));
+    checker.AddUserDictionaryEntry(L"Zyk");
+    checker.AddUserDictionaryEntry(L"Stra\u00DFe");
+    EXPECT_EQ(std::string("Qwx\n\nZyk\nStra\xDF" "e\r\n"), coretest::ReadAll(dir.File(L"user.dic")));
+    EXPECT_TRUE(checker.Spell(L"Stra\u00DFe", true));
+
+    // A user dictionary that does not exist yet is created.
+    CQorSpellChecker second;
+    CString path = dir.File(L"new_user.dic");
+    ASSERT_TRUE(second.Open(dir.File(L"t.aff"), dir.File(L"t.dic"), path));
+    second.AddUserDictionaryEntry(L"Neu");
+    EXPECT_EQ(std::string("Neu\r\n"), coretest::ReadAll(path));
+    EXPECT_TRUE(second.Spell(L"Neu", true));
+}
+
+TEST_F(SpellTest, SuggestAnswersFalseAndLeavesTheList)
+{
+    ASSERT_TRUE(OpenWith("1\nHaus\n", ""));
+    CNoxArray<CString> list;
+    list.Add(L"bleibt");
+    EXPECT_FALSE(checker.Suggest(L"Hsus", list));
+    ASSERT_EQ(1, list.GetSize());
+    EXPECT_EQ(CString(L"bleibt"), list[0]);
+}
+
+TEST(SpellFixture, SuffixesOfTheFixture)
+{
+    CQorSpellChecker checker;
+    ASSERT_TRUE(checker.Open(SpellFixture(L"spell_fixture.aff"), SpellFixture(L"spell_fixture.dic"), CString()));
+    struct Case
+    {
+        const wchar_t* word;
+        bool ok;
+    } cases[] = {{L"Hauses", true}, {L"Tische", true}, {L"Tisches", true}, {L"Tischen", false},
+                 {L"Hausx", false}, {L"Maus", true},   {L"Mause", false},  {L"Tis", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ok, checker.Spell(c.word, true)) << c.word;
+}
+
+// Run by the hunspell comparison (KELMIO_SPELL_OUT names the file): the
+// words of the fixture's list that the checker rejects, one a line.
+TEST(SpellFixture, WriteRejectedWords)
+{
+    const wchar_t* out = _wgetenv(L"KELMIO_SPELL_OUT");
+    if (!out)
+        GTEST_SKIP() << "runs in the hunspell comparison only";
+    CQorSpellChecker checker;
+    ASSERT_TRUE(checker.Open(SpellFixture(L"spell_fixture.aff"), SpellFixture(L"spell_fixture.dic"), CString()));
+    std::string words = coretest::ReadAll(SpellFixture(L"spell_words.txt"));
+    ASSERT_FALSE(words.empty());
+    std::string rejected;
+    size_t start = 0;
+    while (start < words.size()) {
+        size_t end = words.find('\n', start);
+        if (end == std::string::npos)
+            end = words.size();
+        std::string word = words.substr(start, end - start);
+        start = end + 1;
+        if (!word.empty() && !checker.Spell(CString(word.c_str()), true))
+            rejected += word + "\n";
+    }
+    ASSERT_TRUE(coretest::WriteAll(out, rejected));
+}
