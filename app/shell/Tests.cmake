@@ -94,8 +94,13 @@ endforeach()
 # in the common documents), and the main-road checks read the console run's
 # trace: the shell_tests suites that make one run apart from them. Added to
 # the suites' cases after the program's list of them is read.
+# Suites that write the adapter, bit rate or shared folder into the prefix's
+# registry run apart from the cases that start a window from it (the live CAN
+# cases read all three at their start).
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/shell_trace_locks.cmake
-     "set_tests_properties(CommandLine ConsoleProcess ConsoleProgrammer DebugLog PROPERTIES RESOURCE_LOCK KelmioDebugTrace)\n")
+     "set_tests_properties(CommandLine ConsoleProcess DebugLog PROPERTIES RESOURCE_LOCK KelmioDebugTrace)\n"
+     "set_tests_properties(ConsoleProgrammer PROPERTIES RESOURCE_LOCK \"KelmioDebugTrace;KelmioRegistry\")\n"
+     "set_tests_properties(BuildPipeline MainMenuCan SettingsRegistry PROPERTIES RESOURCE_LOCK KelmioRegistry)\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/shell_trace_locks.cmake)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
