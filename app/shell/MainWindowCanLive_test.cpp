@@ -72,16 +72,15 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
     DWORD sentAt = 0, enabledAt = 0;
     int expectedTaken = 0, expectedBanners = 0;
     bool overload = false;
-    // One batch: announce it, wait until the script has sent it and the
-    // frames had time to arrive, then let the receive thread take them in
-    // at once and wait until the monitor has counted every project frame.
+    // One batch: announce it, wait until the script has sent it and every
+    // frame is at the adapter, hand them to the dispatch at once and wait
+    // until the monitor has counted every project frame.
     auto batchStep = [&]() -> bool {
         CString sent = folder + CStringHelper::Format(L"\\sent_%d", (int)batch);
         const BATCH& b = kBatches[batch];
         if (enabledAt != 0) {
             if (taken() < expectedTaken + b.project && ::GetTickCount() - enabledAt < 20000)
                 return false;
-            window.m_CanCom.EnableCallback(false);
             expectedTaken += b.project;
             // A batch of the monitor holds at most 21 accepted frames: a
             // notification that filled one is an overload.
@@ -107,10 +106,18 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
             sentAt = ::GetTickCount();
             return false;
         }
-        if (::GetTickCount() - sentAt < 500)
+        // The stand-in library reads the bus on a thread of its own, which a
+        // loaded machine may starve: a batch taken while it is still coming
+        // in splits into portions that fit, and each of those ends an
+        // overload. So the frames are fetched (as the owner may while the
+        // callback is off) until the whole batch is at the adapter, and then
+        // handed on at once, as the receive thread's callback does.
+        window.m_CanCom.PollReceivedMessages();
+        if (window.m_CanCom.GetReceivedCount() < b.project + b.other && ::GetTickCount() - sentAt < 20000)
             return false;
+        EXPECT_EQ(b.project + b.other, window.m_CanCom.GetReceivedCount()) << "batch " << batch;
         enabledAt = ::GetTickCount();
-        window.m_CanCom.EnableCallback(true);
+        CMFCApplication1Dlg::CanReceiveCallback(&window.m_CanCom, &window);
         return false;
     };
 
