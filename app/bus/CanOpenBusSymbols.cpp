@@ -256,6 +256,9 @@ void CCanOpenBusSymbols::DictionaryObject(const ENTRY& entry, const ELEMENT& ele
     marker.Desc = L"CANOPEN";
     marker.Static = true;
 
+    // The title and the "Direction" text name the bus's side: an object the
+    // logic writes is one the bus reads. Placed symbols of stored projects
+    // carry these texts, and the bus synchronisation reads "Direction".
     const int x0 = write ? 40 : 5;
     CDrawing drawing(symbol);
     drawing.Title(write ? L"CanOpen-Read" : L"CanOpen-Write", x0);
@@ -285,6 +288,8 @@ void CCanOpenBusSymbols::DictionaryObject(const ENTRY& entry, const ELEMENT& ele
     }
 }
 
+// The texts of the protocol symbols, the help texts with their spelling
+// included, are those that placed symbols of stored projects hold.
 void CCanOpenBusSymbols::SendNmt(CSymbolContainer& symbol)
 {
     symbol.SetName(L"SEND NMT");

@@ -19,6 +19,9 @@ bool CCanOpenPaneItems::IsDeviceObject(const ENTRY* entry)
     return entry && entry->Enabled && entry->EntryID >= FIRST_DEVICE_INDEX;
 }
 
+// The slots that new symbols are made with. Code generation numbers the
+// objects again for the unit and rewrites the slot of every placed symbol
+// from its "ID" and "SubID" properties.
 void CCanOpenPaneItems::NumberSlots(CProjectFile::CANOPEN& block, int& objects, int& slots)
 {
     objects = 0;
@@ -139,6 +142,7 @@ void CCanOpenPaneItems::Build(CProjectFile::CANOPEN& block, bool master, CANOPEN
             {busedit::Translate(L"Sie haben mehr als 50 subIndex ausgewählt. Bitte ändern."), caption, WARNING_STYLE});
 
     I_Separator(fill);
+    // Untranslated and with its blank, as users know the group.
     I_Title(fill, L"Protocole ");
     I_Separator(fill);
     I_ProtocolPass(block, master, fill);
