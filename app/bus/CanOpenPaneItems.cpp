@@ -1,6 +1,7 @@
 #include "CanOpenPaneItems.h"
 #include "BusEditorText.h"
 #include "DialogSeam.h"
+#include "ProjectMainFrameModel.h"
 #include "StringHelper.h"
 
 typedef CProjectFile::CANOPEN::DICTIONARY_ENTRY ENTRY;
@@ -146,6 +147,11 @@ void CCanOpenPaneItems::Build(CProjectFile::CANOPEN& block, bool master, CANOPEN
     I_Title(fill, L"Protocole ");
     I_Separator(fill);
     I_ProtocolPass(block, master, fill);
+}
+
+void CCanOpenPaneItems::BuildForProject(CProjectMainFrameModel& project, CANOPEN_PANE_FILL& fill)
+{
+    Build(project.m_Project.canOpen, project.m_Project.config.ConfigFlags.IsSet(1), fill);
 }
 
 void CCanOpenPaneItems::ShowWarnings(CWnd* pane, const CANOPEN_PANE_FILL& fill)

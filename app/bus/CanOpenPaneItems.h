@@ -8,8 +8,7 @@
 //
 // How the pane uses it (CPaneCanLib::FillCanOpenItems):
 //     CANOPEN_PANE_FILL fill;
-//     CCanOpenPaneItems::Build(project->m_Project.canOpen,
-//                              project->m_Project.config.ConfigFlags.IsSet(1), fill);
+//     CCanOpenPaneItems::BuildForProject(*project, fill);   // the active project
 //     for each line of fill.Lines, appended at the end of the tree grid:
 //       SEPARATOR: AddSeparatorLine() (extended style SEPARATOR_STYLE_EX, height
 //                  SEPARATOR_HEIGHT);
@@ -28,6 +27,7 @@
 #include <vector>
 
 class CWnd;
+class CProjectMainFrameModel;
 
 // One line of the pane's tree.
 struct CANOPEN_PANE_LINE
@@ -93,6 +93,10 @@ public:
     // the block) and the warnings to show. Texts marked for translation go
     // through the bus editors' translation.
     static void Build(CProjectFile::CANOPEN& block, bool master, CANOPEN_PANE_FILL& fill);
+
+    // Build for a project's CANopen block and role (bit 0 of the
+    // configuration flags set: "Master").
+    static void BuildForProject(CProjectMainFrameModel& project, CANOPEN_PANE_FILL& fill);
 
     // The warnings as modal message boxes owned by the pane (through the
     // dialog seam), in order.

@@ -92,7 +92,7 @@ CString Wide(const std::string& text)
 CANOPEN_PANE_FILL Fill(CProjectMainFrameModel& project)
 {
     CANOPEN_PANE_FILL fill;
-    CCanOpenPaneItems::Build(project.m_Project.canOpen, project.m_Project.config.ConfigFlags.IsSet(1), fill);
+    CCanOpenPaneItems::BuildForProject(project, fill);
     return fill;
 }
 
