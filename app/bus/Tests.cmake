@@ -191,3 +191,42 @@ kelmio_gtest_cases(CanOpenExport.WriteSample NO_SKIPS)
 add_test(NAME CanOpenExport.PythonChecksFiles
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py' '${_canopen_export_dir}/code2.eds' '${_canopen_export_dir}/code3.eds' '${_canopen_export_dir}/code5.eds' && '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/check_canopen_export.py' '${_canopen_export_dir}'")
 set_tests_properties(CanOpenExport.PythonChecksFiles PROPERTIES FIXTURES_REQUIRED CanOpenExportSample)
+
+# The C templates of the CANopen bus symbols, written by bus_tests, built
+# and run with the Linux side's compiler: 16-bit ports, a 32-bit pointer
+# table, the service records of the runtime's stand-in headers.
+set(_canopen_templates_dir ${CMAKE_BINARY_DIR}/canopentemplates)
+file(MAKE_DIRECTORY ${_canopen_templates_dir})
+add_test(NAME CanOpenTemplates.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenTemplatesSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanOpenTemplates.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_CANOPEN_TEMPLATES=Z:${_canopen_templates_dir}"
+  FIXTURES_SETUP CanOpenTemplatesSample
+  TIMEOUT 300)
+kelmio_gtest_cases(CanOpenTemplates.WriteSample NO_SKIPS)
+add_test(NAME CanOpenTemplates.RunOnLinux
+         COMMAND sh -c "'${KELMIO_HOST_GCC}' -std=c99 -Wall -Werror -I'${_canopen_templates_dir}' -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -o '${_canopen_templates_dir}/templates' '${CMAKE_SOURCE_DIR}/testdata/bus/canopen_templates.c' && '${_canopen_templates_dir}/templates'")
+set_tests_properties(CanOpenTemplates.RunOnLinux PROPERTIES FIXTURES_REQUIRED CanOpenTemplatesSample)
+
+# A CANopen object symbol placed, saved, reloaded, kept through the editor
+# and generated: its slot on the CANopen page (read by the page reader of
+# testdata/project) is the one its C addresses, and the C passes the host
+# compiler's syntax check against the runtime's stand-in headers.
+set(_canopen_symbol_dir ${CMAKE_BINARY_DIR}/canopensymbol)
+file(MAKE_DIRECTORY ${_canopen_symbol_dir})
+add_test(NAME CanOpenSymbolProject.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenSymbolProjectSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanOpenSymbolProject.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_CANOPEN_SYMBOL=Z:${_canopen_symbol_dir}"
+  FIXTURES_SETUP CanOpenSymbolSample
+  TIMEOUT 300)
+kelmio_gtest_cases(CanOpenSymbolProject.WriteSample NO_SKIPS)
+add_test(NAME CanOpenSymbolProject.PageAndCodeAgree
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/bus/check_canopen_symbol.py ${_canopen_symbol_dir})
+add_test(NAME CanOpenSymbolProject.GeneratedCSyntax
+         COMMAND ${KELMIO_HOST_GCC} -fsyntax-only -Wall -Werror -Wno-main
+                 -I${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs -x c ${_canopen_symbol_dir}/canopen_symbol.c)
+set_tests_properties(CanOpenSymbolProject.PageAndCodeAgree CanOpenSymbolProject.GeneratedCSyntax
+  PROPERTIES FIXTURES_REQUIRED CanOpenSymbolSample)
