@@ -50,9 +50,11 @@ CToolTemplateEditor::CToolTemplateEditor(CWnd* parent)
       m_pTemplates(nullptr), m_pAppSettings(nullptr), m_nSelPortLine(-1), m_nMenuPortIndex(-1),
       m_crLineBk(RGB(255, 255, 255)), m_bShowing(false), m_pMain(nullptr)
 {
-    // The editor stands on its own: the parent is not its owner window.
-    (void)parent;
-    m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    // The editor stands on its own: the parent is not its owner window,
+    // only the main window that opens it.
+    m_pMain = dynamic_cast<CMFCApplication1Dlg*>(parent);
+    if (!m_pMain)
+        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
     if (m_pMain) {
         m_pTemplates = &m_pMain->m_HardwareTemplates;
         m_pAppSettings = m_pMain->m_pAppSettings ? m_pMain->m_pAppSettings : &m_pMain->m_AppSettings;
