@@ -743,6 +743,54 @@ TEST_F(ScreenToolTemplateEditor, OrderCommandsMoveThePortUnderTheMenu)
     }
 }
 
+TEST_F(ScreenToolTemplateEditor, TheRightButtonOpensTheOrderMenuOfThePort)
+{
+    WINDOW_REQUIRE_SCREEN();
+    // The menu's items are read, then the first ("Ganz nach oben") is
+    // chosen with the keyboard.
+    static std::vector<std::string> items;
+    static std::vector<UINT> ids;
+    items.clear();
+    ids.clear();
+    struct Menu
+    {
+        static void CALLBACK Look(HWND, UINT, UINT_PTR id, DWORD)
+        {
+            HWND popup = ::FindWindowW(L"#32768", nullptr);
+            if (!popup || !::IsWindowVisible(popup))
+                return;
+            ::KillTimer(nullptr, id);
+            HMENU menu = (HMENU)::SendMessageW(popup, 0x01E1, 0, 0); // MN_GETHMENU
+            for (int i = 0; menu && i < ::GetMenuItemCount(menu); ++i) {
+                char text[64] = "";
+                ::GetMenuStringA(menu, (UINT)i, text, 64, MF_BYPOSITION);
+                items.push_back(text);
+                ids.push_back(::GetMenuItemID(menu, i));
+            }
+            KeyReal(VK_DOWN);
+            KeyReal(VK_RETURN);
+        }
+    };
+    ScriptedEditor& e = Open(true);
+    Select(0);
+    // Not on a group line nor in the second column.
+    e.m_Components.GridRButtonUp(0, CPoint(5, 5), 0, 1);
+    e.m_Components.GridRButtonUp(0, CPoint(5, 5), 1, LineOf(L"Poti"));
+    Pump();
+    EXPECT_TRUE(e.m_strMenuPortKind.IsEmpty());
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &Menu::Look);
+    e.m_Components.GridRButtonUp(0, CPoint(5, 5), 0, LineOf(L"Poti"));
+    EXPECT_TRUE(PumpUntil([&] { return templates[0].inputs[0].name == L"Poti"; }));
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ((std::vector<std::string>{"Ganz nach oben", "Eins nach oben", "EIns nach unten", "Ganz nach unten"}),
+              items);
+    EXPECT_EQ((std::vector<UINT>{32813, 32814, 32815, 32816}), ids);
+    EXPECT_EQ("Poti/AnaIn:;Taster/DigIn:AnaIn,Frequenz;", Ports(templates[0].inputs, 2));
+    EXPECT_TRUE(e.m_bChanged);
+    EXPECT_EQ(-1, e.m_nMenuPortIndex);
+    EXPECT_EQ(2, LineOf(L"Poti"));
+}
+
 // The module dialog on a port of a template in a folder with symbol files
 // and other files.
 class ScreenModuleConfigDialog : public ::testing::Test
