@@ -66,3 +66,22 @@ add_test(NAME DataSheetPrint.CupsPdf
           --filter LiveDataSheetPrint.* --job sheet=Datenblatt:a4
           --pages sheet=${CMAKE_SOURCE_DIR}/testdata/editors/datasheet_pages.txt)
 set_tests_properties(DataSheetPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# A template made and saved with the hardware-template editor, read back on
+# the Linux side by an independent reader: the digest trailer checked with
+# md5sum, the body deciphered and parsed with xml.etree.
+set(_template_sample_dir ${CMAKE_BINARY_DIR}/templatesample)
+file(MAKE_DIRECTORY ${_template_sample_dir})
+add_test(NAME TemplateEditor.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=TemplateEditorSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(TemplateEditor.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_TEMPLATE_SAMPLE=Z:${_template_sample_dir}"
+  FIXTURES_SETUP TemplateEditorSample
+  TIMEOUT 300)
+kelmio_gtest_cases(TemplateEditor.WriteSample NO_SKIPS)
+add_test(NAME TemplateEditor.SampleReadIndependently
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/editors/read_template_sample.py
+                 ${_template_sample_dir}/sample.exf)
+set_tests_properties(TemplateEditor.SampleReadIndependently PROPERTIES
+  FIXTURES_REQUIRED TemplateEditorSample
+  PASS_REGULAR_EXPRESSION "template sample: read as expected")

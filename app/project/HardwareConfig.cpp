@@ -73,6 +73,34 @@ CHardwareConfig::PORTENTRY* CHardwareConfig::GetModule(int i)
     return i >= 0 && i < MAX_ENTRIES ? &modules[i] : nullptr;
 }
 
+namespace {
+
+void RemoveEntry(CHardwareConfig::PORTENTRY* entries, int& count, int i)
+{
+    if (i < 0 || i >= count || count > CHardwareConfig::MAX_ENTRIES)
+        return;
+    for (int k = i; k < count - 1; ++k)
+        entries[k] = entries[k + 1];
+    entries[count - 1].Clear();
+    --count;
+}
+
+} // namespace
+
+void CHardwareConfig::RemoveInput(int i) { RemoveEntry(inputs, inputCount, i); }
+
+void CHardwareConfig::RemoveOutput(int i) { RemoveEntry(outputs, outputCount, i); }
+
+void CHardwareConfig::RemoveModule(int i) { RemoveEntry(modules, moduleCount, i); }
+
+void CHardwareConfig::SetFilePath(CString path)
+{
+    filePath = path;
+    const int cut = path.ReverseFind(L'\\') > path.ReverseFind(L'/') ? path.ReverseFind(L'\\') : path.ReverseFind(L'/');
+    folder = cut < 0 ? CString() : path.Left(cut + 1);
+    loaded = false;
+}
+
 void CHardwareConfig::I_Warn(const CString& text)
 {
     if (warn)

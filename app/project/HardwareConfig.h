@@ -37,6 +37,13 @@ public:
     PORTENTRY* GetInput(int i);
     PORTENTRY* GetOutput(int i);
     PORTENTRY* GetModule(int i);
+    // Removes entry i of its list: the later entries move up one place and
+    // the freed last slot is emptied. Nothing for an index outside the list.
+    void RemoveInput(int i);
+    void RemoveOutput(int i);
+    void RemoveModule(int i);
+    // A new place for the file; the record then counts as not read from it.
+    void SetFilePath(CString path);
     static void ReadPortLists(CQorXmlDomNode* list, PORTENTRY* entries, int* count);
 
     PORTENTRY inputs[MAX_ENTRIES];

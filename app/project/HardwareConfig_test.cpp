@@ -207,3 +207,75 @@ TEST(HardwareConfig, MovePort)
     EXPECT_EQ(nullptr, empty.GetOutput(-1));
     EXPECT_EQ(&empty.modules[0], empty.GetModule(0));
 }
+
+TEST(HardwareConfig, RemovePortClosesTheGapAndEmptiesTheLastSlot)
+{
+    const struct
+    {
+        int which;   // 0 inputs, 1 outputs, 2 modules
+        int index;
+        const char* left;
+    } cases[] = {
+        {0, 0, "BC"}, {1, 1, "AC"}, {2, 2, "AB"}, {0, 3, "ABC"}, {1, -1, "ABC"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.which * 10 + k.index);
+        CHardwareConfig config;
+        CHardwareConfig::PORTENTRY* lists[] = {config.inputs, config.outputs, config.modules};
+        int* counts[] = {&config.inputCount, &config.outputCount, &config.moduleCount};
+        for (int l = 0; l < 3; ++l) {
+            SetList(lists[l], counts[l], {L"A", L"B", L"C"});
+            lists[l][0].mutes[0] = L"X";
+            lists[l][0].muteCount = 1;
+            lists[l][2].mutes[0] = L"Y";
+            lists[l][2].mutes[1] = L"Z";
+            lists[l][2].muteCount = 2;
+        }
+        if (k.which == 0)
+            config.RemoveInput(k.index);
+        else if (k.which == 1)
+            config.RemoveOutput(k.index);
+        else
+            config.RemoveModule(k.index);
+        CHardwareConfig::PORTENTRY* list = lists[k.which];
+        const int count = *counts[k.which];
+        EXPECT_EQ(k.left, Names(list, count));
+        for (int l = 0; l < 3; ++l)
+            if (l != k.which)
+                EXPECT_EQ(3, *counts[l]);
+        // The moved entries take their symbols and exclusions along.
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(list[i].name + L"_sym", list[i].symbol);
+            const int mutes = list[i].name == L"A" ? 1 : list[i].name == L"C" ? 2 : 0;
+            EXPECT_EQ(mutes, list[i].muteCount);
+        }
+        if (count == 2) {
+            const CHardwareConfig::PORTENTRY& freed = list[2];
+            EXPECT_TRUE(freed.name.IsEmpty());
+            EXPECT_TRUE(freed.symbol.IsEmpty());
+            EXPECT_EQ(0, freed.muteCount);
+            for (int m = 0; m < CHardwareConfig::MAX_MUTES; ++m)
+                EXPECT_TRUE(freed.mutes[m].IsEmpty()) << m;
+        }
+    }
+    // The last of a full list of fifty.
+    CHardwareConfig full;
+    for (int i = 0; i < CHardwareConfig::MAX_ENTRIES; ++i)
+        full.inputs[i].name.Format(L"P%d", i);
+    full.inputCount = CHardwareConfig::MAX_ENTRIES;
+    full.RemoveInput(49);
+    EXPECT_EQ(49, full.inputCount);
+    EXPECT_TRUE(full.inputs[49].name.IsEmpty());
+    EXPECT_EQ(CString(L"P48"), full.inputs[48].name);
+}
+
+TEST(HardwareConfig, SetFilePathClearsTheReadFlag)
+{
+    CHardwareConfig config;
+    ASSERT_TRUE(config.Load(Fixture(L"templates/ecu.exf")));
+    EXPECT_TRUE(config.loaded);
+    config.SetFilePath(L"C:\\vorlagen\\neu.exf");
+    EXPECT_FALSE(config.loaded);
+    EXPECT_EQ(CString(L"C:\\vorlagen\\neu.exf"), config.filePath);
+    EXPECT_EQ(CString(L"C:\\vorlagen\\"), config.folder);
+}

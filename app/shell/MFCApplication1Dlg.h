@@ -232,7 +232,7 @@ public:
     // The modal tool dialogs (the two editors are stand-ins until the
     // editors bring them; the settings dialog is CToolSettingsDialog).
     virtual void RunSymbolEditor() {}
-    virtual void RunHardwareEditor() {}
+    virtual void RunHardwareEditor();
     virtual void RunSettingsDialog();
 
     // ---- settings in the registry ("software\Kelmio" of the current user;

@@ -5,6 +5,7 @@
 // or its logic sheet.
 #include "MFCApplication1Dlg.h"
 #include "ProjectFile.h"
+#include "ToolTemplateEditor.h"
 
 namespace
 {
@@ -44,6 +45,15 @@ void CMFCApplication1Dlg::OnSymbolEditor()
 }
 
 void CMFCApplication1Dlg::OnHardwareEditor() { RunHardwareEditor(); }
+
+void CMFCApplication1Dlg::RunHardwareEditor()
+{
+    // The editor works on m_HardwareTemplates in place: what it leaves
+    // there is what the other windows show.
+    CToolTemplateEditor* editor = new CToolTemplateEditor(this);
+    editor->DoModal();
+    delete editor;
+}
 
 void CMFCApplication1Dlg::OnSettings()
 {

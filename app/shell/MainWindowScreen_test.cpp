@@ -324,3 +324,64 @@ TEST(ScreenMainWindow, EmptyTemplateFolderClosesTheWindowAfterTheStartUp)
     window.m_TraceFile.Close();
     CXFile::Delete(window.m_strTraceFile);
 }
+
+// "Hardwareeditor" opens the editor on the window's own list of templates;
+// closed with "OK" and nothing changed, the list stays as it was.
+TEST(ScreenMainWindow, HardwareEditorWorksOnTheWindowsTemplates)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CTestMainWindow window;
+    auto findEditor = []() {
+        HWND found = nullptr;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND w, LPARAM data) -> BOOL {
+                if (::IsWindowVisible(w) && Text(w) == L"Hardwareeditor") {
+                    *(HWND*)data = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            (LPARAM)&found);
+        return found;
+    };
+    bool editorSeen = false;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            EXPECT_EQ(1, window.m_HardwareTemplates.GetSize());
+            window.PostMessage(WM_COMMAND, CMFCApplication1Dlg::ID_HARDWARE_EDITOR);
+            return true;
+        },
+        [&]() {
+            HWND editor = findEditor();
+            if (!editor)
+                return false;
+            editorSeen = true;
+            HWND list = ::GetDlgItem(editor, 1020);
+            EXPECT_EQ(1, (int)::SendMessageW(list, CB_GETCOUNT, 0, 0));
+            wchar_t name[64] = {};
+            ::SendMessageW(list, CB_GETLBTEXT, 0, (LPARAM)name);
+            EXPECT_EQ(CString(L"Plain"), CString(name));
+            Click(::GetDlgItem(editor, 1105));
+            return true;
+        },
+        [&]() {
+            if (findEditor())
+                return false;
+            EXPECT_EQ(1, window.m_HardwareTemplates.GetSize());
+            EXPECT_FALSE(window.m_HardwareTemplates[0].modified);
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+        [&]() {
+            if (HWND box = OpenBox())
+                Click(ButtonOf(box, L"Nein"));
+            return true;
+        },
+    });
+    EXPECT_TRUE(editorSeen);
+    EXPECT_EQ(IDOK, result);
+}
