@@ -23,13 +23,14 @@ struct LIBSYMBOL
     int id;
 };
 
-// The fixture library: stored out of order; its index lists them by path,
+// The fixture library: stored out of order (id: the SymbolID the library
+// gives, counting from 0 in storing order); its index lists them by path,
 // then name.
 inline const std::vector<LIBSYMBOL>& FixtureSymbols()
 {
     static const std::vector<LIBSYMBOL> symbols = {
-        {L"Zähler", L"Zählung", 1}, {L"OR", L"Logik", 2},      {L"Timer", L"Logik\\Zeit", 3},
-        {L"Start", L"", 4},           {L"AND", L"Logik", 5},
+        {L"Zähler", L"Zählung", 0}, {L"OR", L"Logik", 1},      {L"Timer", L"Logik\\Zeit", 2},
+        {L"Start", L"", 3},           {L"AND", L"Logik", 4},
     };
     return symbols;
 }
@@ -51,14 +52,14 @@ inline bool WriteFixtureLibrary(const CString& path)
         return false;
     for (const LIBSYMBOL& s : FixtureSymbols()) {
         std::unique_ptr<CSymbolContainer> symbol(sheettest::NewGate(s.name));
-        symbol->SetSymbolID(s.id);
+        symbol->SetSymbolID(-1);
         CSymbolContainer::PROPERTY& delay = symbol->AddProperty();
         delay.Name = L"Delay";
         delay.Type = CSymbolContainer::PROP_INT;
         delay.vInit = 7;
         delay.vMax = 100;
         delay.Value = 99;
-        if (!library.StoreInLibrary(symbol.get(), s.path, true))
+        if (!library.StoreInLibrary(symbol.get(), s.path, true) || symbol->GetSymbolID() != s.id)
             return false;
     }
     db->CloseDB();

@@ -98,6 +98,25 @@ void CPaneSymbolLibrary::I_CloseLibrary()
     m_bLibraryOpen = false;
 }
 
+bool CPaneSymbolLibrary::I_IsSymbolLibrary(const CStringArray& tables)
+{
+    // A library holds the symbol index and nothing but symbol tables; a
+    // project file holds them too, beside its own.
+    int count = 0;
+    const wchar_t* const* rowTables = CSymbolContainer::SymbolRowTables(count);
+    bool index = false;
+    for (INT_PTR i = 0; i < tables.GetSize(); ++i) {
+        const CString& name = tables[i];
+        bool known = name == L"tSymbolIndex" || name == L"tPrivate";
+        index = index || name == L"tSymbolIndex";
+        for (int t = 0; t < count && !known; ++t)
+            known = name == rowTables[t];
+        if (!known)
+            return false;
+    }
+    return index;
+}
+
 bool CPaneSymbolLibrary::LoadLibrary(CString path)
 {
     // The property pane may show a cached symbol: it lets go first.
@@ -119,22 +138,17 @@ bool CPaneSymbolLibrary::LoadLibrary(CString path)
     if (!db->OpenDB(path, false))
         return true;
     m_Library.SetCurrentDB(db);
-    if (!db->SQL(L"select max(SymbolID) from tSymbolIndex")) {
-        CStringArray tables;
-        db->GetAvailableTables(&tables);
-        bool hasIndex = false;
-        for (INT_PTR i = 0; i < tables.GetSize(); ++i)
-            hasIndex = hasIndex || tables[i] == L"tSymbolIndex";
-        if (tables.GetSize() == 0) {
-            // A new, empty file becomes a library.
-            m_Library.CreateLibraryTables();
-        } else if (!hasIndex) {
-            // Someone else's file (a project, a CAN library): not touched.
-            db->CloseDB();
-            m_Library.SetCurrentDB(nullptr);
-            ReportNoLibrary(path);
-            return true;
-        }
+    CStringArray tables;
+    db->GetAvailableTables(&tables);
+    if (tables.GetSize() == 0) {
+        // A new, empty file becomes a library.
+        m_Library.CreateLibraryTables();
+    } else if (!I_IsSymbolLibrary(tables) || !db->SQL(L"select max(SymbolID) from tSymbolIndex")) {
+        // Someone else's file (a project, a CAN library): not touched.
+        db->CloseDB();
+        m_Library.SetCurrentDB(nullptr);
+        ReportNoLibrary(path);
+        return true;
     }
     m_Library.ListLibrary();
     m_bLibraryOpen = true;

@@ -8,8 +8,9 @@
 // read from the library once per loading of the library.
 //
 // A file without any table becomes a library (the symbol tables are
-// created in it); a file that holds other tables is no symbol library: the
-// pane says so and leaves the file as it was.
+// created in it); a file that holds other tables (a project file holds the
+// symbol tables beside its own, a CAN library has none of them) is no symbol
+// library: the pane says so and leaves the file as it was.
 #pragma once
 #include "ColorBkDialog.h"
 #include "NoxArray.h"
@@ -102,6 +103,7 @@ protected:
     void I_ShowInPropertyPane(CSymbolContainer* symbol);
     CString I_Translate(const CString& text);
     void I_CloseLibrary();
+    static bool I_IsSymbolLibrary(const CStringArray& tables);
 
     bool m_bLibraryOpen;
 };

@@ -66,3 +66,10 @@ add_test(NAME DataSheetPrint.CupsPdf
           --filter LiveDataSheetPrint.* --job sheet=Datenblatt:a4
           --pages sheet=${CMAKE_SOURCE_DIR}/testdata/editors/datasheet_pages.txt)
 set_tests_properties(DataSheetPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# Files chosen as the symbol library: a project and a CAN library stay as
+# they were (compared byte for byte), a new empty file gets the nine symbol
+# tables (read back with the text-database image reader of testdata/project).
+add_test(NAME SymbolLibraryPane.ForeignFilesUnchanged
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/library_pane_files_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/librarypanecheck)
+set_tests_properties(SymbolLibraryPane.ForeignFilesUnchanged PROPERTIES TIMEOUT 300)
