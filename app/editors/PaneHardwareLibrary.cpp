@@ -251,6 +251,9 @@ void CPaneHardwareLibrary::RefreshHardware()
     for (int y = 1; y < m_Grid.GetRows(); ++y)
         m_Grid.SetCellFont(0, y, font);
     m_Grid.LockUpdate(false);
+    // The lines that the inserts moved down take their places by line
+    // order, not by the places they were drawn at before.
+    m_Grid.RecalcLayout();
     m_Grid.Redraw();
     RefreshLockMarks();
 }

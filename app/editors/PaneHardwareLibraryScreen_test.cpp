@@ -274,6 +274,9 @@ TEST_F(ScreenHardwarePane, PictureOfBothLibraryPanes)
     pane->GetWindowRect(&hardware);
     left.UnionRect(&left, &hardware);
     ASSERT_TRUE(SaveScreenBmp("library_panes.bmp", left));
+    // Every line drawn below the one before it, in line order.
+    for (int y = 2; y < Grid().GetRows(); ++y)
+        EXPECT_EQ(Grid().GetVisualCellRect(0, y - 1).bottom, Grid().GetVisualCellRect(0, y).top) << y;
     BmpFile picture;
     ASSERT_TRUE(picture.Read("library_panes.bmp"));
     auto at = [&](CPoint screen) { return picture.At(screen.x - left.left, screen.y - left.top); };
