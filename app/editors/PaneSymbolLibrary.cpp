@@ -141,8 +141,9 @@ bool CPaneSymbolLibrary::LoadLibrary(CString path)
     CStringArray tables;
     db->GetAvailableTables(&tables);
     if (tables.GetSize() == 0) {
-        // A new, empty file becomes a library.
-        m_Library.CreateLibraryTables();
+        // A new, empty file becomes a library, on disk at once.
+        if (m_Library.CreateLibraryTables())
+            db->SQL(L"commit");
     } else if (!I_IsSymbolLibrary(tables) || !db->SQL(L"select max(SymbolID) from tSymbolIndex")) {
         // Someone else's file (a project, a CAN library): not touched.
         db->CloseDB();
