@@ -248,8 +248,17 @@ void CPaneHardwareLibrary::RefreshHardware()
         }
     }
     CFont* font = I_FrameFont();
+    // Every line in the project window's font; the grid draws a cell with
+    // a font of its own in that font only, so the group captions get its
+    // bold cut.
+    if (!m_GroupFont.GetSafeHandle() && font) {
+        LOGFONTW face = {};
+        font->GetLogFont(&face);
+        face.lfWeight = FW_BOLD;
+        m_GroupFont.CreateFontIndirect(&face);
+    }
     for (int y = 1; y < m_Grid.GetRows(); ++y)
-        m_Grid.SetCellFont(0, y, font);
+        m_Grid.SetCellFont(0, y, m_Grid.GetTreeItemLevel(0, y) > 0 || !m_GroupFont.GetSafeHandle() ? font : &m_GroupFont);
     m_Grid.LockUpdate(false);
     // The lines that the inserts moved down take their places by line
     // order, not by the places they were drawn at before.

@@ -82,6 +82,8 @@ public:
     CString m_strTemplatePath;
     CString m_strTemplateFolder;
     CNoxArray<TemplateInfo> m_aTemplates;
+    // The project window's font in bold, for the group captions.
+    CFont m_GroupFont;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

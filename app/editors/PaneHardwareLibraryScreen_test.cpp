@@ -21,6 +21,22 @@ namespace {
 using libtest::Pump;
 typedef CProjectFile::PROJECTCONFIG::MODULE MODULE;
 
+// The main window's translations of two group captions.
+struct GermanHost : IProjectFrameHost
+{
+    CString Translate(const CString& text) override
+    {
+        if (text == L"Inputs")
+            return L"Eingänge";
+        if (text == L"Outputs")
+            return L"Ausgänge";
+        return text;
+    }
+    CString GetAppName() override { return L"Kelmio Core"; }
+    void SetMainCaption(const CString&) override {}
+    void AutosaveProject() override {}
+};
+
 MODULE Entry(LPCWSTR name, LPCWSTR symbolName, LPCWSTR mutes = L"")
 {
     MODULE m;
@@ -36,6 +52,7 @@ struct ScreenHardwarePane : ::testing::Test
     projtest::TempDir symbols;
     CWnd host;
     CQorAppSettings settings;
+    GermanHost app;
     std::unique_ptr<CProjectMainFrame> frame;
     CPaneHardwareLibrary* pane = nullptr;
 
@@ -57,7 +74,7 @@ struct ScreenHardwarePane : ::testing::Test
         settings.Set(L"Path_Symbols", RyVariant().Set(symbols.Path()));
         ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"Projekt", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 1000, 640,
                                   nullptr, 0));
-        frame = std::make_unique<CProjectMainFrame>(0, &host, &settings);
+        frame = std::make_unique<CProjectMainFrame>(0, &host, &settings, &app);
         ASSERT_TRUE(frame->GetSafeHwnd());
         frame->SetWindowPos(nullptr, 0, 0, 1000, 640, SWP_NOZORDER | SWP_NOACTIVATE);
         pane = frame->m_pHardwareLibrary;
@@ -142,7 +159,9 @@ TEST_F(ScreenHardwarePane, EntriesFollowTheConfigurationWithTheirTemplateSymbols
     for (int y = 1; y < Grid().GetRows(); ++y)
         lines += (y > 1 ? " " : "") + std::string(Grid().GetTreeItemLevel(0, y) ? "-" : "") +
                  sheettest::A(Grid().GetTreeItem(0, y).text);
-    EXPECT_EQ("Inputs -Taster -A -B -Leer Outputs -Lampe1 -Lampe2 Module -Display", lines);
+    // The group captions in the main window's language.
+    EXPECT_EQ("Eing\xe4nge -Taster -A -B -Leer Ausg\xe4nge -Lampe1 -Lampe2 Module -Display", lines);
+    EXPECT_TRUE(Grid().GetCellPointer(0, 1)->GetStyleEx() & QGSX_BOLD);
     EXPECT_EQ(0, Grid().GetCellHeight(0) );
     // The symbol named after the entry, else after its SymbolName, in the
     // folder of the configuration's template.
@@ -194,6 +213,25 @@ TEST_F(ScreenHardwarePane, PressingAnEntryShowsItsTaggedTemplateSymbol)
     MoveBy(20, 20);
     EXPECT_FALSE(Dragging());
     pane->SendMessage(WM_LBUTTONUP, 0, 0);
+}
+
+TEST_F(ScreenHardwarePane, TheGridReportsAPressOnAnEntryToThePane)
+{
+    EXPECT_NE(nullptr, pane->m_hDragCursor);
+    const int line = Line(L"Display");
+    CRect r = Grid().GetVisualCellRect(0, line);
+    CPoint client = r.CenterPoint(), screen = client;
+    HWND grid = Grid().GetGridWnd()->GetSafeHwnd();
+    ::ClientToScreen(grid, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    ::SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
+    ASSERT_TRUE(PumpUntil([&] { return pane->m_TemplateSymbol.IsLoaded(); }, 2000));
+    EXPECT_EQ(L"Display", pane->m_TemplateSymbol.GetName());
+    EXPECT_EQ(Grid().GetItemID(line), pane->m_nDragItem);
+    EXPECT_TRUE(pane->m_Flags.IsSet(CPaneHardwareLibrary::FLAG_PRESSED));
+    ::SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
+    pane->SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_FALSE(pane->m_Flags.IsSet(CPaneHardwareLibrary::FLAG_PRESSED));
 }
 
 TEST_F(ScreenHardwarePane, ADragStartsOnlyAfterMoreThanTwoPixels)

@@ -164,4 +164,36 @@ TEST_F(ScreenViewTree, TheFourMessagesCarryTheItemOrZeroForAGroup)
     }));
 }
 
+// Top-level windows above window in the z-order.
+int WindowsAbove(HWND window)
+{
+    int n = 0;
+    for (HWND w = ::GetWindow(window, GW_HWNDPREV); w; w = ::GetWindow(w, GW_HWNDPREV))
+        ++n;
+    return n;
+}
+
+TEST_F(ScreenViewTree, TheToolTipComesToTheTopWhenItShows)
+{
+    HWND tip = parent.tree.GetToolTips() ? parent.tree.GetToolTips()->GetSafeHwnd() : nullptr;
+    ASSERT_NE(nullptr, tip);
+    // Another window of the tip's band (topmost or not) above the tip.
+    const bool topmost = (::GetWindowLongW(tip, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    const HWND band = topmost ? HWND_TOPMOST : HWND_TOP;
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx((topmost ? WS_EX_TOPMOST : 0) | WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE,
+                               500, 500, 20, 20, nullptr, 0));
+    ::SetWindowPos(other.GetSafeHwnd(), band, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ASSERT_GT(WindowsAbove(tip), WindowsAbove(other.GetSafeHwnd()));
+    NMHDR header = {tip, 0, TTN_SHOW};
+    ::SendMessageW(Tree(), WM_NOTIFY, 0, (LPARAM)&header);
+    EXPECT_LT(WindowsAbove(tip), WindowsAbove(other.GetSafeHwnd()));
+    // Other notifications leave the order alone.
+    ::SetWindowPos(other.GetSafeHwnd(), band, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    NMHDR pop = {tip, 0, TTN_POP};
+    ::SendMessageW(Tree(), WM_NOTIFY, 0, (LPARAM)&pop);
+    EXPECT_GT(WindowsAbove(tip), WindowsAbove(other.GetSafeHwnd()));
+    other.DestroyWindow();
+}
+
 } // namespace
