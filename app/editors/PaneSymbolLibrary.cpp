@@ -36,6 +36,8 @@ CPaneSymbolLibrary::~CPaneSymbolLibrary()
         RyVariant none;
         m_pSettings->Set(L"SymbolLibrary", none.Set((void*)nullptr, L"CPaneSymbolLibrary"));
     }
+    // The property pane lets go of a cached symbol before the cache goes.
+    I_ShowInPropertyPane(nullptr);
     I_CloseLibrary();
     ClearCache();
 }
