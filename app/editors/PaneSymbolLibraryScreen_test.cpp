@@ -250,6 +250,26 @@ TEST_F(ScreenSymbolLibraryPane, AProjectFileChosenAsLibraryIsToldAndLeftUnchange
     EXPECT_EQ(before, projtest::ReadAll(project));
 }
 
+TEST_F(ScreenSymbolLibraryPane, ANewEmptyFileBecomesALibraryWithoutSymbols)
+{
+    const CString path = dir.File(L"neu.lib");
+    CQorFileDB created;
+    ASSERT_TRUE(created.CreateDB(path));
+    pane->LoadLibrary(path);
+    EXPECT_TRUE(pane->IsLibraryOpen());
+    EXPECT_EQ("", libtest::TreeText(Tree()));
+    // On disk at once: the nine tables, read by another database object.
+    CQorFileDB check;
+    ASSERT_TRUE(check.OpenDB(path, true));
+    EXPECT_EQ(L"tPrivate,tSymbolIndex,tInfo,tPorts,tProperties,tGfx,tBinary,tCode,tUserObjects", projtest::Tables(check));
+    check.CloseDB();
+    // Opened again it is a library like any other: no question, no change.
+    const std::string before = projtest::ReadAll(path);
+    pane->LoadLibrary(path);
+    EXPECT_TRUE(pane->IsLibraryOpen());
+    EXPECT_EQ(before, projtest::ReadAll(path));
+}
+
 TEST_F(ScreenSymbolLibraryPane, WithoutASymbolFolderTheTreeStaysEmpty)
 {
     settings.Set(L"Path_Symbols", RyVariant().Set(CString()));
