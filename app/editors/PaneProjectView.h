@@ -247,7 +247,8 @@ protected:
     // The property pane registered in the settings store (if any) shows the
     // placed symbol for editing, or nothing.
     virtual void ShowInPropertyPane(CSymbolContainer* symbol);
-    virtual void ShowSymbolInfo(CSymbolContainer* symbol) { (void)symbol; }
+    // The card comes from the project window's symbol library pane.
+    virtual void ShowSymbolInfo(CSymbolContainer* symbol);
     // The container an import reads into and its release.
     virtual CSymbolContainer* NewImportContainer() { return new CSymbolContainer; }
     virtual void ReleaseImportContainer(CSymbolContainer* symbol) { delete symbol; }

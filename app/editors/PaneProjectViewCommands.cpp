@@ -5,6 +5,7 @@
 #include "DialogSeam.h"
 #include "MFCApplication1Dlg.h"
 #include "PaneOutputView.h"
+#include "ProjectMainFrame.h"
 #include "QorAppSettings.h"
 #include "VectorGraphItem.h"
 #include <algorithm>
@@ -413,4 +414,10 @@ void CPaneProjectView::InsertSymbol(CSymbolContainer* source, bool atPoint, int 
     info.ExecutionPosition = -1;
     m_pModel->AddSymbol(info);
     Redraw(false);
+}
+
+void CPaneProjectView::ShowSymbolInfo(CSymbolContainer* symbol)
+{
+    if (symbol && m_pFrame && m_pFrame->m_pSymbolLibrary)
+        m_pFrame->m_pSymbolLibrary->ShowSymbolInfo(symbol);
 }

@@ -2,6 +2,7 @@
 #include "ProjectMainFrame.h"
 #include "FloatingPane.h"
 #include "NoxSettings.h"
+#include "PaneHardwareLibrary.h"
 #include "PaneOutputView.h"
 #include "PanePropertyView.h"
 #include "ProjectBusSync.h"
@@ -228,15 +229,35 @@ CWnd* CProjectPaneFactory::CreatePane(int position, CProjectMainFrame& frame, CS
         initSize = CSize(std::max(320, r.Width()), std::max(200, r.Height()));
         return sheet;
     }
+    if (position == CProjectMainFrame::PANE_SYMBOLS + 1) {
+        auto* pane = new CPaneSymbolLibrary(&frame, frame.m_pSettings);
+        pane->m_pFrame = &frame;
+        if (!pane->Create(CPaneSymbolLibrary::IDD, &frame)) {
+            delete pane;
+            return nullptr;
+        }
+        pane->InitPane();
+        pane->ShowWindow(SW_SHOW);
+        initSize = CSize(pane->m_nInitWidth, pane->m_nInitHeight);
+        return pane;
+    }
+    if (position == CProjectMainFrame::PANE_HARDWARE + 1) {
+        auto* pane = new CPaneHardwareLibrary(frame.m_pSettings, &frame);
+        if (!pane->GetSafeHwnd()) {
+            delete pane;
+            return nullptr;
+        }
+        initSize = CSize(pane->m_nInitWidth, pane->m_nInitHeight);
+        return pane;
+    }
     // The sizes the later panes record for themselves, roughly.
     static const SIZE sizes[CProjectMainFrame::PANE_COUNT] = {
         {160, 120}, {320, 200}, {180, 120}, {0, 0}, {160, 100}, {160, 100},
     };
     if (position < 1 || position > CProjectMainFrame::PANE_COUNT)
         return nullptr;
-    CProjectPaneStub* stub = position == CProjectMainFrame::PANE_SYMBOLS + 1 ? new CPaneSymbolLibrary
-                             : position == CProjectMainFrame::PANE_CAN + 1   ? new CPaneCanLib
-                                                                               : new CProjectPaneStub;
+    CProjectPaneStub* stub =
+        position == CProjectMainFrame::PANE_CAN + 1 ? new CPaneCanLib : new CProjectPaneStub;
     if (!stub->CreateStub(&frame, frame.GetPaneCaption(position - 1), sizes[position - 1])) {
         delete stub;
         return nullptr;
@@ -259,7 +280,8 @@ END_MESSAGE_MAP()
 CProjectMainFrame::CProjectMainFrame(int projectIndex, CWnd* parent, CQorAppSettings* settings,
                                            IProjectFrameHost* host, CProjectPaneFactory* factory)
     : CColorBkDialog(IDD, parent), m_pSettings(settings), m_nProjectIndex(-1), m_pHost(host),
-      m_pOutputView(nullptr), m_pProjectView(nullptr), m_pSymbolLibrary(nullptr), m_pCanLib(nullptr),
+      m_pOutputView(nullptr), m_pProjectView(nullptr), m_pSymbolLibrary(nullptr), m_pHardwareLibrary(nullptr),
+      m_pCanLib(nullptr),
       m_pFactory(factory ? factory : &m_DefaultFactory)
 {
     for (int i = 0; i < PANE_COUNT; ++i)
@@ -319,6 +341,8 @@ CProjectMainFrame::~CProjectMainFrame()
         m_pSettings->Set(L"PaneManager", none.Set((void*)nullptr, L"CProjectMainFrame"));
     }
     m_pOutput = nullptr;
+    // The hardware pane is not asked for marks while the panes go.
+    m_pHardwareLibrary = nullptr;
     for (int i = 0; i < PANE_COUNT; ++i) {
         if (m_pPanes[i] && m_pPanes[i]->GetSafeHwnd())
             m_pPanes[i]->DestroyWindow();
@@ -328,6 +352,7 @@ CProjectMainFrame::~CProjectMainFrame()
     m_pOutputView = nullptr;
     m_pProjectView = nullptr;
     m_pSymbolLibrary = nullptr;
+    m_pHardwareLibrary = nullptr;
     m_pCanLib = nullptr;
     m_pSheet = nullptr;
     if (m_PaneManager.IsCreated())
@@ -381,6 +406,7 @@ void CProjectMainFrame::CreatePanes()
     m_pOutputView = dynamic_cast<CPaneOutputView*>(m_pPanes[PANE_OUTPUT]);
     m_pProjectView = dynamic_cast<CPaneProjectView*>(m_pPanes[PANE_SHEET]);
     m_pSymbolLibrary = dynamic_cast<CPaneSymbolLibrary*>(m_pPanes[PANE_SYMBOLS]);
+    m_pHardwareLibrary = dynamic_cast<CPaneHardwareLibrary*>(m_pPanes[PANE_HARDWARE]);
     m_pCanLib = dynamic_cast<CPaneCanLib*>(m_pPanes[PANE_CAN]);
     // The generator's alerts land in the output pane.
     m_pOutput = m_pOutputView;
@@ -650,6 +676,8 @@ void CProjectMainFrame::TranslatePaneCaptions()
         if (auto* stub = dynamic_cast<CProjectPaneStub*>(m_pPanes[i]))
             stub->SetWindowText(m_strPaneCaptions[i]);
     }
+    if (m_pHardwareLibrary)
+        m_pHardwareLibrary->TranslateGroups();
     if (!m_PaneManager.IsCreated())
         return;
     m_PaneManager.ForceRender();
@@ -732,6 +760,18 @@ void CProjectMainFrame::ClearProject()
     SheetClearPropertyView();
     CProjectMainFrameModel::ClearProject();
     SheetResetPages();
+}
+
+void CProjectMainFrame::HardwareRefresh()
+{
+    if (m_pHardwareLibrary)
+        m_pHardwareLibrary->RefreshHardware();
+}
+
+void CProjectMainFrame::HardwareRefreshLockMarks()
+{
+    if (m_pHardwareLibrary)
+        m_pHardwareLibrary->RefreshLockMarks();
 }
 
 void CProjectMainFrame::RebuildSymbolIndex()

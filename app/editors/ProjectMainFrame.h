@@ -8,7 +8,7 @@
 //
 // The main window is reached through IProjectFrameHost, the panes are made
 // by a CProjectPaneFactory: panes whose editors are not there yet are plain
-// windows that show their caption (CProjectPaneStub). Loading and saving go
+// windows that show their caption (CProjectPaneStub); the CAN pane is one. Loading and saving go
 // through a CProjectStorage whose hooks reach the panes and the main window.
 // Without a parent window the frame is the model alone (no window, no
 // panes; the logic sheet is a windowless one), as the console run and the
@@ -17,10 +17,12 @@
 #include "ColorBkDialog.h"
 #include "NoxPaneManager.h"
 #include "ProjectMainFrameModel.h"
+#include "PaneSymbolLibrary.h"
 #include <memory>
 
 class CPaneOutputView;
 class CPaneProjectView;
+class CPaneHardwareLibrary;
 class CProjectStorage;
 class CQorAppSettings;
 class CProjectMainFrame;
@@ -55,19 +57,6 @@ protected:
     DECLARE_MESSAGE_MAP()
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
-};
-
-// The symbol library pane until its editor comes: the caption, and the
-// library path it was asked to load.
-class CPaneSymbolLibrary : public CProjectPaneStub
-{
-public:
-    virtual bool LoadLibrary(CString path)
-    {
-        m_strLibraryPath = path;
-        return true;
-    }
-    CString m_strLibraryPath;
 };
 
 // The CAN pane until its editor comes: the caption; the bus editor it
@@ -180,6 +169,7 @@ public:
     // A test may point them at recorders of its own, which it keeps.
     CPaneProjectView* m_pProjectView;
     CPaneSymbolLibrary* m_pSymbolLibrary;
+    CPaneHardwareLibrary* m_pHardwareLibrary;
     CPaneCanLib* m_pCanLib;
 
 protected:
@@ -204,14 +194,16 @@ protected:
     void I_DockPane(int position, CSplitter* target, CSplitter::PaneIdentifier pane,
                               CSplitter::PanePosition where);
 
-    // Calls into the panes that later editors bring; they do nothing yet.
+    // Calls into the panes; those of panes that are not there yet do
+    // nothing.
     virtual void RunProjectInfoDialog(int& result, PROJECTINFO_RESULT& info);
     // The logic sheet's side of the model's changes.
     virtual void SheetResetPages();
     virtual void SheetRedraw(bool reroute);
     virtual void SheetClearPropertyView();
-    virtual void HardwareRefresh() {}
-    virtual void HardwareRefreshLockMarks() {}
+    // The hardware pane's entries and lock marks.
+    virtual void HardwareRefresh();
+    virtual void HardwareRefreshLockMarks();
     virtual void CanFillTree() {}
     virtual void CanRedraw() {}
 

@@ -85,3 +85,10 @@ add_test(NAME TemplateEditor.SampleReadIndependently
 set_tests_properties(TemplateEditor.SampleReadIndependently PROPERTIES
   FIXTURES_REQUIRED TemplateEditorSample
   PASS_REGULAR_EXPRESSION "template sample: read as expected")
+# Files chosen as the symbol library: a project and a CAN library stay as
+# they were (compared byte for byte), a new empty file gets the nine symbol
+# tables (read back with the text-database image reader of testdata/project).
+add_test(NAME SymbolLibraryPane.ForeignFilesUnchanged
+  COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/library_pane_files_check.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/librarypanecheck)
+set_tests_properties(SymbolLibraryPane.ForeignFilesUnchanged PROPERTIES TIMEOUT 300)
