@@ -70,12 +70,28 @@ public:
     CString m_strLibraryPath;
 };
 
-// The CAN pane until its editor comes: the caption; the bus editor it
-// opens is not there yet.
-class CPaneCanLib : public CProjectPaneStub
+// What the project window asks of its CAN pane (the pane itself belongs to
+// the bus configuration): open the bus editor, fill its tree from the
+// project, repaint its banner and ProgID, take the texts of a new language.
+class IProjectCanPane
 {
 public:
-    virtual void OpenBusEditor() {}
+    virtual ~IProjectCanPane() {}
+    virtual void OpenBusEditor() = 0;
+    virtual void FillTree() = 0;
+    virtual void Redraw() = 0;
+    virtual void Retranslate() = 0;
+};
+
+// The CAN pane of a project window without the bus configuration (the
+// console run, the editors' own tests): the caption only.
+class CPaneCanLibStub : public CProjectPaneStub, public IProjectCanPane
+{
+public:
+    void OpenBusEditor() override {}
+    void FillTree() override {}
+    void Redraw() override {}
+    void Retranslate() override {}
 };
 
 // Makes the six panes of a project window.
@@ -180,7 +196,7 @@ public:
     // A test may point them at recorders of its own, which it keeps.
     CPaneProjectView* m_pProjectView;
     CPaneSymbolLibrary* m_pSymbolLibrary;
-    CPaneCanLib* m_pCanLib;
+    IProjectCanPane* m_pCanLib;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -212,8 +228,8 @@ protected:
     virtual void SheetClearPropertyView();
     virtual void HardwareRefresh() {}
     virtual void HardwareRefreshLockMarks() {}
-    virtual void CanFillTree() {}
-    virtual void CanRedraw() {}
+    virtual void CanFillTree();
+    virtual void CanRedraw();
 
     CWnd* m_pPanes[PANE_COUNT];
     CSize m_InitSizes[PANE_COUNT];
