@@ -163,8 +163,11 @@ void CPaneCanLib::Retranslate()
         if (!m_nGroupIds[kind])
             continue;
         const int line = m_Tree.FindTreeLine(m_nGroupIds[kind]);
-        if (line >= 0)
-            m_Tree.SetCellText(0, line, GetGroupTitle(kind));
+        if (line < 0)
+            continue;
+        GRIDTREEITEM item = m_Tree.GetTreeItem(0, line);
+        item.text = GetGroupTitle(kind);
+        m_Tree.SetTreeItem(0, line, item);
     }
     if (m_EditButton.GetSafeHwnd()) {
         m_EditButton.SetWindowText(T(L"Bearbeiten"));
