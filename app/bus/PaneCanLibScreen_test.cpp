@@ -5,6 +5,7 @@
 // copy only after a drag over it); the ProgID area opens the ProgID dialog
 // with the current value; the pane's picture with its banner.
 #include "BusTestUtil.h"
+#include "EditorCanVars.h"
 #include "ListGridNotify.h"
 #include "MainPaneFactory.h"
 #include "PaneCanLib.h"
@@ -238,4 +239,76 @@ TEST_F(ScreenPaneCanLib, PictureWithTheBanner)
         SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
         EXPECT_EQ(CPaneCanLib::BANNER_COLOUR, picture.At(at.x, at.y));
     }
+}
+
+// The bus editor of the pane's own project: OK marks that project, fills
+// the tree again and brings that project's placed bus symbols in line (a
+// variable the list no longer holds goes); the other project stays as it
+// was. Cancel changes nothing.
+TEST_F(ScreenPaneCanLib, BusEditorOkUpdatesItsOwnProject)
+{
+    auto placeStale = [](CProjectMainFrame& project, CPaneCanLib& generator) {
+        generator.GetGeneratedSymbol().Reset();
+        ASSERT_TRUE(generator.CreateCanSymbol(1));
+        auto* s = new CSymbolContainer;
+        s->Copy(generator.GetGeneratedSymbol());
+        for (int i = 0; i < s->m_Properties.GetSize(); ++i)
+            if (s->m_Properties[i].Name == L"ID")
+                s->m_Properties[i].TextValue = L"0x7AB";
+        CProjectFile::SYMBOLINFO info;
+        info.symbol = s;
+        info.LocalID = project.NextLocalId();
+        project.AddSymbol(info);
+    };
+    // Both projects hold a variable symbol of an identifier their lists lack.
+    AddRow(frame[0]->m_Project.messages, L"Oeltemp", 1, 0x300, 16, 0, 0, 2);
+    placeStale(*frame[0], *Pane(0));
+    placeStale(*frame[1], *Pane(1));
+    frame[0]->m_bModified = frame[1]->m_bModified = false;
+    frame[0]->m_bCompiled = frame[1]->m_bCompiled = true;
+
+    for (UINT button : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Cancel");
+        Pane(1)->GetTree().ResetContent();
+        bool seen = false;
+        TestTimerScript script({[&] {
+            HWND dialog = ::GetActiveWindow();
+            if (!dialog || dialog == host[1].GetSafeHwnd() || !::GetDlgItem(dialog, CEditorCanVars::IDC_TAB))
+                return false;
+            seen = true;
+            ::PostMessageW(dialog, WM_COMMAND, button, 0);
+            return true;
+        }});
+        Pane(1)->OpenBusEditor();
+        Pump(100);
+        EXPECT_TRUE(seen) << "the CAN message editor";
+        const bool ok = button == IDOK;
+        EXPECT_EQ(ok, frame[1]->m_bModified);
+        EXPECT_EQ(!ok, frame[1]->m_bCompiled);
+        EXPECT_EQ(ok ? 0 : 1, (int)frame[1]->m_Project.symbols.GetSize());
+        EXPECT_EQ(ok, LineOf(Pane(1), L"0") >= 1) << "the tree filled again";
+    }
+    EXPECT_EQ(1, (int)frame[0]->m_Project.symbols.GetSize());
+    EXPECT_FALSE(frame[0]->m_bModified);
+    EXPECT_TRUE(frame[0]->m_bCompiled);
+}
+
+TEST_F(ScreenPaneCanLib, SerialProjectOpensNoEditor)
+{
+    frame[1]->m_Project.config.ProgInterface = 0;
+    Pane(1)->FillTree();
+    EXPECT_EQ(1, Pane(1)->GetTree().GetGridLines());
+    bool seen = false;
+    TestTimerScript script({[&] {
+        HWND dialog = ::GetActiveWindow();
+        if (dialog && ::GetDlgItem(dialog, 1031)) {
+            seen = true;
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        }
+        return false;
+    }});
+    Pane(1)->OpenBusEditor();
+    Pump(300);
+    EXPECT_FALSE(seen);
+    EXPECT_FALSE(frame[1]->m_bModified);
 }
