@@ -587,3 +587,30 @@ TEST(PaneCanLibSample, Write)
     ASSERT_TRUE(coretest::WriteAll(CString(target) + L"\\canpane_trigger.page0",
                                    std::string((const char*)road.pages[0].pBuffer, (size_t)road.pages[0].nSize)));
 }
+
+// After a language change the project window has the groups titled anew; a
+// CANopen tree has no groups of these, so nothing is titled.
+TEST_F(PaneCanLibTree, RetranslateTitlesTheThreeGroups)
+{
+    AddRow(project.m_Project.messages, L"Lamp", 3, 0x123, 1, 0, 0x1064, 4);
+    pane->FillTree();
+    CListGrid& tree = pane->GetTree();
+    for (int kind = 0; kind < 3; ++kind) {
+        GRIDTREEITEM item = tree.GetTreeItem(pane->GetGroupId(kind));
+        item.text = L"alt";
+        tree.SetTreeItem(item);
+    }
+    pane->Retranslate();
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(Narrow(CPaneCanLib::GetGroupTitle(kind)), Narrow(tree.GetTreeItem(pane->GetGroupId(kind)).text));
+    EXPECT_EQ("Bearbeiten", Narrow(pane->GetDlgItem(CPaneCanLib::IDC_EDIT) ? [&] {
+        CString text;
+        pane->GetDlgItem(CPaneCanLib::IDC_EDIT)->GetWindowText(text);
+        return text;
+    }() : CString()));
+    project.m_Project.config.CanProtocol = 1;
+    pane->FillTree();
+    const int lines = tree.GetGridLines();
+    pane->Retranslate();
+    EXPECT_EQ(lines, tree.GetGridLines());
+}
