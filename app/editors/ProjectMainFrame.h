@@ -228,6 +228,8 @@ protected:
     virtual void SheetClearPropertyView();
     virtual void HardwareRefresh() {}
     virtual void HardwareRefreshLockMarks() {}
+    // The CAN pane's tree filled from the project, its banner and ProgID
+    // repainted.
     virtual void CanFillTree();
     virtual void CanRedraw();
 
