@@ -230,3 +230,29 @@ add_test(NAME CanOpenSymbolProject.GeneratedCSyntax
                  -I${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs -x c ${_canopen_symbol_dir}/canopen_symbol.c)
 set_tests_properties(CanOpenSymbolProject.PageAndCodeAgree CanOpenSymbolProject.GeneratedCSyntax
   PROPERTIES FIXTURES_REQUIRED CanOpenSymbolSample)
+
+# The CAN pane's generated bus symbols: every body as a C function over its
+# ports (16-bit ints as on the unit) through the host compiler against the
+# runtime's stand-in headers; a project with the pane's transmit symbol in
+# its second transmitted message, generated, its trigger index checked
+# against the standard CAN page on the Linux side.
+set(_canpane_sample_dir ${CMAKE_BINARY_DIR}/canpanecheck)
+file(MAKE_DIRECTORY ${_canpane_sample_dir})
+add_test(NAME CanPane.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=PaneCanLibSample.Write
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanPane.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_CANPANE_SAMPLE=Z:${_canpane_sample_dir}"
+  FIXTURES_SETUP CanPaneSample
+  TIMEOUT 300)
+kelmio_gtest_cases(CanPane.WriteSample NO_SKIPS)
+add_test(NAME CanPane.BodiesCompile
+         COMMAND ${KELMIO_HOST_GCC} -std=c99 -fsyntax-only -Wall -Werror
+                 -I${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs -x c ${_canpane_sample_dir}/canpane_bodies.c)
+add_test(NAME CanPane.GeneratedTriggerCompiles
+         COMMAND ${KELMIO_HOST_GCC} -fsyntax-only -Wall -Werror -Wno-main
+                 -I${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs -x c ${_canpane_sample_dir}/canpane_trigger.c)
+add_test(NAME CanPane.TriggerIndexOnThePage
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/bus/check_canpane_trigger.py ${_canpane_sample_dir})
+set_tests_properties(CanPane.BodiesCompile CanPane.GeneratedTriggerCompiles CanPane.TriggerIndexOnThePage
+  PROPERTIES FIXTURES_REQUIRED CanPaneSample)

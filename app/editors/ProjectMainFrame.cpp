@@ -257,7 +257,7 @@ CWnd* CProjectPaneFactory::CreatePane(int position, CProjectMainFrame& frame, CS
     if (position < 1 || position > CProjectMainFrame::PANE_COUNT)
         return nullptr;
     CProjectPaneStub* stub =
-        position == CProjectMainFrame::PANE_CAN + 1 ? new CPaneCanLib : new CProjectPaneStub;
+        position == CProjectMainFrame::PANE_CAN + 1 ? new CPaneCanLibStub : new CProjectPaneStub;
     if (!stub->CreateStub(&frame, frame.GetPaneCaption(position - 1), sizes[position - 1])) {
         delete stub;
         return nullptr;
@@ -299,10 +299,10 @@ CProjectMainFrame::CProjectMainFrame(int projectIndex, CWnd* parent, CQorAppSett
     sheet->m_pFrame = this;
     m_pPanes[PANE_SHEET] = sheet;
     m_pPanes[PANE_SYMBOLS] = new CPaneSymbolLibrary;
-    m_pPanes[PANE_CAN] = new CPaneCanLib;
+    m_pPanes[PANE_CAN] = new CPaneCanLibStub;
     m_pProjectView = sheet;
     m_pSymbolLibrary = static_cast<CPaneSymbolLibrary*>(m_pPanes[PANE_SYMBOLS]);
-    m_pCanLib = static_cast<CPaneCanLib*>(m_pPanes[PANE_CAN]);
+    m_pCanLib = dynamic_cast<IProjectCanPane*>(m_pPanes[PANE_CAN]);
     NewProject(false);
 }
 
@@ -407,7 +407,7 @@ void CProjectMainFrame::CreatePanes()
     m_pProjectView = dynamic_cast<CPaneProjectView*>(m_pPanes[PANE_SHEET]);
     m_pSymbolLibrary = dynamic_cast<CPaneSymbolLibrary*>(m_pPanes[PANE_SYMBOLS]);
     m_pHardwareLibrary = dynamic_cast<CPaneHardwareLibrary*>(m_pPanes[PANE_HARDWARE]);
-    m_pCanLib = dynamic_cast<CPaneCanLib*>(m_pPanes[PANE_CAN]);
+    m_pCanLib = dynamic_cast<IProjectCanPane*>(m_pPanes[PANE_CAN]);
     // The generator's alerts land in the output pane.
     m_pOutput = m_pOutputView;
 
@@ -678,6 +678,9 @@ void CProjectMainFrame::TranslatePaneCaptions()
     }
     if (m_pHardwareLibrary)
         m_pHardwareLibrary->TranslateGroups();
+    // The CAN pane titles its groups and its button anew.
+    if (m_pCanLib)
+        m_pCanLib->Retranslate();
     if (!m_PaneManager.IsCreated())
         return;
     m_PaneManager.ForceRender();
@@ -842,4 +845,16 @@ void CProjectMainFrame::SetGlobalProgId(int progId)
 {
     m_nGlobalProgId = progId;
     CanRedraw();
+}
+
+void CProjectMainFrame::CanFillTree()
+{
+    if (m_pCanLib)
+        m_pCanLib->FillTree();
+}
+
+void CProjectMainFrame::CanRedraw()
+{
+    if (m_pCanLib)
+        m_pCanLib->Redraw();
 }

@@ -59,12 +59,28 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* dc);
 };
 
-// The CAN pane until its editor comes: the caption; the bus editor it
-// opens is not there yet.
-class CPaneCanLib : public CProjectPaneStub
+// What the project window asks of its CAN pane (the pane itself belongs to
+// the bus configuration): open the bus editor, fill its tree from the
+// project, repaint its banner and ProgID, take the texts of a new language.
+class IProjectCanPane
 {
 public:
-    virtual void OpenBusEditor() {}
+    virtual ~IProjectCanPane() {}
+    virtual void OpenBusEditor() = 0;
+    virtual void FillTree() = 0;
+    virtual void Redraw() = 0;
+    virtual void Retranslate() = 0;
+};
+
+// The CAN pane of a project window without the bus configuration (the
+// console run, the editors' own tests): the caption only.
+class CPaneCanLibStub : public CProjectPaneStub, public IProjectCanPane
+{
+public:
+    void OpenBusEditor() override {}
+    void FillTree() override {}
+    void Redraw() override {}
+    void Retranslate() override {}
 };
 
 // Makes the six panes of a project window.
@@ -170,7 +186,7 @@ public:
     CPaneProjectView* m_pProjectView;
     CPaneSymbolLibrary* m_pSymbolLibrary;
     CPaneHardwareLibrary* m_pHardwareLibrary;
-    CPaneCanLib* m_pCanLib;
+    IProjectCanPane* m_pCanLib;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -204,8 +220,10 @@ protected:
     // The hardware pane's entries and lock marks.
     virtual void HardwareRefresh();
     virtual void HardwareRefreshLockMarks();
-    virtual void CanFillTree() {}
-    virtual void CanRedraw() {}
+    // The CAN pane's tree filled from the project, its banner and ProgID
+    // repainted.
+    virtual void CanFillTree();
+    virtual void CanRedraw();
 
     CWnd* m_pPanes[PANE_COUNT];
     CSize m_InitSizes[PANE_COUNT];

@@ -1,4 +1,5 @@
 #include "MFCApplication1Dlg.h"
+#include "MainPaneFactory.h"
 #include "DialogSeam.h"
 #include "PaneOutputView.h"
 #include "MFCApplication1App.h"
@@ -241,7 +242,10 @@ void CMFCApplication1Dlg::Startup()
 
 CProjectMainFrame* CMFCApplication1Dlg::I_NewProjectWindow()
 {
-    CProjectMainFrame* project = new CProjectMainFrame(m_Projects.GetSize(), &m_MainAppWindow, m_pAppSettings, this);
+    // The panes of every project window, the CAN pane among them.
+    static CMainPaneFactory panes;
+    CProjectMainFrame* project =
+        new CProjectMainFrame(m_Projects.GetSize(), &m_MainAppWindow, m_pAppSettings, this, &panes);
     m_Projects.Add(project);
     // The build's and the link's lines go to the output pane, unless a
     // caller put a sink of its own in place.

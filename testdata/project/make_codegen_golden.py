@@ -223,16 +223,25 @@ def frame(protocol, init, main, globals_, zero):
 
 STUBS = {
     'PJT_CAN_defines.h': '/* Stand-in of the runtime: CAN definitions. */\n#define PJT_CAN_DEFINES 1\n',
-    'PJT_globals.h': ('/* Stand-in of the runtime: globals of standard CAN. */\nextern long os_lGlobalTimer;\n'
+    'PJT_globals.h': ('/* Stand-in of the runtime: globals of standard CAN. */\n#include <stdint.h>\n'
+                      'extern long os_lGlobalTimer;\n'
                       'extern unsigned char os_cRxMsgReceived_os[20];\nextern int os_iaRxVarValue[64];\n'
                       'extern int _iaTxVarValue_os[64];\n'
+                      '/* The transmit trigger flags, one per transmitted message. */\n'
+                      'typedef struct { uint8_t _F_TRIGGER_TX[10]; } OS_TRIGGER_TX;\n'
+                      'extern OS_TRIGGER_TX os_F_TriggerTx_os;\n'
                       + ''.join('extern char _F_BLOCK_TX%d_os;\n' % i for i in range(1, 11))
                       + 'extern char _F_BLOCK_PROG_ID_os;\nextern char _F_BLOCK_ALL_CAN_TX_os;\n'),
     'PJT_main.h': '/* Stand-in of the runtime: main of standard CAN. */\n',
     'PJT_globals_CANOPEN.h': ('/* Stand-in of the runtime: globals of CANopen. */\nextern long os_lGlobalTimer;\n'
                               'extern unsigned int os_CanOpenPointer[128];\n'),
     'PJT_main_CANOPEN.h': '/* Stand-in of the runtime: main of CANopen. */\n',
-    'PJT_globals_SAEJ1939.h': '/* Stand-in of the runtime: globals of SAE J1939. */\nextern long os_lGlobalTimer;\n',
+    'PJT_globals_SAEJ1939.h': ('/* Stand-in of the runtime: globals of SAE J1939. */\n#include <stdint.h>\n'
+                               'extern long os_lGlobalTimer;\n'
+                               '/* The J1939 variables by pointer index; the received-PGN flags and the\n'
+                               '   transmit requests, one bit per PGN of each direction. */\n'
+                               'extern uint32_t os_SAEJ1939Pointer[256];\n'
+                               'extern uint32_t os_SAEJ_RX;\nextern uint32_t os_SAEJ_TX;\n'),
     'PJT_main_SAEJ1939.h': '/* Stand-in of the runtime: main of SAE J1939. */\n',
 }
 
