@@ -1,4 +1,6 @@
 #include "PaneCanLib.h"
+
+#include "CanOpenBusSymbols.h"
 #include "BusEditorText.h"
 #include "ConsoleServices.h"
 #include "DrawCanvas.h"
@@ -440,16 +442,11 @@ void CPaneCanLib::BeginDragJ1939(int, int y)
 
 void CPaneCanLib::BeginDragCanOpen(int, int y)
 {
-    CString index = m_Tree.GetUserAttrib(0, y, L"INDEX");
-    CString sub = m_Tree.GetUserAttrib(0, y, L"SUB");
-    CString access = m_Tree.GetUserAttrib(0, y, L"ACCESS");
     m_Symbol.Reset();
-    if (index.IsEmpty() || sub.IsEmpty() || access.IsEmpty()) {
-        ShowGenerated(false);
-        return;
-    }
-    const bool made = CreateCanOpenSymbol((WORD)CStringHelper::ToDWord(index), (int)CStringHelper::ToDWord(sub),
-                                          access != L"READ");
+    const bool made = m_pProject && CCanOpenBusSymbols::CreateFromLine(m_Tree.GetUserAttrib(0, y, L"INDEX"),
+                                                                       m_Tree.GetUserAttrib(0, y, L"SUB"),
+                                                                       m_Tree.GetUserAttrib(0, y, L"ACCESS"),
+                                                                       m_pProject->m_Project.canOpen, m_Symbol);
     ShowGenerated(made);
 }
 

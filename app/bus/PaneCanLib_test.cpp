@@ -281,6 +281,55 @@ TEST_F(PaneCanLibTree, ItemLinesAndSeparatorsForTheCanOpenFill)
     EXPECT_EQ(before + 1, pane->GetTree().GetGridLines());
 }
 
+// A CANopen project: the pane lists the dictionary's object lines at the
+// root as the CANopen fill builds them, and a press on a line generates the
+// object's symbol from the pane's own project.
+TEST_F(PaneCanLibTree, CanOpenObjectLinesAndTheirSymbols)
+{
+    project.m_Project.config.CanProtocol = 1;
+    typedef CProjectFile::CANOPEN::DICTIONARY_ENTRY ENTRY;
+    auto* entry = new ENTRY();
+    entry->EntryID = 0x2001;
+    entry->EntryName = L"Motor";
+    entry->Enabled = true;
+    ENTRY::DICTIONARY_ELEMENT element;
+    element.ElementName = L"Speed";
+    element.SubID = 1;
+    element.Access = 3;
+    element.Type = 6;
+    entry->Elements.Add(element);
+    project.m_Project.canOpen.Dictionary.Add(entry);
+    pane->FillTree();
+
+    CListGrid& tree = pane->GetTree();
+    std::vector<std::string> items;
+    int rxLine = -1, txLine = -1;
+    for (int y = 1; y < tree.GetGridLines(); ++y) {
+        CString access = tree.GetUserAttrib(0, y, L"ACCESS");
+        if (access.IsEmpty())
+            continue;
+        items.push_back(Narrow(tree.GetCellString(0, y)) + "|" + Narrow(tree.GetUserAttrib(0, y, L"INDEX")) + "|" +
+                        Narrow(tree.GetUserAttrib(0, y, L"SUB")) + "|" + Narrow(access));
+        (access == L"READ" ? rxLine : txLine) = y;
+    }
+    EXPECT_EQ((std::vector<std::string>{"Motor \\ Speed|8193|1|READ", "Motor \\ Speed|8193|1|WRITE"}), items);
+    for (int kind = 0; kind < 3; ++kind)
+        EXPECT_EQ(0u, pane->GetGroupId(kind));
+
+    ASSERT_GE(txLine, 1);
+    pane->OnTreeLButtonDown(0, txLine);
+    EXPECT_EQ("Motor \\ Speed", Narrow(Symbol().GetName()));
+    EXPECT_NE(-1, Symbol().GetBodyCode().Find(L"os_CanOpenPointer[0]")) << Narrow(Symbol().GetBodyCode());
+    EXPECT_NE(-1, Symbol().GetBodyCode().Find(L"= In;"));
+    ASSERT_GE(rxLine, 1);
+    pane->OnTreeLButtonDown(0, rxLine);
+    EXPECT_NE(-1, Symbol().GetBodyCode().Find(L"Out = ")) << Narrow(Symbol().GetBodyCode());
+    // A separator or title line generates nothing.
+    pane->OnTreeLButtonDown(0, 1);
+    EXPECT_EQ("", Narrow(Symbol().GetName()));
+    ::ReleaseCapture();
+}
+
 // ---- the symbols ----------------------------------------------------------------
 
 TEST_F(PaneCanLibFixture, CanSymbolsMatchTheirGoldenDumps)

@@ -2,12 +2,10 @@
 """Writes the CAN pane's pictures: the banners of SAE J1939, CANopen and the
 serial line (canpane_j1939.bmp, canpane_canopen.bmp, canpane_uart.bmp,
 200 x 50 pixels, 24 bits, a light-blue logo on the banner blue 0xFE7E3E;
-the CAN banner is the message editor's logo, canmsg_logo.bmp) and the drag
-cursor (canpane_drag.cur, 32 x 32, hot spot at the arrow's tip). The J1939
+the CAN banner is the message editor's logo, canmsg_logo.bmp; the drag
+cursor is the hardware pane's, DragCursor.rc). The J1939
 and CANopen editors show the same banners in their header bands."""
-import io
 import os
-import struct
 from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -51,27 +49,7 @@ def bus_banner(text, size):
     return im
 
 
-def drag_cursor():
-    """An arrow with a small symbol box below right of it, as a .cur file:
-    the .ico layout with type 2 and the hot spot in the directory entry."""
-    im = Image.new('RGBA', (32, 32), (0, 0, 0, 0))
-    d = ImageDraw.Draw(im)
-    d.polygon([(0, 0), (0, 16), (4, 12), (7, 19), (9, 18), (6, 11), (11, 11)], fill=(255, 255, 255, 255),
-              outline=(0, 0, 0, 255))
-    d.rectangle([14, 16, 30, 28], fill=(0xA0, 0xFF, 0xD0, 255), outline=(0, 0, 0, 255))
-    d.line([10, 20, 14, 20], fill=(0, 0, 0, 255))
-    d.line([30, 22, 31, 22], fill=(0, 0, 0, 255))
-    buf = io.BytesIO()
-    im.save(buf, format='ICO', sizes=[(32, 32)], bitmap_format='bmp')
-    data = bytearray(buf.getvalue())
-    struct.pack_into('<H', data, 2, 2)          # resource type: cursor
-    struct.pack_into('<HH', data, 6 + 4, 0, 0)  # hot spot x, y
-    return bytes(data)
-
-
 if __name__ == '__main__':
     uart_banner().save(os.path.join(HERE, 'canpane_uart.bmp'))
     bus_banner('SAE J-1939', 20).save(os.path.join(HERE, 'canpane_j1939.bmp'))
     bus_banner('CAN OPEN', 22).save(os.path.join(HERE, 'canpane_canopen.bmp'))
-    with open(os.path.join(HERE, 'canpane_drag.cur'), 'wb') as f:
-        f.write(drag_cursor())
