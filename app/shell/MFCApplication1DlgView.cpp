@@ -5,6 +5,9 @@
 // or its logic sheet.
 #include "MFCApplication1Dlg.h"
 #include "ProjectFile.h"
+#include "SymbolContainer.h"
+#include "SymbolEditor_Main.h"
+#include "QorAppSettings.h"
 
 namespace
 {
@@ -41,6 +44,42 @@ void CMFCApplication1Dlg::OnSymbolEditor()
     CProjectMainFrame* project = GetActiveProject();
     if (project && project->m_pSymbolLibrary)
         project->m_pSymbolLibrary->LoadLibrary(project->m_pSymbolLibrary->m_strLibraryPath);
+}
+
+CString CMFCApplication1Dlg::GetSymbolLibraryPath()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    if (project && project->m_pSymbolLibrary && !project->m_pSymbolLibrary->m_strLibraryPath.IsEmpty())
+        return project->m_pSymbolLibrary->m_strLibraryPath;
+    CString folder;
+    if (m_pAppSettings && m_pAppSettings->Exists(L"Path_Symbols"))
+        folder = m_pAppSettings->Get(L"Path_Symbols").GetString();
+    if (folder.IsEmpty())
+        return CString();
+    if (folder.Right(1) != L"\\" && folder.Right(1) != L"/")
+        folder += L"\\";
+    return folder + L"SymbolLibrary.lib";
+}
+
+void CMFCApplication1Dlg::RunSymbolEditor()
+{
+    // The pane keeps only the library's path: the editor opens the library
+    // for its run and closes it afterwards; the pane reloads it then.
+    CSymbolContainer library;
+    CSymbolContainer* handle = nullptr;
+    const CString path = GetSymbolLibraryPath();
+    CQorFileDB* db = library.GetLibraryDB();
+    if (!path.IsEmpty() && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && db->OpenDB(path, false)) {
+        library.SetCurrentDB(db);
+        library.ListLibrary();
+        handle = &library;
+    }
+    {
+        CSymbolEditor_Main editor(handle, this);
+        editor.DoModal();
+    }
+    if (db->GetDBOpen())
+        db->CloseDB();
 }
 
 void CMFCApplication1Dlg::OnHardwareEditor() { RunHardwareEditor(); }
