@@ -222,6 +222,8 @@ void CymbolEditor_Tab_Graphic::DrawSymbol()
             if (port != (pass == 1))
                 continue;
             CRect r = m_pSymbol->DrawSymbolPreview(&dc, &item, kZoom);
+            // A rising line is drawn from its lower end.
+            r.NormalizeRect();
             CLICKRECTINFO click;
             click.left = r.left;
             click.top = r.top;

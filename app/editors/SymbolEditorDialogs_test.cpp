@@ -6,6 +6,7 @@
 #include "SymbolEditorTestUtil.h"
 #include "SymbolEditorToolMoveDlg.h"
 #include "SymbolEditorToolPortEditDlg.h"
+#include <algorithm>
 
 using namespace symedtest;
 
@@ -162,8 +163,13 @@ TEST_F(SymbolEditorLibraryDialogs, MoveListsEachFolderOnceAndStoresUnderTheTyped
         dialog.m_Folder.GetLBText(i, text);
         folders.push_back(seamtest::U8(text));
     }
-    // "Logic" holds two symbols and is listed once.
-    EXPECT_EQ((std::vector<std::string>{"Logic", "Timers", ""}), folders);
+    // "Logic" holds two symbols and is listed once, in the entries' order.
+    std::vector<std::string> expected;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        if (std::find(expected.begin(), expected.end(), seamtest::U8(entries[i].SymbolPath)) == expected.end())
+            expected.push_back(seamtest::U8(entries[i].SymbolPath));
+    EXPECT_EQ(3u, expected.size());
+    EXPECT_EQ(expected, folders);
     CString shown;
     dialog.m_Folder.GetWindowText(shown);
     EXPECT_EQ("Logic", seamtest::U8(shown));

@@ -144,7 +144,10 @@ BOOL CSymbolEditor_Main::OnInitDialog()
     BuildMenuBar();
     FillSymbolTree();
     RefreshAll();
-    return TRUE;
+    // Not the tree: a tree that gets the focus selects its first item, and
+    // the editor opens without a symbol.
+    m_OK.SetFocus();
+    return FALSE;
 }
 
 void CSymbolEditor_Main::CreatePages()
@@ -273,6 +276,15 @@ void CSymbolEditor_Main::OnTreeItemSelected(HTREEITEM item)
     RefreshAll();
 }
 
+CString CSymbolEditor_Main::I_StoreFolder() const
+{
+    // The tree path ends in "\\"; the library keeps its folders without it,
+    // so a saved symbol stays in its folder.
+    CString folder = m_strSymbolFolder;
+    folder.TrimRight(L'\\');
+    return folder;
+}
+
 void CSymbolEditor_Main::AskSaveChanges()
 {
     if (!m_bModified)
@@ -281,7 +293,7 @@ void CSymbolEditor_Main::AskSaveChanges()
         this, I_Translate(L"Sie haben Änderungen vorgenommen. Wollen Sie diese speichern?"),
         I_Translate(L"Es wurden Änderungen gemacht"), false);
     if (answer == IDYES && m_pLibrary)
-        m_pLibrary->StoreInLibrary(m_pSymbol, m_strSymbolFolder, true);
+        m_pLibrary->StoreInLibrary(m_pSymbol, I_StoreFolder(), true);
     m_bModified = false;
 }
 
@@ -534,7 +546,7 @@ void CSymbolEditor_Main::OnSave()
 {
     if (!I_HasSymbol() || !m_pLibrary)
         return;
-    if (m_pLibrary->StoreInLibrary(m_pSymbol, m_strSymbolFolder, true))
+    if (m_pLibrary->StoreInLibrary(m_pSymbol, I_StoreFolder(), true))
         m_bModified = false;
 }
 

@@ -137,4 +137,6 @@ protected:
     bool I_HasSymbol() const { return m_pSymbol && !m_pSymbol->GetName().IsEmpty(); }
     void I_AddGroupLine(const CString& title, const CString& key);
     static int I_KindOfKey(const CString& key);
+    // The library folder of the symbol folder (without its trailing "\").
+    CString I_StoreFolder() const;
 };

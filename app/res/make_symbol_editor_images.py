@@ -2,7 +2,7 @@
 """Writes the symbol editor's pictures: the tree images (symedit_tree.bmp,
 three 16 x 16 images on magenta: closed folder, open folder, symbol), the
 drawing tools of the graphic page (symedit_tools.bmp, eleven 16 x 16 images
-on magenta: line, text, box, filled box, ellipse, filled ellipse, half
+on green: line, text, box, filled box, ellipse, filled ellipse, half
 circle, filled half circle, triangle, filled triangle, spacer) and the menu
 icons (symedit_new.ico, symedit_delete.ico, symedit_move.ico, 32 x 32)."""
 import os
@@ -15,6 +15,8 @@ from make_icons import save_ico  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MAGENTA = (255, 0, 255)
+# The tool bar leaves pure green transparent.
+GREEN = (0, 255, 0)
 INK = (30, 30, 30)
 FILL = (70, 120, 200)
 FOLDER = (230, 180, 60)
@@ -35,7 +37,7 @@ def tree_strip():
 
 
 def tool_strip():
-    im = Image.new('RGB', (176, 16), MAGENTA)
+    im = Image.new('RGB', (176, 16), GREEN)
     d = ImageDraw.Draw(im)
 
     def at(i):
