@@ -221,6 +221,10 @@ void CSymbolEditor_Main::BuildMenuBar()
         menu->AddMenuItem(item);
     }
     m_Frame.Update();
+    // The frame measures itself anew with its menu: the band stays 80 high.
+    CRect client;
+    GetClientRect(&client);
+    m_Frame.SetWindowPos(nullptr, 0, 0, client.Width(), FRAME_HEIGHT, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CSymbolEditor_Main::FillSymbolTree()

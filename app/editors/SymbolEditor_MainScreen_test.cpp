@@ -325,9 +325,12 @@ TEST_F(ScreenSymbolEditor, ScreenshotOfTheGraphicPage)
     // left, the dialog below it.
     const COLORREF logo = 0xC96513;
     CRect band;
-    editor.m_Frame.GetWindowRect(&band);
+    editor.m_Frame.CWnd::GetWindowRect(&band);
     editor.ScreenToClient(&band);
-    EXPECT_EQ(CRect(0, 0, client.Width(), 80), band);
+    EXPECT_EQ(0, band.left);
+    EXPECT_EQ(0, band.top);
+    EXPECT_EQ(client.Width(), band.Width());
+    EXPECT_EQ(80, band.Height());
     EXPECT_EQ(logo, at(editor, 4, 40));
     EXPECT_EQ(logo, at(editor, 4, 76));
     EXPECT_NE(logo, at(editor, 4, 86));
