@@ -5,6 +5,7 @@
 #include "DialogSeamTestUtil.h"
 #include "SymbolEditorTestUtil.h"
 #include "TestMsgSequence.h"
+#include <algorithm>
 
 using namespace symedtest;
 
@@ -257,4 +258,51 @@ TEST_F(ScreenSymbolEditorGraphic, PaletteAndLineWeightRestyleTheSelection)
                        MAKELPARAM(style.left + heavy.CenterPoint().x, style.top + heavy.CenterPoint().y));
     EXPECT_EQ(3, items()[box].LineWeight);
     EXPECT_EQ(3, page().m_nLineWeight);
+}
+
+TEST_F(ScreenSymbolEditorGraphic, CentreMovesEveryItemAlike)
+{
+    ASSERT_TRUE(editor.Load(L"AndGate"));
+    std::vector<CPoint> before;
+    for (INT_PTR i = 0; i < items().GetSize(); ++i)
+        before.push_back(items()[i].Pos1);
+    page().OnCenter();
+    const CPoint shift(items()[0].Pos1.x - before[0].x, items()[0].Pos1.y - before[0].y);
+    EXPECT_NE(CPoint(0, 0), shift);
+    for (INT_PTR i = 0; i < items().GetSize(); ++i)
+        EXPECT_EQ(shift, CPoint(items()[i].Pos1.x - before[i].x, items()[i].Pos1.y - before[i].y)) << i;
+    // The drawing now sits in the middle of the canvas, to the grid.
+    CRect box(10000, 10000, -10000, -10000);
+    for (INT_PTR k = 0; k < page().m_ClickRects.GetSize(); ++k) {
+        const CRect r = page().m_ClickRects[k].Rect();
+        box.SetRect(std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                    std::max(box.bottom, r.bottom));
+    }
+    const CRect canvas = page().GetCanvasRect(CymbolEditor_Tab_Graphic::CANVAS_SYMBOL);
+    EXPECT_LE(std::abs(box.left - (canvas.Width() - box.right)), 14);
+    EXPECT_LE(std::abs(box.top - (canvas.Height() - box.bottom)), 14);
+    EXPECT_TRUE(editor.m_bModified);
+}
+
+TEST_F(ScreenSymbolEditorGraphic, SideWheelStepsThroughTheItems)
+{
+    ASSERT_TRUE(editor.Load(L"AndGate"));
+    const int count = (int)page().m_ClickRects.GetSize();
+    ASSERT_EQ(items().GetSize(), count);
+    EXPECT_EQ(-1, page().m_nSelected);
+    std::vector<int> seen;
+    for (int i = 0; i <= count; ++i) {
+        page().SendMessage(WM_MOUSEHWHEEL, MAKEWPARAM(0, (WORD)(i % 2 ? 120 : -120)), 0);
+        seen.push_back(page().m_nSelected);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected.push_back(i);
+    expected.push_back(0);
+    EXPECT_EQ(expected, seen);
+    // Ports come last in the list: a press finds them first.
+    for (int k = count - 3; k < count; ++k) {
+        const int type = items()[page().m_ClickRects[k].index].Type;
+        EXPECT_TRUE(type == VECTORGRAPH_ITEM::PORTI || type == VECTORGRAPH_ITEM::PORTO) << k;
+    }
 }
