@@ -23,6 +23,7 @@
 #include "AfxComPtr.h"
 #include "AfxDialog.h"
 #include "AfxFileDialog.h"
+#include "AfxFontDialog.h"
 #include "AfxApp.h"
 #include "AfxShell.h"
 #include "AfxDB.h"

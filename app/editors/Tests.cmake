@@ -92,3 +92,25 @@ add_test(NAME SymbolLibraryPane.ForeignFilesUnchanged
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/library_pane_files_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/librarypanecheck)
 set_tests_properties(SymbolLibraryPane.ForeignFilesUnchanged PROPERTIES TIMEOUT 300)
+
+# The symbol editor's sample libraries: closing with "Nein" leaves the
+# library as it was (cmp with the copy taken before), and the new, import,
+# export, delete and move commands as an independent reader finds them.
+set(_symedit_sample_dir ${CMAKE_BINARY_DIR}/symeditcheck)
+file(MAKE_DIRECTORY ${_symedit_sample_dir})
+add_test(NAME SymbolEditor.WriteSamples
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=SymbolEditorSample.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SymbolEditor.WriteSamples PROPERTIES
+  ENVIRONMENT "KELMIO_SYMEDIT_SAMPLE=Z:${_symedit_sample_dir}"
+  FIXTURES_SETUP SymbolEditorSamples
+  RUN_SERIAL TRUE
+  TIMEOUT 300)
+kelmio_gtest_cases(SymbolEditor.WriteSamples NO_SKIPS)
+add_test(NAME SymbolEditor.NoLeavesLibraryAsItWas
+         COMMAND cmp ${_symedit_sample_dir}/closed_before.lib ${_symedit_sample_dir}/closed.lib)
+set_tests_properties(SymbolEditor.NoLeavesLibraryAsItWas PROPERTIES FIXTURES_REQUIRED SymbolEditorSamples)
+add_test(NAME SymbolEditor.CommandsInTheLibrary
+         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/editors/check_symbol_editor_library.py
+                 ${_symedit_sample_dir})
+set_tests_properties(SymbolEditor.CommandsInTheLibrary PROPERTIES FIXTURES_REQUIRED SymbolEditorSamples)

@@ -231,7 +231,11 @@ public:
     afx_msg void OnCanBaudrate(UINT id);
     // The modal tool dialogs (the two editors are stand-ins until the
     // editors bring them; the settings dialog is CToolSettingsDialog).
-    virtual void RunSymbolEditor() {}
+    // The symbol editor on the library of the active project's symbol-library
+    // pane (its path; else "SymbolLibrary.lib" in the symbol folder).
+    virtual void RunSymbolEditor();
+    // The path of the library the symbol editor opens.
+    CString GetSymbolLibraryPath();
     virtual void RunHardwareEditor();
     virtual void RunSettingsDialog();
 

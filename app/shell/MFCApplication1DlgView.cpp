@@ -6,6 +6,10 @@
 #include "MFCApplication1Dlg.h"
 #include "ProjectFile.h"
 #include "ToolTemplateEditor.h"
+#include "SymbolContainer.h"
+#include "PaneSymbolLibrary.h"
+#include "SymbolEditor_Main.h"
+#include "QorAppSettings.h"
 
 namespace
 {
@@ -42,6 +46,50 @@ void CMFCApplication1Dlg::OnSymbolEditor()
     CProjectMainFrame* project = GetActiveProject();
     if (project && project->m_pSymbolLibrary)
         project->m_pSymbolLibrary->LoadLibrary(project->m_pSymbolLibrary->m_strLibraryPath);
+}
+
+CString CMFCApplication1Dlg::GetSymbolLibraryPath()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    if (project && project->m_pSymbolLibrary && !project->m_pSymbolLibrary->m_strLibraryPath.IsEmpty())
+        return project->m_pSymbolLibrary->m_strLibraryPath;
+    CString folder;
+    if (m_pAppSettings && m_pAppSettings->Exists(L"Path_Symbols"))
+        folder = m_pAppSettings->Get(L"Path_Symbols").GetString();
+    if (folder.IsEmpty())
+        return CString();
+    if (folder.Right(1) != L"\\" && folder.Right(1) != L"/")
+        folder += L"\\";
+    return folder + L"SymbolLibrary.lib";
+}
+
+void CMFCApplication1Dlg::RunSymbolEditor()
+{
+    // The editor works on the library that the active project's symbol
+    // library pane holds open; OnSymbolEditor has the pane reload it then.
+    CProjectMainFrame* project = GetActiveProject();
+    if (project && project->m_pSymbolLibrary && project->m_pSymbolLibrary->IsLibraryOpen()) {
+        CSymbolEditor_Main editor(&project->m_pSymbolLibrary->m_Library, this);
+        editor.DoModal();
+        return;
+    }
+    // Without a project window (or with a pane whose library did not open)
+    // the editor opens the library for its run and closes it afterwards.
+    CSymbolContainer library;
+    CSymbolContainer* handle = nullptr;
+    const CString path = GetSymbolLibraryPath();
+    CQorFileDB* db = library.GetLibraryDB();
+    if (!path.IsEmpty() && GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES && db->OpenDB(path, false)) {
+        library.SetCurrentDB(db);
+        library.ListLibrary();
+        handle = &library;
+    }
+    {
+        CSymbolEditor_Main editor(handle, this);
+        editor.DoModal();
+    }
+    if (db->GetDBOpen())
+        db->CloseDB();
 }
 
 void CMFCApplication1Dlg::OnHardwareEditor() { RunHardwareEditor(); }

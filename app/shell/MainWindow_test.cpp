@@ -343,3 +343,24 @@ TEST(SettingsRegistry, TableWrittenBack)
     }
     CMFCApplication1Dlg::s_strRegistryKey = old;
 }
+
+TEST(MainWindowServices, SymbolLibraryOfTheEditorFromTheSymbolFolder)
+{
+    CMFCApplication1Dlg window;
+    CQorAppSettings settings;
+    window.m_pAppSettings = &settings;
+    // No project and no symbol folder: no library.
+    EXPECT_EQ(CString(), window.GetSymbolLibraryPath());
+    const struct
+    {
+        const wchar_t* folder;
+        const wchar_t* path;
+    } cases[] = {{L"C:\\Kelmio\\Symbols", L"C:\\Kelmio\\Symbols\\SymbolLibrary.lib"},
+                 {L"C:\\Kelmio\\Symbols\\", L"C:\\Kelmio\\Symbols\\SymbolLibrary.lib"},
+                 {L"", L""}};
+    for (const auto& c : cases) {
+        settings.Set(L"Path_Symbols", RyVariant().Set(CString(c.folder)));
+        EXPECT_EQ(CString(c.path), window.GetSymbolLibraryPath()) << CString(c.folder).ToNarrow(CP_UTF8);
+    }
+    window.m_pAppSettings = nullptr;
+}

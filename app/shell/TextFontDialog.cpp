@@ -63,15 +63,10 @@ void CTextFontDialog::ApplyPreviewFont()
 
 bool CTextFontDialog::AskFont(LOGFONT& font)
 {
-    LOGFONT chosen = font;
-    CHOOSEFONTW choose = {};
-    choose.lStructSize = sizeof(choose);
-    choose.hwndOwner = m_hWnd;
-    choose.lpLogFont = &chosen;
-    choose.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
-    if (!ChooseFontW(&choose))
+    CFontDialog dialog(&font, CF_SCREENFONTS | CF_EFFECTS, nullptr, this);
+    if (dialog.DoModal() != IDOK)
         return false;
-    font = chosen;
+    dialog.GetCurrentFont(&font);
     return true;
 }
 
