@@ -1,0 +1,66 @@
+// Test-only helpers of the symbol editor page tests: a parent window for
+// the pages (in place of the editor), a symbol library in a file, and a
+// main window whose translation table lists languages.
+#pragma once
+#include "Afx.h"
+#include "MFCApplication1Dlg.h"
+#include "SymbolContainer.h"
+#include <gtest/gtest.h>
+#include <initializer_list>
+
+namespace pagetest {
+
+// A popup window that stands in for the editor's dialog: the pages are its
+// children at (0, 0).
+class PageHost : public CWnd
+{
+public:
+    explicit PageHost(bool visible = false, int width = 780, int height = 540)
+    {
+        EXPECT_TRUE(CreateEx(0, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW), (HBRUSH)(COLOR_BTNFACE + 1)),
+                             L"Symboleditor", WS_POPUP | WS_CLIPCHILDREN | (visible ? WS_VISIBLE : 0), 20, 20, width,
+                             height, nullptr, 0));
+    }
+    ~PageHost() override
+    {
+        if (GetSafeHwnd())
+            DestroyWindow();
+    }
+};
+
+// The file's symbol library opened in handle (created when missing).
+inline bool OpenLibrary(CSymbolContainer& handle, const CString& path)
+{
+    CQorFileDB* db = handle.GetLibraryDB();
+    if (db->GetDBOpen())
+        db->CloseDB();
+    handle.Reset();
+    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES && !db->CreateDB(path))
+        return false;
+    if (!db->OpenDB(path, false))
+        return false;
+    handle.SetCurrentDB(db);
+    if (!db->SQL(L"select max(SymbolID) from tSymbolIndex") && !handle.CreateLibraryTables())
+        return false;
+    handle.ListLibrary();
+    return true;
+}
+
+// The main window's translation table with these languages, German first.
+inline void SetLanguages(CMFCApplication1Dlg& main, std::initializer_list<const wchar_t*> languages)
+{
+    for (const wchar_t* language : languages)
+        main.m_TranslateMatrix.AddLanguage(CNoxString(language, CP_ACP));
+    main.m_TranslateMatrix.SetCurLanguage(0);
+}
+
+// Text typed by the user into an edit at its end: the edit counts it as a
+// change of its own (its modified state set), as the keyboard does.
+inline void TypeInto(CEdit& edit, const CString& text)
+{
+    const int end = edit.GetWindowTextLength();
+    edit.SetSel(end, end);
+    edit.ReplaceSel(text, TRUE);
+}
+
+} // namespace pagetest
