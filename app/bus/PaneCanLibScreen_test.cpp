@@ -46,6 +46,9 @@ struct ScreenPaneCanLib : ::testing::Test
     {
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
             GTEST_SKIP() << "runs in the serial screen case only";
+        // A layout another test left in the registry may leave the CAN pane
+        // out of sight: these windows start from the default layout.
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\QorPaneManager", CProjectMainFrame::LAYOUT_NAME);
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(host[i].CreateEx(0, L"STATIC", L"Projekt", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 20 + 40 * i,
                                          20 + 40 * i, 1000, 700, nullptr, 0));

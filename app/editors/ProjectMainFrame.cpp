@@ -188,6 +188,22 @@ public:
 private:
     CProjectMainFrame& m_Frame;
 };
+
+// A pane made from its dialog template: created, initialised and shown, its
+// recorded size handed back; null (and the pane deleted) when the template
+// does not load.
+template <class PANE>
+CWnd* CreateDialogPane(PANE* pane, UINT idd, CProjectMainFrame& frame, CSize& initSize)
+{
+    if (!pane->Create(idd, &frame)) {
+        delete pane;
+        return nullptr;
+    }
+    pane->InitPane();
+    pane->ShowWindow(SW_SHOW);
+    initSize = CSize(pane->m_nInitWidth, pane->m_nInitHeight);
+    return pane;
+}
 } // namespace
 
 CWnd* CProjectPaneFactory::CreatePane(int position, CProjectMainFrame& frame, CSize& initSize)
@@ -195,27 +211,13 @@ CWnd* CProjectPaneFactory::CreatePane(int position, CProjectMainFrame& frame, CS
     if (position == CProjectMainFrame::PANE_PROPERTIES + 1) {
         auto* pane = new CFramePropertyPane(frame);
         pane->m_pSettings = frame.m_pSettings;
-        if (!pane->Create(CPanePropertyView::IDD, &frame)) {
-            delete pane;
-            return nullptr;
-        }
-        pane->InitPane();
-        pane->ShowWindow(SW_SHOW);
-        initSize = CSize(pane->m_nInitWidth, pane->m_nInitHeight);
-        return pane;
+        return CreateDialogPane(pane, CPanePropertyView::IDD, frame, initSize);
     }
     if (position == CProjectMainFrame::PANE_OUTPUT + 1) {
         auto* pane = new CPaneOutputView(&frame);
         pane->m_pSettings = frame.m_pSettings;
         pane->m_Font.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Consolas");
-        if (!pane->Create(CPaneOutputView::IDD, &frame)) {
-            delete pane;
-            return nullptr;
-        }
-        pane->InitPane();
-        pane->ShowWindow(SW_SHOW);
-        initSize = CSize(pane->m_nInitWidth, pane->m_nInitHeight);
-        return pane;
+        return CreateDialogPane(pane, CPaneOutputView::IDD, frame, initSize);
     }
     if (position == CProjectMainFrame::PANE_SHEET + 1) {
         auto* sheet = new CPaneProjectView(frame.m_pSettings, &frame, &frame);
@@ -232,14 +234,7 @@ CWnd* CProjectPaneFactory::CreatePane(int position, CProjectMainFrame& frame, CS
     if (position == CProjectMainFrame::PANE_SYMBOLS + 1) {
         auto* pane = new CPaneSymbolLibrary(&frame, frame.m_pSettings);
         pane->m_pFrame = &frame;
-        if (!pane->Create(CPaneSymbolLibrary::IDD, &frame)) {
-            delete pane;
-            return nullptr;
-        }
-        pane->InitPane();
-        pane->ShowWindow(SW_SHOW);
-        initSize = CSize(pane->m_nInitWidth, pane->m_nInitHeight);
-        return pane;
+        return CreateDialogPane(pane, CPaneSymbolLibrary::IDD, frame, initSize);
     }
     if (position == CProjectMainFrame::PANE_HARDWARE + 1) {
         auto* pane = new CPaneHardwareLibrary(frame.m_pSettings, &frame);
