@@ -70,8 +70,8 @@ CPaneHardwareLibrary::~CPaneHardwareLibrary()
         m_pSettings->Set(L"HardwareLibrary", none.Set((void*)nullptr, L"CPaneHardwareLibrary"));
     }
     m_TemplateSymbol.Reset();
-    if (m_hDragCursor)
-        ::DestroyCursor(m_hDragCursor);
+    // The drag cursor is the shared one of the resources (the CAN pane
+    // shows it as well): it is not destroyed.
     m_hDragCursor = nullptr;
     m_aTemplates.RemoveAll();
 }
