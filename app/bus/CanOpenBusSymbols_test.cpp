@@ -18,7 +18,7 @@ namespace {
 typedef CProjectFile::CANOPEN::DICTIONARY_ENTRY ENTRY;
 typedef ENTRY::DICTIONARY_ELEMENT ELEMENT;
 
-struct ELEMENT_SPEC
+struct ELEMENT_ROW
 {
     LPCWSTR name;
     BYTE sub;
@@ -26,19 +26,19 @@ struct ELEMENT_SPEC
     int slot;
 };
 
-ENTRY* AddEntry(CProjectFile::CANOPEN& block, WORD id, LPCWSTR name, std::initializer_list<ELEMENT_SPEC> elements,
+ENTRY* AddEntry(CProjectFile::CANOPEN& block, WORD id, LPCWSTR name, std::initializer_list<ELEMENT_ROW> elements,
                 bool enabled = true)
 {
     ENTRY* entry = new ENTRY();
     entry->EntryID = id;
     entry->EntryName = name;
     entry->Enabled = enabled;
-    for (const ELEMENT_SPEC& spec : elements) {
+    for (const ELEMENT_ROW& row : elements) {
         ELEMENT element;
-        element.ElementName = spec.name;
-        element.SubID = spec.sub;
-        element.Type = spec.type;
-        element.PointerNumber = spec.slot;
+        element.ElementName = row.name;
+        element.SubID = row.sub;
+        element.Type = row.type;
+        element.PointerNumber = row.slot;
         element.Access = 3;
         entry->Elements.Add(element);
     }

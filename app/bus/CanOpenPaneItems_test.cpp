@@ -15,7 +15,7 @@ namespace {
 typedef CProjectFile::CANOPEN::DICTIONARY_ENTRY ENTRY;
 typedef ENTRY::DICTIONARY_ELEMENT ELEMENT;
 
-struct ELEMENT_SPEC
+struct ELEMENT_ROW
 {
     LPCWSTR name;
     BYTE sub;
@@ -24,18 +24,18 @@ struct ELEMENT_SPEC
 };
 
 ENTRY* AddEntry(CProjectMainFrameModel& project, WORD id, LPCWSTR name, bool enabled,
-                std::initializer_list<ELEMENT_SPEC> elements)
+                std::initializer_list<ELEMENT_ROW> elements)
 {
     ENTRY* entry = new ENTRY();
     entry->EntryID = id;
     entry->EntryName = name;
     entry->Enabled = enabled;
-    for (const ELEMENT_SPEC& spec : elements) {
+    for (const ELEMENT_ROW& row : elements) {
         ELEMENT element;
-        element.ElementName = spec.name;
-        element.SubID = spec.sub;
-        element.Access = spec.access;
-        element.NumValue = spec.value;
+        element.ElementName = row.name;
+        element.SubID = row.sub;
+        element.Access = row.access;
+        element.NumValue = row.value;
         element.Type = 8;
         element.PointerNumber = -7;
         entry->Elements.Add(element);
