@@ -500,12 +500,8 @@ void CCanLibraryDlg::CreateLibrary()
     CString path = AskFile(false, L"kcl", FILTER_LIB, OFN_OVERWRITEPROMPT);
     if (path.IsEmpty())
         return;
-    if (!m_DB.Create(path))
-        return;
-    m_strLibPath = path;
-    if (m_pSettings)
-        m_pSettings->Set(SETTING_PATH, RyVariant().Set(path));
-    RefreshLibrary();
+    if (m_DB.Create(path))
+        UseLibrary(path);
 }
 
 void CCanLibraryDlg::OpenLibrary()
@@ -513,8 +509,12 @@ void CCanLibraryDlg::OpenLibrary()
     CString path = AskFile(true, L"kcl", FILTER_LIB, OFN_FILEMUSTEXIST);
     if (path.IsEmpty())
         return;
-    if (!m_DB.Open(path))
-        return;
+    if (m_DB.Open(path))
+        UseLibrary(path);
+}
+
+void CCanLibraryDlg::UseLibrary(const CString& path)
+{
     m_strLibPath = path;
     if (m_pSettings)
         m_pSettings->Set(SETTING_PATH, RyVariant().Set(path));

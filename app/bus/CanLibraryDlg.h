@@ -66,6 +66,8 @@ public:
 
     void CreateLibrary();
     void OpenLibrary();
+    // The library just created or opened becomes the dialog's and the setting's.
+    void UseLibrary(const CString& path);
     void ImportExf();
 
 protected:
