@@ -11,13 +11,18 @@ kelmio_build
 t1=$(date +%s)
 
 [ -n "${DISPLAY:-}" ] || kelmio_start_xvfb
-kelmio_wine_start
+KELMIO_PRIVATE_HOME=1 kelmio_wine_start
+# Sessions of cases that were ended before their clean-up.
+rm -rf "$BUILD_DIR/sessions" "$BUILD_DIR/sessions-kept"
 
 set +e
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KELMIO_JOBS:-$(nproc)}" --timeout 600 "$@" </dev/null
-rc=$?
+log="$BUILD_DIR/ctest-output.log"
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KELMIO_JOBS:-$(nproc)}" --timeout 600 "$@" </dev/null |
+  tee "$log"
+rc=${PIPESTATUS[0]}
 set -e
 t2=$(date +%s)
 echo "build time: $((t1 - t0)) s"
 echo "test time: $((t2 - t1)) s"
+kelmio_slowest_cases "$log" 10
 exit $rc

@@ -9,6 +9,11 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
 # Starts a Windows test program under Wine for a ctest case of its own.
 set(KELMIO_WINE_RUN ${KELMIO_GTEST_DIR}/wine-run.sh)
+# Put before a case's command: the case runs in a session of its own (an
+# Xvfb display, a copy of the build's Wine prefix and its own wineserver),
+# so that cases with real input, screenshots, the clipboard, printers or
+# the prefix's registry run side by side instead of alone.
+set(KELMIO_OWN_SESSION ${KELMIO_GTEST_DIR}/own-session.sh)
 
 # A test program passes only when its entry point printed this line: at
 # least one test ran, every test that ran passed and GoogleTest returned. A
@@ -64,12 +69,19 @@ function(kelmio_add_tests name)
   kelmio_add_test_program(${name} ${ARGN})
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  set(_sessions ${CMAKE_CURRENT_BINARY_DIR}/${name}_sessions.cmake)
+  if(NOT EXISTS ${_sessions})
+    file(WRITE ${_sessions} "set(SESSION_SUITES \"\")\n")
+  endif()
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(_exe [==[$<TARGET_FILE:${name}>]==])
-if(NOT EXISTS [==[${_list}]==] OR NOT EXISTS \"\${_exe}\" OR \"\${_exe}\" IS_NEWER_THAN [==[${_list}]==])
+include([==[${_sessions}]==])
+if(NOT EXISTS [==[${_list}]==] OR NOT EXISTS \"\${_exe}\" OR \"\${_exe}\" IS_NEWER_THAN [==[${_list}]==]
+   OR [==[${_sessions}]==] IS_NEWER_THAN [==[${_list}]==])
   set(EXE \"\${_exe}\")
   set(EMULATOR [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==])
   set(RUNNER [==[${KELMIO_GTEST_DIR}/wine-run.sh]==])
+  set(SESSION_RUNNER [==[${KELMIO_OWN_SESSION}]==])
   set(OUTPUT [==[${_list}]==])
   set(PROGRAM [==[${name}]==])
   set(WORKDIR [==[${KELMIO_BIN}]==])
@@ -83,6 +95,21 @@ endif()
 include([==[${_list}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+endfunction()
+
+# kelmio_own_session_suites(<program> <suite>...): those suites of a test
+# program (each one ctest case) run in a session of their own
+# (KELMIO_OWN_SESSION).
+function(kelmio_own_session_suites name)
+  set(_sessions ${CMAKE_CURRENT_BINARY_DIR}/${name}_sessions.cmake)
+  set(_content "set(SESSION_SUITES \"${ARGN}\")\n")
+  set(_old "")
+  if(EXISTS ${_sessions})
+    file(READ ${_sessions} _old)
+  endif()
+  if(NOT _old STREQUAL _content)
+    file(WRITE ${_sessions} "${_content}")
+  endif()
 endfunction()
 
 # The harness's own tests: a crash, a stack overflow, an abort, an early exit

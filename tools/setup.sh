@@ -69,6 +69,7 @@ kelmio_start_xvfb() {
     if [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ]; then
       rm -f "$numfile"
       export DISPLAY=":$n"
+      kelmio_start_wm_state
       return 0
     fi
     sleep 0.1
@@ -76,6 +77,25 @@ kelmio_start_xvfb() {
   rm -f "$numfile"
   kelmio_log "Xvfb did not start"
   return 1
+}
+
+# The window-state keeper of a display without a window manager
+# (tools/wm_state.py): without it Wine waits two seconds at every hide of a
+# top-level window. Ends with the display.
+kelmio_start_wm_state() {
+  local ready
+  ready=$(mktemp)
+  rm -f "$ready"
+  /usr/bin/python3 "$KELMIO_ROOT/tools/wm_state.py" --ready "$ready" </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 1 100); do
+    [ -e "$ready" ] && break
+    sleep 0.05
+  done
+  if [ ! -e "$ready" ]; then
+    kelmio_log "the window-state keeper did not start on $DISPLAY"
+    return 1
+  fi
+  rm -f "$ready"
 }
 
 kelmio_wine_env() {
@@ -101,6 +121,13 @@ kelmio_odbc_dsn() {
     "$driver" "$KELMIO_ODBC_DIR" >"$ODBCINI"
 }
 
+# kelmio_slowest_cases LOG N: the N slowest cases of a ctest output.
+kelmio_slowest_cases() {
+  echo "slowest cases:"
+  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[^0-9]* ([0-9.]+) sec$/\2 \1/p' "$1" |
+    sort -rn | head -n "$2" | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+}
+
 kelmio_wine_start() {
   kelmio_wine_env
   mkdir -p "$BUILD_DIR"
@@ -114,6 +141,18 @@ kelmio_wine_start() {
     printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"Courier New"="Liberation Mono"\r\n"Times New Roman"="Liberation Serif"\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n"Debugger"=-\r\n"Auto"="0"\r\n' >"$reg"
     wine regedit /S "$reg" >/dev/null 2>&1 </dev/null || true
     wineserver -w >/dev/null 2>&1 || true
+  fi
+  # With KELMIO_PRIVATE_HOME the prefix's user folders (Documents, Desktop,
+  # ...) lie in the build folder instead of the Linux home, so that two
+  # build folders (two test runs side by side) share no file there.
+  if [ -n "${KELMIO_PRIVATE_HOME:-}" ]; then
+    local link
+    for link in "$WINEPREFIX"/drive_c/users/*/*; do
+      if [ -L "$link" ] && [ "$(readlink "$link")" != "$BUILD_DIR/home/${link##*/}" ]; then
+        mkdir -p "$BUILD_DIR/home/${link##*/}"
+        ln -sfn "$BUILD_DIR/home/${link##*/}" "$link"
+      fi
+    done
   fi
   # Windows-metric fonts, visible to the prefix.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"

@@ -1,14 +1,13 @@
 # Keys, clicks, the clipboard and windows at screen points: the Screen...
-# suites (in files named *Screen_test.cpp) run alone on the display.
+# suites (in files named *Screen_test.cpp) run in a session of their own.
 file(GLOB _bus_screen_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Screen_test.cpp)
 if(_bus_screen_tests)
   add_test(NAME BusScreenTests.Serial
-           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=Screen*
+           COMMAND ${KELMIO_OWN_SESSION} --keep ${CMAKE_BINARY_DIR}/sessions-kept/busscreen
+                   ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=Screen*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(BusScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-    RUN_SERIAL TRUE
-    RESOURCE_LOCK KelmioRegistry
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 600)
@@ -84,17 +83,17 @@ set_tests_properties(CanMonitor.LiveFullSpeed CanMonitor.LiveStress CanMonitor.L
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 set_tests_properties(CanMonitor.LiveStress PROPERTIES ENVIRONMENT "WINEDEBUG=warn+heap")
 # The placement that the screen case saved on closing, read back from the
-# registry on the Linux side.
+# registry of its session's prefix on the Linux side.
 if(_bus_screen_tests)
   set_tests_properties(BusScreenTests.Serial PROPERTIES FIXTURES_SETUP BusScreenRun)
   add_test(NAME CanMonitor.PlacementInRegistry
            COMMAND sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg query 'HKCU\\Software\\KelmioBusTests\\BusTests' /s | grep -q 'Kelmio2_CanViewer'")
   set_tests_properties(CanMonitor.PlacementInRegistry PROPERTIES FIXTURES_REQUIRED BusScreenRun
-                       RESOURCE_LOCK KelmioRegistry TIMEOUT 120)
+                       ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/sessions-kept/busscreen" TIMEOUT 120)
   add_test(NAME VarTracking.PlacementInRegistry
            COMMAND sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg query 'HKCU\\Software\\KelmioBusTests\\BusTests' /s | grep -q 'Kelmio_TrackVarWnd'")
   set_tests_properties(VarTracking.PlacementInRegistry PROPERTIES FIXTURES_REQUIRED BusScreenRun
-                       RESOURCE_LOCK KelmioRegistry TIMEOUT 120)
+                       ENVIRONMENT "WINEPREFIX=${CMAKE_BINARY_DIR}/sessions-kept/busscreen" TIMEOUT 120)
 endif()
 # The plot fed from a second thread while it is replaced, with Wine's heap
 # checks on: a heap warning fails the case.

@@ -14,25 +14,23 @@ add_test(NAME OutputPane.ExportBytes
          COMMAND sh -c "test \"$(od -An -tx1 '${_output_sample_dir}/umlaut.txt' | tr -d ' \\n')\" = c40d0a && test \"$(iconv -f CP1252 -t UTF-8 '${_output_sample_dir}/umlaut.txt' | tr -d '\\r\\n')\" = 'Ä' && test -f '${_output_sample_dir}/empty.txt' && test ! -s '${_output_sample_dir}/empty.txt'")
 set_tests_properties(OutputPane.ExportBytes PROPERTIES FIXTURES_REQUIRED OutputPaneSample)
 # Keys, clicks, the clipboard and windows at screen points: the Screen...
-# suites run alone on the display.
+# suites run in a session of their own (display, prefix, wineserver).
 add_test(NAME EditorsScreenTests.Serial
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(EditorsScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
-  RESOURCE_LOCK KelmioRegistry
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 600)
 # The project window's layout as the registry holds it after the window
 # closed, read with "wine reg query" on the Linux side: the six fixed ids.
 add_test(NAME ProjectFrame.LayoutInTheRegistry
-         COMMAND ${CMAKE_COMMAND}
+         COMMAND ${KELMIO_OWN_SESSION} ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:editors_tests> -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/FrameLayoutRegistry.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(ProjectFrame.LayoutInTheRegistry PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+set_tests_properties(ProjectFrame.LayoutInTheRegistry PROPERTIES TIMEOUT 300)
 # Twelve saves by twelve runs, the backups compared with cmp against copies
 # the script takes before each save.
 add_test(NAME ProjectStorage.TwelveSavesOnDisk
@@ -43,29 +41,29 @@ set_tests_properties(ProjectStorage.TwelveSavesOnDisk PROPERTIES
   PASS_REGULAR_EXPRESSION "twelve saves: backups as expected"
   TIMEOUT 600)
 # The logic sheet printed into the cups-pdf queue of a private CUPS daemon
-# (the print check's set-up; one daemon at a time: run serially): three
+# (the print check's set-up, in a session of its own): three
 # landscape pages, each with its title block, page 2's block read back with
 # tesseract; the PDF and the page pictures stay in the case's folder.
 add_test(NAME SheetPrint.CupsPdf
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/sheet_print_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/sheet_print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/sheetprintcheck)
-set_tests_properties(SheetPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(SheetPrint.CupsPdf PROPERTIES TIMEOUT 300)
 # The pictures of the dialog templates and of the main window the test program takes in.
 target_include_directories(editors_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
 # A failed save answered with "Ja": its error text read back with xclip
 # from the X display.
 add_test(NAME ProjectStorage.ErrorTextOnTheClipboard
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_clipboard_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_clipboard_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/saveclipboard)
-set_tests_properties(ProjectStorage.ErrorTextOnTheClipboard PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(ProjectStorage.ErrorTextOnTheClipboard PROPERTIES TIMEOUT 300)
 # The image view's data sheet into the cups-pdf queue of the print check's
-# private CUPS daemon: two portrait A4 pages (one daemon at a time).
+# private CUPS daemon: two portrait A4 pages (in a session of its own).
 add_test(NAME DataSheetPrint.CupsPdf
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/datasheetprint_check
           --filter LiveDataSheetPrint.* --job sheet=Datenblatt:a4
           --pages sheet=${CMAKE_SOURCE_DIR}/testdata/editors/datasheet_pages.txt)
-set_tests_properties(DataSheetPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(DataSheetPrint.CupsPdf PROPERTIES TIMEOUT 300)
 # A template made and saved with the hardware-template editor, read back on
 # the Linux side by an independent reader: the digest trailer checked with
 # md5sum, the body deciphered and parsed with xml.etree.
@@ -99,12 +97,11 @@ set_tests_properties(SymbolLibraryPane.ForeignFilesUnchanged PROPERTIES TIMEOUT 
 set(_symedit_sample_dir ${CMAKE_BINARY_DIR}/symeditcheck)
 file(MAKE_DIRECTORY ${_symedit_sample_dir})
 add_test(NAME SymbolEditor.WriteSamples
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=SymbolEditorSample.*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=SymbolEditorSample.*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SymbolEditor.WriteSamples PROPERTIES
   ENVIRONMENT "KELMIO_SYMEDIT_SAMPLE=Z:${_symedit_sample_dir}"
   FIXTURES_SETUP SymbolEditorSamples
-  RUN_SERIAL TRUE
   TIMEOUT 300)
 kelmio_gtest_cases(SymbolEditor.WriteSamples NO_SKIPS)
 add_test(NAME SymbolEditor.NoLeavesLibraryAsItWas

@@ -21,11 +21,11 @@ add_test(NAME KelmioCore.SwitchHelp
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh help $<TARGET_FILE:Kelmio_Core>
                  ${CMAKE_SOURCE_DIR}/testdata/shell/help_expected.txt)
 add_test(NAME KelmioCore.QuotedPathIsNoSwitch
-         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
+         COMMAND ${KELMIO_OWN_SESSION} sh ${CMAKE_CURRENT_LIST_DIR}/ConsoleRun.sh window $<TARGET_FILE:Kelmio_Core>
                  ${CMAKE_BINARY_DIR}/consolerun)
 set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPERTIES TIMEOUT 300)
-# The windowed run reads and writes the prefix's settings.
-set_tests_properties(KelmioCore.QuotedPathIsNoSwitch PROPERTIES RESOURCE_LOCK KelmioRegistry)
+# The windowed run reads and writes the prefix's settings: a session of
+# its own.
 # The ECU link against the simulated unit, on the bus and on a serial line,
 # the main window's memory commands (export, serial number, wipe) and its
 # service commands (ProgID, ECU bit rate, export to a chosen name); each
@@ -51,7 +51,7 @@ set_tests_properties(EcuSim.LineCutLeavesNothingBehind PROPERTIES TIMEOUT 60)
 # COM ports: one run per supply kind, and supplies that stay silent or garble.
 foreach(_psu 0 1 2 3 4 silent garbage)
   add_test(NAME LivePowerSupply.Kind_${_psu}
-           COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py ${_psu}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py ${_psu}
                    ${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupply.*
            WORKING_DIRECTORY ${KELMIO_BIN})
@@ -59,7 +59,6 @@ foreach(_psu 0 1 2 3 4 silent garbage)
   # the port search of the others would probe it: one run at a time.
   set_tests_properties(LivePowerSupply.Kind_${_psu} PROPERTIES
     ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt"
-    RESOURCE_LOCK kelmio_psu_device_list
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX}"
     TIMEOUT 300)
@@ -68,13 +67,12 @@ endforeach()
 # The menu "Netzteile" beside the simulated HCS-3202: it enters the supply
 # into the device list of the prefix and writes a registry key of its own.
 add_test(NAME LiveMainMenu.PowerSupplies
-         COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py 3
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py 3
                  ${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveMainMenuPowerSupply.*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
   ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt"
-  RESOURCE_LOCK "kelmio_psu_device_list;KelmioRegistry"
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
@@ -82,33 +80,28 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
-# exit codes. They share the prefix's registry values, so one at a time.
+# exit codes. Each enters its registry values into a prefix of its own.
 foreach(_case flash missing builderror silent)
   add_test(NAME MainRoad.${_case}
-           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
-  set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "KelmioRegistry;KelmioDebugTrace"
+  set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
 # Making the application object starts a fresh debug trace (KM_DebugTrace.txt
-# in the common documents), and the main-road checks read the console run's
-# trace: the shell_tests suites that make one run apart from them. Added to
-# the suites' cases after the program's list of them is read.
-# Suites that write the adapter, bit rate or shared folder into the prefix's
-# registry run apart from the cases that start a window from it (the live CAN
-# cases read all three at their start).
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/shell_trace_locks.cmake
-     "set_tests_properties(CommandLine ConsoleProcess DebugLog PROPERTIES RESOURCE_LOCK KelmioDebugTrace)\n"
-     "set_tests_properties(ConsoleProgrammer PROPERTIES RESOURCE_LOCK \"KelmioDebugTrace;KelmioRegistry\")\n"
-     "set_tests_properties(BuildPipeline MainMenuCan SettingsRegistry PROPERTIES RESOURCE_LOCK KelmioRegistry)\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/shell_trace_locks.cmake)
+# in the common documents of the prefix), and the main-road checks read the
+# console run's trace; suites that write the adapter, bit rate or shared
+# folder into the prefix's registry would change what the cases starting a
+# window from it read. Each of them runs in a session (and prefix) of its own.
+kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog ConsoleProgrammer
+                          BuildPipeline MainMenuCan SettingsRegistry)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
 # error code, and no run writes a page the image does not hold.
 add_test(NAME MainRoad.LateAnswers
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/late --case late --check)
-set_tests_properties(MainRoad.LateAnswers PROPERTIES TIMEOUT 900 RESOURCE_LOCK "KelmioRegistry;KelmioDebugTrace"
+set_tests_properties(MainRoad.LateAnswers PROPERTIES TIMEOUT 900
                      PASS_REGULAR_EXPRESSION "CHECK OK: late")
 # A flash over the programming box on the serial line; the simulated box
 # fails the run when the link writes a byte of the box's own handshake.
@@ -127,15 +120,13 @@ target_link_options(shell_decoy_tool PRIVATE -static)
 add_dependencies(shell_tests shell_decoy_tool)
 
 # The main window run modally with real keys, its picture main_window.bmp
-# in the build folder: alone on the display, and it writes the prefix's
+# in the build folder: in a session of its own, as it writes the prefix's
 # registry (placement, settings).
 add_test(NAME ShellScreenTests.Serial
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ShellScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
-  RESOURCE_LOCK KelmioRegistry
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
@@ -143,9 +134,9 @@ set_tests_properties(ShellScreenTests.Serial PROPERTIES
 # The settings table as the registry holds it afterwards, read from the
 # Linux side with "wine reg query".
 add_test(NAME SettingsRegistry.TextForms
-         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_check.py
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
-set_tests_properties(SettingsRegistry.TextForms PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+set_tests_properties(SettingsRegistry.TextForms PROPERTIES TIMEOUT 300)
 
 # The main window's menu pictures, which the test program's resources take
 # from the program's resource folder.
@@ -177,10 +168,10 @@ add_dependencies(shell_tests about_probe)
 # banner once per overload (a batch of the monitor full with 21 frames). The
 # window starts from the prefix's registry.
 add_test(NAME LiveMainWindowCan.ReceiveBatches
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_receive_check.py --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_receive_check.py --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(LiveMainWindowCan.ReceiveBatches PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+set_tests_properties(LiveMainWindowCan.ReceiveBatches PROPERTIES TIMEOUT 300)
 kelmio_gtest_cases(LiveMainWindowCan.ReceiveBatches NO_SKIPS)
 
 # The language file: import files written from the file's grammar, imported
@@ -192,23 +183,22 @@ add_test(NAME LanguageFile.ImportAndLoad
 set_tests_properties(LanguageFile.ImportAndLoad PROPERTIES TIMEOUT 300)
 
 # The settings dialog driven by clicks and keys, its changes read back from
-# the registry with "wine reg query"; alone on the display.
+# the registry with "wine reg query"; in a session of its own.
 add_test(NAME SettingsDialog.RegistryForms
-         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
-set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE
-                     RESOURCE_LOCK KelmioRegistry)
+set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300)
 # The flashing dialogs beside the simulated unit with its memory dump; their
-# pictures are taken from the screen, so alone on the display. The page text
+# pictures are taken from the screen, so in a session of its own. The page text
 # copy of "Flash Device" is then read on the Linux side by a reader of the
 # format's own and compared with the unit's memory.
 set(_flash_dir ${CMAKE_BINARY_DIR}/flashdialogs)
 file(MAKE_DIRECTORY ${_flash_dir})
 add_test(NAME EcuLink.FlashDialogs
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_flash_dir}/unit_dump.txt --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_flash_dir}/unit_dump.txt --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashDevice.*:XFlash.*:FlashDialogs.*
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(EcuLink.FlashDialogs PROPERTIES TIMEOUT 900 RUN_SERIAL TRUE
+set_tests_properties(EcuLink.FlashDialogs PROPERTIES TIMEOUT 900
                      ENVIRONMENT "KELMIO_FLASH_ARTEFACTS=Z:${_flash_dir}"
                      FIXTURES_SETUP FlashDialogsRun
                      PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
@@ -227,9 +217,9 @@ target_link_libraries(mail_standin PRIVATE shell32)
 set_target_properties(mail_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
 add_dependencies(shell_tests mail_standin)
 add_test(NAME ServiceMail.MailProgramReceivesTheLink
-         COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/service_mail_check.py
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/service_mail_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> $<TARGET_FILE:mail_standin>)
-set_tests_properties(ServiceMail.MailProgramReceivesTheLink PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry
+set_tests_properties(ServiceMail.MailProgramReceivesTheLink PROPERTIES TIMEOUT 300
                      PASS_REGULAR_EXPRESSION "CHECK OK: service mail")
 
 # The memory editor's dump file, written under Wine and read by a reader of
@@ -249,14 +239,14 @@ set_tests_properties(MemoryEditorDump.PythonReader PROPERTIES FIXTURES_REQUIRED 
                      PASS_REGULAR_EXPRESSION "CHECK OK")
 
 # The memory editor beside the simulated unit with its memory dump; its
-# picture is taken from the screen, so alone on the display.
+# picture is taken from the screen, so in a session of its own.
 set(_memedit_dir ${CMAKE_BINARY_DIR}/memoryeditor)
 file(MAKE_DIRECTORY ${_memedit_dir})
 add_test(NAME EcuLink.MemoryEditor
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_memedit_dir}/unit_dump.txt --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_memedit_dir}/unit_dump.txt --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=MemoryEditorLink.*
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(EcuLink.MemoryEditor PROPERTIES TIMEOUT 600 RUN_SERIAL TRUE
+set_tests_properties(EcuLink.MemoryEditor PROPERTIES TIMEOUT 600
                      ENVIRONMENT "KELMIO_MEMEDIT_ARTEFACTS=Z:${_memedit_dir}"
                      FIXTURES_SETUP MemoryEditorRun
                      PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
@@ -293,7 +283,7 @@ set_tests_properties(EcuLink.FlashCanEepromMatchesTheEncoder PROPERTIES FIXTURES
 # put there with "wine reg add", the export files written through the main
 # window, the value removed again afterwards.
 add_test(NAME CanMonitor.ExportOptionFromRegistry
-         COMMAND sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg add 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /t REG_SZ /d 1 /f >/dev/null && KELMIO_EXPORT_OPTION_SET=1 '${KELMIO_WINE_RUN}' '$<TARGET_FILE:shell_tests>' --gtest_filter=RegCanMonitorExport.*; rc=$?; '${CMAKE_CROSSCOMPILING_EMULATOR}' reg delete 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /f >/dev/null; exit $rc"
+         COMMAND ${KELMIO_OWN_SESSION} sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg add 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /t REG_SZ /d 1 /f >/dev/null && KELMIO_EXPORT_OPTION_SET=1 '${KELMIO_WINE_RUN}' '$<TARGET_FILE:shell_tests>' --gtest_filter=RegCanMonitorExport.*; rc=$?; '${CMAKE_CROSSCOMPILING_EMULATOR}' reg delete 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /f >/dev/null; exit $rc"
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(CanMonitor.ExportOptionFromRegistry PROPERTIES TIMEOUT 300 RESOURCE_LOCK KelmioRegistry)
+set_tests_properties(CanMonitor.ExportOptionFromRegistry PROPERTIES TIMEOUT 300)
 kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)

@@ -3,12 +3,19 @@
 # suite into OUTPUT. Variables: EXE, EMULATOR, RUNNER (what starts a case's
 # run: the emulator, with one more start when Wine never reached the
 # program), OUTPUT, PROGRAM, WORKDIR,
-# TIMEOUT, PASS_REGEX, FAIL_REGEX, SKIP_RETURN_CODE, ENVIRONMENT. A case
+# TIMEOUT, PASS_REGEX, FAIL_REGEX, SKIP_RETURN_CODE, ENVIRONMENT,
+# SESSION_SUITES (suites whose case runs in a session of its own, started
+# by SESSION_RUNNER before the runner). A case
 # whose tests all skipped themselves (the suites that run for real inside
 # their driver cases) is reported as skipped.
 
 function(_kelmio_case_script name filter out_var)
-  set(_s "add_test([==[${name}]==] [==[${RUNNER}]==] [==[${EXE}]==]")
+  set(_s "add_test([==[${name}]==]")
+  list(FIND SESSION_SUITES "${name}" _own)
+  if(NOT _own EQUAL -1)
+    string(APPEND _s " [==[${SESSION_RUNNER}]==]")
+  endif()
+  string(APPEND _s " [==[${RUNNER}]==] [==[${EXE}]==]")
   if(filter)
     string(APPEND _s " [==[--gtest_filter=${filter}]==]")
   endif()

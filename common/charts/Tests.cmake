@@ -1,10 +1,9 @@
-# The chart on the screen and on the clipboard: alone on the display.
+# The chart on the screen and on the clipboard: in a session of its own.
 add_test(NAME ChartScreenTests.Serial
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:charts_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:charts_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ChartScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)

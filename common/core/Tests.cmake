@@ -2,14 +2,15 @@
 # creates it in the test prefix, `wine reg query` reads it back from the
 # Linux side and compares it with the fixture.
 add_test(NAME NoxSettings.DefaultProfileInRegistry
-         COMMAND ${CMAKE_COMMAND}
+         COMMAND ${KELMIO_OWN_SESSION} ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
                  -DEXPECTED=${CMAKE_SOURCE_DIR}/testdata/core/nox_settings_default.txt
                  -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_CURRENT_LIST_DIR}/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
-# Other programs touch the DEFAULT profile too; the check needs it to itself.
-set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# Other programs touch the DEFAULT profile too; the check needs it to itself:
+# a session (prefix) of its own.
+set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
 # The two JSON writers' texts read by python's json module: the test program
 # writes them, the script reads them back and compares the values.
 set(_json_sample_dir ${CMAKE_BINARY_DIR}/jsoncheck)
@@ -81,33 +82,33 @@ set_tests_properties(QrEncode.Qrencode BarCode.Zbarimg PROPERTIES TIMEOUT 300)
 # Printing through a private CUPS daemon into a cups-pdf queue; pdfinfo and
 # pdftotext read the PDFs back.
 add_test(NAME PrintHelper.CupsPdf
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/print_check)
 # Every process that loads the spooler syncs the prefix's printer list with
-# the CUPS server it sees; run alone so no other test removes the queue.
-set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+# the CUPS server it sees: in a session (prefix) of its own, so that no
+# other test removes the queue.
+set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300)
 
 # Clipboard texts read and offered by xclip on the test display, and the
 # common folders against the prefix's own folders, from the Linux side.
 find_program(KELMIO_XCLIP xclip REQUIRED)
 add_test(NAME ClipboardCheck.Xclip
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/clipboard_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/clipboard_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/clipboard_check)
 add_test(NAME CommonPathsCheck.Prefix
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/common_paths_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/common_paths_check)
 set_tests_properties(ClipboardCheck.Xclip CommonPathsCheck.Prefix PROPERTIES TIMEOUT 300)
-# Keys, clicks, the clipboard and windows at screen points: alone on the display.
+# Keys, clicks, the clipboard and windows at screen points: in a session of
+# its own (display, prefix, wineserver).
 add_test(NAME ScreenTests.Serial
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
-set_tests_properties(ClipboardCheck.Xclip PROPERTIES RUN_SERIAL TRUE)
 # The string-table texts, the date table and the XML reader's inputs, made
 # again from their formats by an independent writer and compared.
 add_test(NAME CoreFixtures.TextFilesFollowTheFormats

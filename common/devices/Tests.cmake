@@ -76,28 +76,27 @@ set_tests_properties(ProgrammerSrec.WriteSamples PROPERTIES
 add_test(NAME ProgrammerSrec.SrecordReadsBack
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/devices/check_srec_files.py ${_srec_sample_dir})
 set_tests_properties(ProgrammerSrec.SrecordReadsBack PROPERTIES FIXTURES_REQUIRED ProgrammerSrecSamples TIMEOUT 60)
-# Windows on the screen (pixels read back at screen points): alone on the display.
+# Windows on the screen (pixels read back at screen points): in a session of
+# its own.
 add_test(NAME DevicesScreenTests.Serial
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:devices_tests>
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:devices_tests>
                  --gtest_filter=Screen*:-ScreenProgrammerDlg.CancelAsTheWorkerEndsLeavesNoThreadBehind
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(DevicesScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 400)
 # Cancel pressed a hundred times around the end of the programming
 # dialog's worker, each run starting the stand-in tool (some 3 s a run
-# under Wine): alone on the display, in a case of its own with the time
+# under Wine): in a session of its own, in a case of its own with the time
 # it needs.
 add_test(NAME DevicesScreenTests.CancelRepeated
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:devices_tests>
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:devices_tests>
                  --gtest_filter=ScreenProgrammerDlg.CancelAsTheWorkerEndsLeavesNoThreadBehind
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(DevicesScreenTests.CancelRepeated PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 1200)

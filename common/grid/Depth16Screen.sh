@@ -25,6 +25,16 @@ if [ -z "$n" ]; then
   kill "$xvfb" 2>/dev/null
   exit 1
 fi
+# The window-state keeper (no window manager here): without it Wine waits
+# two seconds at every hide of a top-level window.
+ready=$(mktemp)
+rm -f "$ready"
+DISPLAY=":$n" /usr/bin/python3 "$(dirname "$0")/../../tools/wm_state.py" --ready "$ready" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 1 100); do
+  [ -e "$ready" ] && break
+  sleep 0.1
+done
+rm -f "$ready"
 DISPLAY=":$n" KELMIO_DEPTH16_SCREEN=1 "$emulator" "$program" "$@"
 rc=$?
 kill "$xvfb" 2>/dev/null

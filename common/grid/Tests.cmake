@@ -2,14 +2,13 @@
 if(TARGET grid_tests)
   target_include_directories(grid_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/window)
 endif()
-# Keys and the picture on the display: alone on the display.
+# Keys and the picture on the display: in a session of its own.
 if(TARGET grid_tests)
   add_test(NAME GridScreenTests.Serial
-           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> --gtest_filter=Screen*
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> --gtest_filter=Screen*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-    RUN_SERIAL TRUE
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 300)
@@ -18,7 +17,7 @@ endif()
 # depth of its own (Depth16Screen.sh).
 if(TARGET grid_tests)
   add_test(NAME GridDepth16Screen.Drag
-           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/Depth16Screen.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+           COMMAND ${KELMIO_OWN_SESSION} sh ${CMAKE_CURRENT_LIST_DIR}/Depth16Screen.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
                    $<TARGET_FILE:grid_tests> --gtest_filter=Depth16*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridDepth16Screen.Drag PROPERTIES
@@ -55,14 +54,14 @@ endif()
 # Grid printing and CSV export read back on the Linux side.
 if(TARGET grid_tests)
   # The standard print job into the cups-pdf queue of the print check's
-  # private CUPS daemon (one daemon at a time: run serially).
+  # private CUPS daemon, in a session of its own.
   add_test(NAME GridPrint.CupsPdf
-    COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+    COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> ${CMAKE_CURRENT_BINARY_DIR}/gridprint_check
             --filter LiveGridPrint.* --job grid=Gitter:a4 --job dialog=Dialog:a4 --absent cancel --layout yes
             --pages grid=${CMAKE_SOURCE_DIR}/testdata/grid/grid_print_pages.txt
             --pages dialog=${CMAKE_SOURCE_DIR}/testdata/grid/grid_print_pages.txt)
-  set_tests_properties(GridPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+  set_tests_properties(GridPrint.CupsPdf PROPERTIES TIMEOUT 300)
   # The CSV sample, then Python's csv module (after iconv) and LibreOffice.
   set(_grid_csv_dir ${CMAKE_BINARY_DIR}/gridcsvcheck)
   file(MAKE_DIRECTORY ${_grid_csv_dir})

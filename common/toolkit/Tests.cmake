@@ -1,10 +1,9 @@
-# Keys, clicks and windows at screen points: alone on the display.
+# Keys, clicks and windows at screen points: in a session of its own.
 add_test(NAME ToolkitScreenTests.Serial
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:toolkit_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:toolkit_tests> --gtest_filter=Screen*
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ToolkitScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-  RUN_SERIAL TRUE
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)

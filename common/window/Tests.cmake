@@ -2,15 +2,14 @@
 if(TARGET window_tests)
   target_include_directories(window_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/window)
 endif()
-# Clicks and keys through the real input path, screenshots: alone on the
-# display.
+# Clicks and keys through the real input path, screenshots: in a session
+# of its own (display, prefix, wineserver).
 if(TARGET window_tests)
   add_test(NAME WindowScreenTests.Serial
-           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> --gtest_filter=Screen*
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> --gtest_filter=Screen*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(WindowScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
-    RUN_SERIAL TRUE
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 600)
@@ -46,13 +45,13 @@ add_test(NAME SpellDicCheck.HunspellDeDe
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/spell_dic_check)
 set_tests_properties(SpellDicCheck.HunspellDeDe PROPERTIES TIMEOUT 300)
 # The framework's printing into the cups-pdf queue of the print check's
-# private CUPS daemon (one daemon at a time: run serially).
+# private CUPS daemon, in a session of its own.
 add_test(NAME NoxPrint.CupsPdf
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/noxprint_check
           --filter LiveNoxPrint.* --job pdf=PDF-Drucker:a4 --job index=Querformat:a4-landscape
           --job name=Nach\ Namen:a4 --absent refused)
-set_tests_properties(NoxPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(NoxPrint.CupsPdf PROPERTIES TIMEOUT 300)
 # The calendar's week selector against the ISO weeks of date(1).
 add_test(NAME CalendarWeekCheck.DateV
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/calendar_week_check.py
@@ -63,7 +62,7 @@ set_tests_properties(CalendarWeekCheck.DateV PROPERTIES TIMEOUT 300)
 # through the dialog, `wine reg query` reads it back (the built-in values but
 # the text and the two disabled-text colours picked from the palette).
 add_test(NAME NoxColorSettings.DefaultProfileInRegistry
-         COMMAND ${CMAKE_COMMAND}
+         COMMAND ${KELMIO_OWN_SESSION} ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:window_tests>
                  -DFILTER=NoxColorSettingsProfile.*
                  -DSWITCH=KELMIO_COLOR_SCHEME_PROFILE
@@ -71,12 +70,12 @@ add_test(NAME NoxColorSettings.DefaultProfileInRegistry
                  -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
                  -P ${CMAKE_SOURCE_DIR}/common/core/NoxSettingsDefault.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
 # The framework grid printed in pages into the same kind of PDF queue: the
 # page count and each page's cell texts against a hand-made page list.
 add_test(NAME NoxGridPrint.CupsPdf
-  COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/noxgridprint_check
           --filter LiveNoxGridPrint.* --job grid=Gitter:a4
           --pages grid=${CMAKE_SOURCE_DIR}/testdata/window/noxgrid_print_pages.txt)
-set_tests_properties(NoxGridPrint.CupsPdf PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+set_tests_properties(NoxGridPrint.CupsPdf PROPERTIES TIMEOUT 300)

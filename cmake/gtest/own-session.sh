@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Runs one ctest case in a session of its own: an Xvfb display, a Wine
+# prefix copied from the build's prefix (WINEPREFIX), and that prefix's own
+# wineserver, all started here and ended with the case. Real input, the
+# pointer, the foreground window, the clipboard, the registry, the printer
+# list and the COM links of one case then never reach another, so such
+# cases run side by side instead of alone.
+#
+#   own-session.sh [--screen WxHxD] [--keep DIR] <command> [arguments...]
+#
+# --keep DIR: the session's prefix is kept as DIR afterwards (replacing
+# what was there), for a later case that reads what this one left in it.
+# The command runs with DISPLAY and WINEPREFIX pointing at the session and
+# its exit code is ours. The user folders of the copy (Documents, Desktop,
+# ...) point into the session as well. The large read-only part of the
+# prefix (the system folders) is linked, not copied.
+set -u
+screen=1280x1024x24
+keep=""
+while :; do
+  case "${1:-}" in
+    --screen) screen=$2; shift 2 ;;
+    --keep) keep=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+base=${WINEPREFIX:?WINEPREFIX is not set}
+[ -f "$base/system.reg" ] || { echo "own-session: no Wine prefix at $base"; exit 1; }
+sessions=${KELMIO_SESSION_DIR:-$(dirname "$base")/sessions}
+mkdir -p "$sessions"
+root=$(mktemp -d "$sessions/s.XXXXXX")
+prefix="$root/prefix"
+home="$root/home"
+xvfb=""
+
+cleanup() {
+  WINEPREFIX="$prefix" wineserver -k >/dev/null 2>&1
+  WINEPREFIX="$prefix" wineserver -w >/dev/null 2>&1
+  if [ -n "$keep" ] && [ -d "$prefix" ]; then
+    rm -rf "$keep"
+    mkdir -p "$(dirname "$keep")"
+    mv "$prefix" "$keep"
+  fi
+  if [ -n "$xvfb" ]; then
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+  fi
+  rm -rf "$root"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
+# The copy: everything but the system folders, which are hard links (Wine
+# only reads them); the server's own files stay behind.
+copy_dir() {
+  local from=$1 to=$2 name
+  mkdir -p "$to"
+  for name in "$from"/* "$from"/.[!.]*; do
+    [ -e "$name" ] || [ -L "$name" ] || continue
+    case "${name#"$base"/}" in
+      wineserver|.update-timestamp.lock) ;;
+      drive_c|drive_c/windows) copy_dir "$name" "$to/${name##*/}" ;;
+      drive_c/windows/system32|drive_c/windows/syswow64|drive_c/windows/winsxs) cp -al "$name" "$to/" ;;
+      *) cp -a "$name" "$to/" ;;
+    esac
+  done
+}
+copy_dir "$base" "$prefix"
+mkdir -p "$home"
+for link in "$prefix"/drive_c/users/*/*; do
+  if [ -L "$link" ]; then
+    mkdir -p "$home/${link##*/}"
+    ln -sfn "$home/${link##*/}" "$link"
+  fi
+done
+
+numfile="$root/display"
+setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+xvfb=$!
+n=""
+for _ in $(seq 1 200); do
+  n=$(tr -dc '0-9' <"$numfile")
+  [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+  n=""
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.05
+done
+if [ -z "$n" ]; then
+  echo "own-session: Xvfb did not start"
+  exit 1
+fi
+export DISPLAY=":$n" WINEPREFIX="$prefix"
+# The window-state keeper (no window manager here): without it Wine waits two
+# seconds at every hide of a top-level window.
+ready="$root/wm-ready"
+/usr/bin/python3 "$(dirname "$0")/../../tools/wm_state.py" --ready "$ready" </dev/null >/dev/null 2>&1 &
+for _ in $(seq 1 200); do
+  [ -e "$ready" ] && break
+  sleep 0.05
+done
+if [ ! -e "$ready" ]; then
+  echo "own-session: the window-state keeper did not start"
+  exit 1
+fi
+
+# As for the build's prefix: a persistent server and the service processes
+# started with their output redirected, before any program whose output is
+# read. The server ends by itself half a minute after its last program,
+# should this script be killed before its clean-up.
+wineserver -p30 >/dev/null 2>&1 </dev/null
+wine wineboot >/dev/null 2>&1 </dev/null
+
+"$@"
+exit $?
