@@ -124,8 +124,8 @@ kelmio_odbc_dsn() {
 # kelmio_slowest_cases LOG N: the N slowest cases of a ctest output.
 kelmio_slowest_cases() {
   echo "slowest cases:"
-  sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[^0-9]* ([0-9.]+) sec$/\2 \1/p' "$1" |
-    sort -rn | head -n "$2" | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+  LC_ALL=C sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[^0-9]* ([0-9.]+) sec$/\2 \1/p' "$1" |
+    LC_ALL=C sort -rn | head -n "$2" | LC_ALL=C awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
 }
 
 kelmio_wine_start() {

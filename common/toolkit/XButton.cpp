@@ -9,6 +9,7 @@ BEGIN_MESSAGE_MAP(CXButton, CButton)
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
     ON_WM_MBUTTONDBLCLK()
     ON_WM_CREATE()
     ON_WM_SETFOCUS()
@@ -591,6 +592,14 @@ void CXButton::OnLButtonUp(UINT, CPoint point)
 }
 
 void CXButton::OnMButtonDblClk(UINT, CPoint) { m_bPressed = true; }
+
+// A second press soon after the first is a double click to the system; an
+// owner-drawn button would only report it as BN_DOUBLECLICKED, and the
+// second click of a user who clicks twice would be lost. It is a press.
+void CXButton::OnLButtonDblClk(UINT flags, CPoint point)
+{
+    ::SendMessageW(m_hWnd, WM_LBUTTONDOWN, flags, MAKELPARAM(point.x, point.y));
+}
 
 void CXButton::OnSetFocus(CWnd*)
 {

@@ -59,6 +59,7 @@ protected:
     afx_msg void OnMouseMove(UINT flags, CPoint point);
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
     afx_msg void OnMButtonDblClk(UINT flags, CPoint point);
     afx_msg int OnCreate(LPCREATESTRUCT cs);
     afx_msg void OnSetFocus(CWnd* old);

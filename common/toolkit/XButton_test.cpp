@@ -131,6 +131,21 @@ TEST_F(XButtonTest, ReleaseOutsideTheButtonTakesThePressBack)
     EXPECT_TRUE(parent.m_Seq.Matches({"WM_COMMAND id=31011 code=0 from the control"}));
 }
 
+TEST_F(XButtonTest, AQuickSecondClickIsAClickToo)
+{
+    CXButton button;
+    ASSERT_TRUE(button.Create(L"Durchsuchen", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 10, 110, 40), &parent,
+                              IDC_APPLY));
+    HWND h = button.GetSafeHwnd();
+    Click(h);
+    // What the system makes of a second press within the double-click time.
+    ::SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Settle();
+    EXPECT_TRUE(parent.m_Seq.Matches(
+        {"WM_COMMAND id=31011 code=0 from the control", "WM_COMMAND id=31011 code=0 from the control"}));
+}
+
 TEST_F(XButtonTest, MiddleDoubleClickArmsTheNextRelease)
 {
     CXButton button;
