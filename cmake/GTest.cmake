@@ -7,6 +7,7 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
+include(${CMAKE_CURRENT_LIST_DIR}/CaseCosts.cmake)
 # Starts a Windows test program under Wine for a ctest case of its own.
 set(KELMIO_WINE_RUN ${KELMIO_GTEST_DIR}/wine-run.sh)
 # Put before a case's command: the case runs in a session of its own (an
