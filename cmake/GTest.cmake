@@ -51,15 +51,33 @@ endfunction()
 add_library(kelmio_gtest_main STATIC ${KELMIO_GTEST_DIR}/KelmioTestMain.cpp)
 target_link_libraries(kelmio_gtest_main PUBLIC gtest)
 
-# kelmio_add_test_program(<name> SOURCES ... LIBS ...): a test program built
-# like the others, whose cases the caller registers itself.
+# kelmio_add_test_program(<name> SOURCES ... LIBS ... [PCH <header>...]): a
+# test program built like the others, whose cases the caller registers
+# itself. PCH: headers of the libraries that go into the precompiled header
+# besides GoogleTest's and the platform's.
 function(kelmio_add_test_program name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PCH" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock kelmio_gtest_main)
   target_compile_definitions(${name} PRIVATE KELMIO_TESTDATA="${KELMIO_TESTDATA}")
   add_dependencies(${name} runtime_dlls)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <Afx.h> ${KELMIO_GTEST_DIR}/KelmioTestPrinters.h)
+  # The test programs on the same libraries compile with the same flags and
+  # share one precompiled header. A small target of its own makes it, so that
+  # no test program waits for another one to be built.
+  string(MAKE_C_IDENTIFIER "kelmio_test_pch_${T_LIBS}_${T_PCH}" _pch)
+  string(MD5 _pch "${_pch}")
+  set(_pch kelmio_test_pch_${_pch})
+  if(NOT TARGET ${_pch})
+    set(_pch_src ${CMAKE_BINARY_DIR}/${_pch}.cpp)
+    if(NOT EXISTS ${_pch_src})
+      file(WRITE ${_pch_src} "// Makes the test programs' precompiled header.\n")
+    endif()
+    add_library(${_pch} OBJECT EXCLUDE_FROM_ALL ${_pch_src})
+    target_link_libraries(${_pch} PRIVATE ${T_LIBS} gmock)
+    target_compile_definitions(${_pch} PRIVATE KELMIO_TESTDATA="${KELMIO_TESTDATA}")
+    target_precompile_headers(${_pch} PRIVATE <gtest/gtest.h> <Afx.h> ${KELMIO_GTEST_DIR}/KelmioTestPrinters.h ${T_PCH})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${_pch})
 endfunction()
 
 # kelmio_add_tests(<name> SOURCES ... LIBS ...): one test program per
