@@ -29,11 +29,13 @@ const char* const kDefaultTexts[CNoxEdit::TEXT_COUNT] = {
 const UINT kSingleLine = DT_SINGLELINE | DT_EXPANDTABS;          // 0x60
 const UINT kSingleLineRight = DT_SINGLELINE | DT_EXPANDTABS | DT_RIGHT; // 0x62
 
-bool CtrlHeld() { return ::GetAsyncKeyState(VK_CONTROL) < 0; }
-bool ShiftHeld() { return ::GetAsyncKeyState(VK_SHIFT) < 0; }
+// The modifiers as they were when the message being handled was sent, not
+// as they are now: a quick Ctrl+V may be released before its key arrives.
+bool CtrlHeld() { return ::GetKeyState(VK_CONTROL) < 0; }
+bool ShiftHeld() { return ::GetKeyState(VK_SHIFT) < 0; }
 // Ctrl together with Alt is AltGr: the characters of a German keyboard's
 // third level (@, \, {, }, [, ], ~, |, the euro sign) come with it and are typed.
-bool CtrlAlone() { return CtrlHeld() && ::GetAsyncKeyState(VK_MENU) >= 0; }
+bool CtrlAlone() { return CtrlHeld() && ::GetKeyState(VK_MENU) >= 0; }
 int Max(int a, int b) { return a > b ? a : b; }
 } // namespace
 

@@ -51,18 +51,59 @@ void KeyState(WORD vk, bool down)
     in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
     ::SendInput(1, &in, sizeof(in));
 }
-// A key with modifiers held, on the real keyboard. The edit asks for the
-// modifiers' state when it reads the key: they stay down until it has.
+bool Held(const std::vector<WORD>& keys)
+{
+    for (WORD k : keys)
+        if (::GetKeyState(k) >= 0)
+            return false;
+    return true;
+}
+bool IsKeyDown(const MSG& m) { return m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN; }
+bool IsKeyUp(const MSG& m) { return m.message == WM_KEYUP || m.message == WM_SYSKEYUP; }
+
+// A key with modifiers held, on the real keyboard. The edit reads the
+// modifiers as of the key's message; they stay down until the key and the
+// characters it made have gone through. Under Wine the display sets the
+// keyboard state to its own (nothing held) when the crossing events of the
+// pointer's last move come in, and on a loaded machine they may come in
+// between the modifiers and the key: a key that arrives without all its
+// modifiers is not handed on (it would type a letter) but sent again.
 void Chord(std::vector<WORD> modifiers, WORD key)
 {
-    for (WORD m : modifiers)
-        KeyState(m, true);
-    KeyReal(key);
-    DWORD start = ::GetTickCount();
-    PumpUntil([start] { return ::GetTickCount() - start > 80 && !HIWORD(::GetQueueStatus(QS_KEY | QS_POSTMESSAGE)); },
-              2000);
-    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
-        KeyState(*m, false);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (WORD m : modifiers)
+            KeyState(m, true);
+        KeyReal(key);
+        bool lost = false, through = false;
+        DWORD start = ::GetTickCount();
+        while (!through && ::GetTickCount() - start < 2000) {
+            MSG msg;
+            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                continue;
+            }
+            bool ours = (IsKeyDown(msg) || IsKeyUp(msg)) && msg.wParam == key;
+            if (ours && IsKeyDown(msg) && !Held(modifiers))
+                lost = true;
+            if (!(ours && lost)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            through = ours && IsKeyUp(msg);
+        }
+        PumpUntil([] { return !HIWORD(::GetQueueStatus(QS_KEY | QS_POSTMESSAGE)); }, 2000);
+        for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+            KeyState(*m, false);
+        if (!lost)
+            return;
+        PumpUntil([&] {
+            for (WORD m : modifiers)
+                if (::GetKeyState(m) < 0)
+                    return false;
+            return true;
+        }, 2000);
+    }
+    ADD_FAILURE() << "the key never came with its modifiers held";
 }
 
 // The edit focused by a real click at its right end (the caret goes to the end).
@@ -275,7 +316,7 @@ TEST(ScreenEditKeys, TypingUmlautsBackspaceDeleteAndCtrlZ)
     // Ctrl with Alt is AltGr: its characters are typed.
     KeyState(VK_CONTROL, true);
     KeyState(VK_MENU, true);
-    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(PumpUntil([] { return Held({VK_CONTROL, VK_MENU}); }, 2000));
     ::SendMessageW(edit.GetHWnd(), WM_CHAR, '@', 1);
     KeyState(VK_MENU, false);
     KeyState(VK_CONTROL, false);

@@ -6,7 +6,8 @@
 #include "NoxScrollbar.h"
 
 namespace {
-bool KeyHeld(int key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; }
+// Shift and Ctrl as they were when the mouse message being handled was sent.
+bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
 } // namespace
 
 // ---- Dispatch ------------------------------------------------------------------------------

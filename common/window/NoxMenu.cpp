@@ -476,7 +476,8 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
         } else if (item.nID == 0) {
             m_OpenIndex = -1;
             Close();
-        } else if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) {
+        } else if (::GetKeyState(VK_LBUTTON) < 0) {
+            // The button as of the mouse message, not as it is now: a quick click counts.
             I_PostCommand(item.nID);
             m_CurSel = hit;
             ShowSelectedRefWnd();

@@ -393,7 +393,8 @@ LRESULT CNoxWindow::_I_SwitchTabs(MSG&)
         return 0;
     int i = current;
     for (;;) {
-        int step = ::GetAsyncKeyState(VK_SHIFT) < 0 ? -1 : 1;
+        // Shift as it was with the Tab key, not as it is now.
+        int step = ::GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
         i = (i + step + n) % n;
         if (i == current)
             return 0;
