@@ -25,27 +25,9 @@ if [ "${1:-}" = "--flash-demo" ]; then
   python3 "$KELMIO_ROOT/sim/ecusim/console_flash.py" --bin "$BUILD_DIR/bin" --dir "$BUILD_DIR/flashdemo" "$@"
   rc=$?
 else
-  # A fresh prefix gets what a user installation leaves behind: a shared
-  # folder with the hardware templates and a work folder, and the settings
-  # pointing at them (values already set are kept).
-  user="$BUILD_DIR/userinstall"
-  mkdir -p "$user/shared/Templates" "$user/work"
-  cp -u "$KELMIO_ROOT"/testdata/project/templates/plain.exf "$KELMIO_ROOT"/testdata/project/templates/declared.exf \
-     "$user/shared/Templates/"
-  # (read from an export: "reg query" shows an empty value with stale text)
-  rm -f "$user/settings.reg"
-  wine reg export 'HKCU\software\Kelmio' "Z:$(printf '%s' "$user/settings.reg" | tr / '\\')" /y >/dev/null 2>&1
-  current=$(iconv -f UTF-16 -t UTF-8 "$user/settings.reg" 2>/dev/null | tr -d '\r')
-  # Also the sheet's colour, white: without a stored value the program
-  # paints the sheet black.
-  for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work" \
-               "CRCanvas=16777215"; do
-    name=${entry%%=*}
-    value=${entry#*=}
-    case "$value" in /*) value="Z:$(printf '%s' "$value" | tr / '\\')" ;; esac
-    printf '%s\n' "$current" | grep -q "^\"$name\"=\"..*\"\$" ||
-      wine reg add 'HKCU\software\Kelmio' /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1
-  done
+  # A fresh prefix gets what a user installation leaves behind
+  # (kelmio_user_install of tools/setup.sh).
+  kelmio_user_install
   cd "$BUILD_DIR/bin"
   wine ./Kelmio_Core.exe "$@"
   rc=$?

@@ -162,3 +162,36 @@ kelmio_wine_start() {
   wineserver -p >/dev/null 2>&1 </dev/null
   wine wineboot >/dev/null 2>&1 </dev/null || true
 }
+
+# What a user installation leaves behind, for a fresh prefix: a shared folder
+# with the hardware templates and the basic symbol library (written by the
+# build's make_symbol_library.exe) and a work folder, and the settings
+# pointing at them (values already set are kept). The folder is
+# $BUILD_DIR/userinstall unless given; the Wine prefix must be running.
+kelmio_user_install() {
+  local user=${1:-$BUILD_DIR/userinstall}
+  local winuser
+  mkdir -p "$user/shared/Templates" "$user/shared/Symbols" "$user/work"
+  cp -u "$KELMIO_ROOT"/testdata/project/templates/plain.exf "$KELMIO_ROOT"/testdata/project/templates/declared.exf \
+     "$user/shared/Templates/"
+  winuser="Z:$(printf '%s' "$user" | tr / '\\')"
+  if [ ! -f "$user/shared/Symbols/SymbolLibrary.lib" ]; then
+    (cd "$BUILD_DIR/bin" && wine ./make_symbol_library.exe "$winuser\\shared\\Symbols\\SymbolLibrary.lib") ||
+      { kelmio_log "the symbol library was not written"; return 1; }
+  fi
+  # (read from an export: "reg query" shows an empty value with stale text)
+  rm -f "$user/settings.reg"
+  wine reg export 'HKCU\software\Kelmio' "$winuser\\settings.reg" /y >/dev/null 2>&1
+  local current entry name value
+  current=$(iconv -f UTF-16 -t UTF-8 "$user/settings.reg" 2>/dev/null | tr -d '\r')
+  # Also the sheet's colour, white: without a stored value the program
+  # paints the sheet black.
+  for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work" \
+               "SymbolPath=$user/shared/Symbols" "CRCanvas=16777215"; do
+    name=${entry%%=*}
+    value=${entry#*=}
+    case "$value" in /*) value="Z:$(printf '%s' "$value" | tr / '\\')" ;; esac
+    printf '%s\n' "$current" | grep -q "^\"$name\"=\"..*\"\$" ||
+      wine reg add 'HKCU\software\Kelmio' /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1
+  done
+}

@@ -338,3 +338,41 @@ TEST_F(SheetFixture, APageReferencePairIsFoundFromEitherMember)
     model.DeleteSymbol(0, true);
     EXPECT_EQ(0, model.m_Project.symbols.GetSize()) << "deleted with its partner";
 }
+
+TEST_F(SheetFixture, APortOnlySymbolIsHitSelectedAndWiredByItsPorts)
+{
+    // The symbol editor's first ports, no body drawn yet.
+    auto* symbol = new CSymbolContainer;
+    symbol->SetName(L"Neu");
+    symbol->AddInputPort(L"A", CSymbolContainer::PORT_BOOL);
+    symbol->AddOutputPort(L"Q", CSymbolContainer::PORT_BOOL);
+    auto port = [symbol](int type, POINT a, POINT b, const wchar_t* name) {
+        CSymbolContainer::GFXITEM& item = symbol->AddGfxItem(false);
+        item.Type = type;
+        item.Pos1 = a;
+        item.Pos2 = b;
+        item.Titel = name;
+    };
+    port(VECTORGRAPH_ITEM::PORTI, {10, 10}, {30, 30}, L"A");
+    port(VECTORGRAPH_ITEM::PORTO, {550, 10}, {570, 30}, L"Q");
+    Add(symbol, 100, 200);
+    view->Redraw(true);
+    const RECT& drawn = symbol->m_DrawnExtent;
+    ASSERT_LT(drawn.left, drawn.right);
+    ASSERT_LT(drawn.top, drawn.bottom);
+
+    // Between the two stubs the symbol itself is hit and selected.
+    EXPECT_EQ(0, view->SelectSymbolAt(CPoint(250, 215)));
+    EXPECT_TRUE(symbol->GetFlags().IsSet(1));
+    EXPECT_EQ(-1, view->SelectSymbolAt(CPoint(250, drawn.bottom)));
+    // Each stub is a port to start or end a wire at.
+    const CPoint a = PortCentre(0, L"A"), q = PortCentre(0, L"Q");
+    CSymbolContainer::PORTRECTINFO* hit = view->HitTestPort(a);
+    ASSERT_NE(nullptr, hit);
+    EXPECT_EQ(CString(L"A"), hit->Name);
+    EXPECT_TRUE(hit->IsInput);
+    hit = view->HitTestPort(CPoint(q.x, q.y + 4));
+    ASSERT_NE(nullptr, hit);
+    EXPECT_EQ(CString(L"Q"), hit->Name);
+    EXPECT_EQ(nullptr, view->HitTestPort(CPoint(q.x, q.y + 5)));
+}

@@ -169,6 +169,10 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
         _I_DrawItem(dc, item, x1, y1, x2, y2, std::max(1, (int)(item.LineWeight * s)), rules);
     }
 
+    // What the ports' stubs cover; it stands for the drawn rectangle of a
+    // symbol that has no body yet (the symbol editor makes such symbols), so
+    // that the sheet can still hit, select, move and wire it.
+    RECT stubs = {100000, 100000, -100000, -100000};
     for (int i = m_GfxItems.GetSize() - 1; i >= 0; --i) {
         const GFXITEM& item = m_GfxItems[i];
         if (!_I_IsPort(item))
@@ -203,11 +207,18 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
             CGfxSelect selectedBrush(dc, brush);
             dc->Ellipse(left, top, left + d, top + d);
         }
+        // The rounded port and half a grid step either side of its stub,
+        // the height in which the sheet hits a port.
+        _I_Widen(stubs, std::min(x1, x2), std::min(y1, m - grid / 2), std::max(x1, x2), std::max(y2, m + grid / 2));
         port.Rect = {x1, m, x2, m};
         port.LocalID = GetLocalID();
         port.Symbol = this;
         m_PortRects.Add(port);
     }
+
+    if ((m_DrawnExtent.left > m_DrawnExtent.right || m_DrawnExtent.top > m_DrawnExtent.bottom) &&
+        stubs.left <= stubs.right)
+        m_DrawnExtent = stubs;
 
     {
         CFont font;

@@ -93,8 +93,9 @@ TEST(SymbolDrawInstance, PortStubIsRecordedOnTheGrid)
     ASSERT_LT(label.left, label.right);
     EXPECT_LT(label.left, 20);
     EXPECT_NEAR(15, (label.top + label.bottom) / 2, 3);
-    // Ports do not widen the drawn rectangle.
-    EXPECT_EQ("100000,100000,-100000,-100000", Rect(s.m_DrawnExtent));
+    // Without a body the stub is the drawn rectangle: the rounded port and
+    // half a grid step either side of the stub's line.
+    EXPECT_EQ("-2,10,12,25", Rect(s.m_DrawnExtent));
     EXPECT_EQ(1.0, s.m_dZoom);
     EXPECT_DOUBLE_EQ(0.6, s.m_dItemScaleX);
     EXPECT_DOUBLE_EQ(0.6, s.m_dItemScaleY);
@@ -353,4 +354,51 @@ TEST(SymbolDrawInstance, SampleOnASheet)
     ASSERT_EQ(2, s.m_PortRects.GetSize());
     EXPECT_TRUE(s.m_PortRects[1].Negated || s.m_PortRects[0].Negated);
     ASSERT_TRUE(edtest::SaveBitmapBmp("..\\editors_symbol_sheet.bmp", &m.bitmap));
+}
+
+TEST(SymbolDrawInstance, PortOnlySymbolCoversItsStubs)
+{
+    // As the symbol editor makes a symbol before a body is drawn: an input
+    // at (10, 10)-(30, 30) and an output at (550, 10)-(570, 30).
+    CSymbolContainer s;
+    s.SetName(L"Neu");
+    s.AddInputPort(L"A", CSymbolContainer::PORT_BOOL);
+    s.AddOutputPort(L"Q", CSymbolContainer::PORT_INT);
+    AddPort(s, VECTORGRAPH_ITEM::PORTI, L"A", 10, 10, 30, 30);
+    AddPort(s, VECTORGRAPH_ITEM::PORTO, L"Q", 550, 10, 570, 30);
+    struct CASE
+    {
+        double zoom;
+        const char* extent;
+    } cases[] = {
+        // Zoom 1 at (100, 200): the input's stub runs from 103 to 118, the
+        // output's from 430 to 442; rounded 210 to 220, stub line 220 and
+        // half the 10-pixel grid below it.
+        {1.0, "103,210,442,225"},
+        // Zoom 2: (200, 400) offset, stubs 207-236 and 860-884, rounded
+        // 410 to 440, stub line 420 on the 20-pixel grid.
+        {2.0, "207,410,884,440"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        PLACED p(100, 200);
+        MemDC m(1000, 600);
+        s.DrawSymbolInstance(&m.dc, &p.placement, &p.negations, c.zoom);
+        EXPECT_EQ(c.extent, Rect(s.m_DrawnExtent));
+        ASSERT_EQ(2, s.m_PortRects.GetSize());
+        // Every port's stub lies inside the rectangle's width and height.
+        for (int k = 0; k < 2; ++k) {
+            const RECT& r = s.m_PortRects[k].Rect;
+            EXPECT_LE(s.m_DrawnExtent.left, r.left);
+            EXPECT_GE(s.m_DrawnExtent.right, r.right);
+            EXPECT_LT(s.m_DrawnExtent.top, r.top);
+            EXPECT_GT(s.m_DrawnExtent.bottom, r.bottom);
+        }
+    }
+    // A body of its own decides again, ports or not.
+    AddItem(s, VECTORGRAPH_ITEM::BOX, 100, 0, 200, 50);
+    PLACED p(100, 200);
+    MemDC m(1000, 600);
+    s.DrawSymbolInstance(&m.dc, &p.placement, &p.negations, 1.0);
+    EXPECT_EQ("160,200,220,230", Rect(s.m_DrawnExtent));
 }

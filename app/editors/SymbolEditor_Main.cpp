@@ -606,21 +606,43 @@ void CSymbolEditor_Main::StoreNewSymbol(CSymbolContainer* symbol)
         return;
     CArray<CSymbolContainer::LIBRARY_ENTRY, const CSymbolContainer::LIBRARY_ENTRY&> entries;
     m_pLibrary->GetLibraryEntries(&entries);
-    CQORStringTable table;
-    table.AddCol(I_Translate(L"Symbolpfad"));
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
-        table.SetValue(0, table.InsertRow(), entries[i].SymbolPath);
-    const int chosen = CDialogSeam::AskPickList(this, I_Translate(L"Symbolpfad"),
-                                                I_Translate(L"Bitte wählen sie den Zielpfad des Symbol aus."), &table);
-    if (chosen < 0 || chosen >= entries.GetSize())
-        return;
+    CString target;
+    if (entries.GetSize() == 0) {
+        // An empty library has no path to pick: the first symbol goes to the
+        // root or to a path the user types.
+        if (!CDialogSeam::AskTextLine(this, I_Translate(L"Symbolpfad"),
+                                      I_Translate(L"Zielpfad des Symbols (leer: oberste Ebene):"), target))
+            return;
+        target = I_CleanSymbolPath(target);
+    } else {
+        CQORStringTable table;
+        table.AddCol(I_Translate(L"Symbolpfad"));
+        for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+            table.SetValue(0, table.InsertRow(), entries[i].SymbolPath);
+        const int chosen = CDialogSeam::AskPickList(this, I_Translate(L"Symbolpfad"),
+                                                    I_Translate(L"Bitte wählen sie den Zielpfad des Symbol aus."), &table);
+        if (chosen < 0 || chosen >= entries.GetSize())
+            return;
+        target = entries[chosen].SymbolPath;
+    }
     symbol->SetSymbolID(-1);
-    if (!m_pLibrary->StoreInLibrary(symbol, entries[chosen].SymbolPath, true)) {
+    if (!m_pLibrary->StoreInLibrary(symbol, target, true)) {
         CDialogSeam::MsgBox(this, I_Translate(L"Das Erstellen des neuen Symbols ist fehlgeschlagen."), L"",
                             MB_ICONWARNING);
         return;
     }
     FillSymbolTree();
+}
+
+CString CSymbolEditor_Main::I_CleanSymbolPath(CString path)
+{
+    // Folders are separated by "\" and stored without one at either end.
+    path.Replace(L'/', L'\\');
+    path.Trim();
+    path.Trim(L'\\');
+    while (path.Find(L"\\\\") >= 0)
+        path.Replace(L"\\\\", L"\\");
+    return path;
 }
 
 void CSymbolEditor_Main::OnImportSymbol()

@@ -139,4 +139,7 @@ protected:
     static int I_KindOfKey(const CString& key);
     // The library folder of the symbol folder (without its trailing "\").
     CString I_StoreFolder() const;
+    // A typed library folder: "/" read as "\", no separator at either end
+    // and none doubled; empty for the root.
+    static CString I_CleanSymbolPath(CString path);
 };

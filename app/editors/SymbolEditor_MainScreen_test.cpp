@@ -7,6 +7,8 @@
 #include "TestMsgSequence.h"
 #include "TreeCtrlHelper.h"
 #include "ScreenBmpTestUtil.h"
+#include "SingleTextlineDlg.h"
+#include "WindowTestUtil.h"
 
 using namespace symedtest;
 
@@ -37,6 +39,29 @@ std::string Tree(CTreeCtrl& tree, HTREEITEM parent, int depth)
         out += Tree(tree, i, depth + 1);
     }
     return out;
+}
+
+// The visible dialog of this thread with the caption, or null.
+HWND ThreadDialog(const wchar_t* caption)
+{
+    struct LOOK
+    {
+        const wchar_t* caption;
+        HWND found;
+    } look = {caption, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            LOOK* l = reinterpret_cast<LOOK*>(out);
+            wchar_t text[128] = {};
+            ::GetWindowTextW(w, text, 127);
+            if (!::IsWindowVisible(w) || wcscmp(text, l->caption) != 0)
+                return TRUE;
+            l->found = w;
+            return FALSE;
+        },
+        (LPARAM)&look);
+    return look.found;
 }
 
 } // namespace
@@ -342,4 +367,68 @@ TEST_F(ScreenSymbolEditor, ScreenshotOfTheGraphicPage)
     EXPECT_EQ(RGB(0, 128, 255), at(editor.m_Graphic, canvas.left + 90, canvas.top + 78));
     EXPECT_EQ(RGB(255, 255, 255), at(editor.m_Graphic, canvas.left + 40, canvas.top + 150));
     ::ReleaseDC(nullptr, screen);
+}
+
+TEST_F(ScreenSymbolEditor, FirstSymbolOfAnEmptyLibraryGoesToATypedPathOrTheRoot)
+{
+    struct CASE
+    {
+        const wchar_t* file;
+        const wchar_t* typed;   // null: OK on the empty line
+        const char* tree;
+        const char* folder;
+    } cases[] = {
+        {L"Typed.lib", L" Logik/Basis\\", "Logik\n  Basis\n    Erstes\n", "Logik\\Basis"},
+        {L"Root.lib", nullptr, "Erstes\n", ""},
+    };
+    library.GetLibraryDB()->CloseDB();
+    Open();
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(seamtest::U8(c.file));
+        const CString file = dir.File(c.file);
+        ASSERT_TRUE(OpenLibrary(library, file));
+        editor.FillSymbolTree();
+        ASSERT_EQ("", Tree(editor.m_Tree, TVI_ROOT, 0));
+        editor.newAnswers = {{L"Erstes", -1}};
+        seamtest::RealDialogs real;
+        std::string label;
+        TestTimerScript steps({
+            [&] {
+                HWND dialog = ThreadDialog(L"Symbolpfad");
+                if (!dialog)
+                    return false;
+                wchar_t text[128] = {};
+                ::GetDlgItemTextW(dialog, CSingleTextlineDlg::IDC_LABEL, text, 127);
+                label = seamtest::U8(text);
+                ::SetForegroundWindow(dialog);
+                ClickReal(::GetDlgItem(dialog, CSingleTextlineDlg::IDC_TEXT));
+                if (c.typed)
+                    TypeReal(c.typed);
+                return true;
+            },
+            [&] {
+                HWND dialog = ThreadDialog(L"Symbolpfad");
+                wchar_t text[128] = {};
+                ::GetDlgItemTextW(dialog, CSingleTextlineDlg::IDC_TEXT, text, 127);
+                if (CString(text) != CString(c.typed ? c.typed : L""))
+                    return false;
+                ClickReal(::GetDlgItem(dialog, IDOK));
+                return true;
+            },
+        });
+        editor.Command(CSymbolEditor_Main::ID_NEW);
+        EXPECT_TRUE(steps.Done());
+        EXPECT_EQ("Zielpfad des Symbols (leer: oberste Ebene):", label);
+        EXPECT_EQ(c.tree, Tree(editor.m_Tree, TVI_ROOT, 0));
+        // On disk, committed: a second handle lists it.
+        library.GetLibraryDB()->CloseDB();
+        CSymbolContainer reader;
+        ASSERT_TRUE(OpenLibrary(reader, file));
+        CArray<CSymbolContainer::LIBRARY_ENTRY, const CSymbolContainer::LIBRARY_ENTRY&> entries;
+        reader.GetLibraryEntries(&entries);
+        ASSERT_EQ(1, entries.GetSize());
+        EXPECT_EQ("Erstes", seamtest::U8(entries[0].SymbolName));
+        EXPECT_EQ(c.folder, seamtest::U8(entries[0].SymbolPath));
+        reader.GetLibraryDB()->CloseDB();
+    }
 }

@@ -202,3 +202,49 @@ TEST(SymbolEditorSample, DeleteAndMove)
         EXPECT_TRUE(s.editor.FindItem(L"Moved") != nullptr);
     }
 }
+
+TEST(SymbolEditorEmptyLibrary, ImportAsksForTheFolderInsteadOfAnEmptyList)
+{
+    projtest::TempDir dir;
+    const CString file = dir.File(L"Empty.lib"), single = dir.File(L"And.sym");
+    {
+        CSymbolContainer s;
+        s.SetName(L"AndGate");
+        s.AddInputPort(L"A", CSymbolContainer::PORT_BOOL);
+        AddItem(s, VECTORGRAPH_ITEM::PORTI, {10, 10}, {30, 30}, L"A");
+        ASSERT_TRUE(s.SaveToFile(single, L""));
+    }
+    CSymbolContainer library;
+    ASSERT_TRUE(OpenLibrary(library, file));
+    TestEditor editor(&library);
+    ASSERT_TRUE(editor.Create(CSymbolEditor_Main::IDD, nullptr));
+    {
+        // Cancelled: nothing is stored and nothing is said.
+        seamtest::DialogScript script;
+        script.File(single).TextLine(L"", true);
+        editor.Command(CSymbolEditor_Main::ID_IMPORT);
+        ASSERT_EQ(2u, script.asked.size());
+        EXPECT_EQ(CDialogSeam::KIND_TEXTLINE, script.asked[1].eKind);
+        EXPECT_EQ("Symbolpfad", seamtest::U8(script.asked[1].strCaption));
+        EXPECT_EQ(-1, EntryIndex(library, L"*"));
+    }
+    {
+        seamtest::DialogScript script;
+        script.File(single).TextLine(L"Importiert\\\\Gatter\\");
+        editor.Command(CSymbolEditor_Main::ID_IMPORT);
+        EXPECT_TRUE(script.Done());
+    }
+    EXPECT_EQ(0, EntryIndex(library, L"AndGate", L"Importiert\\Gatter"));
+    EXPECT_TRUE(editor.FindItem(L"AndGate") != nullptr);
+    // With a symbol in the library the paths are offered as before.
+    {
+        seamtest::DialogScript script;
+        script.File(single).Pick(0);
+        editor.Command(CSymbolEditor_Main::ID_IMPORT);
+        ASSERT_EQ(2u, script.asked.size());
+        EXPECT_EQ(CDialogSeam::KIND_PICKLIST, script.asked[1].eKind);
+        EXPECT_EQ(std::vector<CString>{L"Importiert\\Gatter"}, script.asked[1].Rows);
+    }
+    editor.DestroyWindow();
+    library.GetLibraryDB()->CloseDB();
+}

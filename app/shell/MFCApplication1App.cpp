@@ -88,10 +88,11 @@ CString GetAppVersionText()
 }
 
 CMFCApplication1App::CMFCApplication1App()
-    : m_nParentProcessId(-1), m_nCanSpeed(3), m_nProgId(0xFE), m_nSetCanSpeed(-1), m_nSetProgId(-1),
+    : CWinApp(), m_nParentProcessId(-1), m_nCanSpeed(3), m_nProgId(0xFE), m_nSetCanSpeed(-1), m_nSetProgId(-1),
       m_nExitCode(-1), m_nCepAddress(0xFFFFFFFF), m_Flags(0), m_bFlashResult(false), m_pConsoleProject(nullptr),
       m_pConsoleLink(nullptr), m_pConsoleCapture(nullptr), m_hConsoleOut(nullptr), m_bOwnConsoleHandle(false)
 {
+    m_dwRestartManagerSupportFlags = AFX_RESTART_MANAGER_SUPPORT_RESTART;
     for (DATAPAGE& page : m_CanPages)
         page.nPageAddress = DATAPAGE_UNUSED;
     m_strLogPath = CommonDocumentsFolder() + L"KM_DebugTrace.txt";
@@ -122,6 +123,8 @@ bool CMFCApplication1App::InitInstance(CString commandLine)
     // Text sorting of the grids follows the user's collation: a German
     // user finds "\u00c4" beside "A". Set once, before any window exists.
     setlocale(LC_COLLATE, "");
+    // Window placements live in the application profile under this key.
+    SetRegistryKey(L"Local AppWizard-Generated Applications");
     bool console = ParseProgrammerSwitches(commandLine);
     if (console && IsSet(APPFLAG_PROG)) {
         RunConsoleProgrammer();
@@ -130,22 +133,22 @@ bool CMFCApplication1App::InitInstance(CString commandLine)
     if (FindSwitch(commandLine, L"-?", true) >= 0)
         return false;
     // The main window's modal loop is the program's main loop.
+    // It is the application's main window, which the editors and dialogs
+    // reach through AfxGetMainWnd (the template list among others).
     CMFCApplication1Dlg window;
-    CWinThread* thread = AfxGetApp();
-    CWnd* previousMain = thread ? thread->m_pMainWnd : nullptr;
-    if (thread)
-        thread->m_pMainWnd = &window;
+    CWnd* previousMain = m_pMainWnd;
+    m_pMainWnd = &window;
     window.m_strOpenFile = m_strOpenFile;
     window.m_Flags.Set(m_Flags);
     window.DoModal();
-    if (thread)
-        thread->m_pMainWnd = previousMain;
+    m_pMainWnd = previousMain;
     return false;
 }
 
 int CMFCApplication1App::ExitInstance()
 {
-    return m_nExitCode > 0 ? m_nExitCode : 0;
+    const int framework = CWinApp::ExitInstance();
+    return m_nExitCode > 0 ? m_nExitCode : framework;
 }
 
 bool CMFCApplication1App::ParseProgrammerSwitches(CString commandLine)

@@ -2,7 +2,10 @@
 // it is constructed, reads the command line, and then runs the console
 // programmer without a window, prints the switch help, or shows the main
 // window; the process ends with the exit code ExitInstance chooses.
+// It is the framework's application object: the main window it shows is
+// the one AfxGetMainWnd hands to the editors and dialogs.
 #pragma once
+#include "Afx.h"
 #include "ConsoleServices.h"
 #include "XFile.h"
 #include "DebugTrace.h"
@@ -30,7 +33,7 @@
 // The program file's version as "%d.%d.%d.%d" (0.0.0.0 without a record).
 CString GetAppVersionText();
 
-class CMFCApplication1App
+class CMFCApplication1App : public CWinApp
 {
 public:
     CMFCApplication1App();
@@ -40,7 +43,7 @@ public:
 
     // commandLine: the text after the program name.
     bool InitInstance(CString commandLine);
-    int ExitInstance();
+    int ExitInstance() override;
 
     bool ParseProgrammerSwitches(CString commandLine);
     bool GetOpenFileArgument(CString commandLine);

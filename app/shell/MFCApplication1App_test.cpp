@@ -1,5 +1,7 @@
 #include "MFCApplication1App.h"
+#include "MainWindowTestUtil.h"
 #include "ShellTestUtil.h"
+#include "TestMsgSequence.h"
 #include <gtest/gtest.h>
 
 TEST(CommandLine, SwitchesStandAtTokenStartsOutsideQuotes)
@@ -169,4 +171,42 @@ TEST(DebugLog, TheApplicationObjectOpensItAtOnce)
     EXPECT_NE(std::string::npos, text.find("]: Opened Logfile.")) << text;
     EXPECT_NE(std::string::npos, text.find("]: Kelmio version: 0.0.0.0"));
     EXPECT_NE(std::string::npos, text.find("]: Closed Logfile."));
+}
+
+// The program's application object is the framework's: the main window that
+// it shows is the one that AfxGetMainWnd hands to the editors and dialogs
+// (the project information dialog and the hardware-template editor take
+// the hardware templates from it).
+TEST(ApplicationObject, ItsMainWindowIsTheOneTheEditorsReach)
+{
+    mainwndtest::StartSetup setup;
+    CMFCApplication1App app;
+    EXPECT_EQ((void*)&app, (void*)AfxGetApp());
+    bool mainFound = false;
+    std::vector<std::string> templates;
+    CMFCApplication1Dlg* window = nullptr;
+    const DWORD start = ::GetTickCount();
+    TestTimerScript steps({
+        [&] {
+            // The shown window, found by its caption.
+            HWND shown = ::FindWindowW(nullptr, L"Kelmio Prüfstand: ");
+            if (!shown || !::IsWindowVisible(shown))
+                return ::GetTickCount() - start > 30000;
+            window = dynamic_cast<CMFCApplication1Dlg*>(CWnd::FromHandle(shown));
+            // As the editors reach it.
+            CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+            mainFound = main != nullptr && main == window;
+            for (int i = 0; main && i < main->m_HardwareTemplates.GetSize(); ++i)
+                templates.push_back(main->m_HardwareTemplates[i].name.ToNarrow(CP_UTF8));
+            if (window)
+                window->EndDialog(IDCANCEL);
+            return true;
+        },
+    });
+    EXPECT_FALSE(app.InitInstance(L""));
+    EXPECT_TRUE(steps.Done());
+    EXPECT_NE(nullptr, window);
+    EXPECT_TRUE(mainFound) << "AfxGetMainWnd is not the shown main window";
+    EXPECT_EQ(std::vector<std::string>{"Plain"}, templates);
+    EXPECT_EQ(nullptr, AfxGetMainWnd());
 }

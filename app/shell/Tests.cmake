@@ -287,3 +287,12 @@ add_test(NAME CanMonitor.ExportOptionFromRegistry
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMonitor.ExportOptionFromRegistry PROPERTIES TIMEOUT 300)
 kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)
+
+# The installation step of run.sh on a fresh folder, without the program's
+# settings: the program started from what it leaves finds the symbol
+# library and both hardware templates.
+add_dependencies(shell_tests make_symbol_library)
+add_test(NAME UserInstall.FreshPrefix
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/userinstall_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+set_tests_properties(UserInstall.FreshPrefix PROPERTIES TIMEOUT 300)
