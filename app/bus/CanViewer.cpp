@@ -12,9 +12,9 @@ namespace canview {
 
 typedef CCanComunication::CanMessage CanMessage;
 
-CString ICanViewerHost::AskLogPath(CWnd*)
+CString ICanViewerHost::AskLogPath(CWnd* parent)
 {
-    return CXFile::GetLoadSaveFile(false, L"txt", L"CAN-Log", L"*.*|*.*||", 0x1000, nullptr);
+    return CXFile::GetLoadSaveFile(false, L"txt", L"CAN-Log", L"*.*|*.*||", 0x1000, parent);
 }
 
 bool ICanViewerHost::AskExtraRx(CWnd* parent, CStringArray& items, CWordArray& selected)

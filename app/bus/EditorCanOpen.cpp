@@ -596,7 +596,7 @@ void CEditorCanOpen::EditProperty(int line)
 bool CEditorCanOpen::RunAddEntryDialog(WORD index, const CCanOpenAddEntryDlg::ENTRY_VALUES& preset,
                                        CCanOpenEditModel::ENTRY_VALUES& result)
 {
-    CCanOpenAddEntryDlg dialog(index, preset, nullptr, m_pSettings);
+    CCanOpenAddEntryDlg dialog(index, preset, this, m_pSettings);
     if (dialog.DoModal() != IDOK)
         return false;
     result.index = dialog.m_nResultIndex;

@@ -413,7 +413,7 @@ void CEditorJ1939Vars::OnEditPgn(int line)
 
 bool CEditorJ1939Vars::EditPgnValues(CJ1939Config::PGN& pgn)
 {
-    CJ1939PgnEditor dlg(pgn.PGN, pgn.Cycle_time, pgn.Inhibit_time, pgn.Priority);
+    CJ1939PgnEditor dlg(pgn.PGN, pgn.Cycle_time, pgn.Inhibit_time, pgn.Priority, this);
     if (dlg.DoModal() != IDOK)
         return false;
     pgn.PGN = dlg.m_nPgn;

@@ -17,8 +17,8 @@ BEGIN_MESSAGE_MAP(CJ1939PgnEditor, CColorBkDialog)
     ON_EN_CHANGE(IDC_PRIORITY, OnChangePriority)
 END_MESSAGE_MAP()
 
-CJ1939PgnEditor::CJ1939PgnEditor(DWORD pgn, DWORD cycleTime, DWORD inhibitTime, DWORD priority)
-    : CColorBkDialog(IDD, nullptr),
+CJ1939PgnEditor::CJ1939PgnEditor(DWORD pgn, DWORD cycleTime, DWORD inhibitTime, DWORD priority, CWnd* parent)
+    : CColorBkDialog(IDD, parent),
       m_nPgn(pgn),
       m_nCycleTime(cycleTime),
       m_nInhibitTime(inhibitTime),

@@ -29,7 +29,8 @@ public:
         MAX_PRIORITY = 7,
     };
 
-    CJ1939PgnEditor(DWORD pgn, DWORD cycleTime, DWORD inhibitTime, DWORD priority);
+    // parent: the editor that opens it, which owns it (none: the main window).
+    CJ1939PgnEditor(DWORD pgn, DWORD cycleTime, DWORD inhibitTime, DWORD priority, CWnd* parent = nullptr);
 
     DWORD m_nPgn;
     DWORD m_nCycleTime;

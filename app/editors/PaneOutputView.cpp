@@ -184,7 +184,7 @@ bool CPaneOutputView::ExportTo(const CString& path)
 void CPaneOutputView::OnExport()
 {
     CString path =
-        CDialogSeam::GetLoadSaveFile(false, L".txt", CString(), L"*.*|*.*||", OFN_OVERWRITEPROMPT, nullptr);
+        CDialogSeam::GetLoadSaveFile(false, L".txt", CString(), L"*.*|*.*||", OFN_OVERWRITEPROMPT, this);
     if (path.IsEmpty())
         return;
     ExportTo(path);

@@ -1,3 +1,4 @@
+#include "DialogSeamTestUtil.h"
 #include "EditorsTestUtil.h"
 #include "NoxSettings.h"
 #include "PanePropertyView.h"
@@ -228,4 +229,66 @@ TEST_F(ScreenPropertyPane, AChangeMarksTheProjectWithoutASnapshot)
     PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(log.Matches({}));
     EXPECT_EQ(100, library.m_Properties[0].Value);
+}
+
+// The range box belongs to the pane's window: a click on that window leaves
+// the box above it (the window here stands topmost, as a box without owner
+// would open behind it), and the box, not the window, takes the click's
+// place on the screen.
+TEST_F(ScreenPropertyPane, TheRangeBoxStaysAboveThePanesWindow)
+{
+    CSymbolContainer placed;
+    Timer(placed, 7);
+    pane.ShowSymbol(&placed, false);
+    seamtest::RealDialogs real;
+    HWND box = nullptr;
+    RECT boxRect = {};
+    TestTimerScript script({
+        [&] {
+            box = ThreadNoxDialog();
+            if (!box)
+                return false;
+            EXPECT_EQ(parent.GetSafeHwnd(), ::GetWindow(box, GW_OWNER));
+            ::GetWindowRect(box, &boxRect);
+            // Beside the box, on the pane's window.
+            CRect window;
+            parent.GetClientRect(&window);
+            ClickReal(parent.GetSafeHwnd(), 10, window.bottom - 10);
+            return true;
+        },
+        [&] {
+            PumpUntil([] { return false; }, 300);
+            for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+                if (w == box)
+                    break;
+                EXPECT_NE(parent.GetSafeHwnd(), w) << "the pane's window came above its box";
+                if (w == parent.GetSafeHwnd())
+                    break;
+            }
+            POINT middle = {(boxRect.left + boxRect.right) / 2, (boxRect.top + boxRect.bottom) / 2};
+            EXPECT_EQ(box, ::GetAncestor(::WindowFromPoint(middle), GA_ROOT));
+            CRect both;
+            parent.GetWindowRect(&both);
+            both.UnionRect(&both, &boxRect);
+            EXPECT_TRUE(SaveScreenBmp("property_range_box.bmp", both));
+            ::SetForegroundWindow(box);
+            return true;
+        },
+        [&, tries = 0]() mutable {
+            if (::GetForegroundWindow() != box && ++tries < 50)
+                return false;
+            if (tries >= 50) {
+                ADD_FAILURE() << "the box never had the focus";
+                ::PostMessageW(box, WM_CLOSE, 0, 0);
+                return true;
+            }
+            KeyReal(VK_RETURN);
+            return true;
+        },
+    });
+    pane.m_Grid.SetCellText(1, 1, L"5000");
+    pane.m_Grid.GridEditCell(1, 1);
+    EXPECT_TRUE(script.Done());
+    EXPECT_NE(nullptr, box) << "the range box came";
+    EXPECT_EQ(100, placed.m_Properties[0].Value) << "out of range: kept";
 }

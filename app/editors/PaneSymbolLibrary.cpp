@@ -307,7 +307,7 @@ void CPaneSymbolLibrary::OnStandardLibrary() { LoadLibrary(CString()); }
 void CPaneSymbolLibrary::OnChangeLibrary()
 {
     CString path = CDialogSeam::GetLoadSaveFile(true, CString(), CString(), L"Symbol libraries|*.lib||",
-                                                OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, nullptr);
+                                                OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, this);
     if (!path.IsEmpty())
         LoadLibrary(path);
 }

@@ -184,7 +184,8 @@ void CPropertyGrid::GridEditCell(int x, int y)
         text.Format(I_Translate(L"Der eingegebene Wert liegt ausserhalb des G\u00fcltigkeitsbreichs.\n\nG\u00fcltig "
                                 L"von: %d - %d\n\nEingabe: %d\n\nDer Wert wird wieder zur\u00fcckgesetzt."),
                     p->vMin, p->vMax, number);
-        CDialogSeam::MsgBox(nullptr, text, I_Translate(L"Wertebereich"), MB_ICONINFORMATION);
+        // Owned by the pane's window, or it hides behind it.
+        CDialogSeam::MsgBox(this, text, I_Translate(L"Wertebereich"), MB_ICONINFORMATION);
         number = p->Value;
     }
     SetToolTip(x, y, ValueTip(number));

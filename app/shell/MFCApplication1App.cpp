@@ -76,6 +76,15 @@ CString CommonDocumentsFolder()
         folder += L"\\";
     return folder;
 }
+// path made absolute against the current folder (empty stays empty).
+CString FullPath(const CString& path)
+{
+    if (path.IsEmpty())
+        return path;
+    wchar_t full[MAX_PATH * 2] = {};
+    DWORD n = ::GetFullPathNameW(path, MAX_PATH * 2, full, nullptr);
+    return n > 0 && n < MAX_PATH * 2 ? CString(full) : path;
+}
 } // namespace
 
 CString GetAppVersionText()
@@ -138,7 +147,10 @@ bool CMFCApplication1App::InitInstance(CString commandLine)
     CMFCApplication1Dlg window;
     CWnd* previousMain = m_pMainWnd;
     m_pMainWnd = &window;
-    window.m_strOpenFile = m_strOpenFile;
+    // A name relative to the folder the program was started in opens as
+    // the menu opens it: by its full path, which the recent files and the
+    // backups beside it are named by.
+    window.m_strOpenFile = FullPath(m_strOpenFile);
     window.m_Flags.Set(m_Flags);
     window.DoModal();
     m_pMainWnd = previousMain;
@@ -195,19 +207,21 @@ bool CMFCApplication1App::GetOpenFileArgument(CString commandLine)
         }
         return false;
     }
-    // A document opened from the shell: the quoted path alone.
+    // A project named alone: quoted as the shell passes a document opened
+    // from it, or bare as a console (and Wine, for a path without blanks)
+    // passes it. Whatever its length: "a.vdp" is a project file too.
     CString line = commandLine;
     line.Trim();
-    if (line.GetLength() > 10 && line.Left(1) == L"\"" && line.Right(1) == L"\"") {
-        line.Remove(L'"');
-        CString ext = CStringHelper::GetFileExt(line);
-        ext.MakeUpper();
-        if (!line.IsEmpty() && ext == L"VDP" && !IsSet(APPFLAG_PROG)) {
-            m_strOpenFile = line;
-            return true;
-        }
-    }
-    return false;
+    if (line.GetLength() >= 2 && line.Left(1) == L"\"" && line.Right(1) == L"\"")
+        line = line.Mid(1, line.GetLength() - 2);
+    if (line.IsEmpty() || line.Find(L'"') >= 0 || line.Left(1) == L"-" || IsSet(APPFLAG_PROG))
+        return false;
+    CString ext = CStringHelper::GetFileExt(line);
+    ext.MakeUpper();
+    if (ext != L"VDP")
+        return false;
+    m_strOpenFile = line;
+    return true;
 }
 
 bool CMFCApplication1App::PrintConsoleHelp()

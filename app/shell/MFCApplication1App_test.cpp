@@ -66,7 +66,11 @@ TEST(CommandLine, TheFileAndWhetherTheConsoleRuns)
         {L"-open\"C:\\p\\demo.vdp\"", false, L"C:\\p\\demo.vdp"},
         {L"\"C:\\projects\\Demo.VdP\"", false, L"C:\\projects\\Demo.VdP"},
         {L"\"C:\\projects\\Demo.txt\"", false, L""},
-        {L"\"C:\\a.vdp\"", false, L""}, // ten characters: not taken
+        {L"\"C:\\a.vdp\"", false, L"C:\\a.vdp"},   // short names are projects too
+        {L"\"file.vdp\"", false, L"file.vdp"},       // as typed; the window makes it full
+        {L"Z:\\work\\Demo.vdp", false, L"Z:\\work\\Demo.vdp"}, // bare, as Wine and a console pass it
+        {L"Z:\\work\\Demo.vdp -can", false, L""},   // a switch beside it: no lone file
+        {L"-prog \"C:\\projects\\Demo.vdp\"", false, L""}, // the console run takes only -open
         {L"-prog -open\"unterminated", false, L""},
     };
     for (const auto& c : cases) {

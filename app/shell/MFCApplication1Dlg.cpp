@@ -210,6 +210,7 @@ void CMFCApplication1Dlg::Startup()
 
     ReadSettings();
     LoadTranslations();
+    LoadLogo();
 
     // The application area fills the client; its menu bar and toolbar are
     // built on it.

@@ -26,7 +26,7 @@
 class CMFCApplication1Dlg : public CColorBkDialog, public IProjectFrameHost
 {
 public:
-    enum { IDD = 102 };
+    enum { IDD = 102, IDB_MAIN_LOGO = 217 };
     // Window flags of m_Flags (the switch flags of the command line are
     // ORed in above them).
     enum : ULONGLONG
@@ -157,6 +157,9 @@ public:
     void RetranslateMenuItems(CNoxMenu::CNoxMenuItem* item);
     void RetranslateToolbar();
     COLORREF GetLogoBackgroundColor();
+    // The logo of the application area, once: "Logo.bmp" of the shared
+    // folder, else the built-in bitmap IDB_MAIN_LOGO.
+    void LoadLogo();
     afx_msg LRESULT OnUpdateMenuItem(WPARAM wParam, LPARAM lParam);
     // The enabled and checked fields of an item, as the menu asks for them.
     void UpdateMenuItemState(CNoxMenu::CNoxMenuItem* item);
@@ -191,6 +194,9 @@ public:
     afx_msg void OnFileNew();
     afx_msg void OnFileOpen();
     afx_msg void OnFileRestore();
+    // The file "Wiederherstellen" works on: the open project's, else the
+    // one that failed to load.
+    CString GetRecoverPath() const;
     // Saves the active project under its path, or asks for one; false when
     // the project is still modified afterwards (the save failed or the user
     // cancelled the choice of a path).
@@ -359,6 +365,9 @@ public:
     CONSOLECONFIG* m_pCompileConfig;
     // The open project's file (empty: none or not saved) and CAN protocol.
     CString m_strProjectPath;
+    // A project file that failed to load and has backups: never saved
+    // over, only restored from (empty once a project opens or is new).
+    CString m_strRecoverPath;
     int m_nActiveCanProtocol;
 
     // ---- members of the window

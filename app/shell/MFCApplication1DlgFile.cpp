@@ -12,6 +12,14 @@ const wchar_t* const kOpenFilter = L"*.vdp|*.vdp|V1-Projects(*.exf)|*.exf|";
 const wchar_t* const kSaveFilter = L"*.vdp|*.vdp||";
 const wchar_t* const kMissingFile =
     L"Die gewählte Datei existiert nicht mehr oder wurde verschoben. Sie wird aus der Liste entfernt.";
+
+// A file that is there and has backups of its own beside it, the ones the
+// recovery dialog lists.
+bool CanRecover(const CString& path)
+{
+    CStringArray backups;
+    return CXFile::Exists(path) && CXFile::CollectFiles(path + L".bk*", backups, false, true) > 0;
+}
 } // namespace
 
 void CMFCApplication1Dlg::I_ResetCanViewer()
@@ -46,10 +54,16 @@ void CMFCApplication1Dlg::OpenProject(CString path)
     project->m_bCompiled = false;
     if (!project->LoadProject(path)) {
         // The project window started a new project without a path, so
-        // that no save writes the empty model over a file.
+        // that no save writes the empty model over a file. The file stays
+        // the one that "Wiederherstellen" works on, and its backups are
+        // offered at once.
         m_strProjectPath.Empty();
+        m_strRecoverPath = CanRecover(path) ? path : CString();
+        if (!m_strRecoverPath.IsEmpty() && RunRestoreDialog(m_strRecoverPath))
+            OpenProject(m_strRecoverPath);
         return;
     }
+    m_strRecoverPath.Empty();
     m_RecentFiles.AddEntry(path);
     m_RecentFiles.Write(L"MRU_Vandrel");
     UpdateRecentFilesMenu();
@@ -66,13 +80,14 @@ void CMFCApplication1Dlg::OnFileNew()
     if (project->m_bModified && !AskSaveChanges(project))
         return;
     m_strProjectPath.Empty();
+    m_strRecoverPath.Empty();
     project->NewProject(true);
     I_ResetCanViewer();
 }
 
 void CMFCApplication1Dlg::OnFileOpen()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, 0, kOpenFilter, nullptr);
+    CFileDialog dialog(TRUE, nullptr, nullptr, 0, kOpenFilter, this);
     if (dialog.DoModal() != IDOK)
         return;
     OpenProject(dialog.GetPathName());
@@ -85,17 +100,23 @@ bool CMFCApplication1Dlg::RunRestoreDialog(CString path)
     return dialog.DoModal() == IDOK;
 }
 
+CString CMFCApplication1Dlg::GetRecoverPath() const
+{
+    return m_strProjectPath.IsEmpty() ? m_strRecoverPath : m_strProjectPath;
+}
+
 void CMFCApplication1Dlg::OnFileRestore()
 {
-    if (m_strProjectPath.IsEmpty())
+    const CString path = GetRecoverPath();
+    if (path.IsEmpty())
         return;
-    if (!RunRestoreDialog(m_strProjectPath))
+    if (!RunRestoreDialog(path))
         return;
     if (CProjectMainFrame* project = GetActiveProject()) {
         project->m_bModified = false;
         project->m_bCompiled = false;
     }
-    OpenProject(m_strProjectPath);
+    OpenProject(path);
 }
 
 bool CMFCApplication1Dlg::OnFileSave()
@@ -133,7 +154,7 @@ void CMFCApplication1Dlg::OnFileExit() { PostMessage(WM_CLOSE); }
 
 void CMFCApplication1Dlg::OnDbViewer()
 {
-    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, L"*.*|*.*||", nullptr);
+    CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, L"*.*|*.*||", this);
     if (dialog.DoModal() != IDOK)
         return;
     RunDbViewer(dialog.GetPathName());

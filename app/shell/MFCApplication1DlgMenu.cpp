@@ -4,6 +4,7 @@
 // an item answered before the menu draws it. The marks of the CAN adapter
 // and bit rate and the opening of the chosen adapter live here too.
 #include "MFCApplication1Dlg.h"
+#include "DrawTools.h"
 #include "NoxFile.h"
 #include "ProjectFile.h"
 #include "StringHelper.h"
@@ -103,6 +104,24 @@ COLORREF CMFCApplication1Dlg::GetLogoBackgroundColor()
     ::DeleteDC(memory);
     ::ReleaseDC(GetSafeHwnd(), window);
     return colour;
+}
+
+void CMFCApplication1Dlg::LoadLogo()
+{
+    if (m_pLogo)
+        return;
+    // Without a shared folder there is no file to look for (not the root
+    // of the current drive).
+    CString shared = m_AppSettings.Get(L"Path_Share").GetString();
+    if (!shared.IsEmpty()) {
+        if (shared.Right(1) == L"\\")
+            shared.Truncate(shared.GetLength() - 1);
+        m_pLogo = CDrawTools::LoadBitmapFromFile(shared + L"\\Logo.bmp");
+    }
+    if (!m_pLogo) {
+        m_pLogo = new CBitmap;
+        m_pLogo->LoadBitmap(IDB_MAIN_LOGO);
+    }
 }
 
 void CMFCApplication1Dlg::BuildMenu()
@@ -484,7 +503,7 @@ void CMFCApplication1Dlg::UpdateMenuItemState(CNoxMenu::CNoxMenuItem* item)
 {
     UINT id = item->nID;
     if (id == ID_FILE_RESTORE) {
-        item->bEnabled = !m_strProjectPath.IsEmpty();
+        item->bEnabled = !GetRecoverPath().IsEmpty();
     } else if (id >= ID_ZOOM_FIRST && id <= ID_ZOOM_LAST) {
         item->bChecked = m_nZoom == kZooms[id - ID_ZOOM_FIRST];
     } else if (id == ID_EXTENDED_INFO) {

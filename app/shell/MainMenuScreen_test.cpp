@@ -12,6 +12,7 @@
 #include "ProjectSections.h"
 #include "ProjectTestUtil.h"
 #include "ShellTestUtil.h"
+#include "ToolAboutDlg.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
 #include <functional>
@@ -469,6 +470,212 @@ TEST(ScreenMainMenu, AutosaveWritesACopyAndTheProjectStaysModified)
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(8u, g_step);
+}
+
+// The file's last write time hoursAgo hours back.
+void AgeFile(const CString& path, int hoursAgo)
+{
+    HANDLE file = ::CreateFileW(path, FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= (ULONGLONG)hoursAgo * 3600ull * 10000000ull;
+    FILETIME then = {t.LowPart, t.HighPart};
+    ::SetFileTime(file, nullptr, nullptr, &then);
+    ::CloseHandle(file);
+}
+
+// The visible dialog of this thread that holds the control, or null.
+HWND ThreadDialogWith(int control)
+{
+    struct Search
+    {
+        int control;
+        HWND found;
+    } search = {control, nullptr};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM data) -> BOOL {
+            Search* s = (Search*)data;
+            if (::IsWindowVisible(w) && ::GetDlgItem(w, s->control)) {
+                s->found = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
+// No window of the screen's top-level order stands above the box's owner
+// before the box itself.
+bool AboveItsOwner(HWND box)
+{
+    HWND owner = ::GetWindow(box, GW_OWNER);
+    for (HWND w = ::GetTopWindow(nullptr); w; w = ::GetWindow(w, GW_HWNDNEXT)) {
+        if (w == box)
+            return true;
+        if (w == owner)
+            return false;
+    }
+    return false;
+}
+
+// "Datei" > "Öffnen" with the mouse, a damaged project typed into the file
+// dialog: after the warning the recovery dialog lists the file's backups;
+// the older, sound one chosen with the mouse opens as the project, and the
+// damaged file is kept under that backup's name.
+TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    const CString damaged = setup.start.build.work.File(L"Defekt.vdp");
+    const std::string garbage(4096, '\x5A');
+    coretest::WriteAll(damaged, garbage);
+    // .bk0, the newest, is damaged as well; .bk1 holds the sound project.
+    coretest::WriteAll(damaged + L".bk0", garbage.substr(0, 1000));
+    ASSERT_TRUE(::CopyFileW(setup.project, damaged + L".bk1", FALSE));
+    AgeFile(damaged + L".bk0", 1);
+    AgeFile(damaged + L".bk1", 5);
+    const std::string original = DescribeProject(setup.project);
+    seamtest::DialogScript script;
+    script.Box(L"Das Projekt konnte nicht geladen werden oder der Dateityp wird nicht unterst\u00fctzt.", IDOK);
+    script.YesNo(L"Wollen Sie wirklich die aktuelle Projektdatei durch die Wiederherstellung \u00fcberschreiben? "
+                 L"Dieser Vorgang ist unumkehrbar.",
+                 IDYES);
+    HWND recover = nullptr;
+    CRect chosen;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            ::SetForegroundWindow(window.GetSafeHwnd());
+            CRect bar = window.m_MainAppWindow.GetMenuRect();
+            ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
+            return true;
+        },
+        [&]() {
+            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+            if (!menu->IsPopupOpen())
+                return false;
+            CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+            CRect row = popup->GetRowRect(1);
+            CPoint at = popup->GetScreenPos();
+            EXPECT_EQ(20001u, (UINT)popup->GetItem()->SubItems[1].nID) << "\"\u00d6ffnen\"";
+            POINT p = {at.x + 40, at.y + row.top + row.Height() / 2};
+            ::ScreenToClient(popup->m_hWnd, &p);
+            ClickReal(popup->m_hWnd, p.x, p.y);
+            return true;
+        },
+        TypeIntoFileDialog(damaged),
+        [&]() {
+            recover = ThreadDialogWith(CFileRecoverDialog::IDC_GRIDFRAME);
+            if (!recover)
+                return false;
+            EXPECT_EQ(1u, script.asked.size()) << "the warning came first";
+            EXPECT_TRUE(window.m_strProjectPath.IsEmpty()) << "nothing is saved over the damaged file";
+            EXPECT_EQ(damaged, window.m_strRecoverPath);
+            auto* dialog = dynamic_cast<CFileRecoverDialog*>(CWnd::FromHandle(recover));
+            EXPECT_NE(nullptr, dialog);
+            if (!dialog) {
+                ::PostMessageW(recover, WM_COMMAND, IDCANCEL, 0);
+                return true;
+            }
+            EXPECT_EQ(window.GetSafeHwnd(), ::GetWindow(recover, GW_OWNER));
+            CListGrid& grid = dialog->m_Grid;
+            EXPECT_EQ(3, grid.GetRows()) << "the title and the two backups";
+            // Newest first: the sound one is the second line.
+            EXPECT_EQ(damaged + L".bk1", grid.GetUserAttrib(0, 2, L"FILE"));
+            // The dialog's picture before the choice.
+            ::RedrawWindow(recover, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            PumpUntil([] { return false; }, 300);
+            CRect r;
+            ::GetWindowRect(recover, &r);
+            EXPECT_TRUE(SaveScreenBmp(ArtefactPath("main_window_recover.bmp").c_str(), r));
+            // A double click on the sound backup's line chooses it.
+            chosen = grid.GetVisualCellRect(0, 2);
+            HWND cells = grid.GetGridWnd()->GetSafeHwnd();
+            ClickReal(cells, chosen.CenterPoint().x, chosen.CenterPoint().y);
+            ClickReal(cells, chosen.CenterPoint().x, chosen.CenterPoint().y);
+            return true;
+        },
+        [&]() {
+            if (window.m_strProjectPath != damaged)
+                return false;
+            EXPECT_TRUE(script.Done());
+            EXPECT_EQ(nullptr, ThreadDialogWith(CFileRecoverDialog::IDC_GRIDFRAME));
+            EXPECT_TRUE(window.m_strRecoverPath.IsEmpty());
+            CProjectMainFrame* project = window.m_Projects[0];
+            EXPECT_FALSE(project->m_Project.info.Name.IsEmpty());
+            EXPECT_FALSE(project->m_bModified);
+            EXPECT_EQ(original, DescribeProject(damaged)) << "the chosen backup is the project file";
+            EXPECT_EQ(garbage, coretest::ReadAll(damaged + L".bk1")) << "the damaged file took its name";
+            EXPECT_EQ(garbage.substr(0, 1000), coretest::ReadAll(damaged + L".bk0"));
+            EXPECT_EQ(damaged, window.m_RecentFiles.GetEntry(0));
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(5u, g_step);
+}
+
+// "Info" from the menu: the about box belongs to the main window and stays
+// above it when the user clicks the main window beside it.
+TEST(ScreenMainMenu, TheAboutBoxStaysAboveTheMainWindow)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    HWND about = nullptr;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            window.SetWindowPos(nullptr, 20, 20, 1100, 680, SWP_NOZORDER);
+            ::SetForegroundWindow(window.GetSafeHwnd());
+            window.Command(20301);
+            return true;
+        },
+        [&]() {
+            about = ThreadDialogWith(CToolAboutDlg::IDC_APPNAME);
+            if (!about)
+                return false;
+            EXPECT_EQ(window.GetSafeHwnd(), ::GetWindow(about, GW_OWNER));
+            // The main window's lower left corner, away from the box.
+            CRect client;
+            window.GetClientRect(&client);
+            ClickReal(window.GetSafeHwnd(), 30, client.bottom - 30);
+            return true;
+        },
+        [&, start = (DWORD)0]() mutable {
+            if (!start)
+                start = ::GetTickCount();
+            if (::GetTickCount() - start < 300)
+                return false;
+            EXPECT_TRUE(AboveItsOwner(about));
+            CRect r;
+            ::GetWindowRect(about, &r);
+            EXPECT_EQ(about, ::GetAncestor(::WindowFromPoint(r.CenterPoint()), GA_ROOT));
+            CRect whole;
+            window.GetWindowRect(&whole);
+            EXPECT_TRUE(SaveScreenBmp(ArtefactPath("main_window_about_owned.bmp").c_str(), whole));
+            ::PostMessageW(about, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        [&]() {
+            if (ThreadDialogWith(CToolAboutDlg::IDC_APPNAME))
+                return false;
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(4u, g_step);
 }
 
 TEST(ScreenMainMenu, FailedLoadLeavesAnEmptyProjectWithoutPath)

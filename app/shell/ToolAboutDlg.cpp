@@ -36,6 +36,6 @@ BOOL CToolAboutDlg::OnInitDialog()
 
 void CMFCApplication1Dlg::OnAbout()
 {
-    CToolAboutDlg dialog(this, nullptr);
+    CToolAboutDlg dialog(this, this);
     dialog.DoModal();
 }

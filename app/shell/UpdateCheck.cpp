@@ -232,14 +232,18 @@ CWnd* CUpdateCheck::IndicatorHost() const
     return m_pMain->GetSafeHwnd() ? m_pMain : nullptr;
 }
 
+CWnd* CUpdateCheck::BoxOwner() const { return m_pMain && m_pMain->GetSafeHwnd() ? m_pMain : nullptr; }
+
 void CUpdateCheck::ShowBox(const CString& text, UINT icon)
 {
-    MsgBox(nullptr, CNoxString((LPCTSTR)text, CP_ACP), CNoxString(), icon);
+    CWnd* owner = BoxOwner();
+    MsgBox(owner ? owner->GetSafeHwnd() : nullptr, CNoxString((LPCTSTR)text, CP_ACP), CNoxString(), icon);
 }
 
 CString CUpdateCheck::AskLocalFile()
 {
-    return CXFile::GetLoadSaveFile(false, L"msi", m_strInstallerName, L"*.msi|*.msi||", OFN_OVERWRITEPROMPT, nullptr);
+    return CXFile::GetLoadSaveFile(false, L"msi", m_strInstallerName, L"*.msi|*.msi||", OFN_OVERWRITEPROMPT,
+                                   BoxOwner());
 }
 
 bool CUpdateCheck::AskRunInstaller()
@@ -248,7 +252,7 @@ bool CUpdateCheck::AskRunInstaller()
                              L"Programm beenden.");
     if (!m_pMain)
         return MsgBox(nullptr, CNoxString((LPCTSTR)text, CP_ACP), CNoxString(), MB_YESNO | MB_ICONQUESTION) == IDYES;
-    return m_pMain->AskYesNoCancel(nullptr, text, CString(), false) == IDYES;
+    return m_pMain->AskYesNoCancel(BoxOwner(), text, CString(), false) == IDYES;
 }
 
 bool CUpdateCheck::VerifyInstaller(const CString& path, CString& reason)
@@ -426,7 +430,7 @@ void CMFCApplication1Dlg::OnCheckForUpdate()
     HCURSOR previous = ::SetCursor(::LoadCursorW(nullptr, (LPCWSTR)IDC_WAIT));
     CUpdateCheck check(this);
     if (check.OnlineUpdate(m_strAppName, version) && check.m_strInstallerName.IsEmpty())
-        MsgBox(nullptr, CNoxString((LPCTSTR)Translate(L"Sie haben bereits die neueste Version der Software installiert."), CP_ACP),
+        MsgBox(m_hWnd, CNoxString((LPCTSTR)Translate(L"Sie haben bereits die neueste Version der Software installiert."), CP_ACP),
                CNoxString(), MB_ICONINFORMATION);
     ::SetCursor(previous);
 }

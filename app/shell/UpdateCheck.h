@@ -92,6 +92,8 @@ protected:
 
     CString Translate(const CString& text) const;
     CWnd* IndicatorHost() const;
+    // The main window once it is one: the owner of every box of the check.
+    CWnd* BoxOwner() const;
 
     CMFCApplication1Dlg* m_pMain;
     UPDATESERVER m_Server;
