@@ -56,38 +56,41 @@ kelmio_cleanup() {
   fi
 }
 
+# kelmio_start_xvfb [WxHxD]: a display of its own (1280x1024x24 unless
+# given) with its window-state keeper; DISPLAY points at it. The server ends
+# with the calling shell at the latest.
 kelmio_start_xvfb() {
   # Xvfb picks a free display itself and writes its number to fd 3, so that
   # several runs on one machine never share a screen (or a mouse pointer).
-  local numfile
+  local numfile n=""
   numfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp \
+    3>"$numfile" >/dev/null 2>&1 </dev/null &
   KELMIO_XVFB_PID=$!
-  local n=""
-  for _ in $(seq 1 100); do
-    n=$(tr -dc '0-9' <"$numfile")
-    if [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ]; then
-      rm -f "$numfile"
-      export DISPLAY=":$n"
-      kelmio_start_wm_state
-      return 0
-    fi
-    sleep 0.1
+  for _ in $(seq 1 200); do
+    n=$(tr -dc '0-9' <"$numfile" 2>/dev/null || true)
+    [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
+    n=""
+    kill -0 "$KELMIO_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
   rm -f "$numfile"
-  kelmio_log "Xvfb did not start"
-  return 1
+  if [ -z "$n" ]; then
+    kelmio_log "Xvfb did not start"
+    return 1
+  fi
+  export DISPLAY=":$n"
+  kelmio_start_wm_state
 }
 
 # The window-state keeper of a display without a window manager
 # (tools/wm_state.py): without it Wine waits two seconds at every hide of a
-# top-level window. Ends with the display.
+# top-level window. It ends with the display.
 kelmio_start_wm_state() {
   local ready
-  ready=$(mktemp)
-  rm -f "$ready"
+  ready=$(mktemp -u)
   /usr/bin/python3 "$KELMIO_ROOT/tools/wm_state.py" --ready "$ready" </dev/null >/dev/null 2>&1 &
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 200); do
     [ -e "$ready" ] && break
     sleep 0.05
   done

@@ -74,34 +74,11 @@ for link in "$prefix"/drive_c/users/*/*; do
   fi
 done
 
-numfile="$root/display"
-setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
-xvfb=$!
-n=""
-for _ in $(seq 1 200); do
-  n=$(tr -dc '0-9' <"$numfile")
-  [ -n "$n" ] && [ -e "/tmp/.X11-unix/X$n" ] && break
-  n=""
-  kill -0 "$xvfb" 2>/dev/null || break
-  sleep 0.05
-done
-if [ -z "$n" ]; then
-  echo "own-session: Xvfb did not start"
-  exit 1
-fi
-export DISPLAY=":$n" WINEPREFIX="$prefix"
-# The window-state keeper (no window manager here): without it Wine waits two
-# seconds at every hide of a top-level window.
-ready="$root/wm-ready"
-/usr/bin/python3 "$(dirname "$0")/../../tools/wm_state.py" --ready "$ready" </dev/null >/dev/null 2>&1 &
-for _ in $(seq 1 200); do
-  [ -e "$ready" ] && break
-  sleep 0.05
-done
-if [ ! -e "$ready" ]; then
-  echo "own-session: the window-state keeper did not start"
-  exit 1
-fi
+# The display and its window-state keeper.
+source "$(dirname "$0")/../../tools/setup.sh"
+kelmio_start_xvfb "$screen" || exit 1
+xvfb=$KELMIO_XVFB_PID
+export WINEPREFIX="$prefix"
 
 # As for the build's prefix: a persistent server and the service processes
 # started with their output redirected, before any program whose output is

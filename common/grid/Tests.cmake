@@ -13,14 +13,15 @@ if(TARGET grid_tests)
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 300)
 endif()
-# Dragging on a whole display of 16 bits per pixel: an Xvfb screen of that
-# depth of its own (Depth16Screen.sh).
+# Dragging on a whole display of 16 bits per pixel: a session of its own
+# with a screen of that depth.
 if(TARGET grid_tests)
   add_test(NAME GridDepth16Screen.Drag
-           COMMAND ${KELMIO_OWN_SESSION} sh ${CMAKE_CURRENT_LIST_DIR}/Depth16Screen.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+           COMMAND ${KELMIO_OWN_SESSION} --screen 1024x768x16 ${KELMIO_WINE_RUN}
                    $<TARGET_FILE:grid_tests> --gtest_filter=Depth16*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridDepth16Screen.Drag PROPERTIES
+    ENVIRONMENT "KELMIO_DEPTH16_SCREEN=1"
     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 300)
