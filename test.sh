@@ -17,7 +17,11 @@ rm -rf "$BUILD_DIR/sessions" "$BUILD_DIR/sessions-kept"
 
 set +e
 log="$BUILD_DIR/ctest-output.log"
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KELMIO_JOBS:-$(nproc)}" --timeout 600 "$@" </dev/null |
+# Many cases wait on Wine, a simulated peer or a display rather than compute:
+# half as many cases again as jobs keep the cores busy.
+jobs=${KELMIO_JOBS:-$(nproc)}
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j "${KELMIO_TEST_JOBS:-$((jobs + (jobs + 1) / 2))}" \
+  --timeout 600 "$@" </dev/null |
   tee "$log"
 rc=${PIPESTATUS[0]}
 set -e

@@ -7,6 +7,7 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
+set(KELMIO_TEST_OPTIMISATION -O0)
 include(${CMAKE_CURRENT_LIST_DIR}/CaseCosts.cmake)
 # Starts a Windows test program under Wine for a ctest case of its own.
 set(KELMIO_WINE_RUN ${KELMIO_GTEST_DIR}/wine-run.sh)
@@ -60,6 +61,10 @@ function(kelmio_add_test_program name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock kelmio_gtest_main)
   target_compile_definitions(${name} PRIVATE KELMIO_TESTDATA="${KELMIO_TESTDATA}")
+  # The test code itself is not optimised: half of a test source's compile
+  # time went to optimising it, and the tests wait on the program, not on
+  # their own code. The libraries and the program under test keep theirs.
+  target_compile_options(${name} PRIVATE ${KELMIO_TEST_OPTIMISATION})
   add_dependencies(${name} runtime_dlls)
   # The test programs on the same libraries compile with the same flags and
   # share one precompiled header. A small target of its own makes it, so that
@@ -75,6 +80,7 @@ function(kelmio_add_test_program name)
     add_library(${_pch} OBJECT EXCLUDE_FROM_ALL ${_pch_src})
     target_link_libraries(${_pch} PRIVATE ${T_LIBS} gmock)
     target_compile_definitions(${_pch} PRIVATE KELMIO_TESTDATA="${KELMIO_TESTDATA}")
+    target_compile_options(${_pch} PRIVATE ${KELMIO_TEST_OPTIMISATION})
     target_precompile_headers(${_pch} PRIVATE <gtest/gtest.h> <Afx.h> ${KELMIO_GTEST_DIR}/KelmioTestPrinters.h ${T_PCH})
   endif()
   target_precompile_headers(${name} REUSE_FROM ${_pch})
