@@ -3,7 +3,7 @@
 // the simulated unit (sim/ecusim/ecusim.py) the ProgID and bit-rate changes
 // and the page export. Boxes and questions are recorded instead of shown.
 #include "EcuServiceText.h"
-#include "EcuSimTestUtil.h"
+#include "EcuWindowTestUtil.h"
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
 #include "AvailableHardwareInfoDlg.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,19 @@ public:
     void RunMemoryEditor() override { ++editorRuns; }
 
     void Command(UINT id) { WindowProc(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // A project of that ProgID in the window's project window (one of the
+    // test's own while the window has not started).
     void OpenProject(int globalProgId)
     {
-        project = new CProjectMainFrame(0, nullptr);
-        project->m_pHost = this;
+        project = GetActiveProject();
+        if (!project) {
+            project = new CProjectMainFrame(0, nullptr);
+            project->m_pHost = this;
+            m_Projects.Add(project);
+        }
         project->SetGlobalProgId(globalProgId);
         project->m_Project.config.ProgId = globalProgId;
         project->m_bCompiled = true;
-        m_Projects.Add(project);
     }
 
     std::vector<std::wstring> boxes, captions, questions;
@@ -201,13 +207,15 @@ protected:
         if (!ecutest::Simulated())
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(ecutest::Env(L"KELMIO_ECU_NODE"));
-        ASSERT_TRUE(ecutest::AttachToUnit(m_Window.m_BusCom, m_Can, m_Settings, m_Config, nullptr, 300));
+        m_pUnit = std::make_unique<ecutest::UnitWindowSetup>();
         m_Window.SetOutputSink(&m_Log);
+        ASSERT_TRUE(ecutest::UnitWindowSetup::Start(m_Window)) << m_Log.Dump();
         ASSERT_TRUE(ecutest::Switches(""));
         ecutest::ClearUnitLog();
     }
     void TearDown() override
     {
+        ecutest::UnitWindowSetup::End(m_Window);
         if (ecutest::Simulated())
             ecutest::Switches("");
     }
@@ -233,9 +241,7 @@ protected:
     }
 
     int m_nNode = 0;
-    CCanComunication m_Can;
-    CQorAppSettings m_Settings;
-    CBusCom::CONFIG m_Config;
+    std::unique_ptr<ecutest::UnitWindowSetup> m_pUnit; // outlives the window, which writes its settings back
     ServiceWindow m_Window;
     LineRecorder m_Log;
 };
@@ -250,7 +256,6 @@ TEST_F(EcuServiceLink, ChangeProgIdAddressesTheOldOne)
     ASSERT_TRUE(Write(address, before));
     // The project's own configuration names another node: only the old
     // ProgID of the dialog reaches the unit.
-    m_Config.ProgId = 0x09;
     m_Window.OpenProject(0x09);
     m_Window.oldId = 0x05;
     m_Window.newId = 0x07;
@@ -386,11 +391,13 @@ public:
 TEST_F(EcuServiceLink, FlashCanEepromWritesTheGeneratedPages)
 {
     int address = CanPage();
+    // A second project window, made the active one; its configuration
+    // names another node: only the project's global ProgID reaches the unit.
     CanPagesProject* project = new CanPagesProject;
     project->m_pHost = &m_Window;
-    project->SetGlobalProgId(m_nNode);
-    m_Window.m_Projects.Add(project);
-    m_Config.ProgId = 0x09; // only the project's global ProgID reaches the unit
+    ecutest::UnitWindowSetup::NameTheUnit(*project);
+    project->m_Project.config.ProgId = 0x09;
+    m_Window.m_nActiveProject = (int)m_Window.m_Projects.Add(project);
     m_Window.Command(20126);
     ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
     EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
@@ -421,8 +428,8 @@ protected:
             GTEST_SKIP() << "run by EcuLink.FlashCanEeprom";
         EcuServiceLink::SetUp();
     }
-    // The unit's memory bank 0 as the simulated unit's dump lists it: the
-    // pages ever written, by address.
+    // The unit's memory as the simulated unit's dump lists it: the pages
+    // ever written, by address (the memory bank in bits 16 to 23).
     static std::map<int, std::string> WrittenPages()
     {
         std::map<int, std::string> pages;
@@ -435,12 +442,12 @@ protected:
             std::string line = text.substr(at, end - at);
             at = end + 1;
             size_t a = line.find(' '), b = line.find(' ', a + 1);
-            if (a == std::string::npos || b == std::string::npos || line.substr(0, a) != "0")
+            if (a == std::string::npos || b == std::string::npos)
                 continue;
             std::string hex = line.substr(b + 1), bytes;
             for (size_t i = 0; i + 1 < hex.size(); i += 2)
                 bytes += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
-            pages[std::stoi(line.substr(a + 1, b - a - 1), nullptr, 16)] = bytes;
+            pages[(std::stoi(line.substr(0, a)) << 16) | std::stoi(line.substr(a + 1, b - a - 1), nullptr, 16)] = bytes;
         }
         return pages;
     }
@@ -457,7 +464,10 @@ protected:
 // "CAN-Eprom flashen" on a project opened from its file: the unit receives
 // exactly the pages the configuration-page fixtures' own encoder computed
 // for the project (testdata/project/make_canpage_fixtures.py), one or two
-// pages from the start of its CAN range.
+// pages from the start of its CAN range. The command asks the unit for
+// that range under the project's configured ProgID: a project configured
+// for another node (written to the unit under its global ProgID) gets its
+// pages at the generated addresses.
 TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
 {
     // The standard CAN fixture's page file also counts the ids of bus
@@ -472,9 +482,9 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     } cases[] = {{L"canpages_std", 1, false}, {L"canpages_canopen", 2, true}, {L"canpages_j1939", 2, true}};
     const int address = CanPage();
     coretest::TempDir work(L"kelmio_caneeprom");
-    CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
-    project->m_pHost = &m_Window;
-    m_Window.m_Projects.Add(project);
+    // The project window the start-up made opens the files.
+    CProjectMainFrame* project = m_Window.GetActiveProject();
+    ASSERT_NE(nullptr, project);
     const CString artefacts = ecutest::Env(L"KELMIO_CANEEPROM_ARTEFACTS");
     if (!artefacts.IsEmpty())
         ASSERT_TRUE(coretest::WriteAll(artefacts + L"\\can_range.txt",
@@ -496,17 +506,31 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
         ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
         m_Window.boxes.clear();
         m_Window.icons.clear();
+        ecutest::ClearUnitLog();
         m_Window.Command(20126);
         ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
         EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
+        // Where the first page went, by the unit's log ("WRITE bank address").
+        int start = -1;
+        for (const std::string& l : ecutest::UnitLog()) {
+            unsigned bank = 0, at = 0;
+            if (start < 0 && sscanf(l.c_str(), "WRITE %u %x", &bank, &at) == 2)
+                start = (int)((bank << 16) | at);
+        }
+        if (project->m_Project.config.ProgId == m_nNode)
+            EXPECT_EQ(address, start) << "the unit's CAN range";
+        ASSERT_GE(start, 0) << m_Log.Dump();
+        if (!artefacts.IsEmpty())
+            ASSERT_TRUE(coretest::WriteAll(artefacts + L"\\" + c.name + L".start",
+                                           CStringHelper::Format(L"0x%X\n", start).ToNarrow()));
         std::map<int, std::string> memory = WrittenPages();
         for (int p = 0; p < c.pages; ++p) {
-            ASSERT_EQ(1u, memory.count(address + 0x400 * p)) << p;
+            ASSERT_EQ(1u, memory.count(start + 0x400 * p)) << p << "\n" << m_Log.Dump();
             if (!c.pageFiles)
                 continue;
             std::string expected = coretest::ReadAll(Fixture(CString(c.name) + (p ? L".page1" : L".page0")));
             ASSERT_EQ(2048u, expected.size());
-            EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
+            EXPECT_TRUE(expected == memory[start + 0x400 * p]) << "page " << p;
         }
         // For the Linux-side comparison with the encoder itself.
         if (!artefacts.IsEmpty())
@@ -555,7 +579,7 @@ TEST_F(EcuServiceLink, HardwareInfoShowsTheUnitsRecord)
     m_Window.m_BusCom.m_nTargetProgId = m_Window.m_BusCom.m_nTargetProgId2 = -1;
     ASSERT_TRUE(info.bValid);
     m_Window.OpenProject(m_nNode);
-    m_Config.ProgId = 0x09; // the project's global ProgID reaches the unit
+    m_Window.project->m_Project.config.ProgId = 0x09; // the project's global ProgID reaches the unit
     HWND dialog = nullptr;
     std::wstring serial;
     bool shotSaved = false;

@@ -29,12 +29,20 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # The ECU link against the simulated unit, on the bus and on a serial line,
 # the main window's memory commands (export, serial number, wipe) and its
 # service commands (ProgID, ECU bit rate, export to a chosen name); each
-# run beside a simulated unit of its own.
-foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands" "ServiceCommands;EcuServiceLink")
+# run beside a simulated unit of its own. The main window's cases start the
+# window from the registry (adapter, bit rate, folders), which writes the
+# prefix's settings: in sessions of their own.
+foreach(_case "SimulatedUnit;EcuLink;" "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
+              "ServiceCommands;EcuServiceLink;${KELMIO_OWN_SESSION}")
   list(GET _case 0 _name)
   list(GET _case 1 _suite)
+  list(LENGTH _case _parts)
+  set(_session "")
+  if(_parts GREATER 2)
+    list(GET _case 2 _session)
+  endif()
   add_test(NAME EcuLink.${_name}
-           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+           COMMAND ${_session} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=${_suite}.*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(EcuLink.${_name} PROPERTIES TIMEOUT 600
@@ -94,7 +102,7 @@ endforeach()
 # folder into the prefix's registry would change what the cases starting a
 # window from it read. Each of them runs in a session (and prefix) of its own.
 kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog ConsoleProgrammer
-                          BuildPipeline MainMenuCan SettingsRegistry)
+                          BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
 # error code, and no run writes a page the image does not hold.

@@ -7,7 +7,9 @@ same projects (testdata/project/make_canpage_fixtures.py, node 5).
 
 FOLDER holds can_range.txt (the start of the unit's CAN range, one number)
 and one <fixture>.dump per flashed project: the simulated unit's memory
-dump right after the command ("BANK ADDRESS HEXBYTES" lines). The project
+dump right after the command ("BANK ADDRESS HEXBYTES" lines), with a
+<fixture>.start naming where the run wrote that project's first page
+(without it the pages start at the CAN range). The project
 files place no bus symbols, so the pages are computed without CAN ids in
 use.
 Prints "CHECK OK" when every project's pages are in the unit as computed.
@@ -26,8 +28,7 @@ def memory_of(path):
     with open(path) as f:
         for line in f:
             bank, address, data = line.split()
-            if bank == "0":
-                pages[int(address, 16)] = bytes.fromhex(data)
+            pages[(int(bank) << 16) | int(address, 16)] = bytes.fromhex(data)
     return pages
 
 
@@ -45,8 +46,15 @@ def main(folder):
         memory = memory_of(dump)
         model = dict(encoder.FIXTURES[name], ids_in_use=[])
         expected = [p for p in encoder.pages_of(model) if p is not None]
+        # A project configured for another node has its pages where the
+        # run wrote them down.
+        first = start
+        own = os.path.join(folder, name + ".start")
+        if os.path.exists(own):
+            with open(own) as f:
+                first = int(f.read().strip(), 0)
         for number, page in enumerate(expected):
-            address = start + 0x400 * number
+            address = first + 0x400 * number
             got = memory.get(address)
             if got is None:
                 print("%s: page %d (0x%X) was never written" % (name, number, address))
