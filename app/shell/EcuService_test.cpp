@@ -461,25 +461,31 @@ protected:
 
 } // namespace
 
-// "CAN-Eprom flashen" on a project opened from its file: the unit receives
-// exactly the pages the configuration-page fixtures' own encoder computed
-// for the project (testdata/project/make_canpage_fixtures.py), one or two
-// pages from the start of its CAN range. The command asks the unit for
-// that range under the project's configured ProgID: a project configured
-// for another node (written to the unit under its global ProgID) gets its
-// pages at the generated addresses.
+// "CAN-Eprom flashen" on a project opened from its file, beside a unit at
+// the ProgID the project is configured for (its global ProgID the same, as
+// in a project made for that unit): the unit receives exactly the pages the
+// configuration-page fixtures' own encoder computed for the project as the
+// project window holds it (testdata/project/make_canpage_fixtures.py), one
+// or two pages from the start of its CAN range. KELMIO_CANEEPROM_FIXTURE
+// names the fixture project of the run (EcuLink.FlashCanEeprom.<fixture>).
 TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
 {
     // The standard CAN fixture's page file also counts the ids of bus
     // symbols that the project file does not place (canpages_std.ids):
     // its page is compared on the Linux side only, with the encoder run
-    // for a project without placed symbols.
+    // for a project without placed symbols. The J1939 fixture's file stores
+    // SDN pointer numbers that the project window's CAN pane numbers anew
+    // when it fills its tree: its pages are those of the opened project.
     struct Case
     {
         const wchar_t* name;
+        int progId; // of the project's configuration
         int pages;
         bool pageFiles;
-    } cases[] = {{L"canpages_std", 1, false}, {L"canpages_canopen", 2, true}, {L"canpages_j1939", 2, true}};
+        const wchar_t* pageFile;
+    } cases[] = {{L"canpages_std", 0x21, 1, false, L""},
+                 {L"canpages_canopen", 0x05, 2, true, L""},
+                 {L"canpages_j1939", 0x30, 2, true, L".window"}};
     const int address = CanPage();
     coretest::TempDir work(L"kelmio_caneeprom");
     // The project window the start-up made opens the files.
@@ -489,53 +495,46 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     if (!artefacts.IsEmpty())
         ASSERT_TRUE(coretest::WriteAll(artefacts + L"\\can_range.txt",
                                        CStringHelper::Format(L"0x%X\n", address).ToNarrow()));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(CString(c.name).ToNarrow());
-        CString path = work.File(CString(c.name) + L".vdp");
-        ASSERT_TRUE(CXFile::Copy(Fixture(CString(c.name) + L".vdp"), path));
-        m_Window.CMFCApplication1Dlg::OpenProject(path);
-        ASSERT_EQ(path, m_Window.m_strProjectPath);
-        // The fixtures' pages are those of a unit with node 5, the node of
-        // the simulated unit.
-        ASSERT_EQ(5, m_nNode);
-        project->SetGlobalProgId(m_nNode);
-        // The numbers of "$NODEID" values and the CANopen pointer numbers
-        // are those the last logic generation stored: a project opened and
-        // not yet built has 0 there. The build's generation comes first.
-        CString code;
-        ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
-        m_Window.boxes.clear();
-        m_Window.icons.clear();
-        ecutest::ClearUnitLog();
-        m_Window.Command(20126);
-        ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
-        EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
-        // Where the first page went, by the unit's log ("WRITE bank address").
-        int start = -1;
-        for (const std::string& l : ecutest::UnitLog()) {
-            unsigned bank = 0, at = 0;
-            if (start < 0 && sscanf(l.c_str(), "WRITE %u %x", &bank, &at) == 2)
-                start = (int)((bank << 16) | at);
-        }
-        if (project->m_Project.config.ProgId == m_nNode)
-            EXPECT_EQ(address, start) << "the unit's CAN range";
-        ASSERT_GE(start, 0) << m_Log.Dump();
-        if (!artefacts.IsEmpty())
-            ASSERT_TRUE(coretest::WriteAll(artefacts + L"\\" + c.name + L".start",
-                                           CStringHelper::Format(L"0x%X\n", start).ToNarrow()));
-        std::map<int, std::string> memory = WrittenPages();
-        for (int p = 0; p < c.pages; ++p) {
-            ASSERT_EQ(1u, memory.count(start + 0x400 * p)) << p << "\n" << m_Log.Dump();
-            if (!c.pageFiles)
-                continue;
-            std::string expected = coretest::ReadAll(Fixture(CString(c.name) + (p ? L".page1" : L".page0")));
-            ASSERT_EQ(2048u, expected.size());
-            EXPECT_TRUE(expected == memory[start + 0x400 * p]) << "page " << p;
-        }
-        // For the Linux-side comparison with the encoder itself.
-        if (!artefacts.IsEmpty())
-            EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
+    const CString fixture = ecutest::Env(L"KELMIO_CANEEPROM_FIXTURE");
+    const Case* found = nullptr;
+    for (const Case& c : cases)
+        if (fixture == c.name)
+            found = &c;
+    ASSERT_NE(nullptr, found) << "no fixture project named " << fixture.ToNarrow();
+    const Case& c = *found;
+    ASSERT_EQ(c.progId, m_nNode) << "the unit runs at the project's ProgID";
+    SCOPED_TRACE(CString(c.name).ToNarrow());
+    CString path = work.File(CString(c.name) + L".vdp");
+    ASSERT_TRUE(CXFile::Copy(Fixture(CString(c.name) + L".vdp"), path));
+    m_Window.CMFCApplication1Dlg::OpenProject(path);
+    ASSERT_EQ(path, m_Window.m_strProjectPath);
+    ASSERT_EQ(c.progId, (int)project->m_Project.config.ProgId);
+    // The fixtures' "$NODEID" values are those of node 5, the CANopen
+    // project's ProgID; the other pages hold no node number.
+    project->SetGlobalProgId(m_nNode);
+    // The numbers of "$NODEID" values and the CANopen pointer numbers
+    // are those the last logic generation stored: a project opened and
+    // not yet built has 0 there. The build's generation comes first.
+    CString code;
+    ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
+    m_Window.boxes.clear();
+    m_Window.icons.clear();
+    m_Window.Command(20126);
+    ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
+    EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
+    std::map<int, std::string> memory = WrittenPages();
+    for (int p = 0; p < c.pages; ++p) {
+        ASSERT_EQ(1u, memory.count(address + 0x400 * p)) << p << "\n" << m_Log.Dump();
+        if (!c.pageFiles)
+            continue;
+        std::string expected =
+            coretest::ReadAll(Fixture(CString(c.name) + c.pageFile + (p ? L".page1" : L".page0")));
+        ASSERT_EQ(2048u, expected.size());
+        EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
     }
+    // For the Linux-side comparison with the encoder itself.
+    if (!artefacts.IsEmpty())
+        EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
 }
 
 // Run by service_mail_check.py, which registers the stand-in mail program
