@@ -97,6 +97,8 @@ bool CBusCom::Open()
     m_pSettings = m_pCallerCan ? nullptr : m_pAppSettings;
     m_bLogging = m_pCallerCan == nullptr;
     m_pConfig = m_pCallerConfig ? m_pCallerConfig : m_pActiveConfig;
+    if (!m_pConfig && m_ActiveConfigSource)
+        m_pConfig = m_ActiveConfigSource();
     if (!m_pConfig)
         return SetError(ERR_CONFIG, false); // nothing tells the node, interface and layout
     m_bUartMode = m_pConfig->ProgInterface == 0;
@@ -246,6 +248,7 @@ void CBusCom::I_Asked(BYTE command, BYTE p1, BYTE p2, bool newQuestion)
     q.p1 = p1;
     q.p2 = p2;
     q.serial = m_nQuestionSerial;
+    q.answerId = m_nAnswerId;
     q.tick = GetTickCount();
     q.pending = true;
 }
@@ -254,7 +257,7 @@ bool CBusCom::I_AskedBefore(BYTE command, BYTE p1, BYTE p2, bool matchP2)
 {
     for (int i = 0; i < m_nQuestionCount; ++i) {
         const QUESTION& q = m_Questions[i];
-        if (q.command == command && q.p1 == p1 && (!matchP2 || q.p2 == p2))
+        if (q.answerId == m_nAnswerId && q.command == command && q.p1 == p1 && (!matchP2 || q.p2 == p2))
             return true;
     }
     return false;
@@ -275,12 +278,13 @@ int CBusCom::I_MatchAnswer(const CCanComunication::CanMessage& m)
     BYTE p2 = m.Data[3];
     if (command == '8') {
         // A question whose answer did not come within twice the answer
-        // time-out is given up.
+        // time-out is given up. Questions to another unit (a ProgID that
+        // nobody answered) are no earlier questions of this one.
         DWORD now = GetTickCount();
         DWORD keep = 2 * (m_nAnswerTimeout > 1000 ? m_nAnswerTimeout : 1000);
         for (int i = 0; i < m_nQuestionCount; ++i) {
             QUESTION& q = m_Questions[i];
-            if (!q.pending || q.command != '8' || q.p1 != p1 || now - q.tick > keep)
+            if (!q.pending || q.answerId != m_nAnswerId || q.command != '8' || q.p1 != p1 || now - q.tick > keep)
                 continue;
             q.pending = false;
             bool current = q.serial == m_nQuestionSerial && m_Expected.command == '8' && m_Expected.p1 == p1;

@@ -12,6 +12,7 @@
 #include "ProjectFile.h"
 #include "QorAppSettings.h"
 #include <deque>
+#include <functional>
 
 // The module name of a hardware-type code; the alternative names serve the
 // program under its alternative name.
@@ -125,6 +126,10 @@ public:
     CCanComunication* m_pAppCan;
     CQorAppSettings* m_pAppSettings;
     const CONFIG* m_pActiveConfig;
+    // Without m_pActiveConfig, asked at every Open for the configuration of
+    // the project active at that moment: the application's projects are
+    // opened, activated and closed while the link lives.
+    std::function<const CONFIG*()> m_ActiveConfigSource;
     IOutputSink* m_pOutput;
     bool m_bWindowShown;
     int m_nUartPort; // serial port without a settings store
@@ -147,6 +152,7 @@ protected:
         BYTE p1 = 0;
         BYTE p2 = 0;
         int serial = 0;     // the question it belongs to; resends share it
+        DWORD answerId = 0; // only that unit's frames answer it
         DWORD tick = 0;
         bool pending = false; // its answer has not come yet
     };

@@ -3,7 +3,7 @@
 // the simulated unit (sim/ecusim/ecusim.py) the ProgID and bit-rate changes
 // and the page export. Boxes and questions are recorded instead of shown.
 #include "EcuServiceText.h"
-#include "EcuSimTestUtil.h"
+#include "EcuWindowTestUtil.h"
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
 #include "AvailableHardwareInfoDlg.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,19 @@ public:
     void RunMemoryEditor() override { ++editorRuns; }
 
     void Command(UINT id) { WindowProc(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+    // A project of that ProgID in the window's project window (one of the
+    // test's own while the window has not started).
     void OpenProject(int globalProgId)
     {
-        project = new CProjectMainFrame(0, nullptr);
-        project->m_pHost = this;
+        project = GetActiveProject();
+        if (!project) {
+            project = new CProjectMainFrame(0, nullptr);
+            project->m_pHost = this;
+            m_Projects.Add(project);
+        }
         project->SetGlobalProgId(globalProgId);
         project->m_Project.config.ProgId = globalProgId;
         project->m_bCompiled = true;
-        m_Projects.Add(project);
     }
 
     std::vector<std::wstring> boxes, captions, questions;
@@ -201,13 +207,15 @@ protected:
         if (!ecutest::Simulated())
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(ecutest::Env(L"KELMIO_ECU_NODE"));
-        ASSERT_TRUE(ecutest::AttachToUnit(m_Window.m_BusCom, m_Can, m_Settings, m_Config, nullptr, 300));
+        m_pUnit = std::make_unique<ecutest::UnitWindowSetup>();
         m_Window.SetOutputSink(&m_Log);
+        ASSERT_TRUE(ecutest::UnitWindowSetup::Start(m_Window)) << m_Log.Dump();
         ASSERT_TRUE(ecutest::Switches(""));
         ecutest::ClearUnitLog();
     }
     void TearDown() override
     {
+        ecutest::UnitWindowSetup::End(m_Window);
         if (ecutest::Simulated())
             ecutest::Switches("");
     }
@@ -233,9 +241,7 @@ protected:
     }
 
     int m_nNode = 0;
-    CCanComunication m_Can;
-    CQorAppSettings m_Settings;
-    CBusCom::CONFIG m_Config;
+    std::unique_ptr<ecutest::UnitWindowSetup> m_pUnit; // outlives the window, which writes its settings back
     ServiceWindow m_Window;
     LineRecorder m_Log;
 };
@@ -250,7 +256,6 @@ TEST_F(EcuServiceLink, ChangeProgIdAddressesTheOldOne)
     ASSERT_TRUE(Write(address, before));
     // The project's own configuration names another node: only the old
     // ProgID of the dialog reaches the unit.
-    m_Config.ProgId = 0x09;
     m_Window.OpenProject(0x09);
     m_Window.oldId = 0x05;
     m_Window.newId = 0x07;
@@ -386,11 +391,13 @@ public:
 TEST_F(EcuServiceLink, FlashCanEepromWritesTheGeneratedPages)
 {
     int address = CanPage();
+    // A second project window, made the active one; its configuration
+    // names another node: only the project's global ProgID reaches the unit.
     CanPagesProject* project = new CanPagesProject;
     project->m_pHost = &m_Window;
-    project->SetGlobalProgId(m_nNode);
-    m_Window.m_Projects.Add(project);
-    m_Config.ProgId = 0x09; // only the project's global ProgID reaches the unit
+    ecutest::UnitWindowSetup::NameTheUnit(*project);
+    project->m_Project.config.ProgId = 0x09;
+    m_Window.m_nActiveProject = (int)m_Window.m_Projects.Add(project);
     m_Window.Command(20126);
     ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
     EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
@@ -421,8 +428,8 @@ protected:
             GTEST_SKIP() << "run by EcuLink.FlashCanEeprom";
         EcuServiceLink::SetUp();
     }
-    // The unit's memory bank 0 as the simulated unit's dump lists it: the
-    // pages ever written, by address.
+    // The unit's memory as the simulated unit's dump lists it: the pages
+    // ever written, by address (the memory bank in bits 16 to 23).
     static std::map<int, std::string> WrittenPages()
     {
         std::map<int, std::string> pages;
@@ -435,12 +442,12 @@ protected:
             std::string line = text.substr(at, end - at);
             at = end + 1;
             size_t a = line.find(' '), b = line.find(' ', a + 1);
-            if (a == std::string::npos || b == std::string::npos || line.substr(0, a) != "0")
+            if (a == std::string::npos || b == std::string::npos)
                 continue;
             std::string hex = line.substr(b + 1), bytes;
             for (size_t i = 0; i + 1 < hex.size(); i += 2)
                 bytes += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
-            pages[std::stoi(line.substr(a + 1, b - a - 1), nullptr, 16)] = bytes;
+            pages[(std::stoi(line.substr(0, a)) << 16) | std::stoi(line.substr(a + 1, b - a - 1), nullptr, 16)] = bytes;
         }
         return pages;
     }
@@ -454,64 +461,80 @@ protected:
 
 } // namespace
 
-// "CAN-Eprom flashen" on a project opened from its file: the unit receives
-// exactly the pages the configuration-page fixtures' own encoder computed
-// for the project (testdata/project/make_canpage_fixtures.py), one or two
-// pages from the start of its CAN range.
+// "CAN-Eprom flashen" on a project opened from its file, beside a unit at
+// the ProgID the project is configured for (its global ProgID the same, as
+// in a project made for that unit): the unit receives exactly the pages the
+// configuration-page fixtures' own encoder computed for the project as the
+// project window holds it (testdata/project/make_canpage_fixtures.py), one
+// or two pages from the start of its CAN range. KELMIO_CANEEPROM_FIXTURE
+// names the fixture project of the run (EcuLink.FlashCanEeprom.<fixture>).
 TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
 {
     // The standard CAN fixture's page file also counts the ids of bus
     // symbols that the project file does not place (canpages_std.ids):
     // its page is compared on the Linux side only, with the encoder run
-    // for a project without placed symbols.
+    // for a project without placed symbols. The J1939 fixture's file stores
+    // SDN pointer numbers that the project window's CAN pane numbers anew
+    // when it fills its tree: its pages are those of the opened project.
     struct Case
     {
         const wchar_t* name;
+        int progId; // of the project's configuration
         int pages;
         bool pageFiles;
-    } cases[] = {{L"canpages_std", 1, false}, {L"canpages_canopen", 2, true}, {L"canpages_j1939", 2, true}};
+        const wchar_t* pageFile;
+    } cases[] = {{L"canpages_std", 0x21, 1, false, L""},
+                 {L"canpages_canopen", 0x05, 2, true, L""},
+                 {L"canpages_j1939", 0x30, 2, true, L".window"}};
     const int address = CanPage();
     coretest::TempDir work(L"kelmio_caneeprom");
-    CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
-    project->m_pHost = &m_Window;
-    m_Window.m_Projects.Add(project);
+    // The project window the start-up made opens the files.
+    CProjectMainFrame* project = m_Window.GetActiveProject();
+    ASSERT_NE(nullptr, project);
     const CString artefacts = ecutest::Env(L"KELMIO_CANEEPROM_ARTEFACTS");
     if (!artefacts.IsEmpty())
         ASSERT_TRUE(coretest::WriteAll(artefacts + L"\\can_range.txt",
                                        CStringHelper::Format(L"0x%X\n", address).ToNarrow()));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(CString(c.name).ToNarrow());
-        CString path = work.File(CString(c.name) + L".vdp");
-        ASSERT_TRUE(CXFile::Copy(Fixture(CString(c.name) + L".vdp"), path));
-        m_Window.CMFCApplication1Dlg::OpenProject(path);
-        ASSERT_EQ(path, m_Window.m_strProjectPath);
-        // The fixtures' pages are those of a unit with node 5, the node of
-        // the simulated unit.
-        ASSERT_EQ(5, m_nNode);
-        project->SetGlobalProgId(m_nNode);
-        // The numbers of "$NODEID" values and the CANopen pointer numbers
-        // are those the last logic generation stored: a project opened and
-        // not yet built has 0 there. The build's generation comes first.
-        CString code;
-        ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
-        m_Window.boxes.clear();
-        m_Window.icons.clear();
-        m_Window.Command(20126);
-        ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
-        EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
-        std::map<int, std::string> memory = WrittenPages();
-        for (int p = 0; p < c.pages; ++p) {
-            ASSERT_EQ(1u, memory.count(address + 0x400 * p)) << p;
-            if (!c.pageFiles)
-                continue;
-            std::string expected = coretest::ReadAll(Fixture(CString(c.name) + (p ? L".page1" : L".page0")));
-            ASSERT_EQ(2048u, expected.size());
-            EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
-        }
-        // For the Linux-side comparison with the encoder itself.
-        if (!artefacts.IsEmpty())
-            EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
+    const CString fixture = ecutest::Env(L"KELMIO_CANEEPROM_FIXTURE");
+    const Case* found = nullptr;
+    for (const Case& c : cases)
+        if (fixture == c.name)
+            found = &c;
+    ASSERT_NE(nullptr, found) << "no fixture project named " << fixture.ToNarrow();
+    const Case& c = *found;
+    ASSERT_EQ(c.progId, m_nNode) << "the unit runs at the project's ProgID";
+    SCOPED_TRACE(CString(c.name).ToNarrow());
+    CString path = work.File(CString(c.name) + L".vdp");
+    ASSERT_TRUE(CXFile::Copy(Fixture(CString(c.name) + L".vdp"), path));
+    m_Window.CMFCApplication1Dlg::OpenProject(path);
+    ASSERT_EQ(path, m_Window.m_strProjectPath);
+    ASSERT_EQ(c.progId, (int)project->m_Project.config.ProgId);
+    // The fixtures' "$NODEID" values are those of node 5, the CANopen
+    // project's ProgID; the other pages hold no node number.
+    project->SetGlobalProgId(m_nNode);
+    // The numbers of "$NODEID" values and the CANopen pointer numbers
+    // are those the last logic generation stored: a project opened and
+    // not yet built has 0 there. The build's generation comes first.
+    CString code;
+    ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
+    m_Window.boxes.clear();
+    m_Window.icons.clear();
+    m_Window.Command(20126);
+    ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
+    EXPECT_EQ(L"Das Flashen des CAN-Eproms war erfolgreich.", m_Window.boxes[0]);
+    std::map<int, std::string> memory = WrittenPages();
+    for (int p = 0; p < c.pages; ++p) {
+        ASSERT_EQ(1u, memory.count(address + 0x400 * p)) << p << "\n" << m_Log.Dump();
+        if (!c.pageFiles)
+            continue;
+        std::string expected =
+            coretest::ReadAll(Fixture(CString(c.name) + c.pageFile + (p ? L".page1" : L".page0")));
+        ASSERT_EQ(2048u, expected.size());
+        EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
     }
+    // For the Linux-side comparison with the encoder itself.
+    if (!artefacts.IsEmpty())
+        EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
 }
 
 // Run by service_mail_check.py, which registers the stand-in mail program
@@ -555,7 +578,7 @@ TEST_F(EcuServiceLink, HardwareInfoShowsTheUnitsRecord)
     m_Window.m_BusCom.m_nTargetProgId = m_Window.m_BusCom.m_nTargetProgId2 = -1;
     ASSERT_TRUE(info.bValid);
     m_Window.OpenProject(m_nNode);
-    m_Config.ProgId = 0x09; // the project's global ProgID reaches the unit
+    m_Window.project->m_Project.config.ProgId = 0x09; // the project's global ProgID reaches the unit
     HWND dialog = nullptr;
     std::wstring serial;
     bool shotSaved = false;

@@ -292,7 +292,7 @@ bool CFlashDeviceDialog::RunCompiler()
 {
     if (!m_pMainWindow || !m_pMainWindow->m_Flags.IsSet(CMFCApplication1Dlg::FLAG_COMPILER)) {
         SetStatus(I_Translate(L"Kein Compiler installiert.\n\nHerunterladbare installation:\n") +
-                      L"https://www.kelmio.de/compiler",
+                      CMFCApplication1Dlg::COMPILER_HOME_PAGE,
                   ICON_FAILURE);
         return false;
     }

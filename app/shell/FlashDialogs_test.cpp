@@ -5,7 +5,7 @@
 // working folder (flash_device_done.bmp, flash_device_refused.bmp,
 // hardware_info.bmp).
 #include "AvailableHardwareInfoDlg.h"
-#include "EcuSimTestUtil.h"
+#include "EcuWindowTestUtil.h"
 #include "FlashDeviceDialog.h"
 #include "FlashInfoText.h"
 #include "ImageFiles.h"
@@ -249,9 +249,11 @@ protected:
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(Env(L"KELMIO_ECU_NODE"));
         ASSERT_FALSE(Env(L"KELMIO_ECU_DUMP").IsEmpty()) << "ecusim.py runs with --dump";
-        ASSERT_TRUE(ecutest::AttachToUnit(m_Window.m_BusCom, m_Can, m_Settings, m_Config, &m_Log, 300));
+        // The compiler stand-ins are on the search path: the start-up finds
+        // them.
         m_Window.SetOutputSink(&m_Log);
-        m_Window.m_Flags.Set(CMFCApplication1Dlg::FLAG_COMPILER);
+        ASSERT_TRUE(ecutest::UnitWindowSetup::Start(m_Window)) << m_Log.Dump();
+        ASSERT_TRUE(m_Window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_COMPILER));
         // A unit of hardware type 5 on standard CAN.
         ASSERT_TRUE(ecutest::Switches("word.0=0x0580"));
         ClearUnitLog();
@@ -265,6 +267,7 @@ protected:
     }
     void TearDown() override
     {
+        ecutest::UnitWindowSetup::End(m_Window);
         if (ecutest::Simulated())
             ecutest::Switches("");
     }
@@ -286,10 +289,8 @@ protected:
     }
 
     int m_nNode = 0;
-    shelltest::BuildSetup m_Build;
-    CCanComunication m_Can;
-    CQorAppSettings m_Settings;
-    CBusCom::CONFIG m_Config;
+    ecutest::UnitWindowSetup m_Unit; // outlives the window, which writes its settings back
+    shelltest::BuildSetup& m_Build = m_Unit.start.build;
     TestWindow m_Window;
     LineRecorder m_Log;
     FlashProject m_Project;

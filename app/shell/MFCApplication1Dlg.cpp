@@ -49,6 +49,7 @@ ON_COMMAND(ID_NEW_PAGE, OnNewPage)
 ON_COMMAND(ID_RENAME_PAGE, OnRenamePage)
 ON_COMMAND(ID_DELETE_PAGE, OnDeletePage)
 ON_COMMAND(ID_PROJECT_INFO, OnProjectInfo)
+ON_COMMAND(ID_COMPILE, OnCompile)
 ON_COMMAND_RANGE(ID_CAN_ADAPTER_FIRST, ID_CAN_ADAPTER_LAST, OnCanAdapter)
 ON_COMMAND_RANGE(ID_CAN_BAUD_FIRST, ID_CAN_BAUD_LAST, OnCanBaudrate)
 ON_COMMAND_RANGE(ID_LANGUAGE_FIRST, ID_LANGUAGE_LAST, OnLanguage)
@@ -57,6 +58,7 @@ ON_COMMAND(ID_POWERSUPPLY_CLOSE, OnClosePowerSupplyCommand)
 ON_COMMAND_RANGE(ID_POWERSUPPLY_FIRST, ID_POWERSUPPLY_LAST, OnPowerSupplyCommand)
 ON_COMMAND(ID_SET_SERIAL, SetEcuSerialNumber)
 ON_COMMAND(ID_WIPE_BANK, WipeMemoryBank)
+ON_COMMAND(ID_DOWNLOAD_COMPILER, OnDownloadCompiler)
 ON_COMMAND(ID_ABOUT, OnAbout)
 ON_COMMAND(ID_CHECK_UPDATE, OnCheckForUpdate)
 ON_COMMAND(ID_FLASH_DEVICE, OnFlashDevice)
@@ -74,6 +76,7 @@ ON_COMMAND(ID_OS_VERSIONS, OnOsVersionHistory)
 ON_COMMAND(ID_SERVICE_MAIL, SendServiceRequest)
 ON_MESSAGE(MSG_UPDATE_MENU_ITEM, OnUpdateMenuItem)
 ON_MESSAGE(WM_USER + 0x153, OnCanViewerClose)
+ON_MESSAGE(MSG_COMPILE_STATE, OnCompileStateChanged)
 END_MESSAGE_MAP()
 
 CMFCApplication1Dlg::CMFCApplication1Dlg()
@@ -84,6 +87,17 @@ CMFCApplication1Dlg::CMFCApplication1Dlg()
       m_nLanguageIndex(-1), m_nZoom(100), m_pOutput(nullptr), m_hCompileThread(nullptr), m_dwLastExitCode(0)
 {
     m_hIcon = ::LoadIconW(AfxGetInstanceHandle(), MAKEINTRESOURCEW(130));
+    // The window's link talks through the window's adapter (opened at
+    // start-up and by the adapter and bit-rate commands), reads the
+    // window's settings and addresses the unit of whichever project is
+    // active when it opens. Callers with an adapter or configuration of
+    // their own (the console programmer, the build) hand them over instead.
+    m_BusCom.m_pAppCan = &m_CanCom;
+    m_BusCom.m_pAppSettings = &m_AppSettings;
+    m_BusCom.m_ActiveConfigSource = [this]() -> const CBusCom::CONFIG* {
+        CProjectMainFrame* project = GetActiveProject();
+        return project ? &project->m_Project.config : nullptr;
+    };
 }
 
 CMFCApplication1Dlg::~CMFCApplication1Dlg()

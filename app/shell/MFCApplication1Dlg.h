@@ -98,6 +98,9 @@ public:
         ID_SERVICE_MAIL = 20305,
         ID_TOOLBAR = 80344,
         MSG_UPDATE_MENU_ITEM = 0x7FF0,
+        // Posted by the build's worker: menu bar and toolbar show the
+        // compile command's new state on the window's own thread.
+        MSG_COMPILE_STATE = WM_APP + 0x124,
     };
     // One row of the menu text table: the base (German) text of an item as
     // it was built, and its command id or the negative text id of a
@@ -267,6 +270,15 @@ public:
     void CompileStep();
     static DWORD WINAPI CompileThread(LPVOID pWindow);
     void SetCompilerRunning(bool running);
+    // Command 20124: generates the active project's code and builds it.
+    afx_msg void OnCompile();
+    // Command 20300: the compiler vendor's download page, after a question.
+    afx_msg void OnDownloadCompiler();
+    // The compiler vendor's pages (shown in the compiler notices).
+    static const wchar_t* const COMPILER_HOME_PAGE;
+    static const wchar_t* const COMPILER_DOWNLOAD_PAGE;
+    // Opens an address in the browser (tests record it instead).
+    virtual void OpenWebPage(const CString& address);
     // Waits for the worker of a started build to end (bounded).
     bool WaitForCompile(DWORD timeoutMs);
 
@@ -433,6 +445,9 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg void OnFileSaveCommand() { OnFileSave(); }
     afx_msg LRESULT OnCanViewerClose(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnCompileStateChanged(WPARAM wParam, LPARAM lParam);
+    // Draws menu bar and toolbar again (on the window's thread).
+    void I_ShowCommandStates();
     void I_PlaceProjects();
 
     // Reads the unit's information through the main window's ECU link

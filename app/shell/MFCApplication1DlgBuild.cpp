@@ -2,9 +2,11 @@
 // files of the project's CAN protocol, convert to HEX, and move the result
 // to the compiled-logic image.
 #include "MFCApplication1Dlg.h"
+#include "NoxMessageBox.h"
 #include "StringHelper.h"
 #include "ToolOutputLines.h"
 #include "XFile.h"
+#include <shellapi.h>
 #include <string.h>
 
 namespace
@@ -337,7 +339,21 @@ bool CMFCApplication1Dlg::WaitForCompile(DWORD timeoutMs)
 
 void CMFCApplication1Dlg::SetCompilerRunning(bool running)
 {
-    // The compile command's state in menu and toolbar follows with the window.
+    // Only the compile command is refused while a build runs; everything
+    // else stays usable. The console run has no menu to touch.
+    if (GetSafeHwnd()) {
+        if (m_Toolbar.GetSafeHwnd())
+            m_Toolbar.SetEnabled(ID_COMPILE, !running);
+        if (CNoxMenu* menu = m_MainAppWindow.GetMenu())
+            menu->EnableItem(ID_COMPILE, !running);
+        // The build ends on its worker, and a window of the user-interface
+        // thread drawn from there would wait for that thread, which may be
+        // waiting for the build: that thread draws.
+        if (::GetWindowThreadProcessId(GetSafeHwnd(), nullptr) == ::GetCurrentThreadId())
+            I_ShowCommandStates();
+        else
+            PostMessage(MSG_COMPILE_STATE);
+    }
     CString rule(L'=', 81);
     if (running) {
         I_AddLine(CString());
@@ -350,4 +366,69 @@ void CMFCApplication1Dlg::SetCompilerRunning(bool running)
         I_AddLine(rule);
         I_AddLine(CString());
     }
+}
+
+LRESULT CMFCApplication1Dlg::OnCompileStateChanged(WPARAM, LPARAM)
+{
+    I_ShowCommandStates();
+    return 0;
+}
+
+void CMFCApplication1Dlg::I_ShowCommandStates()
+{
+    if (CNoxMenu* menu = m_MainAppWindow.GetMenu())
+        if (m_MainAppWindow.GetSafeHwnd())
+            menu->Update(nullptr);
+    if (m_Toolbar.GetSafeHwnd())
+        m_Toolbar.Render();
+    if (m_MainAppWindow.GetSafeHwnd())
+        m_MainAppWindow.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+// ---- the compile and download commands --------------------------------------
+
+const wchar_t* const CMFCApplication1Dlg::COMPILER_HOME_PAGE = L"https://www.kelmio.de/compiler";
+const wchar_t* const CMFCApplication1Dlg::COMPILER_DOWNLOAD_PAGE = L"https://www.kelmio.de/compiler/xc16-download";
+
+void CMFCApplication1Dlg::OnCompile()
+{
+    // Without a project window there is nothing to build.
+    CProjectMainFrame* project = GetActiveProject();
+    if (!project)
+        return;
+    CString code;
+    project->GenerateLogicCode(code);
+    if (!m_Flags.IsSet(FLAG_COMPILER)) {
+        MsgBox(nullptr,
+               CNoxString((LPCTSTR)(Translate(L"Kein Compiler installiert.\n\nHerunterladbare installation:\n") +
+                                    COMPILER_HOME_PAGE),
+                          CP_ACP),
+               CNoxString(), MB_ICONINFORMATION);
+        return;
+    }
+    // One build at a time: a command that was queued before the button
+    // went grey waits for the next click.
+    if (!m_bCompileDone)
+        return;
+    m_nActiveCanProtocol = project->m_Project.config.CanProtocol;
+    CString image;
+    if (StartCompile(code, &image, nullptr, nullptr)) {
+        project->m_strCompiledFile = image;
+        project->m_bCompiled = !image.IsEmpty();
+    }
+    if (project->m_pProjectView)
+        project->m_pProjectView->Redraw(false);
+}
+
+void CMFCApplication1Dlg::OnDownloadCompiler()
+{
+    UINT answer = AskYesNoCancel(this, Translate(L"Wollen Sie den Link zu einer externen Website zum Download öffnen?"),
+                                 COMPILER_DOWNLOAD_PAGE, false);
+    if (answer != IDNO)
+        OpenWebPage(COMPILER_DOWNLOAD_PAGE);
+}
+
+void CMFCApplication1Dlg::OpenWebPage(const CString& address)
+{
+    ShellExecuteW(GetSafeHwnd(), L"open", address, nullptr, nullptr, SW_SHOWNORMAL);
 }

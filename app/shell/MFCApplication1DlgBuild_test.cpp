@@ -1,8 +1,10 @@
 #include "ImageFiles.h"
 #include "XFile.h"
 #include "MFCApplication1Dlg.h"
+#include "MainWindowTestUtil.h"
 #include "ShellTestUtil.h"
 #include <gtest/gtest.h>
+#include <mutex>
 
 using shelltest::BuildSetup;
 using shelltest::LineRecorder;
@@ -189,4 +191,89 @@ TEST(BuildPipeline, NoCodeNoWorkFolderAndNoCompiler)
         EXPECT_EQ(kStopped, l[l.size() - 3]);
         EXPECT_FALSE(CXFile::Exists(setup.work.File(L"CompileLogic.c")));
     }
+}
+
+// ---- the compile command of the started window ------------------------------
+
+namespace
+{
+// The output pane's lines, with the compile command's state in the menu
+// and on the toolbar at the moment each banner is written, and the state
+// of a neighbouring command beside it.
+class BannerStates : public LineRecorder
+{
+public:
+    CMFCApplication1Dlg* window = nullptr;
+    void AddLine(const CString& line) override
+    {
+        std::wstring text = line.Std();
+        if (window && (text == kStarted || text == kStopped)) {
+            CNoxMenu* menu = window->m_MainAppWindow.GetMenu();
+            std::string state = text == kStarted ? "started" : "stopped";
+            state += " toolbar " + std::to_string(window->m_Toolbar.GetEnabled(20124));
+            state += " menu " + std::to_string(menu->IsItemEnabled(20124));
+            state += " flash " + std::to_string(window->m_Toolbar.GetEnabled(20253)) +
+                     std::to_string(menu->IsItemEnabled(20253));
+            std::lock_guard<std::mutex> lock(m_Lock);
+            m_States.push_back(state);
+        }
+        LineRecorder::AddLine(line);
+    }
+    std::vector<std::string> States()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_States;
+    }
+
+private:
+    std::mutex m_Lock;
+    std::vector<std::string> m_States;
+};
+} // namespace
+
+// "Compilieren" as the toolbar posts it, in the window as it starts with a
+// project opened: the project's code is built into the image, the project
+// counts as compiled, and only the compile command is grey between the
+// banners.
+TEST(MainWindowCompile, ToolbarCommandBuildsTheProjectWithTheCommandGreyMeanwhile)
+{
+    mainwndtest::StartSetup setup;
+    CString path = setup.build.work.File(L"Demo.vdp");
+    shelltest::WriteDemoProject(path);
+    CMFCApplication1Dlg window;
+    BannerStates lines;
+    lines.window = &window;
+    window.SetOutputSink(&lines);
+    CString image = setup.build.work.File(L"CompiledLogic.kmw");
+    INT_PTR result = mainwndtest::RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_COMPILER)) << "the stand-ins are on the path";
+            window.OpenProject(path);
+            EXPECT_EQ(path, window.m_strProjectPath);
+            EXPECT_TRUE(window.m_Toolbar.GetEnabled(20124));
+            ::PostMessageW(window.GetSafeHwnd(), WM_COMMAND, 20124, 0);
+            return true;
+        },
+        [&]() {
+            if (!lines.Has(kStopped) || !window.m_bCompileDone)
+                return false;
+            EXPECT_TRUE(lines.Has(L"*** SUCCESS. ***")) << lines.Dump();
+            CProjectMainFrame* project = window.GetActiveProject();
+            EXPECT_TRUE(project->m_bCompiled);
+            EXPECT_EQ(image, project->m_strCompiledFile);
+            EXPECT_TRUE(CXFile::Exists(image));
+            EXPECT_TRUE(CXFile::Exists(setup.build.work.File(L"Demo.kmw"))) << "the copy beside the project";
+            EXPECT_EQ((std::vector<std::string>{"started toolbar 0 menu 0 flash 11", "stopped toolbar 1 menu 1 flash 11"}),
+                      lines.States());
+            EXPECT_TRUE(window.m_Toolbar.GetEnabled(20124));
+            EXPECT_TRUE(window.m_MainAppWindow.GetMenu()->IsItemEnabled(20124));
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(2u, mainwndtest::g_step);
+    window.SetOutputSink(nullptr);
 }

@@ -2,7 +2,7 @@
 // wipe of memory bank 1. The live suite runs beside the simulated unit
 // (sim/ecusim/ecusim.py) and skips without it; boxes and the input line are
 // recorded instead of shown.
-#include "EcuSimTestUtil.h"
+#include "EcuWindowTestUtil.h"
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
 #include "ProjectMainFrame.h"
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,6 @@ struct Box
 class TestWindow : public CMFCApplication1Dlg
 {
 public:
-    using CMFCApplication1Dlg::I_NewProjectWindow;
     UINT ShowMessage(const CString& text, const CString& caption, UINT flags) override
     {
         boxes.push_back({text.Std(), caption.Std(), flags});
@@ -93,13 +93,15 @@ protected:
         if (!ecutest::Simulated())
             GTEST_SKIP() << "run by ecusim.py";
         m_nNode = _wtoi(Env(L"KELMIO_ECU_NODE"));
-        ASSERT_TRUE(ecutest::AttachToUnit(m_Window.m_BusCom, m_Can, m_Settings, m_Config, nullptr, 300));
+        m_pUnit = std::make_unique<ecutest::UnitWindowSetup>();
         m_Window.SetOutputSink(&m_Log);
+        ASSERT_TRUE(ecutest::UnitWindowSetup::Start(m_Window)) << m_Log.Dump();
         ASSERT_TRUE(ecutest::Switches(""));
         ClearUnitLog();
     }
     void TearDown() override
     {
+        ecutest::UnitWindowSetup::End(m_Window);
         if (ecutest::Simulated())
             ecutest::Switches("");
     }
@@ -128,9 +130,7 @@ protected:
     }
 
     int m_nNode = 0;
-    CCanComunication m_Can;
-    CQorAppSettings m_Settings;
-    CBusCom::CONFIG m_Config;
+    std::unique_ptr<ecutest::UnitWindowSetup> m_pUnit; // outlives the window, which writes its settings back
     TestWindow m_Window;
     LineRecorder m_Log;
 };
@@ -234,7 +234,8 @@ TEST(MainWindowPowerSupply, SupplyThatCannotBeReached)
 // ProgID.
 TEST_F(EcuLinkCommands, ProjectBuildAsksTheUnitForItsInformation)
 {
-    CProjectMainFrame* project = m_Window.I_NewProjectWindow();
+    // The project window the start-up made.
+    CProjectMainFrame* project = m_Window.GetActiveProject();
     ASSERT_NE(nullptr, project);
     project->SetGlobalProgId(m_nNode);
     project->m_Project.config.CanProtocol = 1;
@@ -350,7 +351,7 @@ TEST_F(EcuLinkCommands, ExportRetriesAndFails)
 TEST_F(EcuLinkCommands, SerialNumber)
 {
     // The unit answers only under the project's global ProgID.
-    m_Config.ProgId = m_nNode + 1;
+    m_Window.GetActiveProject()->m_Project.config.ProgId = m_nNode + 1;
     m_Window.m_nActiveGlobalProgId = m_nNode;
     m_Window.input = L"0x00C0FFEE";
     m_Window.SetEcuSerialNumber();

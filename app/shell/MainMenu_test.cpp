@@ -224,6 +224,69 @@ TEST(MainMenuTable, PowerSupplySubmenuOnlyWithTheSetting)
     }
 }
 
+namespace
+{
+// The window's message map, asked as the frame's posted commands ask it.
+class CHandlerWindow : public CQuietMainWindow
+{
+public:
+    bool Handles(UINT id) const { return FindEntry(WM_COMMAND, 0, id) != nullptr; }
+};
+
+void CollectIds(const MENUITEM& item, std::vector<UINT>& ids)
+{
+    if (item.nID != 0)
+        ids.push_back(item.nID);
+    for (const MENUITEM& sub : item.SubItems)
+        CollectIds(sub, ids);
+}
+} // namespace
+
+// Every item of the menu bar (with the power-supply submenu and the
+// database viewer of a start with Ctrl held), every toolbar button and
+// every command of the table that has no item reaches a handler.
+TEST(MainMenuTable, EveryItemAndButtonHasItsHandler)
+{
+    BuildSetup setup;
+    CMFCApplication1Dlg().WriteRegistryValue(L"PS_SUPPORT", L"1");
+    CHandlerWindow window;
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE before = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    window.BuildMenu();
+    keys[VK_CONTROL] = before;
+    ::SetKeyboardState(keys);
+
+    std::vector<UINT> ids;
+    CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+    for (int i = 0; i < menu->GetItemCount(); ++i)
+        CollectIds(*menu->GetMenuItem(i), ids);
+    size_t menuItems = ids.size();
+    for (int i = 0; i < window.m_Toolbar.GetItemCount(); ++i)
+        if (window.m_Toolbar.GetCntrlID(i) != 0)
+            ids.push_back(window.m_Toolbar.GetCntrlID(i));
+    EXPECT_EQ(17u, ids.size() - menuItems) << "toolbar buttons";
+    // Recent files and languages are items only when there are some; the
+    // rest have no item at all.
+    for (UINT id = 20008; id <= 20017; ++id)
+        ids.push_back(id);
+    for (UINT id = 20070; id <= 20079; ++id)
+        ids.push_back(id);
+    for (UINT id : {20018u, 20020u, 20251u, 20267u, 20282u, 20283u})
+        ids.push_back(id);
+    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 20007u)) << "the viewer's item";
+    EXPECT_NE(ids.end(), std::find(ids.begin(), ids.end(), 20270u)) << "a power supply's item";
+    for (UINT id : ids)
+        EXPECT_TRUE(window.Handles(id)) << id;
+    // The build and the compiler download among them.
+    EXPECT_TRUE(window.Handles(20124));
+    EXPECT_TRUE(window.Handles(20300));
+    EXPECT_FALSE(window.Handles(20299)) << "the walk asks the map, not a rule that takes every id";
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, setup.key, L"PS_SUPPORT");
+}
+
 TEST(MainMenuTable, AlternativeNameHasNoServiceMail)
 {
     BuildSetup setup;

@@ -208,6 +208,37 @@ TEST(MainWindowServices, AskYesNoCancelAnswersItsButtons)
     g_act = nullptr;
 }
 
+// "Download Microchip XC-16 compiler": the question carries the download
+// page as its caption; only "Nein" keeps the page closed.
+TEST(MainWindowServices, CompilerDownloadOpensThePageUnlessAnsweredNo)
+{
+    struct CBrowserWindow : CMFCApplication1Dlg
+    {
+        void OpenWebPage(const CString& address) override { opened.push_back(address.Std()); }
+        void Command(UINT id) { WindowProc(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+        std::vector<std::wstring> opened;
+    } window;
+    const std::wstring page = CMFCApplication1Dlg::COMPILER_DOWNLOAD_PAGE;
+    const struct { const wchar_t* button; size_t opened; } cases[] = {{L"Nein", 0}, {L"Ja", 1}};
+    for (const auto& c : cases) {
+        std::wstring caption;
+        bool found = false;
+        g_act = [&](HWND box) {
+            caption = Text(box).Std();
+            HWND b = ButtonOf(box, c.button);
+            found = b != nullptr;
+            Click(b ? b : ButtonOf(box, L"Nein"));
+        };
+        ::SetTimer(nullptr, 0, 30, &ActTimer);
+        window.Command(20300);
+        EXPECT_TRUE(found) << CString(c.button).ToNarrow();
+        EXPECT_EQ(page, caption);
+        ASSERT_EQ(c.opened, window.opened.size()) << CString(c.button).ToNarrow();
+    }
+    EXPECT_EQ(page, window.opened[0]);
+    g_act = nullptr;
+}
+
 TEST(MainWindowTemplates, FolderTreeInAnyCaseAndUnreadableFilesSkipped)
 {
     coretest::TempDir folder(L"templates");

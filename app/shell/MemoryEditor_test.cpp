@@ -4,7 +4,7 @@
 // the page list from the unit's memory map, read, change and write, and the
 // picture of a read page.
 #include "EcuServiceText.h"
-#include "EcuSimTestUtil.h"
+#include "EcuWindowTestUtil.h"
 #include "MFCApplication1Dlg.h"
 #include "ScreenBmpTestUtil.h"
 #include "ShellTestUtil.h"
@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,19 @@ public:
         icons.push_back(flags);
         return IDOK;
     }
-    void OpenProject(int globalProgId)
+    // A project of that ProgID in the window's project window (one of the
+    // test's own while the window has not started).
+    CProjectMainFrame* OpenProject(int globalProgId)
     {
-        CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
-        project->m_pHost = this;
+        CProjectMainFrame* project = GetActiveProject();
+        if (!project) {
+            project = new CProjectMainFrame(0, nullptr);
+            project->m_pHost = this;
+            m_Projects.Add(project);
+        }
         project->SetGlobalProgId(globalProgId);
         project->m_Project.config.ProgId = globalProgId;
-        m_Projects.Add(project);
+        return project;
     }
     void Command(UINT id) { WindowProc(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
 
@@ -414,16 +421,18 @@ protected:
             GTEST_SKIP() << "run by ecusim.py";
         ASSERT_FALSE(ecutest::Env(L"KELMIO_ECU_DUMP").IsEmpty()) << "ecusim.py runs with --dump";
         m_nNode = _wtoi(ecutest::Env(L"KELMIO_ECU_NODE"));
-        ASSERT_TRUE(ecutest::AttachToUnit(m_Window.m_BusCom, m_Can, m_Settings, m_Config, nullptr, 300));
+        m_pUnit = std::make_unique<ecutest::UnitWindowSetup>();
         m_Window.SetOutputSink(&m_Log);
+        ASSERT_TRUE(ecutest::UnitWindowSetup::Start(m_Window)) << m_Log.Dump();
         ASSERT_TRUE(ecutest::Switches(kLowLogicMap));
         ecutest::ClearUnitLog();
-        // The project names the unit; the link's own configuration another.
-        m_Window.OpenProject(m_nNode);
-        m_Config.ProgId = 0x09;
+        // The project's global ProgID names the unit; its configuration
+        // another node.
+        m_Window.OpenProject(m_nNode)->m_Project.config.ProgId = 0x09;
     }
     void TearDown() override
     {
+        ecutest::UnitWindowSetup::End(m_Window);
         if (ecutest::Simulated())
             ecutest::Switches("");
     }
@@ -436,9 +445,7 @@ protected:
     }
 
     int m_nNode = 0;
-    CCanComunication m_Can;
-    CQorAppSettings m_Settings;
-    CBusCom::CONFIG m_Config;
+    std::unique_ptr<ecutest::UnitWindowSetup> m_pUnit; // outlives the window, which writes its settings back
     EditorWindow m_Window;
     LineRecorder m_Log;
 };

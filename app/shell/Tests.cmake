@@ -29,12 +29,20 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # The ECU link against the simulated unit, on the bus and on a serial line,
 # the main window's memory commands (export, serial number, wipe) and its
 # service commands (ProgID, ECU bit rate, export to a chosen name); each
-# run beside a simulated unit of its own.
-foreach(_case "SimulatedUnit;EcuLink" "MainWindowCommands;EcuLinkCommands" "ServiceCommands;EcuServiceLink")
+# run beside a simulated unit of its own. The main window's cases start the
+# window from the registry (adapter, bit rate, folders), which writes the
+# prefix's settings: in sessions of their own.
+foreach(_case "SimulatedUnit;EcuLink;" "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
+              "ServiceCommands;EcuServiceLink;${KELMIO_OWN_SESSION}")
   list(GET _case 0 _name)
   list(GET _case 1 _suite)
+  list(LENGTH _case _parts)
+  set(_session "")
+  if(_parts GREATER 2)
+    list(GET _case 2 _session)
+  endif()
   add_test(NAME EcuLink.${_name}
-           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
+           COMMAND ${_session} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=${_suite}.*
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(EcuLink.${_name} PROPERTIES TIMEOUT 600
@@ -94,7 +102,7 @@ endforeach()
 # folder into the prefix's registry would change what the cases starting a
 # window from it read. Each of them runs in a session (and prefix) of its own.
 kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog ConsoleProgrammer
-                          BuildPipeline MainMenuCan SettingsRegistry)
+                          BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
 # error code, and no run writes a page the image does not hold.
@@ -259,21 +267,28 @@ add_test(NAME MemoryEditor.DumpOfTheEditorPythonReader
 set_tests_properties(MemoryEditor.DumpOfTheEditorPythonReader PROPERTIES FIXTURES_REQUIRED MemoryEditorRun TIMEOUT 60
                      PASS_REGULAR_EXPRESSION "CHECK OK")
 
-# "CAN-Eprom flashen" on projects opened from their files, beside the
-# simulated unit with its memory dump: the run compares the unit's pages
-# with the fixtures' pages, then a check on the Linux side compares them
-# with the encoder that computes those pages.
+# "CAN-Eprom flashen" on projects opened from their files, each beside a
+# simulated unit at the ProgID its project is configured for, with the
+# unit's memory dump: the run compares the unit's pages with the fixtures'
+# pages, then a check on the Linux side compares them with the encoder that
+# computes those pages. The main window starts from the registry, which it
+# writes: in sessions of their own.
 set(_caneeprom_dir ${CMAKE_BINARY_DIR}/caneeprom)
 file(MAKE_DIRECTORY ${_caneeprom_dir})
-add_test(NAME EcuLink.FlashCanEeprom
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_caneeprom_dir}/unit_dump.txt --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashCanEeprom.*
-         WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(EcuLink.FlashCanEeprom PROPERTIES TIMEOUT 600
-                     ENVIRONMENT "KELMIO_CANEEPROM_ARTEFACTS=Z:${_caneeprom_dir}"
-                     FIXTURES_SETUP CanEepromRun
-                     PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
-                     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+foreach(_case "canpages_std;0x21" "canpages_canopen;0x05" "canpages_j1939;0x30")
+  list(GET _case 0 _fixture)
+  list(GET _case 1 _node)
+  add_test(NAME EcuLink.FlashCanEeprom.${_fixture}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py
+                   --node ${_node} --dump ${_caneeprom_dir}/${_fixture}.unit_dump.txt --
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashCanEeprom.*
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(EcuLink.FlashCanEeprom.${_fixture} PROPERTIES TIMEOUT 600
+                       ENVIRONMENT "KELMIO_CANEEPROM_ARTEFACTS=Z:${_caneeprom_dir};KELMIO_CANEEPROM_FIXTURE=${_fixture}"
+                       FIXTURES_SETUP CanEepromRun
+                       PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+                       FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]")
+endforeach()
 add_test(NAME EcuLink.FlashCanEepromMatchesTheEncoder
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/check_can_eeprom.py ${_caneeprom_dir})
 set_tests_properties(EcuLink.FlashCanEepromMatchesTheEncoder PROPERTIES FIXTURES_REQUIRED CanEepromRun TIMEOUT 60

@@ -4,7 +4,9 @@ three project files (canpages_std.vdp, canpages_canopen.vdp,
 canpages_j1939.vdp), the CAN ids that placed bus symbols use
 (canpages_std.ids, one decimal a line) and the pages the unit must receive
 (<name>.page0, <name>.page1; 2048 bytes each), computed here from the page
-layout and not by any program of this repository.
+layout and not by any program of this repository. Where a project opened in
+a project window holds other numbers than its file (see opened_in_window),
+<name>.window.page0/.page1 are the pages of the opened project.
 
 Page words: 24-bit program words in 4 bytes (three data bytes, least
 significant first, then a phantom byte 0x00); erased = FF FF FF 00. A value
@@ -410,6 +412,24 @@ def j1939_pages(model):
     return p0, p1
 
 
+def opened_in_window(model):
+    """The model as a project window holds it once the project is open: the
+    window's CAN pane, filling its tree, numbers every J1939 SDN variable's
+    pointer index running from 0 over the whole PGN list (PGNs and their
+    variables in order), whatever the file stored. Loaded without a window
+    (the console build), the stored numbers stay."""
+    if 'pgns' not in model:
+        return model
+    pgns, n = [], 0
+    for pgn, priority, size, btx, cycle, inhibit, variables in model['pgns']:
+        numbered = []
+        for var, ref, offset, length, _, message in variables:
+            numbered.append((var, ref, offset, length, n, message))
+            n += 1
+        pgns.append((pgn, priority, size, btx, cycle, inhibit, numbered))
+    return dict(model, pgns=pgns)
+
+
 def pages_of(model):
     protocol = model['config']['CanProtocol']
     if protocol == 1:
@@ -458,10 +478,17 @@ def main(folder):
             f.write(project_file(model))
         with open(os.path.join(folder, name + '.ids'), 'w') as f:
             f.write(''.join('%d\n' % i for i in model.get('ids_in_use', [])))
-        for number, page in enumerate(pages_of(model)):
+        stored = pages_of(model)
+        opened = pages_of(opened_in_window(model))
+        for number, page in enumerate(stored):
             if page is not None:
                 with open(os.path.join(folder, '%s.page%d' % (name, number)), 'wb') as f:
                     f.write(bytes(page))
+        if opened != stored:
+            for number, page in enumerate(opened):
+                if page is not None:
+                    with open(os.path.join(folder, '%s.window.page%d' % (name, number)), 'wb') as f:
+                        f.write(bytes(page))
 
 
 if __name__ == '__main__':

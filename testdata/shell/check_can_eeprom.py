@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Compares the pages that "CAN-Eprom flashen" wrote into the simulated unit
 with the pages the configuration-page fixtures' encoder computes for the
-same projects (testdata/project/make_canpage_fixtures.py, node 5).
+same projects as a project window holds them once opened
+(testdata/project/make_canpage_fixtures.py, node 5).
 
     check_can_eeprom.py FOLDER
 
 FOLDER holds can_range.txt (the start of the unit's CAN range, one number)
 and one <fixture>.dump per flashed project: the simulated unit's memory
-dump right after the command ("BANK ADDRESS HEXBYTES" lines). The project
-files place no bus symbols, so the pages are computed without CAN ids in
-use.
+dump right after the command ("BANK ADDRESS HEXBYTES" lines), each
+flashed beside a unit at the ProgID the project is configured for, so that
+its pages start at the CAN range. The project files place no bus symbols,
+so the pages are computed without CAN ids in use.
 Prints "CHECK OK" when every project's pages are in the unit as computed.
 """
 import glob
@@ -26,8 +28,7 @@ def memory_of(path):
     with open(path) as f:
         for line in f:
             bank, address, data = line.split()
-            if bank == "0":
-                pages[int(address, 16)] = bytes.fromhex(data)
+            pages[(int(bank) << 16) | int(address, 16)] = bytes.fromhex(data)
     return pages
 
 
@@ -43,7 +44,7 @@ def main(folder):
     for dump in dumps:
         name = os.path.splitext(os.path.basename(dump))[0]
         memory = memory_of(dump)
-        model = dict(encoder.FIXTURES[name], ids_in_use=[])
+        model = encoder.opened_in_window(dict(encoder.FIXTURES[name], ids_in_use=[]))
         expected = [p for p in encoder.pages_of(model) if p is not None]
         for number, page in enumerate(expected):
             address = start + 0x400 * number
