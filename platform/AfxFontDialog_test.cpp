@@ -5,11 +5,11 @@
 #include "TestMsgSequence.h"
 #include <gtest/gtest.h>
 
-// Suites named Screen* run only in the serial screen case of this program.
+// Suites named Screen* run only in the screen case of this program.
 #define FONTDIALOG_REQUIRE_SCREEN()                                                                             \
     do {                                                                                                        \
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))                                                                  \
-            GTEST_SKIP() << "runs in the serial screen case only";                                              \
+            GTEST_SKIP() << "runs in the screen case only";                                              \
     } while (0)
 
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 
 // Suites named Screen* move the real mouse pointer and run only in the
-// serial screen case of this program (platform/CMakeLists.txt).
+// screen case of this program (platform/CMakeLists.txt).
 #define PLATFORM_REQUIRE_SCREEN()                                                                               \
     do {                                                                                                        \
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))                                                                  \
-            GTEST_SKIP() << "runs in the serial screen case only";                                              \
+            GTEST_SKIP() << "runs in the screen case only";                                              \
     } while (0)
 
 namespace {

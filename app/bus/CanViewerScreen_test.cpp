@@ -33,7 +33,7 @@ TEST(ScreenCanMonitor, PictureWithReceivedLinesAndPlacementSaved)
     // It reads the screen's pixels: another program's window over it in a
     // parallel run would hide them.
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     BusTestApp();
     FakeHost host;
     host.vars = {Var(L"Zündung", 0x181, 0, 1, true), Var(L"Drehzahl", 0x181, 8, 16, true),

@@ -45,7 +45,7 @@ struct ScreenPaneCanLib : ::testing::Test
     void SetUp() override
     {
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-            GTEST_SKIP() << "runs in the serial screen case only";
+            GTEST_SKIP() << "runs in the screen case only";
         // A layout another test left in the registry may leave the CAN pane
         // out of sight: these windows start from the default layout.
         ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\QorPaneManager", CProjectMainFrame::LAYOUT_NAME);

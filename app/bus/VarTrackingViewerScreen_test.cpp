@@ -27,7 +27,7 @@ TEST(ScreenVarTracking, LabelsCurveReadoutLimitsAndPlacement)
     // It reads the screen's pixels: another program's window over it in a
     // parallel run would hide the curve.
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     BusTestApp();
     CVarTrackingViewer plot(L"Drehzahl", nullptr);
     ASSERT_TRUE(::IsWindow(plot.GetSafeHwnd()));

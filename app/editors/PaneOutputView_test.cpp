@@ -190,7 +190,7 @@ TEST_F(OutputPaneSample, Write)
 }
 
 // The pane on screen: its lines in the list font, the newest at the bottom.
-// It reads the screen, so it runs alone in the serial screen case.
+// It reads the screen, so it runs in the screen case.
 struct ScreenOutputPane : OutputPaneTest
 {
 };
@@ -198,7 +198,7 @@ struct ScreenOutputPane : OutputPaneTest
 TEST_F(ScreenOutputPane, PictureShowsTheLines)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     pane.m_Font.CreateFont(-10, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, L"Consolas");
     pane.m_List.SetFont(&pane.m_Font, TRUE);
     host.SetWindowPos(nullptr, 40, 40, 420, 160, SWP_NOZORDER | SWP_SHOWWINDOW);

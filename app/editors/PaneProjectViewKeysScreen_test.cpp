@@ -1,7 +1,7 @@
 // The logic sheet inside the main window run modally: a click on the sheet
 // gives the main window's application area the keyboard focus, and Delete
 // and Ctrl+Z typed on the real keyboard (SendInput) reach the sheet through
-// the main window's key handling. Runs in the serial screen case.
+// the main window's key handling. Runs in the screen case.
 #include "MFCApplication1Dlg.h"
 #include "MainWindowTestUtil.h"
 #include "PaneProjectView.h"

@@ -98,11 +98,11 @@ TEST(ProgIdDialogs, ParseTakesOnlyUnitAddresses)
     }
 }
 
-// Reads the dialog's picture from the screen: alone in the serial screen case.
+// Reads the dialog's picture from the screen: in the screen case.
 TEST(ScreenProgIdDialogs, NewProgIdUnchangedEditsCancel)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     CNewProgIdDialog dialog;
     dialog.m_nNewProgId = 5;
     CString shownOld, shownNew;
@@ -199,11 +199,11 @@ TEST(ProgIdDialogs, GlobalProgIdListsUnitAddressesAndRefusesOthers)
     }
 }
 
-// Reads the dialog's picture from the screen: alone in the serial screen case.
+// Reads the dialog's picture from the screen: in the screen case.
 TEST(ScreenProgIdDialogs, GlobalProgIdChosenFromTheList)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     CSelectGlobalProgIdDialog dialog;
     dialog.m_nProgId = 5;
     COLORREF background = 0;

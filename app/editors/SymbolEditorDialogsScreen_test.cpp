@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-            GTEST_SKIP() << "runs in the serial screen case only";
+            GTEST_SKIP() << "runs in the screen case only";
         path = dir.File(L"SymbolLibrary.lib");
         ASSERT_TRUE(MakeFixtureLibrary(path));
         ASSERT_TRUE(OpenLibrary(library, path));

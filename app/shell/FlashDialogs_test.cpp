@@ -792,7 +792,7 @@ TEST(FlashDialogs, HardwareInformation)
                  &face);
     EXPECT_STREQ(L"Consolas", face.lfFaceName);
 
-    // The picture in the serial run beside the unit only, alone on the display.
+    // The picture in the run beside the unit only, in a session of its own.
     if (Env(L"KELMIO_FLASH_ARTEFACTS").IsEmpty()) {
         dialog.DestroyWindow();
         return;

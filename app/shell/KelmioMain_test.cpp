@@ -19,11 +19,11 @@ BOOL CALLBACK CloseWindowsOf(HWND window, LPARAM processId)
 
 // The program starts beside the class library, shows its main window and
 // ends cleanly when that is closed. Its windows are on the display and it
-// writes the prefix's settings: it runs in the serial screen case.
+// writes the prefix's settings: it runs in the screen case.
 TEST(ScreenKelmioCore, StartsAndEndsWithExitCodeZero)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     wchar_t cmd[] = L"Kelmio_Core.exe";
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
@@ -90,7 +90,7 @@ private:
 TEST(ScreenKelmioCore, OpensTheProjectNamedOnTheCommandLine)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     coretest::TempDir folder(L"command_line");
     coretest::TempDir templates(L"command_line_templates");
     CString fixture = CString(KELMIO_TESTDATA "/project/");

@@ -3,8 +3,8 @@
 // fixture project, a recent file that is gone, zoom, the wiring mode and
 // the pages; the autosave copy; a file that fails to load; and the menu
 // "&Datei" open with its recent files, as a picture. File dialogs are
-// answered by typing into them. Real keys and clicks: the suites run alone
-// in the serial screen case of shell_tests.
+// answered by typing into them. Real keys and clicks: the suites run
+// in the screen case of shell_tests.
 #include "MFCApplication1Dlg.h"
 #include "DialogSeamTestUtil.h"
 #include "FileRecoverDialog.h"

@@ -2,7 +2,7 @@
 // frame and project window, its picture, the smallest size, the close
 // questions, the trace file, the keys of the logic editor, and a key
 // without a template folder. Real keys through SendInput: the suites run
-// alone in the serial screen case of shell_tests.
+// in the screen case of shell_tests.
 #include "MFCApplication1Dlg.h"
 #include "NoxMessageBox.h"
 #include "ShellTestUtil.h"

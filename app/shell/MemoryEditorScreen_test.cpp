@@ -45,7 +45,7 @@ void SendKey(WORD key, bool down)
 TEST(ScreenMemoryEditor, TypedValueInAByteColumnKeepsItsLowByte)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     QuietWindow window;
     CProjectMainFrame* project = new CProjectMainFrame(0, nullptr);
     project->m_pHost = &window;

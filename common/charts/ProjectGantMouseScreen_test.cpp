@@ -4,7 +4,7 @@
 // range at both ends, and the cursors of each grab zone. The mouse messages
 // are sent by the test while the real pointer is put on the same point (the
 // window's hit test reads the pointer); the events are recorded through the
-// callback. Alone on the display, in the serial screen case of charts_tests.
+// callback. Alone on the display, in the screen case of charts_tests.
 #include <gtest/gtest.h>
 #include "ChartTestUtil.h"
 #include "ProjectGant.h"
@@ -71,7 +71,7 @@ protected:
     void SetUp() override
     {
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-            GTEST_SKIP() << "runs in the serial screen case only";
+            GTEST_SKIP() << "runs in the screen case only";
         ASSERT_TRUE(host.Open(80, 80, 660, 420));
         ::SetWindowPos(host.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         ASSERT_TRUE(gant.Create(CRect(10, 10, 650, 410), 300, &host));

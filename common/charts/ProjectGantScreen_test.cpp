@@ -1,6 +1,6 @@
 // The project Gantt window on the screen: creation and its defaults, the
 // display modes, entries, the picture, and the events that reach a receiver
-// window and the callback. Alone on the display, in the serial screen case
+// window and the callback. Alone on the display, in the screen case
 // of charts_tests (charts/Tests.cmake).
 #include <gtest/gtest.h>
 #include "ChartTestUtil.h"

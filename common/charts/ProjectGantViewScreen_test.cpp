@@ -2,7 +2,7 @@
 // views of a small plan around today with a public holiday, weekends, a
 // milestone, a summary and a link, the bar rectangles a render leaves, the
 // day loads answered by a receiver window and a bar's tool tip. Alone on
-// the display, in the serial screen case of charts_tests.
+// the display, in the screen case of charts_tests.
 #include <gtest/gtest.h>
 #include "ChartTestUtil.h"
 #include "ProjectGant.h"

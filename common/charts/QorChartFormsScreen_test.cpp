@@ -1,6 +1,6 @@
 // The block, pie, Gantt, spider web and tachometer forms on the screen: each
 // picture is written into the build folder and a few of its pixels checked
-// (serial screen case of charts_tests, charts/Tests.cmake).
+// (screen case of charts_tests, charts/Tests.cmake).
 #include <gtest/gtest.h>
 #include "ChartTestUtil.h"
 #include "WindowTestUtil.h"

@@ -1,6 +1,6 @@
 // The chart under the mouse: hit tests, the ruler, range selection and the
 // hooks, driven by mouse messages and read back from the screen. Alone on
-// the display, in the serial screen case of charts_tests (charts/Tests.cmake).
+// the display, in the screen case of charts_tests (charts/Tests.cmake).
 #include <gtest/gtest.h>
 #include "ChartTestUtil.h"
 #include "WindowTestUtil.h"

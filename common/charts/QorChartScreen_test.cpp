@@ -1,5 +1,5 @@
-// The chart on the screen and on the clipboard: alone on the display, in
-// the serial screen case of charts_tests (charts/Tests.cmake).
+// The chart on the screen and on the clipboard: in a session of its own, in
+// the screen case of charts_tests (charts/Tests.cmake).
 #include <gtest/gtest.h>
 #include "ChartTestUtil.h"
 #include "CoreTestUtil.h"

@@ -155,13 +155,13 @@ private:
 };
 
 // Suites named Screen* press keys, click, use the clipboard or depend on
-// which window is at a screen point: the display is shared by every test
-// program of the build, so they run only in the serial case that sets
-// KELMIO_SCREEN_TESTS (core/Tests.cmake).
+// which window is at a screen point: they need a display and a wineserver
+// of their own, so they run only in the screen case that sets
+// KELMIO_SCREEN_TESTS (a session of its own, core/Tests.cmake).
 #define KELMIO_REQUIRE_SCREEN()                                                                                 \
     do {                                                                                                        \
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))                                                                  \
-            GTEST_SKIP() << "runs in the serial screen case only";                                              \
+            GTEST_SKIP() << "runs in the screen case only";                                              \
     } while (0)
 
 } // namespace coretest

@@ -1,7 +1,7 @@
 // Pictures on the display: a form built from the fixture script with
 // loaded values (artefact formular.bmp in the build folder) and a list
 // grid with its filter line and a text filter applied (listfilter.bmp).
-// Screen suites: they run alone in the serial screen case.
+// Screen suites: they run in the screen case.
 #include "GridTestUtil.h"
 #include "FormularGrid.h"
 #include "DBResultTable.h"

@@ -1,7 +1,7 @@
 // The clipboard keys of a focused cell with the real Ctrl and Shift held
 // (the cell reads the keyboard's asynchronous state), and the Shift click
 // that copies a cell's text, which leaves password cells out. Screen suites:
-// they run alone in the serial screen case.
+// they run in the screen case.
 #include "Clipboard.h"
 #include "GridTestUtil.h"
 #include "QorGrid.h"

@@ -2,7 +2,7 @@
 // left click reaches and which cells it selects, with the real Ctrl and
 // Shift held (the cells read the keyboard's asynchronous state), in the
 // plain, multi-selection, extended and line-select modes; and a click that
-// waits for the release. Screen suites: they run alone in the serial screen
+// waits for the release. Screen suites: they run in the screen
 // case.
 #include "GridTestUtil.h"
 #include "QorGrid.h"

@@ -3,8 +3,8 @@
 // closed drop-down list but not a dropped one, a click on an empty date cell
 // opens its picker at the current time; and the picture of a grid with an
 // open combo list, a date picker and a tree column, saved as the artefact
-// grid_controls.bmp in the build folder. Screen suites: they run alone in
-// the serial screen case.
+// grid_controls.bmp in the build folder. Screen suites: they run in
+// the screen case.
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include "TestMsgSequence.h"

@@ -2,7 +2,7 @@
 // along the allowed axis, the owner may refuse the drop, and an accepted
 // drop moves the row. The picture of a drag in progress is saved as the
 // artefact grid_drag.bmp in the build folder. Screen suites: they move the
-// real cursor and run alone in the serial screen case.
+// real cursor and run in the screen case.
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include "TestMsgSequence.h"

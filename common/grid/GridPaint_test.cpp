@@ -1,7 +1,7 @@
 // The grid's painting: cells of every kind painted into the grid's memory
 // picture and read back, each compared with a plain text cell of the text
 // it must show or with the platform's own drawing of the same part. The
-// suites that read pixels are Screen suites (serial case); the layout rules
+// suites that read pixels are Screen suites (the screen case); the layout rules
 // that need no pixels run in the ordinary cases.
 #include "GridTestUtil.h"
 #include "QorGrid.h"

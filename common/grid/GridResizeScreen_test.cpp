@@ -1,7 +1,7 @@
 // The resize zones at a cell's borders and their cursors, the double click
 // that fits a row, and the measure line that follows the real cursor and
 // stays within its bounds. Screen suites: they move the real cursor and run
-// alone in the serial screen case.
+// in the screen case.
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include "ToolkitInputTestUtil.h"

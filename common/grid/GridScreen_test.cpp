@@ -1,7 +1,7 @@
 // The grid on the display: an open in-place editor over a selected cell and
 // both scroll bars, saved as the picture artefact grid_editor.bmp in the
 // build folder; and an edit typed on the real keyboard and ended with Tab.
-// Screen suites: they run alone in the serial screen case.
+// Screen suites: they run in the screen case.
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include "QorXScrollBar.h"

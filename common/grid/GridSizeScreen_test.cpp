@@ -1,7 +1,7 @@
 // The grid on the display with merged cells, a frozen row and line, a
 // selected line and an open info box, scrolled a little; saved as the
 // picture artefact grid_sizes.bmp in the build folder. A Screen suite: it
-// reads the screen, alone in the serial screen case.
+// reads the screen, in the screen case.
 #include "GridTestUtil.h"
 #include "InfoBox.h"
 #include "QorGrid.h"

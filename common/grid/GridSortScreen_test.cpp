@@ -1,6 +1,6 @@
 // A list grid sorted by a click on its title, on the display: the sort
 // icon in the title, saved as the picture artefact grid_sorted_title.bmp in
-// the build folder. Screen suite: it runs alone in the serial screen case.
+// the build folder. Screen suite: it runs in the screen case.
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include "TestMsgSequence.h"

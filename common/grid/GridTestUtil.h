@@ -10,11 +10,11 @@
 #include <vector>
 
 // Suites named Screen* use the real display and input: they run only in the
-// serial screen case of grid_tests (grid/Tests.cmake).
+// screen case of grid_tests (grid/Tests.cmake).
 #define GRID_REQUIRE_SCREEN()                                                                                   \
     do {                                                                                                        \
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))                                                                  \
-            GTEST_SKIP() << "runs in the serial screen case only";                                              \
+            GTEST_SKIP() << "runs in the screen case only";                                              \
     } while (0)
 
 namespace gridtest {

@@ -1,7 +1,7 @@
 // The list grid on the display with the real mouse and keyboard: a check-box
 // click reported twice, Ctrl with single-line select, and the picture of a
 // list with rows (saved as the artefact listgrid.bmp in the build folder).
-// Screen suites: they run alone in the serial screen case.
+// Screen suites: they run in the screen case.
 #include "GridTestUtil.h"
 #include "ListGrid.h"
 #include "ScreenBmpTestUtil.h"

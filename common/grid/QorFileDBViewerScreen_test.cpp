@@ -5,7 +5,7 @@
 // no database. The dialog runs modally; the steps run from a timer inside
 // its loop. A picture of the viewer with rows is saved as the artefact
 // dbviewer.bmp in the build folder. Screen suites: they type on the real
-// keyboard and run alone in the serial screen case.
+// keyboard and run in the screen case.
 #include "GridTestUtil.h"
 #include "QorFileDBViewerDlg.h"
 #include "TestMsgSequence.h"

@@ -122,7 +122,7 @@ TEST(ProgressWindow, CancelPostsItsMessageToTheParentOrTheChosenReceiver)
     }
 }
 
-// Read back from the screen: alone on the display (see the splash).
+// Read back from the screen: in a session of its own (see the splash).
 TEST(ScreenProgressWindow, TheOwnersPumpBetweenStepsRepaintsTheBar)
 {
     KELMIO_REQUIRE_SCREEN();
@@ -219,7 +219,7 @@ TEST(SplashWnd, ColouredSplashClipsItsTextRect)
     EXPECT_EQ(CRect(0, 10, client.Width(), client.Height()), splash.GetTextRect());
 }
 
-// Its pixels read back from the screen: alone on the display, where no
+// Its pixels read back from the screen: in a session of its own, where no
 // window of another test program can lie over it.
 TEST(ScreenSplashWnd, ColouredSplashShowsTheTextInItsColours)
 {

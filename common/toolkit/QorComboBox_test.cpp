@@ -1,6 +1,6 @@
 // The filtering combo box: its item list, data and selection through direct
 // calls and a notification, then typing and choosing with the real keyboard
-// and mouse (ScreenQorComboBox, alone in the serial screen case).
+// and mouse (ScreenQorComboBox, in the screen case).
 #include <gtest/gtest.h>
 #include "QorComboBox.h"
 #include "TestMsgSequence.h"

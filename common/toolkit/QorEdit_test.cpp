@@ -1,7 +1,7 @@
 // The edit field: its filters, getters and read-only mode with keys from the
 // real keyboard, the suggestion drop-down as the receiver sees it (a spy
 // parent records the two messages), and a picture of a dialog with a prompt
-// and an open drop-down. All in Screen... suites, alone in the serial case.
+// and an open drop-down. All in Screen... suites, in the screen case.
 #include <gtest/gtest.h>
 #include "QorEdit.h"
 #include "ColorBkDialog.h"

@@ -1,6 +1,6 @@
 // The code editor: its layout and rules through direct calls and window
 // messages, then keys, clicks and the clipboard through the real input path
-// (Screen... suites, alone in the serial screen case), and a picture of the
+// (Screen... suites, in the screen case), and a picture of the
 // editor beside the filtering combo's open list.
 #include <gtest/gtest.h>
 #include "SyntaxHilightEdit.h"

@@ -43,7 +43,7 @@ public:
 TEST(ScreenToolkitDialog, ShowcaseOnTheScreen)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     CShowcaseDialog dlg;
     ASSERT_TRUE(dlg.Create(IDD_TEST, nullptr));
     ::SetWindowPos(dlg.GetSafeHwnd(), HWND_TOPMOST, 100, 100, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);

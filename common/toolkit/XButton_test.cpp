@@ -196,11 +196,11 @@ TEST_F(XButtonTest, QorButtonTimerWithTheCursorAwayPostsNothing)
     EXPECT_EQ(icon, button.GetIcon());
 }
 
-// The cursor is placed on the button: alone on the display.
+// The cursor is placed on the button: in a session of its own.
 TEST(ScreenQorXButton, HeldButtonRepeatsOnTimer22AndStopsOnRelease)
 {
     if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
-        GTEST_SKIP() << "runs in the serial screen case only";
+        GTEST_SKIP() << "runs in the screen case only";
     CCommandRecorder parent;
     ASSERT_TRUE(parent.CreateEx(0, nullptr, L"Wiederholen", WS_POPUP | WS_VISIBLE, 40, 40, 300, 120, nullptr,
                                 nullptr));

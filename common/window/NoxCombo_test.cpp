@@ -165,7 +165,7 @@ TEST(NoxCombo, DropDownNearTheScreenBottomOpensAbove)
 }
 
 // The hover holds the mouse capture, so the real pointer decides where every
-// move lies: a screen suite, alone on the display, with the pointer put over
+// move lies: a screen suite, in a session of its own, with the pointer put over
 // the combo and then away from it.
 TEST(ScreenNoxCombo, HoverFadesInAndOut)
 {

@@ -1,6 +1,6 @@
 // The edit under the real keyboard and mouse (SendInput: the edit reads the
 // state of Shift and Ctrl itself), with the clipboard, and on the screen.
-// Only in the serial screen case (window/Tests.cmake).
+// Only in the screen case (window/Tests.cmake).
 #include <gtest/gtest.h>
 #include "NoxEdit.h"
 #include "TestMsgSequence.h"

@@ -1,6 +1,6 @@
 // The framework grid under the real mouse and keyboard (SendInput): drags,
 // selection, header sorting, the wheel, the hover tip, control cells, the
-// in-place editor and the keyboard automation. Runs in the serial screen
+// in-place editor and the keyboard automation. Runs in the screen
 // case only.
 #include <gtest/gtest.h>
 #include "NoxGridTestUtil.h"

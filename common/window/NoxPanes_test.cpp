@@ -1,5 +1,5 @@
 // The docking panes: layout, content, close button, the content request and
-// the drop indicator's window without input; in the serial screen case the
+// the drop indicator's window without input; in the screen case the
 // split bar, undocking, docking onto the five arms, folding back and random
 // drags with the real pointer, and a picture of nested panes with a
 // floating pane over them.
@@ -408,7 +408,7 @@ TEST(NoxPanes, AFloatingPaneHoldsItsContentAndTheManagerGivesItBack)
     s.host.Destroy();
 }
 
-// ---- With the real pointer (serial screen case) -------------------------------------
+// ---- With the real pointer (screen case) -------------------------------------
 
 namespace {
 typedef CNoxPanes::CNoxDropTargetSelector Sel;

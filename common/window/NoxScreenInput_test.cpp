@@ -1,6 +1,6 @@
 // The controls and the message box through the real input path and on the
 // screen: clicks and keys with SendInput, screenshots with pixel checks.
-// Only in the serial screen case (window/Tests.cmake).
+// Only in the screen case (window/Tests.cmake).
 #include <gtest/gtest.h>
 #include "NoxCheckbox.h"
 #include "NoxEdit.h"

@@ -1,5 +1,5 @@
 // The tab strip: its geometry drawn into memory canvases (no input), the
-// notifications of clicks, and in the serial screen case real clicks and
+// notifications of clicks, and in the screen case real clicks and
 // the strip in its four placements and three shapes on the screen.
 #include <gtest/gtest.h>
 #include "NoxTab.h"

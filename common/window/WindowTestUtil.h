@@ -42,11 +42,11 @@ inline void Click(HWND control)
 }
 
 // Suites named Screen* use the real pointer and keyboard: they run only in
-// the serial screen case of the test program (window/Tests.cmake).
+// the screen case of the test program (window/Tests.cmake).
 #define WINDOW_REQUIRE_SCREEN()                                                                                 \
     do {                                                                                                        \
         if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))                                                                  \
-            GTEST_SKIP() << "runs in the serial screen case only";                                              \
+            GTEST_SKIP() << "runs in the screen case only";                                              \
     } while (0)
 
 // The real pointer to a screen point.
