@@ -131,6 +131,18 @@ kelmio_slowest_cases() {
     LC_ALL=C sort -rn | head -n "$2" | LC_ALL=C awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
 }
 
+# kelmio_user_folders_in PREFIX DIR: the user folders of a prefix that are
+# links (Documents, Desktop, ...) point into DIR instead.
+kelmio_user_folders_in() {
+  local link
+  for link in "$1"/drive_c/users/*/*; do
+    if [ -L "$link" ] && [ "$(readlink "$link")" != "$2/${link##*/}" ]; then
+      mkdir -p "$2/${link##*/}"
+      ln -sfn "$2/${link##*/}" "$link"
+    fi
+  done
+}
+
 kelmio_wine_start() {
   kelmio_wine_env
   mkdir -p "$BUILD_DIR"
@@ -148,15 +160,7 @@ kelmio_wine_start() {
   # With KELMIO_PRIVATE_HOME the prefix's user folders (Documents, Desktop,
   # ...) lie in the build folder instead of the Linux home, so that two
   # build folders (two test runs side by side) share no file there.
-  if [ -n "${KELMIO_PRIVATE_HOME:-}" ]; then
-    local link
-    for link in "$WINEPREFIX"/drive_c/users/*/*; do
-      if [ -L "$link" ] && [ "$(readlink "$link")" != "$BUILD_DIR/home/${link##*/}" ]; then
-        mkdir -p "$BUILD_DIR/home/${link##*/}"
-        ln -sfn "$BUILD_DIR/home/${link##*/}" "$link"
-      fi
-    done
-  fi
+  [ -z "${KELMIO_PRIVATE_HOME:-}" ] || kelmio_user_folders_in "$WINEPREFIX" "$BUILD_DIR/home"
   # Windows-metric fonts, visible to the prefix.
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"

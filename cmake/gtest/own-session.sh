@@ -65,17 +65,11 @@ copy_dir() {
     esac
   done
 }
+source "$(dirname "$0")/../../tools/setup.sh"
 copy_dir "$base" "$prefix"
-mkdir -p "$home"
-for link in "$prefix"/drive_c/users/*/*; do
-  if [ -L "$link" ]; then
-    mkdir -p "$home/${link##*/}"
-    ln -sfn "$home/${link##*/}" "$link"
-  fi
-done
+kelmio_user_folders_in "$prefix" "$home"
 
 # The display and its window-state keeper.
-source "$(dirname "$0")/../../tools/setup.sh"
 kelmio_start_xvfb "$screen" || exit 1
 xvfb=$KELMIO_XVFB_PID
 export WINEPREFIX="$prefix"
