@@ -1,4 +1,5 @@
 #include "PaneCanLib.h"
+#include <algorithm>
 
 #include "CanOpenBusSymbols.h"
 #include "BusEditorText.h"
@@ -221,8 +222,45 @@ void CPaneCanLib::OnPaint()
 void CPaneCanLib::OnSize(UINT type, int cx, int cy)
 {
     CColorBkDialog::OnSize(type, cx, cy);
+    LayOutBottomRow(cy);
     if (m_Tree.GetSafeHwnd())
         m_Tree.Resize(&m_TreeHost, 0);
+}
+
+// The button and the ProgID line sit in one row at the bottom, one button
+// high; the tree takes everything between the banner and that row. The
+// template's row is taller than the button, and in a docking place lower
+// than the template the tree alone would give up the difference.
+void CPaneCanLib::LayOutBottomRow(int cy)
+{
+    if (!m_EditButton.GetSafeHwnd() || !m_TreeHost.GetSafeHwnd() || !m_Banner.GetSafeHwnd())
+        return;
+    auto clientRect = [this](HWND child) {
+        CRect r;
+        ::GetWindowRect(child, &r);
+        ScreenToClient(&r);
+        return r;
+    };
+    const CRect banner = clientRect(m_Banner.GetSafeHwnd());
+    const CRect button = clientRect(m_EditButton.GetSafeHwnd());
+    const int rowTop = std::max((int)banner.bottom, cy - button.Height() - 1);
+    // Everything of the row moves with the button: the button, the
+    // "ProgID:" label and the value's place.
+    for (HWND child = ::GetWindow(GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (child == m_TreeHost.GetSafeHwnd() || child == m_Banner.GetSafeHwnd() ||
+            child == m_Tree.GetSafeHwnd() || ::GetParent(child) != GetSafeHwnd())
+            continue;
+        CRect r = clientRect(child);
+        if (r.top < button.top - button.Height())
+            continue;
+        const int top = child == m_EditButton.GetSafeHwnd() ? rowTop : rowTop + 3;
+        ::SetWindowPos(child, nullptr, r.left, top, r.Width(), std::min((int)r.Height(), cy - top),
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    CRect tree = clientRect(m_TreeHost.GetSafeHwnd());
+    tree.top = banner.bottom;
+    tree.bottom = std::max((int)tree.top, rowTop - 2);
+    m_TreeHost.SetWindowPos(nullptr, tree.left, tree.top, tree.Width(), tree.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- the tree ----------------------------------------------------------------

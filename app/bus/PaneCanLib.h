@@ -132,6 +132,7 @@ protected:
     void OnCancel() override {}
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    void LayOutBottomRow(int cy);
     afx_msg void OnEditButton();
     afx_msg LRESULT OnTreeLButtonDownMsg(WPARAM, LPARAM record);
     afx_msg LRESULT OnDropMsg(WPARAM flags, LPARAM point);

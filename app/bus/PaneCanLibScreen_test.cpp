@@ -315,3 +315,41 @@ TEST_F(ScreenPaneCanLib, SerialProjectOpensNoEditor)
     EXPECT_FALSE(seen);
     EXPECT_FALSE(frame[1]->m_bModified);
 }
+
+// In the default layout of the project window at the sizes the main window
+// gives it, the tree shows at least its three group lines whole, above the
+// row of the button and the ProgID line, and nothing of that row overlaps
+// it.
+TEST_F(ScreenPaneCanLib, TreeKeepsItsGroupLinesAboveTheProgIdRow)
+{
+    for (SIZE size : {SIZE{1050, 550}, SIZE{1000, 700}, SIZE{1270, 950}}) {
+        SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+        frame[1]->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump(200);
+        CPaneCanLib* pane = Pane(1);
+        auto rectOf = [](HWND child) {
+            CRect r;
+            ::GetWindowRect(child, &r);
+            return r;
+        };
+        CRect paneRect = rectOf(pane->GetSafeHwnd());
+        CRect tree = rectOf(pane->GetDlgItem(CPaneCanLib::IDC_TREE_HOST)->GetSafeHwnd());
+        HWND buttonWindow = pane->GetDlgItem(CPaneCanLib::IDC_EDIT)->GetSafeHwnd();
+        CRect button = rectOf(buttonWindow);
+        ASSERT_GT(paneRect.Height(), 0);
+        EXPECT_GE(tree.Height(), 3 * pane->GetTree().GetTreeItemHeight()) << "pane " << paneRect.Height() << " px";
+        EXPECT_LE(tree.bottom, button.top);
+        EXPECT_LE(button.bottom, paneRect.bottom);
+        for (HWND child = ::GetWindow(pane->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+            if (!::IsWindowVisible(child) || child == buttonWindow)
+                continue;
+            wchar_t text[32] = L"";
+            ::GetWindowTextW(child, text, 32);
+            if (wcscmp(text, L"ProgID:") != 0)
+                continue;
+            CRect label = rectOf(child);
+            EXPECT_LE(tree.bottom, label.top);
+            EXPECT_LE(label.top, paneRect.bottom - 8) << "the label's text is seen";
+        }
+    }
+}
