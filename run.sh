@@ -29,7 +29,9 @@ else
   # (kelmio_user_install of tools/setup.sh).
   kelmio_user_install
   cd "$BUILD_DIR/bin"
-  wine ./Kelmio_Core.exe "$@"
+  # The stand-in compiler tools on the search path, as an installed
+  # compiler would be.
+  WINEPATH="Z:$(printf '%s' "$BUILD_DIR/bin/xc16" | tr / '\\')" wine ./Kelmio_Core.exe "$@"
   rc=$?
 fi
 set -e

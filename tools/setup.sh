@@ -182,6 +182,20 @@ kelmio_user_install() {
   cp -u "$KELMIO_ROOT"/testdata/project/templates/plain.exf "$KELMIO_ROOT"/testdata/project/templates/declared.exf \
      "$user/shared/Templates/"
   winuser="Z:$(printf '%s' "$user" | tr / '\\')"
+  # The adapter libraries (the build's stand-ins) in "CADLL", and the
+  # compiler tools' linker files of the three CAN protocols: object, script
+  # and where the logic starts.
+  mkdir -p "$user/shared/CADLL"
+  cp -u "$BUILD_DIR"/bin/CADLL/*.dll "$user/shared/CADLL/" 2>/dev/null || true
+  local link obj script origin
+  for link in "PJT_globals.o p24HJ256GP610_Logic_0X5C00.gld 0x5C00" \
+              "PJT_globals_CANOPEN.o p24HJ256GP610_Lnk_CANOPEN.gld 0x10400" \
+              "PJT_globals_SAEJ1939.o p24HJ256GP610_Lnk_SAEJ1939.gld 0x10800"; do
+    read -r obj script origin <<<"$link"
+    [ -f "$user/shared/$obj" ] || printf 'globals\n' >"$user/shared/$obj"
+    [ -f "$user/shared/$script" ] ||
+      printf 'MEMORY\n{\n  program (xr) : ORIGIN = %s, LENGTH = 0x3C00\n}\n' "$origin" >"$user/shared/$script"
+  done
   if [ ! -f "$user/shared/Symbols/SymbolLibrary.lib" ]; then
     (cd "$BUILD_DIR/bin" && wine ./make_symbol_library.exe "$winuser\\shared\\Symbols\\SymbolLibrary.lib") ||
       { kelmio_log "the symbol library was not written"; return 1; }

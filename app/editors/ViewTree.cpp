@@ -59,10 +59,12 @@ BOOL CViewTree::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 void CViewTree::OnBeginDrag(NMHDR* header, LRESULT* result)
 {
-    m_hCurrentItem = CTreeCtrlHelper::GetMouseItem(this, true);
     *result = 0;
     const NMTREEVIEWW* view = (const NMTREEVIEWW*)header;
+    // The item pressed, not the one under the pointer now: the drag begins
+    // only once the pointer has left the press point, often the item too.
     m_hDragItem = view->itemNew.hItem;
+    m_hCurrentItem = m_hDragItem;
     m_hDropItem = nullptr;
     int image = 0, selected = 0;
     if (!m_hDragItem || !GetItemImage(m_hDragItem, image, selected) || image == 0) {

@@ -96,6 +96,20 @@ foreach(_case flash missing builderror silent)
   set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The main road in the running program: Kelmio_Core.exe started as run.sh
+# starts it, from a fresh user installation, beside the simulated unit, and
+# driven by its user (WindowRoad.* of shell_tests, real input only): the
+# project opened through the file dialog, two blocks dragged from the
+# library and wired, saved, built, flashed, and the unit commands; with a
+# unit that answers, one that stays silent and one that refuses the logic's
+# first page. Each in a session (display, prefix) of its own.
+foreach(_case flash silent refused)
+  add_test(NAME MainRoad.Window_${_case}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_flash.py
+                   --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/${_case} --case ${_case})
+  set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
+endforeach()
 # Making the application object starts a fresh debug trace (KM_DebugTrace.txt
 # in the common documents of the prefix), and the main-road checks read the
 # console run's trace; suites that write the adapter, bit rate or shared

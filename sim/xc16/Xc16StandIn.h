@@ -5,6 +5,9 @@
 // "bin2hex") print an error and exit with the code (default 1).
 // KELMIO_XC16_KEEP=<folder> makes the HEX converter leave a copy of the HEX
 // file there.
+// KELMIO_XC16_HOLD=<file> makes the compiler wait while that file exists
+// (for at most two minutes), so that a test sees the program in the middle
+// of a build.
 #pragma once
 #include <fcntl.h>
 #include <io.h>
@@ -14,6 +17,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include <windows.h>
 
 inline bool ReadFileBytes(const std::string& path, std::string& data)
 {
@@ -62,4 +66,13 @@ inline int RequestedFailure(const char* step)
         return 0;
     int code = fail[n] == ':' ? atoi(fail + n + 1) : 1;
     return code ? code : 1;
+}
+
+inline void WaitWhileHeld()
+{
+    const char* hold = getenv("KELMIO_XC16_HOLD");
+    if (!hold || !*hold)
+        return;
+    for (int i = 0; i < 2400 && GetFileAttributesA(hold) != INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(50);
 }

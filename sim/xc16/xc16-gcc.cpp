@@ -36,6 +36,7 @@ int Compile(const std::vector<std::string>& args)
         Say("xc16-gcc.exe: fatal error: no input files");
         return 1;
     }
+    WaitWhileHeld();
     if (int code = RequestedFailure("compile")) {
         Say("%s:1:1: error: compilation stopped on request", source.c_str());
         return code;

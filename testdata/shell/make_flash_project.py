@@ -43,7 +43,11 @@ def can_page():
     return bytes(standard_page(MODEL))
 
 
-def project(broken=False):
+def project(broken=False, logic=True, device=None):
+    """logic=False: the configuration and the CAN variables only, a page
+    without symbols (the window case draws its logic itself). device: the
+    hardware's device id (the unit type in bits 8 to 15), checked by the
+    window's flash run against the unit."""
     rows = {name: [] for name, _ in SCHEMA}
     rows['tPrivate'] = [
         {'Item': 'GLOBAL_PROJECT_VERSION', 'Value': '7'},
@@ -54,11 +58,15 @@ def project(broken=False):
         {'Item': 'P_CONF_PROG_ECU_BAUD', 'Value': str(BAUD_CODE)}, {'Item': 'P_CONF_PROG_ID', 'Value': str(NODE)},
         {'Item': 'P_CONF_CAN_PROTOK', 'Value': '0'}, {'Item': 'P_CONF_MEMORY', 'Value': '0x5c00'},
     ]
+    if device:
+        rows['tPrivate'].append({'Item': 'P_CONF_DEVICEID', 'Value': device})
     symbols = [
         ('Counter', 5, [('Out', 'INT', 'OUT')], 'Out = Out + 1;'),
         ('Lamp', 6, [('In', 'INT', 'IN'), ('Lit', 'BOOL', 'LOCAL')],
          'Lit = In > 100;' + (' if (Lit) {' if broken else '')),
     ]
+    if not logic:
+        symbols = []
     for index, (name, local, ports, body) in enumerate(symbols):
         for item, value in (('Vendor', 'Pevrin'), ('Product', 'Vandrel'), ('Content', 'Symbol'),
                             ('Version', '1'), ('Name', name), ('Description', 'Demo symbol')):
@@ -76,7 +84,7 @@ def project(broken=False):
         rows['tCanMsgs'].append({'Name': name, 'Type': rtype, 'ID': ident, 'Length': length, 'Offset': offset,
                                  'CycleTime': cycle, 'Flags': flags})
     rows['tWireData'] = [{'StartSymbolLID': 5, 'OutName': 'Out', 'EndSymbolLID': 6, 'InName': 'In',
-                          'RoutingInfo': ''}]
+                          'RoutingInfo': ''}] if logic else []
     tables = [(name, columns_of(definition, 7, name), rows[name]) for name, definition in SCHEMA]
     return image(tables)
 
