@@ -713,6 +713,7 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
     }
 
     // ---- "Flash Device" -------------------------------------------------------------------
+    const size_t beforeFlash = ListBoxLines(road.Output()).size();
     road.Toolbar(TB_FLASH_DEVICE);
     HWND flash = road.WaitDialog([](HWND w) { return TextOf(w) == L"Flash Device"; });
     ASSERT_NE(nullptr, flash) << "\"Flash Device\" shows no dialog";
@@ -734,6 +735,14 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(ok) != FALSE; }, 10000));
         ClickAt(Centre(RectOf(ok)));
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(flash) || !::IsWindowVisible(flash); }, 10000));
+    }
+
+    // What the run left in the output pane (the link's error lines among
+    // them).
+    {
+        std::vector<std::wstring> lines = ListBoxLines(road.Output());
+        for (size_t i = beforeFlash; i < lines.size(); ++i)
+            road.log.Line("flash-output", lines[i]);
     }
 
     // ---- "HW Informationen auslesen" --------------------------------------------------------

@@ -137,6 +137,8 @@ def check(case, rc, folder, started):
     for k, v in steps:
         step.setdefault(k, v)
     output = [v for k, v in steps if k == "output"]
+    flash_output = [v for k, v in steps if k == "flash-output"]
+    link_errors = [l for l in flash_output if l.startswith("ERROR")]
     memory = read_dump(os.path.join(folder, "unit_memory.txt"))
     hexfile = os.path.join(folder, "kept", "CompiledLogic.hex")
     expect(rc == 0, "the user's run passed and the program ended (exit code %d)" % rc)
@@ -159,6 +161,7 @@ def check(case, rc, folder, started):
     can_page = make_flash_project.can_page()
     if case == "flash":
         expect(step.get("flash") == "Aufgabe erfolgreich beendet.", "the flash run succeeded: %r" % step.get("flash"))
+        expect(not link_errors, "no error line of the link: %r" % link_errors)
         expected = {(0, LOGIC_FLAG_PAGE): stamp_page(memory.get((0, LOGIC_FLAG_PAGE)), started),
                     (0, CAN_PAGE): can_page}
         for a, p in image.items():
@@ -175,13 +178,17 @@ def check(case, rc, folder, started):
         expect("erfolgreich" in step.get("can-eeprom", ""), "the CAN-Eprom box: %r" % step.get("can-eeprom"))
     elif case == "silent":
         expect(step.get("flash", "") != "Aufgabe erfolgreich beendet.", "the flash run failed")
-        expect(step.get("flash", "") != "", "the flash dialog names its failing step")
+        expect(step.get("flash", "") == "Fehler: Programmierfehler.", "the flash dialog names its failure: %r"
+               % step.get("flash"))
+        expect(link_errors, "the link's error line in the output pane: %r" % flash_output)
         expect("Fehler" in step.get("hardware-info", ""), "the hardware information fails: %r" % step.get("hardware-info"))
         expect(step.get("scan", "") == "", "the scan finds nothing: %r" % step.get("scan"))
         expect("fehlgeschlagen" in step.get("can-eeprom", ""), "the CAN-Eprom box: %r" % step.get("can-eeprom"))
         expect(not memory, "nothing written into a silent unit: %s" % ["%X" % a for _, a in sorted(memory)])
     elif case == "refused":
-        expect(step.get("flash", "").startswith("Fehler"), "the flash run names its failure: %r" % step.get("flash"))
+        expect(step.get("flash", "") == "Fehler: Programmierfehler.", "the flash run names its failure: %r"
+               % step.get("flash"))
+        expect(link_errors, "the link's error line in the output pane: %r" % flash_output)
         # The preparation's erased logic-flag page, the refused page not
         # kept, no later logic page, and the CAN page only from the
         # "CAN-Eprom flashen" command.
