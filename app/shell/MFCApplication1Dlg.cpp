@@ -80,7 +80,7 @@ ON_MESSAGE(MSG_COMPILE_STATE, OnCompileStateChanged)
 END_MESSAGE_MAP()
 
 CMFCApplication1Dlg::CMFCApplication1Dlg()
-    : CColorBkDialog(IDD, nullptr), m_pPowerSupply(nullptr), m_nActiveGlobalProgId(254), m_ToolProcess(),
+    : CColorBkDialog(IDD, nullptr), m_pPowerSupply(nullptr), m_ToolProcess(),
       m_hToolOutputRead(nullptr), m_hToolInputRead(nullptr), m_hToolInputWrite(nullptr), m_CompileState(0),
       m_bCompileDone(true), m_pCompileAdapter(nullptr), m_pCompileConfig(nullptr), m_nActiveCanProtocol(0),
       m_hIcon(nullptr), m_pAppSettings(nullptr), m_pLogo(nullptr), m_nRecentMenuIndex(-1), m_nActiveProject(-1),

@@ -349,8 +349,9 @@ public:
     // The ECU link of the window, used by every dialog and command; its
     // adapter, settings and configuration are the window's.
     CBusCom m_BusCom;
-    // The open project's global ProgID (the node of its own unit).
-    int m_nActiveGlobalProgId;
+    // The active project's global ProgID (the node of its own unit), 254
+    // without a project.
+    int GetActiveGlobalProgId();
 
     // Where the output pane will stand: lines of the build and of the ECU
     // link go here.

@@ -51,7 +51,7 @@ bool CMFCApplication1Dlg::CCanMonitorHost::GetActiveProgId(int& progId)
 {
     if (!m_pWindow->GetActiveProject())
         return false;
-    progId = m_pWindow->m_nActiveGlobalProgId;
+    progId = m_pWindow->GetActiveGlobalProgId();
     return true;
 }
 

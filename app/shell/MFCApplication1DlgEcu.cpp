@@ -117,9 +117,15 @@ void CMFCApplication1Dlg::ExportPages(CString path)
     I_AddLine(CStringHelper::Format(L"Export successfull (%d pages) to File \"%s\"", written, (LPCTSTR)path));
 }
 
+int CMFCApplication1Dlg::GetActiveGlobalProgId()
+{
+    CProjectMainFrame* project = GetActiveProject();
+    return project ? project->GetGlobalProgId() : 254;
+}
+
 void CMFCApplication1Dlg::SetEcuSerialNumber()
 {
-    CTargetOverride target(m_BusCom, m_nActiveGlobalProgId);
+    CTargetOverride target(m_BusCom, GetActiveGlobalProgId());
     ECU_INFO info;
     m_BusCom.ReadEcuInfo(info);
     if (!info.bValid || !info.bReadInfoWords) {

@@ -352,7 +352,7 @@ TEST_F(EcuLinkCommands, SerialNumber)
 {
     // The unit answers only under the project's global ProgID.
     m_Window.GetActiveProject()->m_Project.config.ProgId = m_nNode + 1;
-    m_Window.m_nActiveGlobalProgId = m_nNode;
+    m_Window.GetActiveProject()->SetGlobalProgId(m_nNode);
     m_Window.input = L"0x00C0FFEE";
     m_Window.SetEcuSerialNumber();
     ASSERT_EQ(1u, m_Window.asked.size());

@@ -63,3 +63,26 @@ TEST(MainWindowCanVariables, OneRecordPerTypedVariableWithLengthAndDisplayFromTh
         EXPECT_EQ(1, (int)vars[i].Hex);
     }
 }
+
+// The monitor's line for the unit's answers and the serial-number command
+// address the active project's global ProgID, whichever project is active.
+TEST(MainWindowCanVariables, TheMonitorFollowsTheActiveProjectsProgId)
+{
+    CMFCApplication1Dlg window;
+    int progId = -1;
+    EXPECT_FALSE(window.m_CanHost.GetActiveProgId(progId)) << "no project";
+    EXPECT_EQ(254, window.GetActiveGlobalProgId());
+    for (int node : {0x21, 0x05}) {
+        CProjectMainFrame* project = new CProjectMainFrame((int)window.m_Projects.GetSize(), nullptr);
+        project->m_pHost = &window;
+        project->SetGlobalProgId(node);
+        window.m_Projects.Add(project);
+    }
+    for (int active : {0, 1}) {
+        window.m_nActiveProject = active;
+        const int node = window.m_Projects[active]->GetGlobalProgId();
+        ASSERT_TRUE(window.m_CanHost.GetActiveProgId(progId));
+        EXPECT_EQ(node, progId);
+        EXPECT_EQ(node, window.GetActiveGlobalProgId());
+    }
+}
