@@ -489,8 +489,10 @@ void CPaneProjectView::OnPageTabChange(NMHDR* header, LRESULT* result)
         else
             I_SelectTab(m_nCurrentPage);
     } else if (tab >= 0 && tab != m_nCurrentPage) {
+        // The page shown is routed afresh on its own map; the other pages
+        // keep their routes.
         m_nCurrentPage = tab;
-        ResetWireRoutes();
+        ResetPageWireRoutes(tab);
         Redraw(true);
     }
     Paint();

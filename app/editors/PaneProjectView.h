@@ -8,6 +8,7 @@
 // Wires are routed around the symbols on an occupancy map of 170 x 120
 // cells of 10 units (PaneProjectViewWires.cpp).
 #pragma once
+#include <unordered_map>
 #include "ColorBkDialog.h"
 #include "DrawCanvas.h"
 #include "NoxArray.h"
@@ -115,6 +116,8 @@ public:
     // ---- wires ----------------------------------------------------------------
     void DrawPage(CDC* dc, bool reroute, bool noSnap);
     virtual void ResetWireRoutes();
+    // Only the routes of the wires shown on that page.
+    void ResetPageWireRoutes(int page);
     bool IsWireOnPage(const WIREDATA& wire);
     PORTRECTINFO* FindWirePort(const WIREDATA& wire, bool atStart);
     CNoxArray<WIREDATA*> GetPortWires(const PORTRECTINFO* port);
@@ -276,6 +279,12 @@ protected:
     void I_StorePageNames();
     CString I_Translate(const CString& text);
     void I_BuildMap();
+    // The page of each placed symbol by its local id, and whether a wire is
+    // shown on the current page by it.
+    // (local id -> index of its last placement, that placement's page)
+    typedef std::unordered_map<int, std::pair<int, int>> LOCALIDPAGES;
+    void I_MapLocalIdPages(LOCALIDPAGES& pages);
+    static bool I_IsWireOnPage(const WIREDATA& wire, const LOCALIDPAGES& pages, int page);
     CPoint I_PortPoint(const PORTRECTINFO& port) const;
     PORTRECTINFO* I_FindEndPort(const WIREDATA& wire, bool atStart);
     int I_PortIndex(const PORTRECTINFO* port);

@@ -155,9 +155,11 @@ int CPaneProjectView::HitTestWire(int x, int y)
         int px = (int)(p.x * zoom), py = (int)(p.y * zoom);
         return x >= px - 4 && x <= px + 3 && y >= py - 4 && y <= py + 3;
     };
+    LOCALIDPAGES pages;
+    I_MapLocalIdPages(pages);
     for (INT_PTR i = wires.GetSize() - 1; i >= 0; --i) {
         WIREDATA& wire = wires[i];
-        if (!IsWireOnPage(wire))
+        if (!I_IsWireOnPage(wire, pages, m_nCurrentPage))
             continue;
         if (wire.StartSymbolLID == 0 && nearEnd(wire.StartPoint)) {
             m_nGrabbedWire = (int)i;

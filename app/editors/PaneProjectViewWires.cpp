@@ -32,6 +32,47 @@ void CPaneProjectView::ResetWireRoutes()
         wires[i].RouteCount = 0;
 }
 
+void CPaneProjectView::ResetPageWireRoutes(int page)
+{
+    if (!m_pModel)
+        return;
+    LOCALIDPAGES pages;
+    I_MapLocalIdPages(pages);
+    CProjectFile::WIRELIST& wires = m_pModel->m_Project.wires;
+    for (INT_PTR i = 0; i < wires.GetSize(); ++i)
+        if (I_IsWireOnPage(wires[i], pages, page))
+            wires[i].RouteCount = 0;
+}
+
+void CPaneProjectView::I_MapLocalIdPages(LOCALIDPAGES& pages)
+{
+    pages.clear();
+    if (!m_pModel)
+        return;
+    CProjectSections& project = m_pModel->m_Project;
+    pages.reserve((size_t)project.localIds.GetSize());
+    for (INT_PTR i = 0; i < project.localIds.GetSize() && i < project.placements.GetSize(); ++i)
+        if (project.localIds[i] != 0)
+            pages[project.localIds[i]] = std::make_pair((int)i, project.placements[i].BelongsToPage);
+}
+
+bool CPaneProjectView::I_IsWireOnPage(const WIREDATA& wire, const LOCALIDPAGES& pages, int page)
+{
+    if (wire.StartSymbolLID == 0 && wire.EndSymbolLID == 0)
+        return true;
+    // Of the two ends, the symbol placed later decides (the one a search
+    // from the back of the list meets first).
+    int at = -1, found = -1;
+    for (int id : {wire.StartSymbolLID, wire.EndSymbolLID}) {
+        auto it = id != 0 ? pages.find(id) : pages.end();
+        if (it != pages.end() && it->second.first > at) {
+            at = it->second.first;
+            found = it->second.second;
+        }
+    }
+    return at >= 0 && found == page;
+}
+
 CPoint CPaneProjectView::I_PortPoint(const PORTRECTINFO& port) const
 {
     double zoom = m_dZoomFactor > 0 ? m_dZoomFactor : 1.0;
@@ -233,12 +274,18 @@ void CPaneProjectView::DrawPage(CDC* dc, bool reroute, bool noSnap)
         return;
     if (reroute || !m_pMap)
         I_BuildMap();
+    // Only the wires of this page are routed, on this page's map; the
+    // others keep their routes for their own pages.
+    LOCALIDPAGES pages;
+    I_MapLocalIdPages(pages);
     CProjectFile::WIRELIST& wires = m_pModel->m_Project.wires;
     for (INT_PTR i = wires.GetSize() - 1; i >= 0; --i) {
         WIREDATA& wire = wires[i];
+        if (!I_IsWireOnPage(wire, pages, m_nCurrentPage))
+            continue;
         if (wire.RouteCount == 0)
             I_RouteWire(wire, reroute, noSnap);
-        if (wire.RouteCount > 0 && IsWireOnPage(wire) && dc)
+        if (wire.RouteCount > 0 && dc)
             I_DrawWire(dc, wire);
     }
 }
@@ -293,15 +340,9 @@ void CPaneProjectView::I_DrawWire(CDC* dc, const WIREDATA& wire)
 
 bool CPaneProjectView::IsWireOnPage(const WIREDATA& wire)
 {
-    if (m_pModel) {
-        CProjectSections& project = m_pModel->m_Project;
-        for (INT_PTR i = project.localIds.GetSize() - 1; i >= 0; --i) {
-            int id = project.localIds[i];
-            if (id != 0 && (id == wire.StartSymbolLID || id == wire.EndSymbolLID))
-                return project.placements[i].BelongsToPage == m_nCurrentPage;
-        }
-    }
-    return wire.StartSymbolLID == 0 && wire.EndSymbolLID == 0;
+    LOCALIDPAGES pages;
+    I_MapLocalIdPages(pages);
+    return I_IsWireOnPage(wire, pages, m_nCurrentPage);
 }
 
 CPaneProjectView::PORTRECTINFO* CPaneProjectView::FindWirePort(const WIREDATA& wire, bool atStart)

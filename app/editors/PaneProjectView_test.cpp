@@ -3,6 +3,8 @@
 #include "ProjectTestUtil.h"
 #include "QorAppSettings.h"
 #include "SheetTestUtil.h"
+#include <algorithm>
+#include <vector>
 
 using namespace sheettest;
 
@@ -375,4 +377,49 @@ TEST_F(SheetFixture, APortOnlySymbolIsHitSelectedAndWiredByItsPorts)
     ASSERT_NE(nullptr, hit);
     EXPECT_EQ(CString(L"Q"), hit->Name);
     EXPECT_EQ(nullptr, view->HitTestPort(CPoint(q.x, q.y + 5)));
+}
+
+// A page switch routes the page shown on its own map and leaves the other
+// pages' routes as they were; a page's routes are those of a fresh routing
+// of that page alone. The second page's gate stands right on the first
+// page's wire: routed on the wrong map, that wire would go round it.
+TEST_F(SheetFixture, APageSwitchRoutesOnlyThePageShown)
+{
+    view->AddPage();
+    int a = AddGate(100, 100), b = AddGate(500, 100);
+    int c = AddGate(300, 100, 1), d = AddGate(300, 300, 1);
+    AddWire(a, L"Q", b, L"A");
+    AddWire(c, L"Q", d, L"A");
+    auto route = [&](int i) {
+        const WIREDATA& w = model.m_Project.wires[i];
+        return std::vector<POINT>(w.Route, w.Route + w.RouteCount);
+    };
+    auto same = [](const std::vector<POINT>& x, const std::vector<POINT>& y) {
+        return x.size() == y.size() &&
+               std::equal(x.begin(), x.end(), y.begin(), [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; });
+    };
+    ShowPage(0);
+    const std::vector<POINT> first = route(0);
+    ASSERT_EQ(3u, first.size()) << "a straight run on the first page";
+    ShowPage(1);
+    EXPECT_TRUE(same(first, route(0))) << "the first page's wire kept its route";
+    const std::vector<POINT> second = route(1);
+    ASSERT_FALSE(second.empty());
+    ShowPage(0);
+    EXPECT_TRUE(same(first, route(0))) << "routed afresh on its own page";
+    EXPECT_TRUE(same(second, route(1))) << "the second page's wire kept its route";
+    // The second page alone: its gates and wire on the first page of a
+    // project of their own route the same.
+    struct Alone : SheetFixture
+    {
+        void TestBody() override {}
+    } alone;
+    alone.SetUp();
+    int c2 = alone.AddGate(300, 100), d2 = alone.AddGate(300, 300);
+    alone.AddWire(c2, L"Q", d2, L"A");
+    alone.ShowPage(0);
+    const WIREDATA& w = alone.model.m_Project.wires[0];
+    EXPECT_TRUE(same(second, std::vector<POINT>(w.Route, w.Route + w.RouteCount)))
+        << "the same as a fresh routing of that page alone";
+    alone.TearDown();
 }

@@ -141,12 +141,13 @@ struct SheetFixture : ::testing::Test
         ADD_FAILURE() << "no port " << A(name).c_str();
         return CPoint(-1, -1);
     }
-    // The page shown as a change of tab shows it: routes reset, rerouted.
+    // The page shown as a change of tab shows it: that page's routes reset
+    // and rerouted.
     void ShowPage(int page)
     {
         view->m_nCurrentPage = page;
         view->m_Tabs.SetCurSel(page);
-        view->ResetWireRoutes();
+        view->ResetPageWireRoutes(page);
         view->Redraw(true);
     }
 };
