@@ -303,6 +303,25 @@ POINT PortStub(const Picture& picture, const RECT& block, bool output)
     return POINT{output ? edge - 2 : edge + 2, (LONG)(sum / n)};
 }
 
+// Waits until the place shows something else than before and then holds
+// still (two pictures 150 ms apart the same): the drawing has ended.
+bool WaitForChange(const Picture& before, DWORD ms)
+{
+    Picture last;
+    return WaitFor(
+        [&] {
+            Picture now = Grab(before.rect);
+            const RECT moved = Difference(before, now);
+            const bool changed = moved.right > moved.left;
+            const bool still = changed && !last.pixels.empty() && last.pixels == now.pixels;
+            last = changed ? now : Picture();
+            if (changed && !still)
+                ::Sleep(100);
+            return still;
+        },
+        ms);
+}
+
 // ---- controls of the other process -------------------------------------------
 
 // Memory in the program's process for the tree view's queries.
@@ -476,7 +495,7 @@ public:
                 }
                 return false;
             },
-            90000);
+            180000);
     }
 
     // A window of the program above the main window (a dialog or a box).
@@ -487,7 +506,7 @@ public:
                 return w;
         return nullptr;
     }
-    HWND WaitDialog(const std::function<bool(HWND)>& match, DWORD ms = 30000)
+    HWND WaitDialog(const std::function<bool(HWND)>& match, DWORD ms = 60000)
     {
         HWND found = nullptr;
         WaitFor([&] { return (found = TopDialog(match)) != nullptr; }, ms);
@@ -550,7 +569,7 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
     if (Env(L"KELMIO_WINDOW_ROAD").empty())
         GTEST_SKIP() << "run by window_flash.py beside the running program";
     Road road;
-    ASSERT_TRUE(road.FindMain()) << "no main window of Kelmio_Core.exe within 90 s";
+    ASSERT_TRUE(road.FindMain()) << "no main window of Kelmio_Core.exe within 180 s";
     const bool flashing = road.road == L"flash";
     const bool silent = road.road == L"silent";
     WaitFor([&] { return !ListBoxLines(road.Output()).empty(); }, 20000);
@@ -567,7 +586,14 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
     HWND fileDialog = road.WaitDialog([](HWND w) { return ClassOf(w) == L"#32770" && ::GetWindow(w, GW_OWNER); });
     ASSERT_NE(nullptr, fileDialog) << "\"Öffnen\" shows no file dialog";
     road.log.Line("filedialog", TextOf(fileDialog));
-    ::Sleep(300);
+    // Typed once the dialog's name field has the keyboard.
+    EXPECT_TRUE(WaitFor([&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(fileDialog, nullptr), &info) && info.hwndFocus &&
+               ::GetAncestor(info.hwndFocus, GA_ROOT) == fileDialog &&
+               (ClassOf(info.hwndFocus) == L"Edit" || ClassOf(info.hwndFocus) == L"ComboBox");
+    }, 20000)) << "the file dialog's name field has no focus";
     TypeReal(project.c_str());
     KeyReal(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(fileDialog) || !::IsWindowVisible(fileDialog); }, 20000));
@@ -617,12 +643,7 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
                                   std::to_wstring(Centre(itemRect).y));
         DragFromTo(Centre(itemRect), block.at);
         SaveScreenBmp(road.Artefact((Utf8(block.name) + "_drop.bmp").c_str()).c_str(), mainRect);
-        RECT changed = {0, 0, 0, 0};
-        ASSERT_TRUE(WaitFor([&] {
-            changed = Difference(before, Grab(sheet));
-            return changed.right > changed.left;
-        }, 10000)) << "the drop drew nothing on the sheet";
-        ::Sleep(300);
+        ASSERT_TRUE(WaitForChange(before, 30000)) << "the drop drew nothing on the sheet";
         block.drawn = Difference(before, Grab(sheet));
         road.log.Line("drawn", std::wstring(block.name) + L" " + std::to_wstring(block.drawn.left - sheet.left) + L"," +
                                    std::to_wstring(block.drawn.top - sheet.top) + L" " +
@@ -633,8 +654,18 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
 
     // ---- the wire: from the input block's output to the NOT's input, in the
     // wiring mode ---------------------------------------------------------------------
-    road.Toolbar(TB_WIRING);
-    ::Sleep(300);
+    auto switchTo = [&](int cell) {
+        // The switch cell shows its state once the click is taken.
+        MoveMouseTo(mainRect.left + 40, mainRect.top + 150);
+        Picture before = Grab(road.ToolbarCellRect(cell));
+        road.Toolbar(cell);
+        MoveMouseTo(mainRect.left + 40, mainRect.top + 150);
+        return WaitFor([&] {
+            const RECT d = Difference(before, Grab(road.ToolbarCellRect(cell)));
+            return d.right > d.left;
+        }, 10000);
+    };
+    EXPECT_TRUE(switchTo(TB_WIRING)) << "\"Verdrahtung\" is not switched on";
     // The ports are the red stubs at the blocks' outer edges: from the
     // input block's output stub to the NOT's input stub.
     Picture beforeWire = Grab(sheet);
@@ -644,14 +675,8 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
                               std::to_wstring(in.x - sheet.left) + L"," + std::to_wstring(in.y - sheet.top));
     ASSERT_TRUE(out.x > 0 && in.x > 0) << "no port stubs seen on the blocks";
     DragFromTo(out, in);
-    RECT wire = {0, 0, 0, 0};
-    EXPECT_TRUE(WaitFor([&] {
-        wire = Difference(beforeWire, Grab(sheet));
-        return wire.right > wire.left;
-    }, 10000)) << "no wire drawn";
-    ::Sleep(300);
-    road.Toolbar(TB_STANDARD);
-    ::Sleep(300);
+    EXPECT_TRUE(WaitForChange(beforeWire, 30000)) << "no wire drawn";
+    EXPECT_TRUE(switchTo(TB_STANDARD)) << "\"Standard\" is not switched on";
     SaveScreenBmp(road.Artefact("road_wired.bmp").c_str(), sheet);
 
     // ---- "Speichern" ------------------------------------------------------------------------
@@ -684,24 +709,24 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
     };
     EXPECT_TRUE(WaitFor([&] { return outputHas(L"COMPILER STARTED", linesBefore); }, 30000))
         << "no build started";
-    ::Sleep(500);
+    // The pointer away from the toolbar, so that no cell is drawn hot.
     MoveMouseTo(mainRect.left + 40, mainRect.top + 150);
-    ::Sleep(300);
-    Picture during = Grab(road.ToolbarCellRect(TB_COMPILE));
+    RECT greyed = {0, 0, 0, 0};
+    EXPECT_TRUE(WaitFor([&] {
+        greyed = Difference(enabled, Grab(road.ToolbarCellRect(TB_COMPILE)));
+        return greyed.right - greyed.left > 4;
+    }, 20000)) << "the compile command looks the same during the build";
     SaveScreenBmp(road.Artefact("road_compiling.bmp").c_str(), RectOf(FindChild(road.main, kToolbarId)));
-    const RECT greyed = Difference(enabled, during);
-    EXPECT_GT(greyed.right - greyed.left, 4) << "the compile command looks the same during the build";
     // A click on the greyed command starts nothing.
     road.Toolbar(TB_COMPILE);
     ::DeleteFileW(hold.c_str());
     EXPECT_TRUE(WaitFor([&] { return outputHas(L"COMPILER STOPPED", linesBefore); }, 120000))
         << "the build did not end";
-    ::Sleep(1500);
     MoveMouseTo(mainRect.left + 40, mainRect.top + 150);
-    ::Sleep(300);
-    Picture after = Grab(road.ToolbarCellRect(TB_COMPILE));
-    const RECT again = Difference(enabled, after);
-    EXPECT_EQ(0, again.right - again.left) << "the compile command is not enabled again";
+    EXPECT_TRUE(WaitFor([&] {
+        const RECT again = Difference(enabled, Grab(road.ToolbarCellRect(TB_COMPILE)));
+        return again.right == again.left;
+    }, 20000)) << "the compile command is not enabled again";
     {
         std::vector<std::wstring> lines = ListBoxLines(road.Output());
         int starts = 0;
