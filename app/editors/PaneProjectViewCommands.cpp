@@ -188,7 +188,7 @@ void CPaneProjectView::RemoveSymbol()
     I_ForgetPorts();
     m_pModel->DeleteSymbol(m_nContextItem, true);
     m_nContextItem = m_nClickedSymbol = -1;
-    ResetWireRoutes();
+    ResetPageWireRoutes(m_nCurrentPage);
     Redraw(true);
 }
 
@@ -274,7 +274,7 @@ void CPaneProjectView::FindPartner()
         m_nCurrentPage = fromOut ? pair.InPage : pair.OutPage;
         I_SelectTab(m_nCurrentPage);
     }
-    ResetWireRoutes();
+    ResetPageWireRoutes(m_nCurrentPage);
     Redraw(true);
 }
 

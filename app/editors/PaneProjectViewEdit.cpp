@@ -344,7 +344,7 @@ void CPaneProjectView::OnMouseMove(UINT flags, CPoint point)
         WIREDATA& wire = m_pModel->m_Project.wires[m_nGrabbedWire];
         (m_bGrabbedEnd ? wire.EndPoint : wire.StartPoint) = page;
         wire.RouteCount = 0;
-        ResetWireRoutes();
+        ResetPageWireRoutes(m_nCurrentPage);
         Redraw(true);
     }
     if (m_DragMode.IsSet(DRAG_BAND)) {
@@ -383,7 +383,7 @@ void CPaneProjectView::DragSelection(CPoint areaPoint)
         project.placements[index].X = x - x % m_nGridStep;
         project.placements[index].Y = y - y % m_nGridStep;
     }
-    ResetWireRoutes();
+    ResetPageWireRoutes(m_nCurrentPage);
     Redraw(true);
 }
 
@@ -424,7 +424,7 @@ void CPaneProjectView::OnLButtonUp(UINT flags, CPoint point)
     if (m_DragMode.IsSet(DRAG_MOVE)) {
         ::ReleaseCapture();
         m_DragMode.Clear(DRAG_MOVE | DRAG_MOVE_STARTED);
-        ResetWireRoutes();
+        ResetPageWireRoutes(m_nCurrentPage);
         Redraw(true);
     }
 }
@@ -525,7 +525,7 @@ void CPaneProjectView::DeleteSelection()
         m_pModel->TakeSnapshot();
         m_pModel->m_Project.wires.RemoveAt(m_nSelectedWire);
         m_nSelectedWire = -1;
-        ResetWireRoutes();
+        ResetPageWireRoutes(m_nCurrentPage);
         Redraw(true);
         return;
     }
@@ -545,7 +545,7 @@ void CPaneProjectView::DeleteSelection()
     }
     m_nClickedSymbol = -1;
     m_Selection.RemoveAll();
-    ResetWireRoutes();
+    ResetPageWireRoutes(m_nCurrentPage);
     Redraw(true);
 }
 
@@ -587,7 +587,7 @@ void CPaneProjectView::MoveSelection(UINT virtualKey)
             break;
         }
     }
-    ResetWireRoutes();
+    ResetPageWireRoutes(m_nCurrentPage);
     Redraw(true);
 }
 
