@@ -75,9 +75,8 @@ bool CPaneProjectView::I_IsWireOnPage(const WIREDATA& wire, const LOCALIDPAGES& 
 
 CPoint CPaneProjectView::I_PortPoint(const PORTRECTINFO& port) const
 {
-    double zoom = m_dZoomFactor > 0 ? m_dZoomFactor : 1.0;
-    int cx = (port.Rect.left + port.Rect.right) / 2, cy = (port.Rect.top + port.Rect.bottom) / 2;
-    return CPoint((int)(cx / zoom), (int)(cy / zoom));
+    // In page units as drawn at zoom 1, so that no route depends on the zoom.
+    return CPoint((port.PageRect.left + port.PageRect.right) / 2, (port.PageRect.top + port.PageRect.bottom) / 2);
 }
 
 // The port at one end by its name alone: the first output (start) or input
@@ -121,17 +120,17 @@ void CPaneProjectView::I_BuildMap()
     memset(m_pMap, 0, MAP_COLUMNS * MAP_ROWS);
     if (!m_pModel)
         return;
-    double zoom = m_dZoomFactor > 0 ? m_dZoomFactor : 1.0;
     CProjectSections& project = m_pModel->m_Project;
     for (INT_PTR i = 0; i < project.symbols.GetSize(); ++i) {
         CSymbolContainer* symbol = project.symbols[i];
         if (!symbol || project.placements[i].BelongsToPage != m_nCurrentPage)
             continue;
-        const RECT& drawn = symbol->m_DrawnExtent;
+        // The symbol's rectangle in page units (as at zoom 1): the map is
+        // the same at every zoom.
+        const RECT& drawn = symbol->m_PageExtent;
         if (drawn.right < drawn.left)
             continue;
-        int left = (int)(drawn.left / zoom), top = (int)(drawn.top / zoom);
-        int right = (int)(drawn.right / zoom), bottom = (int)(drawn.bottom / zoom);
+        int left = drawn.left, top = drawn.top, right = drawn.right, bottom = drawn.bottom;
         // One column more on either side keeps wires off the port stubs.
         for (int row = top / 10; row <= bottom / 10; ++row)
             for (int column = left / 10 - 1; column <= right / 10 + 1; ++column)

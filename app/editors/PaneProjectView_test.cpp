@@ -423,3 +423,37 @@ TEST_F(SheetFixture, APageSwitchRoutesOnlyThePageShown)
         << "the same as a fresh routing of that page alone";
     alone.TearDown();
 }
+
+// Routes are laid in page units: the same page routed at 50, 100 and 200 %
+// gives the same routes, also round a symbol standing in the way.
+TEST_F(SheetFixture, RoutesDoNotDependOnTheZoom)
+{
+    int a = AddGate(100, 100), b = AddGate(500, 100), c = AddGate(300, 100);
+    int d = AddGate(170, 260), e = AddGate(430, 330);
+    AddWire(a, L"Q", b, L"A");
+    AddWire(d, L"Q", e, L"B");
+    AddWire(c, L"Q", e, L"A");
+    (void)c;
+    std::vector<std::vector<POINT>> at100;
+    for (double zoom : {100.0, 50.0, 200.0, 75.0, 100.0}) {
+        SCOPED_TRACE(zoom);
+        view->m_dZoom = zoom;
+        view->ResetWireRoutes();
+        view->Redraw(true);
+        std::vector<std::vector<POINT>> routes;
+        for (INT_PTR i = 0; i < model.m_Project.wires.GetSize(); ++i) {
+            const WIREDATA& w = model.m_Project.wires[i];
+            routes.emplace_back(w.Route, w.Route + w.RouteCount);
+        }
+        if (at100.empty()) {
+            at100 = routes;
+            continue;
+        }
+        for (size_t i = 0; i < routes.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(at100[i].size(), routes[i].size());
+            for (size_t k = 0; k < routes[i].size(); ++k)
+                EXPECT_EQ(CPoint(at100[i][k]), CPoint(routes[i][k])) << "point " << k;
+        }
+    }
+}

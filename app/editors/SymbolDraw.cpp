@@ -148,6 +148,7 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
     if (!dc || !dc->GetSafeHdc() || !placement)
         return;
     m_DrawnExtent = {100000, 100000, -100000, -100000};
+    m_PageExtent = {100000, 100000, -100000, -100000};
     m_PortRects.RemoveAll();
     double s = 0.6 * zoom;
     m_dItemScaleX = s;
@@ -164,8 +165,11 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
             continue;
         int x1 = (int)(item.Pos1.x * s) + ox, y1 = (int)(item.Pos1.y * s) + oy;
         int x2 = (int)(item.Pos2.x * s) + ox, y2 = (int)(item.Pos2.y * s) + oy;
-        if (item.Type != VECTORGRAPH_ITEM::TEXT)
+        if (item.Type != VECTORGRAPH_ITEM::TEXT) {
             _I_Widen(m_DrawnExtent, x1, y1, x2, y2);
+            _I_Widen(m_PageExtent, (int)(item.Pos1.x * 0.6) + placement->X, (int)(item.Pos1.y * 0.6) + placement->Y,
+                     (int)(item.Pos2.x * 0.6) + placement->X, (int)(item.Pos2.y * 0.6) + placement->Y);
+        }
         _I_DrawItem(dc, item, x1, y1, x2, y2, std::max(1, (int)(item.LineWeight * s)), rules);
     }
 
@@ -173,6 +177,7 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
     // symbol that has no body yet (the symbol editor makes such symbols), so
     // that the sheet can still hit, select, move and wire it.
     RECT stubs = {100000, 100000, -100000, -100000};
+    RECT pageStubs = {100000, 100000, -100000, -100000};
     for (int i = m_GfxItems.GetSize() - 1; i >= 0; --i) {
         const GFXITEM& item = m_GfxItems[i];
         if (!_I_IsPort(item))
@@ -211,6 +216,15 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
         // the height in which the sheet hits a port.
         _I_Widen(stubs, std::min(x1, x2), std::min(y1, m - grid / 2), std::max(x1, x2), std::max(y2, m + grid / 2));
         port.Rect = {x1, m, x2, m};
+        {
+            // The same arithmetic at zoom 1.
+            const int px1 = (int)(px * 0.6) + placement->X, px2 = (int)(item.Pos2.x * 0.6) + placement->X;
+            const int py1 = RoundToMultiple((int)(item.Pos1.y * 0.6) + placement->Y, 10);
+            const int py2 = RoundToMultiple((int)(item.Pos2.y * 0.6) + placement->Y, 10);
+            const int pm = RoundToMultiple(py1 + (py2 - py1) / 2, 10);
+            port.PageRect = {px1, pm, px2, pm};
+            _I_Widen(pageStubs, std::min(px1, px2), std::min(py1, pm - 5), std::max(px1, px2), std::max(py2, pm + 5));
+        }
         port.LocalID = GetLocalID();
         port.Symbol = this;
         m_PortRects.Add(port);
@@ -219,6 +233,9 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
     if ((m_DrawnExtent.left > m_DrawnExtent.right || m_DrawnExtent.top > m_DrawnExtent.bottom) &&
         stubs.left <= stubs.right)
         m_DrawnExtent = stubs;
+    if ((m_PageExtent.left > m_PageExtent.right || m_PageExtent.top > m_PageExtent.bottom) &&
+        pageStubs.left <= pageStubs.right)
+        m_PageExtent = pageStubs;
 
     {
         CFont font;

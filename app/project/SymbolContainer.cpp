@@ -84,7 +84,7 @@ void CSymbolContainer::GetCodeAlphabets(CString& plain, CString& stored)
 }
 
 CSymbolContainer::CSymbolContainer(CString path)
-    : m_dZoom(-1.0), m_dItemScaleX(-1.0), m_dItemScaleY(-1.0), m_DrawnExtent{0, 0, 0, 0},
+    : m_dZoom(-1.0), m_dItemScaleX(-1.0), m_dItemScaleY(-1.0), m_DrawnExtent{0, 0, 0, 0}, m_PageExtent{0, 0, 0, 0},
       m_bLoaded(false), m_pCurrentDB(nullptr), m_nVersion(1), m_nSymbolID(-1),
       m_nLastBinaryLength(0), m_nLocalID(0)
 {
@@ -178,6 +178,7 @@ void CSymbolContainer::Copy(const CSymbolContainer& sourceRef)
     m_nSymbolID = source.m_nSymbolID;
     m_nLastBinaryLength = source.m_nLastBinaryLength;
     m_DrawnExtent = source.m_DrawnExtent;
+    m_PageExtent = source.m_PageExtent;
     m_nLocalID = source.m_nLocalID;
     m_Flags = source.m_Flags;
 

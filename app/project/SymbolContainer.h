@@ -102,6 +102,9 @@ public:
     {
         CString Name;
         RECT Rect{0, 0, 0, 0};
+        // The same port in page units, as at zoom 1 (the router's measure,
+        // free of the rounding of the zoom shown).
+        RECT PageRect{0, 0, 0, 0};
         bool IsInput = false;
         bool IsBool = false;
         bool Negated = false;
@@ -250,6 +253,7 @@ public:
     double m_dItemScaleX;   // the item scale: item coordinates and line widths
     double m_dItemScaleY;   // the text scale: port labels and the symbol's name
     RECT m_DrawnExtent;     // the rectangle the items covered, in device pixels
+    RECT m_PageExtent;      // the same rectangle in page units, as at zoom 1
 
 private:
     void I_FreeUserObject(USEROBJECT& object);
