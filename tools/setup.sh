@@ -200,19 +200,29 @@ kelmio_user_install() {
     (cd "$BUILD_DIR/bin" && wine ./make_symbol_library.exe "$winuser\\shared\\Symbols\\SymbolLibrary.lib") ||
       { kelmio_log "the symbol library was not written"; return 1; }
   fi
-  # (read from an export: "reg query" shows an empty value with stale text)
-  rm -f "$user/settings.reg"
-  wine reg export 'HKCU\software\Kelmio' "$winuser\\settings.reg" /y >/dev/null 2>&1
-  local current entry name value
-  current=$(iconv -f UTF-16 -t UTF-8 "$user/settings.reg" 2>/dev/null | tr -d '\r')
   # Also the sheet's colour, white: without a stored value the program
-  # paints the sheet black.
-  for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work" \
-               "SymbolPath=$user/shared/Symbols" "CRCanvas=16777215"; do
-    name=${entry%%=*}
-    value=${entry#*=}
-    case "$value" in /*) value="Z:$(printf '%s' "$value" | tr / '\\')" ;; esac
-    printf '%s\n' "$current" | grep -q "^\"$name\"=\"..*\"\$" ||
-      wine reg add 'HKCU\software\Kelmio' /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1
+  # paints the sheet black. The values are read back from an export ("reg
+  # query" shows an empty value with stale text); on a loaded machine a
+  # "reg add" now and then leaves nothing behind, so what is still unset
+  # after a round is written again, up to three rounds.
+  local current entry name value round missing
+  for round in 1 2 3 4; do
+    rm -f "$user/settings.reg"
+    wine reg export 'HKCU\software\Kelmio' "$winuser\\settings.reg" /y >/dev/null 2>&1
+    current=$(iconv -f UTF-16 -t UTF-8 "$user/settings.reg" 2>/dev/null | tr -d '\r')
+    missing=""
+    for entry in "ControlPath=$user/shared/Templates" "SharedPath=$user/shared" "WorkPath=$user/work" \
+                 "SymbolPath=$user/shared/Symbols" "CRCanvas=16777215"; do
+      name=${entry%%=*}
+      value=${entry#*=}
+      case "$value" in /*) value="Z:$(printf '%s' "$value" | tr / '\\')" ;; esac
+      printf '%s\n' "$current" | grep -q "^\"$name\"=\"..*\"\$" && continue
+      missing="$missing $name"
+      [ "$round" -lt 4 ] &&
+        wine reg add 'HKCU\software\Kelmio' /v "$name" /t REG_SZ /d "$value" /f >/dev/null 2>&1
+    done
+    [ -z "$missing" ] && return 0
   done
+  kelmio_log "settings not written:$missing"
+  return 1
 }
