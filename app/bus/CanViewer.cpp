@@ -464,6 +464,7 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
     if (!m_bActive || !m_bGridsReady) {
         batch.Frames.clear();
         batch.Counts.clear();
+        batch.All.clear();
         return;
     }
     bool exportOn = m_pHost->GetExportOption();
@@ -510,19 +511,6 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
         MSG_ENTRY& e = m_RxMessages[entry];
         DWORD cycle = ApplyBatchRecord(e, f, c);
         CString data = DataText(e.Data, (int)e.Length);
-        CString path;
-        if (exportOn)
-            for (size_t k = 0; k < m_ExportIds.size() && path.IsEmpty(); ++k)
-                if (m_ExportIds[k] == f.Id)
-                    path = m_ExportFiles[k];
-        std::string record;
-        if (!path.IsEmpty()) {
-            char stamp[24];
-            sprintf(stamp, "\r\n%d ", (int)f.TimeStamp);
-            record = stamp;
-            for (int k = 0; k < data.GetLength(); ++k)
-                record += (char)data[k];
-        }
         m_RxGrid.SetCellTextQuick(3, e.GridLine, data);
         CString text;
         text.Format(L"%d", (int)cycle);
@@ -539,24 +527,72 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
             if (v.BitFlag) {
                 bool state = value != 0;
                 bool old = m_RxVarGrid.GetCellDataQ(1, v.GridLine) != nullptr;
-                if (!path.IsEmpty())
-                    record += state ? " 1" : " 0";
                 if (state != old) {
                     I_ShowBit(v.GridLine, state);
                     changed = true;
                 }
             } else {
-                if (!path.IsEmpty()) {
-                    char num[16];
-                    sprintf(num, " %d", (int)value);
-                    record += num;
-                }
                 WORD low = (WORD)(value & 0xFFFF);
                 if ((UINT_PTR)m_RxVarGrid.GetCellDataQ(1, v.GridLine) != low) {
                     m_RxVarGrid.SetCellTextQuick(1, v.GridLine, ValueText(value, v.Hex != 0));
                     m_RxVarGrid.SetCellDataQ(1, v.GridLine, (void*)(UINT_PTR)low);
                     changed = true;
                 }
+            }
+        }
+    }
+    // The lists show the latest frame of each identifier; the export files
+    // and the tracked variable take every frame, in the order received. A
+    // batch made by hand without its frames stands for one frame a record.
+    I_RecordFrames(batch.All.empty() ? batch.Frames : batch.All, exportOn);
+    batch.All.clear();
+    batch.Frames.clear();
+    batch.Counts.clear();
+    m_bLinesAdded |= added;
+    m_bVarsChanged |= changed;
+    if (repaint)
+        FinishBatches();
+}
+
+void CCanViewer::I_RecordFrames(const std::vector<CanMessage>& frames, bool exportOn)
+{
+    // One record per frame, each file written once per batch.
+    std::vector<std::string> records(m_ExportFiles.size());
+    for (const CanMessage& f : frames) {
+        int entry = I_FindRx(f.Id);
+        if (entry < 0)
+            continue;
+        const MSG_ENTRY& e = m_RxMessages[entry];
+        int file = -1;
+        if (exportOn)
+            for (size_t k = 0; k < m_ExportIds.size() && file < 0; ++k)
+                if (m_ExportIds[k] == f.Id)
+                    file = (int)k;
+        const bool tracked = m_pTrackedVar && m_pTrackedVar->MsgId == f.Id && m_pTrackedVar->GridLine > 0;
+        if (file < 0 && !tracked)
+            continue;
+        std::string* record = file >= 0 ? &records[(size_t)file] : nullptr;
+        if (record) {
+            char stamp[24];
+            sprintf(stamp, "\r\n%d ", (int)f.TimeStamp);
+            *record += stamp;
+            CString data = DataText(f.Data, (int)e.Length);
+            for (int k = 0; k < data.GetLength(); ++k)
+                *record += (char)data[k];
+        }
+        ULONGLONG data64 = FrameData64(f.Data);
+        for (int k = m_RxVars.GetSize() - 1; k >= 0; --k) {
+            CANBUSVAR& v = m_RxVars[k];
+            if (v.MsgId != f.Id || v.GridLine <= 0)
+                continue;
+            DWORD value = DecodeValue(data64, v.StartBit, v.BitLength);
+            if (record) {
+                char num[16];
+                if (v.BitFlag)
+                    strcpy(num, value != 0 ? " 1" : " 0");
+                else
+                    sprintf(num, " %d", (int)value);
+                *record += num;
             }
             if (&v == m_pTrackedVar) {
                 FeedTracking((WORD)(value & 0xFFFF));
@@ -565,15 +601,10 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
                     m_TrackingSamples.erase(m_TrackingSamples.begin());
             }
         }
-        if (!path.IsEmpty())
-            AppendExportText(path, record);
     }
-    batch.Frames.clear();
-    batch.Counts.clear();
-    m_bLinesAdded |= added;
-    m_bVarsChanged |= changed;
-    if (repaint)
-        FinishBatches();
+    for (size_t k = 0; k < records.size(); ++k)
+        if (!records[k].empty())
+            AppendExportText(m_ExportFiles[k], records[k]);
 }
 
 void CCanViewer::FinishBatches()

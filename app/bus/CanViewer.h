@@ -92,6 +92,8 @@ public:
     // repaint false the caller repaints the Rx list once for several batches
     // (FinishBatches).
     void UpdateView(CCanBatch& batch, bool repaint = true);
+    // The export records and the tracked variable's samples of the frames.
+    void I_RecordFrames(const std::vector<CCanComunication::CanMessage>& frames, bool exportOn);
     void FinishBatches();
     void SelectExtraRxMessages();
     void OnToggleAllHexDec();

@@ -254,6 +254,7 @@ bool CCanBatcher::Accept(const CanMessage& frame)
         m_Batch.Frames.push_back(frame);
         m_Batch.Counts.push_back(1);
     }
+    m_Batch.All.push_back(frame);
     return ++m_nAccepted >= MAX_BATCH_FRAMES;
 }
 
@@ -261,6 +262,7 @@ void CCanBatcher::Clear()
 {
     m_Batch.Frames.clear();
     m_Batch.Counts.clear();
+    m_Batch.All.clear();
     m_nAccepted = 0;
 }
 

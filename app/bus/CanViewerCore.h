@@ -157,6 +157,9 @@ struct CCanBatch
 {
     std::vector<CCanComunication::CanMessage> Frames;
     std::vector<int> Counts;
+    // Every accepted frame, in the order received: the export files and the
+    // tracked variable take each of them.
+    std::vector<CCanComunication::CanMessage> All;
 };
 class CCanBatcher
 {
