@@ -424,8 +424,10 @@ void CCanViewer::ProcessQueued()
     bool more = m_Queue.TakeSome(frames, 100 * MAX_BATCH_FRAMES);
     if (more && GetSafeHwnd())
         PostMessage(WM_FRAMES_QUEUED, 0, 0);
+    const size_t dropped = m_Queue.TakeDropped();
+    // A full batch is no loss: the lists show its latest frames and count
+    // all, the log, the export files and the tracked variable take each.
     CCanBatcher batcher;
-    bool overloaded = false;
     for (const CanMessage& f : frames) {
         if (!I_IsShown((int)f.Id)) {
             I_AddCandidate((int)f.Id);
@@ -433,7 +435,6 @@ void CCanViewer::ProcessQueued()
         }
         m_LogRing.Append(f);
         if (batcher.Accept(f)) {
-            overloaded = true;
             UpdateView(batcher.Batch(), false);
             batcher.Clear();
         }
@@ -441,8 +442,8 @@ void CCanViewer::ProcessQueued()
     if (!batcher.Empty())
         UpdateView(batcher.Batch(), false);
     FinishBatches();
-    if (!frames.empty())
-        m_pHost->BatchesProcessed(overloaded);
+    if (!frames.empty() || dropped)
+        m_pHost->BatchesProcessed((int)dropped);
 }
 
 void CCanViewer::I_ShowBit(int line, bool state)

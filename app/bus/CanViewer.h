@@ -40,9 +40,10 @@ public:
     virtual CCanComunication* GetCan() { return nullptr; }
     // A message box on the monitor (a refused cycle time).
     virtual void ShowMessage(CWnd* parent, const CString& text);
-    // After the window thread took one portion of queued frames: overloaded
-    // when a batch of it reached the limit of accepted frames.
-    virtual void BatchesProcessed(bool overloaded) { (void)overloaded; }
+    // After the window thread took one portion of queued frames: dropped is
+    // the number of frames lost since the portion before, because the
+    // hand-off queue was full (0: every frame was taken).
+    virtual void BatchesProcessed(int dropped) { (void)dropped; }
 };
 
 class CCanViewer : public CColorBkDialog

@@ -186,7 +186,10 @@ void CCanReceiveQueue::Push(const CanMessage& frame)
     HWND post = nullptr;
     UINT message = 0;
     EnterCriticalSection(&m_cs);
-    m_Frames.push_back(frame);
+    if (m_Frames.size() < m_nCapacity)
+        m_Frames.push_back(frame);
+    else
+        ++m_nDropped;
     if (!m_bPosted && m_hTarget) {
         m_bPosted = true;
         post = m_hTarget;
@@ -238,6 +241,15 @@ void CCanReceiveQueue::Clear()
     EnterCriticalSection(&m_cs);
     m_Frames.clear();
     LeaveCriticalSection(&m_cs);
+}
+
+size_t CCanReceiveQueue::TakeDropped()
+{
+    EnterCriticalSection(&m_cs);
+    size_t n = m_nDropped;
+    m_nDropped = 0;
+    LeaveCriticalSection(&m_cs);
+    return n;
 }
 
 bool CCanBatcher::Accept(const CanMessage& frame)
