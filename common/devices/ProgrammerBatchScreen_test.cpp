@@ -219,9 +219,10 @@ TEST_F(ScreenProgrammerBatch, AFailedBoardIsCountedInTheNextHeader)
     failing.vandrelPath = host.vandrelPath;
     failing.nextDevice = {true, true, true, false};
     programmer.SetProgrammerCallback(&HOST::Callback, &failing);
-    auto closeFailed = [] {
+    // Only the second board's dialog stays open in its error state.
+    auto closeFailed = [&failing] {
         HWND d = ThreadBox(true);
-        if (!d || !IsWindowEnabled(GetDlgItem(d, 1013)))
+        if (failing.asked != 2 || !d || !IsWindowEnabled(GetDlgItem(d, 1013)))
             return false;
         SendMessageW(GetDlgItem(d, 1013), BM_CLICK, 0, 0);
         return true;
