@@ -5,6 +5,7 @@
 #include "ValueListDialog.h"
 #include "WindowPositionManager.h"
 #include "XFile.h"
+#include <algorithm>
 #include <mmsystem.h>
 #include <stdio.h>
 
@@ -161,36 +162,78 @@ void CCanViewer::BuildMenuBar()
 void CCanViewer::InitGrids()
 {
     CNoxSettings* look = m_Frame.GetSettings();
+    struct COLUMN
+    {
+        const wchar_t* title;
+        int width;            // the least width
+        const wchar_t* widest; // the widest value the column shows, or null
+    };
     struct GridDef
     {
         CListGrid* grid;
         UINT id;
         CStatic* place;
-        std::vector<std::pair<const wchar_t*, int>> columns;
+        std::vector<COLUMN> columns;
     };
+    // The widest values: an extended identifier, eight data bytes, a count
+    // and a cycle time of ten digits.
+    const wchar_t* const id = L"0x1FFFFFFF";
+    const wchar_t* const number = L"4294967295";
     GridDef defs[] = {
         {&m_TxGrid, ID_TX_GRID, &m_TxPlace,
-         {{L"Msg-ID", 80}, {L"Len", 40}, {L"Ext", 30}, {L"Data", 200}, {L"Cycle(ms)", 65}, {L"Count", 40},
-          {L"Send", 60}}},
+         {{L"Msg-ID", 80, id}, {L"Len", 40, L"8"}, {L"Ext", 30, nullptr},
+          {L"Data", 200, L"0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff"}, {L"Cycle(ms)", 65, number},
+          {L"Count", 40, number}, {L"Send", 60, nullptr}}},
         {&m_RxGrid, ID_RX_GRID, &m_RxPlace,
-         {{L"Msg-ID", 80}, {L"Len", 40}, {L"Ext", 30}, {L"Data", 200}, {L"Cycle(ms)", 65}, {L"Count", 40},
-          {L"", 20}}},
-        {&m_TxVarGrid, ID_TXVAR_GRID, &m_TxVarPlace, {{L"Var", 100}, {L"Value", 60}}},
-        {&m_RxVarGrid, ID_RXVAR_GRID, &m_RxVarPlace, {{L"Var", 100}, {L"Value", 60}}},
+         {{L"Msg-ID", 80, id}, {L"Len", 40, L"8"}, {L"Ext", 30, nullptr},
+          {L"Data", 200, L"0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff "}, {L"Cycle(ms)", 65, number},
+          {L"Count", 40, number}, {L"", 20, nullptr}}},
+        {&m_TxVarGrid, ID_TXVAR_GRID, &m_TxVarPlace, {{L"Var", 100, nullptr}, {L"Value", 60, nullptr}}},
+        {&m_RxVarGrid, ID_RXVAR_GRID, &m_RxVarPlace, {{L"Var", 100, nullptr}, {L"Value", 60, nullptr}}},
     };
+    int wider = 0; // what the lists lack at the window's size
     for (GridDef& d : defs) {
         CStringArray titles;
         for (auto& c : d.columns)
-            titles.Add(c.first);
+            titles.Add(c.title);
         d.grid->Create(d.place, d.id, titles, false);
         d.grid->SetColorSheme(look);
         d.grid->EnableSelection(false);
         d.grid->SetMasterBkColor(look->Col_ClientBackground);
-        for (int x = 0; x < (int)d.columns.size(); ++x)
-            d.grid->SetCellWidth(x, d.columns[(size_t)x].second);
+        // Each column as wide as its title in the grid's font and its
+        // widest value in the lines' font, with the cell's margins.
+        CClientDC dc(d.grid);
+        CFont* old = dc.SelectObject(d.grid->GetCellStdFont());
+        int total = 0;
+        for (int x = 0; x < (int)d.columns.size(); ++x) {
+            const COLUMN& c = d.columns[(size_t)x];
+            int width = c.width;
+            dc.SelectObject(d.grid->GetCellStdFont());
+            if (*c.title)
+                width = std::max(width, (int)dc.GetTextExtent(c.title, (int)wcslen(c.title)).cx + 12);
+            dc.SelectObject(&m_Font);
+            if (c.widest)
+                width = std::max(width, (int)dc.GetTextExtent(c.widest, (int)wcslen(c.widest)).cx + 12);
+            d.grid->SetCellWidth(x, width);
+            total += width;
+        }
+        dc.SelectObject(old);
+        if (d.grid == &m_TxGrid || d.grid == &m_RxGrid) {
+            CRect place;
+            d.place->GetWindowRect(&place);
+            wider = std::max(wider, total + ::GetSystemMetrics(SM_CXVSCROLL) + 2 - place.Width());
+        }
     }
     m_RxVarGrid.SetAutoSortRows(false);
     m_bGridsReady = true;
+    if (wider > 0) {
+        // The lists take the width the window grows by.
+        CRect window;
+        GetWindowRect(&window);
+        SetWindowPos(nullptr, 0, 0, window.Width() + wider, window.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_nMinWidth = std::max(m_nMinWidth, window.Width() + wider);
+    }
     I_ResizeGrids();
 }
 
