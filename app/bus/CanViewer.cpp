@@ -282,8 +282,10 @@ void CCanViewer::ResetContent()
     m_RxMessages.RemoveAll();
     m_TxMessages.RemoveAll();
     m_ShownRxIds.RemoveAll();
+    I_FlushExport();
     m_ExportFiles.clear();
     m_ExportIds.clear();
+    m_ExportPending.clear();
     FillProjectVariables();
     m_ExtraRxCandidates.RemoveAll();
     UpdateExtraRxMenuText();
@@ -600,8 +602,9 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
 
 void CCanViewer::I_RecordFrames(const std::vector<CanMessage>& frames, bool exportOn)
 {
-    // One record per frame, each file written once per batch.
-    std::vector<std::string> records(m_ExportFiles.size());
+    // One record per frame; the files are written once per portion.
+    std::vector<std::string>& records = m_ExportPending;
+    records.resize(m_ExportFiles.size());
     for (const CanMessage& f : frames) {
         int entry = I_FindRx(f.Id);
         if (entry < 0)
@@ -646,13 +649,20 @@ void CCanViewer::I_RecordFrames(const std::vector<CanMessage>& frames, bool expo
             }
         }
     }
-    for (size_t k = 0; k < records.size(); ++k)
-        if (!records[k].empty())
-            AppendExportText(m_ExportFiles[k], records[k]);
+}
+
+void CCanViewer::I_FlushExport()
+{
+    for (size_t k = 0; k < m_ExportPending.size() && k < m_ExportFiles.size(); ++k)
+        if (!m_ExportPending[k].empty()) {
+            AppendExportText(m_ExportFiles[k], m_ExportPending[k]);
+            m_ExportPending[k].clear();
+        }
 }
 
 void CCanViewer::FinishBatches()
 {
+    I_FlushExport();
     if (!m_bGridsReady)
         return;
     if (m_bLinesAdded)

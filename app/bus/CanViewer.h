@@ -95,6 +95,8 @@ public:
     void UpdateView(CCanBatch& batch, bool repaint = true);
     // The export records and the tracked variable's samples of the frames.
     void I_RecordFrames(const std::vector<CCanComunication::CanMessage>& frames, bool exportOn);
+    // Writes the pending export records to their files.
+    void I_FlushExport();
     void FinishBatches();
     void SelectExtraRxMessages();
     void OnToggleAllHexDec();
@@ -202,6 +204,7 @@ protected:
     CCanReceiveQueue m_Queue;
     std::vector<CString> m_ExportFiles;
     std::vector<DWORD> m_ExportIds; // identifier of each export file
+    std::vector<std::string> m_ExportPending; // records not yet written, per file
     std::vector<WORD> m_TrackingSamples;
     CANBUSVAR* m_pTrackedVar = nullptr;
     CRITICAL_SECTION m_csTracking; // guards m_pTrackingWnd against the feeding side

@@ -78,8 +78,12 @@ add_test(NAME CanMonitor.LiveTransmitRefused
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py txerr --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
+add_test(NAME CanMonitor.LiveExport
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py --seconds 10 --rate 8000 export --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
+         WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMonitor.LiveFullSpeed CanMonitor.LiveStress CanMonitor.LiveTransmit
-                     CanMonitor.LiveTransmitRefused CanMonitor.LiveReceive PROPERTIES TIMEOUT 400
+                     CanMonitor.LiveTransmitRefused CanMonitor.LiveReceive CanMonitor.LiveExport PROPERTIES TIMEOUT 400
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 set_tests_properties(CanMonitor.LiveStress PROPERTIES ENVIRONMENT "WINEDEBUG=warn+heap")
 # The placement that the screen case saved on closing, read back from the
