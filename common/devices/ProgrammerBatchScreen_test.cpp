@@ -36,6 +36,17 @@ HWND ThreadBox(bool programmerDialog)
     return find.found;
 }
 
+// The operator closes the programming dialog once its close button is
+// enabled; false while there is none.
+bool CloseFinishedDialog()
+{
+    HWND d = ThreadBox(true);
+    if (!d || !IsWindowEnabled(GetDlgItem(d, 1013)))
+        return false;
+    SendMessageW(GetDlgItem(d, 1013), BM_CLICK, 0, 0);
+    return true;
+}
+
 // Records the headers each dialog gets.
 class RecordingProgrammer : public CProgrammer
 {
@@ -178,14 +189,7 @@ TEST_F(ScreenProgrammerBatch, FailingDeviceRaisesTheErrorEventAndFailsTheBatch)
     programmer.SetProgrammerCallback(&ScriptedHost::Callback, &host);
     host.nextDevice = {true, true, false};
     // Each failed dialog stays open: the operator closes it.
-    auto closeFailed = [] {
-        HWND d = ThreadBox(true);
-        if (!d || !IsWindowEnabled(GetDlgItem(d, 1013)))
-            return false;
-        SendMessageW(GetDlgItem(d, 1013), BM_CLICK, 0, 0);
-        return true;
-    };
-    TestTimerScript script({closeFailed, closeFailed});
+    TestTimerScript script({CloseFinishedDialog, CloseFinishedDialog});
     EXPECT_FALSE(programmer.Execute());
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(host.events.Matches({"11", "1:2", "7", "4", "1:2", "7", "4", "1:2", "12"}));
@@ -220,13 +224,7 @@ TEST_F(ScreenProgrammerBatch, AFailedBoardIsCountedInTheNextHeader)
     failing.nextDevice = {true, true, true, false};
     programmer.SetProgrammerCallback(&HOST::Callback, &failing);
     // Only the second board's dialog stays open in its error state.
-    auto closeFailed = [&failing] {
-        HWND d = ThreadBox(true);
-        if (failing.asked != 2 || !d || !IsWindowEnabled(GetDlgItem(d, 1013)))
-            return false;
-        SendMessageW(GetDlgItem(d, 1013), BM_CLICK, 0, 0);
-        return true;
-    };
+    auto closeFailed = [&failing] { return failing.asked == 2 && CloseFinishedDialog(); };
     TestTimerScript script({closeFailed});
     EXPECT_FALSE(programmer.Execute());
     EXPECT_TRUE(script.Done());
