@@ -282,9 +282,12 @@ bool CProgPowerSupply::SetVoltage(int channel, double volts)
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
     if (IsPortOpen() && !ok) {
-        // Refused or not answered: the panel shows what the supply holds.
+        // Refused or not answered: the panel shows what the supply holds;
+        // the refusal's code stays for the caller.
+        const BYTE refusal = m_nEaError;
         double reported = 0;
         m_Channels[channel - 1].dVoltage = GetSetVoltage(channel, reported) ? reported : before;
+        m_nEaError = refusal;
     }
     I_NoteResult(channel, ok);
     DrawControl();
@@ -311,8 +314,10 @@ bool CProgPowerSupply::SetCurrent(int channel, double amperes)
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
     if (IsPortOpen() && !ok) {
+        const BYTE refusal = m_nEaError;
         double reported = 0;
         m_Channels[channel - 1].dCurrent = GetSetCurrent(channel, reported) ? reported : before;
+        m_nEaError = refusal;
     }
     I_NoteResult(channel, ok);
     DrawControl();
