@@ -473,6 +473,17 @@ TEST(CanOpenEditEds, DeviceFilesKeepTheirObjectsAndNameWhatTheySkip)
     EXPECT_EQ(nullptr, edit.FindEntry(0x2FFF));
     EXPECT_STREQ(L"read, write", CCanOpenEditModel::GetCanOpenAccessText(0x23));
 
+    // The error history in compact storage: all 255 sub-indexes.
+    Editor stack;
+    CCanOpenEditModel stackEdit(&stack.project);
+    stackEdit.ImportEdsText(EdsFixture(L"stack_test.eds"), message);
+    ENTRY* errors = stackEdit.FindEntry(0x1003);
+    ASSERT_NE(nullptr, errors);
+    ASSERT_EQ(256, errors->Elements.GetSize());
+    EXPECT_EQ(255, errors->Elements[255].SubID);
+    EXPECT_EQ(255ull, errors->Elements[0].NumValue);
+    EXPECT_EQ(14, errors->Elements[255].Type);
+
     // Compact storage gives its sub-objects one by one; a record of which
     // only sub-index 0 is given keeps it.
     Editor io;

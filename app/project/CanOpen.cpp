@@ -548,8 +548,10 @@ bool CCanOpen::ReadEDS(CString text)
             // sub-index 0 their number; names and values that differ stand
             // in the object's "Name" and "Value" lists.
             checkValue(*section);
-            if (compact > 254)
-                problems.Add(CStringHelper::Format(L"[%s] CompactSubObj: %d Unterobjekte sind mehr als 254",
+            // Sub-indexes 1 to 255: stacks' own files describe the error
+            // history 0x1003 with CompactSubObj=255.
+            if (compact > 255)
+                problems.Add(CStringHelper::Format(L"[%s] CompactSubObj: %d Unterobjekte sind mehr als 255",
                                                    section->name.GetString(), compact));
             first->name = L"NrOfObjects";
             first->dataType = 5;
@@ -563,7 +565,7 @@ bool CCanOpen::ReadEDS(CString text)
                 use(names);
             if (values)
                 use(values);
-            for (int s = 1; s <= compact && s <= 254; ++s) {
+            for (int s = 1; s <= compact && s <= 255; ++s) {
                 CANOPEN_DICTIONARY_ELEMENT* element = entry->AddElement();
                 fill(element, *section);
                 element->subIndex = (BYTE)s;

@@ -5,7 +5,7 @@ practice, and damaged files made from them, each with one fault.
 
 - stack_test.eds: a CANopen stack's test file. Its ManufacturerObjects list
   counts 0 objects (its key 1 stands behind the count), the PDO objects are
-  in no list, sub-index 0 of 0x1003 is compact storage, one listed object is
+  in no list, the error history 0x1003 is compact storage of all 255 sub-indexes, one listed object is
   REAL32.
 - drive.eds: a servo drive of the CiA 402 profile. Process data objects with
   the access types rww and rwr, signed and unsigned types of every width,
@@ -100,7 +100,7 @@ def stack_test():
     text = file_info('stack_test.eds', 'Test device of a CANopen stack') + device_info('Stack test device')
     text += mandatory()
     text += object_list('OptionalObjects', [0x1003, 0x1008, 0x1017])
-    text += ('[1003]\nParameterName=Pre-defined error field\nObjectType=0x8\nCompactSubObj=8\nDataType=0x0007\n'
+    text += ('[1003]\nParameterName=Pre-defined error field\nObjectType=0x8\nCompactSubObj=255\nDataType=0x0007\n'
              'AccessType=ro\nPDOMapping=0\n\n')
     text += var('1008', 'Manufacturer device name', 9, 'const', 'TEST DEVICE')
     text += var('1017', 'Producer heartbeat time', 6, 'rw', '0x0000')
