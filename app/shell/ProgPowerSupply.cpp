@@ -281,14 +281,8 @@ bool CProgPowerSupply::SetVoltage(int channel, double volts)
         if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
-    if (IsPortOpen() && !ok) {
-        // Refused or not answered: the panel shows what the supply holds;
-        // the refusal's code stays for the caller.
-        const BYTE refusal = m_nEaError;
-        double reported = 0;
-        m_Channels[channel - 1].dVoltage = GetSetVoltage(channel, reported) ? reported : before;
-        m_nEaError = refusal;
-    }
+    if (IsPortOpen() && !ok)
+        m_Channels[channel - 1].dVoltage = I_ReportedSetValue(channel, true, before);
     I_NoteResult(channel, ok);
     DrawControl();
     return ok;
@@ -313,12 +307,8 @@ bool CProgPowerSupply::SetCurrent(int channel, double amperes)
         if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
-    if (IsPortOpen() && !ok) {
-        const BYTE refusal = m_nEaError;
-        double reported = 0;
-        m_Channels[channel - 1].dCurrent = GetSetCurrent(channel, reported) ? reported : before;
-        m_nEaError = refusal;
-    }
+    if (IsPortOpen() && !ok)
+        m_Channels[channel - 1].dCurrent = I_ReportedSetValue(channel, false, before);
     I_NoteResult(channel, ok);
     DrawControl();
     return ok;
@@ -359,6 +349,17 @@ bool CProgPowerSupply::SetOutput(int channel, bool on)
     I_NoteResult(channel, ok);
     DrawControl();
     return ok;
+}
+
+double CProgPowerSupply::I_ReportedSetValue(int channel, bool voltage, double before)
+{
+    // Refused or not answered: the panel shows what the supply holds; the
+    // refusal's code stays for the caller.
+    const BYTE refusal = m_nEaError;
+    double reported = 0;
+    bool read = voltage ? GetSetVoltage(channel, reported) : GetSetCurrent(channel, reported);
+    m_nEaError = refusal;
+    return read ? reported : before;
 }
 
 void CProgPowerSupply::I_NoteResult(int channel, bool ok)

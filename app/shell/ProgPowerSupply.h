@@ -151,6 +151,9 @@ protected:
     // The error mark of the channel after a set command that reached an
     // open port: set when the command failed, cleared when it succeeded.
     void I_NoteResult(int channel, bool ok);
+    // After a failed set command: the set voltage (or current) the supply
+    // reports, else before.
+    double I_ReportedSetValue(int channel, bool voltage, double before);
 
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
