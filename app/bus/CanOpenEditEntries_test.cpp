@@ -378,3 +378,187 @@ TEST(CanOpenEditEdsSample, Write)
         ASSERT_TRUE(coretest::WriteAll(CString(target) + L"\\" + name, bytes));
     }
 }
+
+namespace {
+
+// The whole block as text, for telling whether an import changed it.
+std::string DescribeBlock(CProjectFile::CANOPEN& block)
+{
+    std::string out = bustest::Narrow(block.DeviceName) + " " + std::to_string(block.HeartbeatTimer) + "\n";
+    for (int i = 0; i < block.Dictionary.GetSize(); ++i) {
+        ENTRY* e = block.Dictionary[i];
+        out += std::to_string(e->EntryID) + " " + bustest::Narrow(e->EntryName) + " " + std::to_string(e->ObjectType) +
+               (e->Enabled ? " on:" : " off:");
+        for (int k = 0; k < e->Elements.GetSize(); ++k) {
+            const ELEMENT& el = e->Elements[k];
+            out += " [" + std::to_string(el.SubID) + " " + bustest::Narrow(el.ElementName) + " " +
+                   std::to_string(el.Type) + " " + std::to_string(el.Access) + " " + std::to_string(el.PDO) + " " +
+                   std::to_string(el.NumValue) + " " + bustest::Narrow(el.Value) + "]";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+CString EdsFixture(LPCWSTR name)
+{
+    return ReadText(bustest::Fixture(CString(L"eds/") + name));
+}
+
+} // namespace
+
+// Device files of three kinds: everything their lists name is kept, and
+// every section that is not taken over is named with its reason.
+TEST(CanOpenEditEds, DeviceFilesKeepTheirObjectsAndNameWhatTheySkip)
+{
+    const struct
+    {
+        LPCWSTR file;
+        std::vector<LPCWSTR> named;
+    } cases[] = {
+        {L"stack_test.eds",
+         {L"[1400]", L"[1600]", L"[1800]", L"[1A00]", L"[2000]", L"[2001]", L"[2002]", L"[2003]", L"[2004]",
+          L"[2005]", L"[3002]", L"[3004]"}},
+        {L"drive.eds", {L"[2FFF]", L"0x2100 Gear ratio", L"[ManufacturerObjects]: SupportedObjects=11"}},
+        {L"io_device.eds", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(bustest::Narrow(c.file));
+        Editor e;
+        CCanOpenEditModel edit(&e.project);
+        CString message;
+        CCanOpenEditModel::EnResult result = edit.ImportEdsText(EdsFixture(c.file), message);
+        EXPECT_EQ(c.named.empty() ? CCanOpenEditModel::RESULT_STORED : CCanOpenEditModel::RESULT_STORED_WARNING,
+                  result)
+            << bustest::Narrow(message);
+        for (LPCWSTR name : c.named)
+            EXPECT_NE(-1, message.Find(name)) << bustest::Narrow(name) << " in " << bustest::Narrow(message);
+        // A section that was taken over is not named.
+        EXPECT_EQ(-1, message.Find(L"[1018]")) << bustest::Narrow(message);
+        EXPECT_EQ(-1, message.Find(L"[6040]")) << bustest::Narrow(message);
+    }
+
+    Editor e;
+    CCanOpenEditModel edit(&e.project);
+    CString message;
+    edit.ImportEdsText(EdsFixture(L"drive.eds"), message);
+    const struct
+    {
+        WORD index;
+        int position, sub;
+        BYTE type, access;
+        ULONGLONG value;
+        LPCWSTR text;
+    } elements[] = {
+        {0x2000, 1, 1, 8, 0x23, 0x400, L"1024"},   // rww
+        {0x2000, 3, 3, 29, 0x13, 0, L"0"},         // rwr
+        {0x2000, 4, 4, 14, 0x03, 12000, L"12000"},
+        {0x2010, 1, 1, 32, 0x13, (ULONGLONG)-20000LL, L"-20000"},
+        {0x2010, 3, 3, 32, 0x23, 0x14C08, L"85000"},
+        {0x6040, 0, 0, 8, 0x23, 0, L"0"},
+        {0x6060, 0, 0, 26, 0x23, (ULONGLONG)-1LL, L"-1"},
+        {0x6064, 0, 0, 32, 0x13, (ULONGLONG)-2147483648LL, L"-2147483648"},
+        {0x607A, 0, 0, 32, 0x23, 2147483647, L"2147483647"},
+    };
+    for (const auto& x : elements) {
+        SCOPED_TRACE(testing::Message() << std::hex << x.index << " sub " << x.sub);
+        ELEMENT* el = edit.FindElement(x.index, x.position);
+        ASSERT_NE(nullptr, el);
+        EXPECT_EQ(x.sub, el->SubID);
+        EXPECT_EQ(x.type, el->Type);
+        EXPECT_EQ(x.access, el->Access);
+        EXPECT_EQ(x.value, el->NumValue);
+        EXPECT_STREQ(x.text, el->Value);
+    }
+    EXPECT_EQ(nullptr, edit.FindEntry(0x2FFF));
+    EXPECT_STREQ(L"read, write", CCanOpenEditModel::GetCanOpenAccessText(0x23));
+
+    // The error history in compact storage: all 255 sub-indexes.
+    Editor stack;
+    CCanOpenEditModel stackEdit(&stack.project);
+    stackEdit.ImportEdsText(EdsFixture(L"stack_test.eds"), message);
+    ENTRY* errors = stackEdit.FindEntry(0x1003);
+    ASSERT_NE(nullptr, errors);
+    ASSERT_EQ(256, errors->Elements.GetSize());
+    EXPECT_EQ(255, errors->Elements[255].SubID);
+    EXPECT_EQ(255ull, errors->Elements[0].NumValue);
+    EXPECT_EQ(14, errors->Elements[255].Type);
+
+    // Compact storage gives its sub-objects one by one; a record of which
+    // only sub-index 0 is given keeps it.
+    Editor io;
+    CCanOpenEditModel module(&io.project);
+    ASSERT_EQ(CCanOpenEditModel::RESULT_STORED, module.ImportEdsText(EdsFixture(L"io_device.eds"), message))
+        << bustest::Narrow(message);
+    ENTRY* inputs = module.FindEntry(0x6000);
+    ASSERT_NE(nullptr, inputs);
+    ASSERT_EQ(3, inputs->Elements.GetSize());
+    EXPECT_STREQ(L"NrOfObjects", inputs->Elements[0].ElementName);
+    EXPECT_EQ(2ull, inputs->Elements[0].NumValue);
+    EXPECT_STREQ(L"Read input 8-bit1", inputs->Elements[1].ElementName);
+    EXPECT_STREQ(L"Inputs 9 to 16", inputs->Elements[2].ElementName);
+    EXPECT_EQ(1, inputs->Elements[2].PDO);
+    ENTRY* outputs = module.FindEntry(0x6200);
+    ASSERT_EQ(3, outputs->Elements.GetSize());
+    EXPECT_EQ(0ull, outputs->Elements[1].NumValue);
+    EXPECT_EQ(0xFFull, outputs->Elements[2].NumValue);
+    EXPECT_EQ(0x23, outputs->Elements[2].Access);
+    ENTRY* record = module.FindEntry(0x2000);
+    ASSERT_EQ(1, record->Elements.GetSize());
+    EXPECT_EQ(2, record->ObjectType);
+}
+
+// A damaged file is refused as a whole, with the section and the key of
+// its fault, and the dictionary stays as it was.
+TEST(CanOpenEditEds, DamagedFilesAreRefusedWhole)
+{
+    const struct
+    {
+        LPCWSTR file;
+        std::vector<LPCWSTR> named;
+    } cases[] = {
+        {L"cut.eds", {L"[2010sub2]: Zeile \"Data\"", L"[ManufacturerObjects] 4=0x6040: Abschnitt [6040] fehlt",
+                      L"[2010sub2] DataType fehlt"}},
+        {L"wide_index.eds", {L"[ManufacturerObjects] 3=0x123456: kein Objektindex"}},
+        {L"int8_range.eds", {L"[6060] DefaultValue: -200 liegt nicht im Bereich -128 bis 127"}},
+        {L"record_short.eds", {L"[2000] SubNumber=7, aber nur 5"}},
+        {L"no_datatype.eds", {L"[6041] DataType fehlt", L"[6041] AccessType fehlt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(bustest::Narrow(c.file));
+        Editor e;
+        CString message, caption;
+        e.edit->AddEntry(Values(0x2000, L"Werte", 2, 8, 3), message, caption);
+        e.Block().DeviceName = L"Vorher";
+        CCanOpenEditModel edit(&e.project);
+        const std::string before = DescribeBlock(e.Block());
+        message.Empty();
+        EXPECT_EQ(CCanOpenEditModel::RESULT_REFUSED, edit.ImportEdsText(EdsFixture(c.file), message));
+        for (LPCWSTR name : c.named)
+            EXPECT_NE(-1, message.Find(name)) << bustest::Narrow(name) << " in " << bustest::Narrow(message);
+        EXPECT_EQ(before, DescribeBlock(e.Block()));
+        EXPECT_FALSE(edit.m_bModified);
+    }
+}
+
+// The three device files imported and exported again, for python's
+// configparser on the Linux side.
+TEST(CanOpenEditEdsSample, WriteImported)
+{
+    char target[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("KELMIO_CANOPEN_IMPORT", target, MAX_PATH))
+        GTEST_SKIP() << "KELMIO_CANOPEN_IMPORT not set";
+    for (LPCWSTR name : {L"stack_test.eds", L"drive.eds", L"io_device.eds"}) {
+        Editor e;
+        CCanOpenEditModel edit(&e.project);
+        CString message;
+        CCanOpenEditModel::EnResult result = edit.ImportEdsText(EdsFixture(name), message);
+        ASSERT_TRUE(result == CCanOpenEditModel::RESULT_STORED || result == CCanOpenEditModel::RESULT_STORED_WARNING)
+            << bustest::Narrow(message);
+        CString text = edit.ExportEdsText(name);
+        char* ansi = CStringHelper::MakeAnsi(text, true, 1252);
+        std::string bytes(ansi);
+        delete[] ansi;
+        ASSERT_TRUE(coretest::WriteAll(CString(target) + L"\\" + name, bytes));
+    }
+}

@@ -19,7 +19,14 @@ CCanOpenEditModel::EnResult CCanOpenEditModel::ImportEdsText(const CString& text
     CCanOpen eds;
     // "$NODEID" values are read with the unit's node.
     eds.nodeId = (BYTE)GetNodeId();
-    eds.ReadEDS(text);
+    if (!eds.ReadEDS(text)) {
+        // Half a file is no file: nothing of it is taken over.
+        message = L"Die Datei folgt dem EDS-Format nicht und wurde nicht importiert; das Dictionary bleibt "
+                  L"unver\u00e4ndert.\r\n";
+        for (INT_PTR i = 0; i < eds.problems.GetSize(); ++i)
+            message += eds.problems[i] + L"\r\n";
+        return RESULT_REFUSED;
+    }
     if (text.IsEmpty() || eds.dictionary.GetSize() == 0) {
         message = L"Die Datei enth\u00e4lt keine CANopen-Objekte; das Dictionary bleibt unver\u00e4ndert.";
         return RESULT_REFUSED;
@@ -49,10 +56,17 @@ CCanOpenEditModel::EnResult CCanOpenEditModel::ImportEdsText(const CString& text
     Block().DeviceName = m_strDeviceName;
     Block().HeartbeatTimer = m_wHeartbeat;
     m_bModified = true;
-    if (refused.IsEmpty())
+    CString skipped;
+    for (INT_PTR i = 0; i < eds.skipped.GetSize(); ++i)
+        skipped += eds.skipped[i] + L"\r\n";
+    if (refused.IsEmpty() && skipped.IsEmpty())
         return RESULT_STORED;
-    message = L"Diese Objekte haben einen Datentyp, den das Projekt nicht kennt, und wurden nicht "
-              L"importiert:\r\n" + refused;
+    if (!refused.IsEmpty())
+        message = L"Diese Objekte haben einen Datentyp, den das Projekt nicht kennt, und wurden nicht "
+                  L"importiert:\r\n" + refused;
+    if (!skipped.IsEmpty())
+        message += CString(message.IsEmpty() ? L"" : L"\r\n") +
+                   L"Diese Abschnitte der Datei wurden nicht importiert:\r\n" + skipped;
     return RESULT_STORED_WARNING;
 }
 

@@ -5,6 +5,7 @@
 #include "ValueListDialog.h"
 #include "WindowPositionManager.h"
 #include "XFile.h"
+#include <algorithm>
 #include <mmsystem.h>
 #include <stdio.h>
 
@@ -161,36 +162,78 @@ void CCanViewer::BuildMenuBar()
 void CCanViewer::InitGrids()
 {
     CNoxSettings* look = m_Frame.GetSettings();
+    struct COLUMN
+    {
+        const wchar_t* title;
+        int width;            // the least width
+        const wchar_t* widest; // the widest value the column shows, or null
+    };
     struct GridDef
     {
         CListGrid* grid;
         UINT id;
         CStatic* place;
-        std::vector<std::pair<const wchar_t*, int>> columns;
+        std::vector<COLUMN> columns;
     };
+    // The widest values: an extended identifier, eight data bytes, a count
+    // and a cycle time of ten digits.
+    const wchar_t* const id = L"0x1FFFFFFF";
+    const wchar_t* const number = L"4294967295";
     GridDef defs[] = {
         {&m_TxGrid, ID_TX_GRID, &m_TxPlace,
-         {{L"Msg-ID", 80}, {L"Len", 40}, {L"Ext", 30}, {L"Data", 200}, {L"Cycle(ms)", 65}, {L"Count", 40},
-          {L"Send", 60}}},
+         {{L"Msg-ID", 80, id}, {L"Len", 40, L"8"}, {L"Ext", 30, nullptr},
+          {L"Data", 200, L"0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff"}, {L"Cycle(ms)", 65, number},
+          {L"Count", 40, number}, {L"Send", 60, nullptr}}},
         {&m_RxGrid, ID_RX_GRID, &m_RxPlace,
-         {{L"Msg-ID", 80}, {L"Len", 40}, {L"Ext", 30}, {L"Data", 200}, {L"Cycle(ms)", 65}, {L"Count", 40},
-          {L"", 20}}},
-        {&m_TxVarGrid, ID_TXVAR_GRID, &m_TxVarPlace, {{L"Var", 100}, {L"Value", 60}}},
-        {&m_RxVarGrid, ID_RXVAR_GRID, &m_RxVarPlace, {{L"Var", 100}, {L"Value", 60}}},
+         {{L"Msg-ID", 80, id}, {L"Len", 40, L"8"}, {L"Ext", 30, nullptr},
+          {L"Data", 200, L"0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff "}, {L"Cycle(ms)", 65, number},
+          {L"Count", 40, number}, {L"", 20, nullptr}}},
+        {&m_TxVarGrid, ID_TXVAR_GRID, &m_TxVarPlace, {{L"Var", 100, nullptr}, {L"Value", 60, nullptr}}},
+        {&m_RxVarGrid, ID_RXVAR_GRID, &m_RxVarPlace, {{L"Var", 100, nullptr}, {L"Value", 60, nullptr}}},
     };
+    int wider = 0; // what the lists lack at the window's size
     for (GridDef& d : defs) {
         CStringArray titles;
         for (auto& c : d.columns)
-            titles.Add(c.first);
+            titles.Add(c.title);
         d.grid->Create(d.place, d.id, titles, false);
         d.grid->SetColorSheme(look);
         d.grid->EnableSelection(false);
         d.grid->SetMasterBkColor(look->Col_ClientBackground);
-        for (int x = 0; x < (int)d.columns.size(); ++x)
-            d.grid->SetCellWidth(x, d.columns[(size_t)x].second);
+        // Each column as wide as its title in the grid's font and its
+        // widest value in the lines' font, with the cell's margins.
+        CClientDC dc(d.grid);
+        CFont* old = dc.SelectObject(d.grid->GetCellStdFont());
+        int total = 0;
+        for (int x = 0; x < (int)d.columns.size(); ++x) {
+            const COLUMN& c = d.columns[(size_t)x];
+            int width = c.width;
+            dc.SelectObject(d.grid->GetCellStdFont());
+            if (*c.title)
+                width = std::max(width, (int)dc.GetTextExtent(c.title, (int)wcslen(c.title)).cx + 12);
+            dc.SelectObject(&m_Font);
+            if (c.widest)
+                width = std::max(width, (int)dc.GetTextExtent(c.widest, (int)wcslen(c.widest)).cx + 12);
+            d.grid->SetCellWidth(x, width);
+            total += width;
+        }
+        dc.SelectObject(old);
+        if (d.grid == &m_TxGrid || d.grid == &m_RxGrid) {
+            CRect place;
+            d.place->GetWindowRect(&place);
+            wider = std::max(wider, total + ::GetSystemMetrics(SM_CXVSCROLL) + 2 - place.Width());
+        }
     }
     m_RxVarGrid.SetAutoSortRows(false);
     m_bGridsReady = true;
+    if (wider > 0) {
+        // The lists take the width the window grows by.
+        CRect window;
+        GetWindowRect(&window);
+        SetWindowPos(nullptr, 0, 0, window.Width() + wider, window.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_nMinWidth = std::max(m_nMinWidth, window.Width() + wider);
+    }
     I_ResizeGrids();
 }
 
@@ -239,8 +282,10 @@ void CCanViewer::ResetContent()
     m_RxMessages.RemoveAll();
     m_TxMessages.RemoveAll();
     m_ShownRxIds.RemoveAll();
+    I_FlushExport();
     m_ExportFiles.clear();
     m_ExportIds.clear();
+    m_ExportPending.clear();
     FillProjectVariables();
     m_ExtraRxCandidates.RemoveAll();
     UpdateExtraRxMenuText();
@@ -424,8 +469,10 @@ void CCanViewer::ProcessQueued()
     bool more = m_Queue.TakeSome(frames, 100 * MAX_BATCH_FRAMES);
     if (more && GetSafeHwnd())
         PostMessage(WM_FRAMES_QUEUED, 0, 0);
+    const size_t dropped = m_Queue.TakeDropped();
+    // A full batch is no loss: the lists show its latest frames and count
+    // all, the log, the export files and the tracked variable take each.
     CCanBatcher batcher;
-    bool overloaded = false;
     for (const CanMessage& f : frames) {
         if (!I_IsShown((int)f.Id)) {
             I_AddCandidate((int)f.Id);
@@ -433,7 +480,6 @@ void CCanViewer::ProcessQueued()
         }
         m_LogRing.Append(f);
         if (batcher.Accept(f)) {
-            overloaded = true;
             UpdateView(batcher.Batch(), false);
             batcher.Clear();
         }
@@ -441,8 +487,8 @@ void CCanViewer::ProcessQueued()
     if (!batcher.Empty())
         UpdateView(batcher.Batch(), false);
     FinishBatches();
-    if (!frames.empty())
-        m_pHost->BatchesProcessed(overloaded);
+    if (!frames.empty() || dropped)
+        m_pHost->BatchesProcessed((int)dropped);
 }
 
 void CCanViewer::I_ShowBit(int line, bool state)
@@ -464,6 +510,7 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
     if (!m_bActive || !m_bGridsReady) {
         batch.Frames.clear();
         batch.Counts.clear();
+        batch.All.clear();
         return;
     }
     bool exportOn = m_pHost->GetExportOption();
@@ -510,19 +557,6 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
         MSG_ENTRY& e = m_RxMessages[entry];
         DWORD cycle = ApplyBatchRecord(e, f, c);
         CString data = DataText(e.Data, (int)e.Length);
-        CString path;
-        if (exportOn)
-            for (size_t k = 0; k < m_ExportIds.size() && path.IsEmpty(); ++k)
-                if (m_ExportIds[k] == f.Id)
-                    path = m_ExportFiles[k];
-        std::string record;
-        if (!path.IsEmpty()) {
-            char stamp[24];
-            sprintf(stamp, "\r\n%d ", (int)f.TimeStamp);
-            record = stamp;
-            for (int k = 0; k < data.GetLength(); ++k)
-                record += (char)data[k];
-        }
         m_RxGrid.SetCellTextQuick(3, e.GridLine, data);
         CString text;
         text.Format(L"%d", (int)cycle);
@@ -539,18 +573,11 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
             if (v.BitFlag) {
                 bool state = value != 0;
                 bool old = m_RxVarGrid.GetCellDataQ(1, v.GridLine) != nullptr;
-                if (!path.IsEmpty())
-                    record += state ? " 1" : " 0";
                 if (state != old) {
                     I_ShowBit(v.GridLine, state);
                     changed = true;
                 }
             } else {
-                if (!path.IsEmpty()) {
-                    char num[16];
-                    sprintf(num, " %d", (int)value);
-                    record += num;
-                }
                 WORD low = (WORD)(value & 0xFFFF);
                 if ((UINT_PTR)m_RxVarGrid.GetCellDataQ(1, v.GridLine) != low) {
                     m_RxVarGrid.SetCellTextQuick(1, v.GridLine, ValueText(value, v.Hex != 0));
@@ -558,16 +585,13 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
                     changed = true;
                 }
             }
-            if (&v == m_pTrackedVar) {
-                FeedTracking((WORD)(value & 0xFFFF));
-                m_TrackingSamples.push_back((WORD)(value & 0xFFFF));
-                if (m_TrackingSamples.size() > 1000)
-                    m_TrackingSamples.erase(m_TrackingSamples.begin());
-            }
         }
-        if (!path.IsEmpty())
-            AppendExportText(path, record);
     }
+    // The lists show the latest frame of each identifier; the export files
+    // and the tracked variable take every frame, in the order received. A
+    // batch made by hand without its frames stands for one frame a record.
+    I_RecordFrames(batch.All.empty() ? batch.Frames : batch.All, exportOn);
+    batch.All.clear();
     batch.Frames.clear();
     batch.Counts.clear();
     m_bLinesAdded |= added;
@@ -576,8 +600,69 @@ void CCanViewer::UpdateView(CCanBatch& batch, bool repaint)
         FinishBatches();
 }
 
+void CCanViewer::I_RecordFrames(const std::vector<CanMessage>& frames, bool exportOn)
+{
+    // One record per frame; the files are written once per portion.
+    std::vector<std::string>& records = m_ExportPending;
+    records.resize(m_ExportFiles.size());
+    for (const CanMessage& f : frames) {
+        int entry = I_FindRx(f.Id);
+        if (entry < 0)
+            continue;
+        const MSG_ENTRY& e = m_RxMessages[entry];
+        int file = -1;
+        if (exportOn)
+            for (size_t k = 0; k < m_ExportIds.size() && file < 0; ++k)
+                if (m_ExportIds[k] == f.Id)
+                    file = (int)k;
+        const bool tracked = m_pTrackedVar && m_pTrackedVar->MsgId == f.Id && m_pTrackedVar->GridLine > 0;
+        if (file < 0 && !tracked)
+            continue;
+        std::string* record = file >= 0 ? &records[(size_t)file] : nullptr;
+        if (record) {
+            char stamp[24];
+            sprintf(stamp, "\r\n%d ", (int)f.TimeStamp);
+            *record += stamp;
+            CString data = DataText(f.Data, (int)e.Length);
+            for (int k = 0; k < data.GetLength(); ++k)
+                *record += (char)data[k];
+        }
+        ULONGLONG data64 = FrameData64(f.Data);
+        for (int k = m_RxVars.GetSize() - 1; k >= 0; --k) {
+            CANBUSVAR& v = m_RxVars[k];
+            if (v.MsgId != f.Id || v.GridLine <= 0)
+                continue;
+            DWORD value = DecodeValue(data64, v.StartBit, v.BitLength);
+            if (record) {
+                char num[16];
+                if (v.BitFlag)
+                    strcpy(num, value != 0 ? " 1" : " 0");
+                else
+                    sprintf(num, " %d", (int)value);
+                *record += num;
+            }
+            if (&v == m_pTrackedVar) {
+                FeedTracking((WORD)(value & 0xFFFF));
+                m_TrackingSamples.push_back((WORD)(value & 0xFFFF));
+                if (m_TrackingSamples.size() > 1000)
+                    m_TrackingSamples.erase(m_TrackingSamples.begin());
+            }
+        }
+    }
+}
+
+void CCanViewer::I_FlushExport()
+{
+    for (size_t k = 0; k < m_ExportPending.size() && k < m_ExportFiles.size(); ++k)
+        if (!m_ExportPending[k].empty()) {
+            AppendExportText(m_ExportFiles[k], m_ExportPending[k]);
+            m_ExportPending[k].clear();
+        }
+}
+
 void CCanViewer::FinishBatches()
 {
+    I_FlushExport();
     if (!m_bGridsReady)
         return;
     if (m_bLinesAdded)

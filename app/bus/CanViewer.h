@@ -40,9 +40,10 @@ public:
     virtual CCanComunication* GetCan() { return nullptr; }
     // A message box on the monitor (a refused cycle time).
     virtual void ShowMessage(CWnd* parent, const CString& text);
-    // After the window thread took one portion of queued frames: overloaded
-    // when a batch of it reached the limit of accepted frames.
-    virtual void BatchesProcessed(bool overloaded) { (void)overloaded; }
+    // After the window thread took one portion of queued frames: dropped is
+    // the number of frames lost since the portion before, because the
+    // hand-off queue was full (0: every frame was taken).
+    virtual void BatchesProcessed(int dropped) { (void)dropped; }
 };
 
 class CCanViewer : public CColorBkDialog
@@ -92,6 +93,10 @@ public:
     // repaint false the caller repaints the Rx list once for several batches
     // (FinishBatches).
     void UpdateView(CCanBatch& batch, bool repaint = true);
+    // The export records and the tracked variable's samples of the frames.
+    void I_RecordFrames(const std::vector<CCanComunication::CanMessage>& frames, bool exportOn);
+    // Writes the pending export records to their files.
+    void I_FlushExport();
     void FinishBatches();
     void SelectExtraRxMessages();
     void OnToggleAllHexDec();
@@ -199,6 +204,7 @@ protected:
     CCanReceiveQueue m_Queue;
     std::vector<CString> m_ExportFiles;
     std::vector<DWORD> m_ExportIds; // identifier of each export file
+    std::vector<std::string> m_ExportPending; // records not yet written, per file
     std::vector<WORD> m_TrackingSamples;
     CANBUSVAR* m_pTrackedVar = nullptr;
     CRITICAL_SECTION m_csTracking; // guards m_pTrackingWnd against the feeding side

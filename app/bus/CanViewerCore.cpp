@@ -186,7 +186,10 @@ void CCanReceiveQueue::Push(const CanMessage& frame)
     HWND post = nullptr;
     UINT message = 0;
     EnterCriticalSection(&m_cs);
-    m_Frames.push_back(frame);
+    if (m_Frames.size() < m_nCapacity)
+        m_Frames.push_back(frame);
+    else
+        ++m_nDropped;
     if (!m_bPosted && m_hTarget) {
         m_bPosted = true;
         post = m_hTarget;
@@ -240,6 +243,15 @@ void CCanReceiveQueue::Clear()
     LeaveCriticalSection(&m_cs);
 }
 
+size_t CCanReceiveQueue::TakeDropped()
+{
+    EnterCriticalSection(&m_cs);
+    size_t n = m_nDropped;
+    m_nDropped = 0;
+    LeaveCriticalSection(&m_cs);
+    return n;
+}
+
 bool CCanBatcher::Accept(const CanMessage& frame)
 {
     bool found = false;
@@ -254,6 +266,7 @@ bool CCanBatcher::Accept(const CanMessage& frame)
         m_Batch.Frames.push_back(frame);
         m_Batch.Counts.push_back(1);
     }
+    m_Batch.All.push_back(frame);
     return ++m_nAccepted >= MAX_BATCH_FRAMES;
 }
 
@@ -261,6 +274,7 @@ void CCanBatcher::Clear()
 {
     m_Batch.Frames.clear();
     m_Batch.Counts.clear();
+    m_Batch.All.clear();
     m_nAccepted = 0;
 }
 

@@ -44,6 +44,10 @@ enum
     LOG_SIZE = 1000,
     MAX_BATCH_FRAMES = 21, // accepted frames per batch: the cycle times rest on it
     MAX_EXPORT_LINES = 15, // Rx lines 1 to 14 get export files
+    // Frames the hand-off queue holds at most, about a minute of a full
+    // 1 Mbit/s bus: a window thread that stops taking them costs memory up
+    // to here, the frames beyond are dropped and counted.
+    MAX_QUEUED_FRAMES = 500000,
 };
 
 // The 8 data bytes as one value, byte 0 in the least significant byte.
@@ -140,10 +144,16 @@ public:
     bool TakeSome(std::vector<CCanComunication::CanMessage>& out, size_t max);
     size_t Size();
     void Clear();
+    // The frames dropped because the queue was full since the last call.
+    size_t TakeDropped();
+    // For tests: a smaller bound than MAX_QUEUED_FRAMES.
+    void SetCapacity(size_t frames) { m_nCapacity = frames; }
 
 private:
     CRITICAL_SECTION m_cs;
     std::vector<CCanComunication::CanMessage> m_Frames;
+    size_t m_nCapacity = MAX_QUEUED_FRAMES;
+    size_t m_nDropped = 0;
     HWND m_hTarget;
     UINT m_nMessage;
     bool m_bPosted;
@@ -157,6 +167,9 @@ struct CCanBatch
 {
     std::vector<CCanComunication::CanMessage> Frames;
     std::vector<int> Counts;
+    // Every accepted frame, in the order received: the export files and the
+    // tracked variable take each of them.
+    std::vector<CCanComunication::CanMessage> All;
 };
 class CCanBatcher
 {

@@ -324,3 +324,22 @@ TEST(CanViewerTxData, VariablesWrittenIntoTheirBitsOnly)
             EXPECT_EQ(c.after[i], data[i]) << "start " << c.start << " bits " << c.bits << " byte " << i;
     }
 }
+
+// A queue at its bound drops the frames beyond it and counts them, once.
+TEST(CanViewerQueue, FullQueueCountsWhatItDrops)
+{
+    canview::CCanReceiveQueue queue;
+    queue.SetCapacity(3);
+    CCanComunication::CanMessage f;
+    for (int i = 0; i < 5; ++i) {
+        f.Id = (DWORD)(0x100 + i);
+        queue.Push(f);
+    }
+    EXPECT_EQ(3u, queue.Size());
+    EXPECT_EQ(2u, queue.TakeDropped());
+    EXPECT_EQ(0u, queue.TakeDropped());
+    std::vector<CCanComunication::CanMessage> out;
+    queue.TakeAll(out);
+    ASSERT_EQ(3u, out.size());
+    EXPECT_EQ(0x102u, out[2].Id);
+}

@@ -4,6 +4,7 @@
 // identifiers with a tracked variable on a sixth; the driver compares the
 // counts written here with what it sent.
 #include "CanViewerTestUtil.h"
+#include "StringHelper.h"
 #include <stdio.h>
 
 using namespace cantest;
@@ -122,6 +123,73 @@ TEST(LiveCanMonitorRx, ReceivesWhatPythonCanSends)
     ASSERT_TRUE(f != nullptr);
     for (int i = 0; i < viewer.m_RxMessages.GetSize(); ++i)
         fprintf(f, "%X %u\n", (unsigned)viewer.m_RxMessages[i].Id, (unsigned)viewer.m_RxMessages[i].Count);
+    fclose(f);
+    can.EnableCallback(false);
+    can.Close();
+}
+
+namespace {
+
+// Counts what the monitor reports as dropped.
+class DropCountingHost : public FakeHost
+{
+public:
+    long long dropped = 0;
+    int portions = 0;
+    void BatchesProcessed(int n) override
+    {
+        dropped += n;
+        ++portions;
+    }
+};
+
+} // namespace
+
+// python-can sends at the pace of a full 1 Mbit/s bus over five identifiers
+// with the export files on (canmon_live.py export): every file must hold
+// exactly the frames of its identifier in the order sent, and the tracked
+// variable one sample per frame; the driver compares what is written here
+// with what it sent.
+TEST(LiveCanMonitorExport, EveryFrameInItsFileAndOneSampleEach)
+{
+    KELMIO_REQUIRE_CANMON_BUS();
+    DropCountingHost host;
+    host.exportOn = true;
+    host.workPath = OutDir();
+    for (DWORD id = 0x181; id <= 0x185; ++id)
+        host.vars.push_back(Var(CStringHelper::Format(L"Wert%X", (unsigned)id).GetString(), id, 0, 16, true));
+    CCanViewer viewer(&host);
+    CC can(devtest::BinDir() + L"\\CADLL");
+    host.can = &can;
+    ASSERT_TRUE(viewer.CreateViewer(nullptr));
+    viewer.EnableCyclicSend(true);
+    viewer.ShowWindow(SW_SHOW);
+    CListGrid& rx = viewer.RxVarGrid();
+    int tracked = VarLine(rx, L"Wert181");
+    ASSERT_GT(tracked, 0);
+    viewer.OnRxVarDoubleClick(0, tracked);
+    ASSERT_TRUE(viewer.GetTrackedVar() != nullptr);
+    const DWORD trackedId = viewer.GetTrackedVar()->MsgId;
+
+    can.SetReceiverCallback(&CCanViewer::ReceiveCallback, &viewer);
+    ASSERT_TRUE(can.Open(CC::PCAN_USB)) << Narrow(can.GetLastErrorText(false));
+    CC::CanMessage ready = devtest::MakeFrame(READY_ID, false, {1});
+    ASSERT_TRUE(can.Send(ready));
+    ASSERT_TRUE(PumpUntil([&] { return IsCandidate(viewer, END_ID); }, 240000)) << "no end frame from the peer";
+    PumpFor(200);
+
+    EXPECT_EQ(0, host.dropped) << "nothing dropped, so no banner";
+    EXPECT_GT(host.portions, 0);
+    EXPECT_EQ(5u, viewer.ExportFiles().size());
+    FILE* f = _wfopen(OutDir() + L"\\export_result.txt", L"wb");
+    ASSERT_TRUE(f != nullptr);
+    fprintf(f, "tracked %X\n", (unsigned)trackedId);
+    for (int i = 0; i < viewer.m_RxMessages.GetSize(); ++i)
+        fprintf(f, "count %X %u\n", (unsigned)viewer.m_RxMessages[i].Id, (unsigned)viewer.m_RxMessages[i].Count);
+    for (const CString& file : viewer.ExportFiles())
+        fprintf(f, "file %s\n", Narrow(file).c_str());
+    for (WORD sample : viewer.TrackingSamples())
+        fprintf(f, "sample %u\n", (unsigned)sample);
     fclose(f);
     can.EnableCallback(false);
     can.Close();

@@ -107,3 +107,70 @@ TEST(ScreenCanMonitor, PictureWithReceivedLinesAndPlacementSaved)
     EXPECT_FALSE(saved.IsEmpty());
     parent.DestroyWindow();
 }
+
+// At the window's opening size every column of both lists is wide enough
+// for its widest value in the grid's font: counts of five digits and more,
+// eight data bytes, extended identifiers. The picture is kept as
+// can_monitor_columns.bmp.
+TEST(ScreenCanMonitor, ColumnsShowTheirWholeValuesAtTheOpeningSize)
+{
+    if (!_wgetenv(L"KELMIO_SCREEN_TESTS"))
+        GTEST_SKIP() << "runs in the screen case only";
+    BusTestApp();
+    FakeHost host;
+    host.vars = {Var(L"Drehzahl", 0x181, 8, 16, true), Var(L"Sollwert", 0x1ABCDEF0, 0, 16, false)};
+    ClosedProbe parent;
+    ASSERT_TRUE(parent.Make());
+    CCanViewer viewer(&host);
+    ASSERT_TRUE(viewer.CreateViewer(&parent));
+    viewer.EnableCyclicSend(true);
+    viewer.SetWindowPos(nullptr, 30, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    viewer.ShowWindow(SW_SHOW);
+    std::vector<CCanComunication::CanMessage> frames;
+    for (int i = 0; i < 16286; ++i)
+        frames.push_back(Frame(0x181, {0xff, 0xfe, 0xfd, 0xfc, 0xfb, 0xfa, 0xf9, 0xf8}, (DWORD)(i * 100000)));
+    Deliver(viewer, frames);
+    PumpUntil([] { return false; }, 300);
+    viewer.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpUntil([] { return false; }, 300);
+    CRect r;
+    viewer.GetWindowRect(&r);
+    ASSERT_TRUE(SaveScreenBmp("can_monitor_columns.bmp", r));
+
+    int line = RxLineOf(viewer, L"0x181");
+    ASSERT_GT(line, 0);
+    EXPECT_EQ(CString(L"16286"), Cell(viewer.RxGrid(), 5, line));
+    EXPECT_EQ(CString(L"0xff 0xfe 0xfd 0xfc 0xfb 0xfa 0xf9 0xf8 "), Cell(viewer.RxGrid(), 3, line));
+    for (CListGrid* grid : {&viewer.RxGrid(), &viewer.TxGrid()}) {
+        CClientDC dc(grid);
+        CFont* old = dc.SelectObject(grid->GetCellStdFont());
+        for (int y = 0; y < grid->GetRows(); ++y)
+            for (int x = 0; x < grid->GetCols(); ++x) {
+                CString text = Cell(*grid, x, y);
+                if (text.IsEmpty())
+                    continue;
+                // In the cell's own font.
+                LOGFONTW lf = grid->GetCellFont(x, y);
+                CFont font;
+                font.CreateFontIndirect(&lf);
+                dc.SelectObject(&font);
+                int need = dc.GetTextExtent(text).cx;
+                dc.SelectObject(grid->GetCellStdFont());
+                EXPECT_LE(need + 4, grid->GetCellWidth(x))
+                    << (grid == &viewer.RxGrid() ? "Rx" : "Tx") << " column " << x << " line " << y << ": "
+                    << Narrow(text);
+            }
+        // The widest values the columns must hold, in the lines' font.
+        LOGFONTW lf = grid->GetCellFont(0, 1);
+        CFont lineFont;
+        lineFont.CreateFontIndirect(&lf);
+        dc.SelectObject(&lineFont);
+        for (const auto& c : {std::make_pair(5, L"4294967295"), std::make_pair(4, L"4294967295"),
+                              std::make_pair(0, L"0x1FFFFFFF"),
+                              std::make_pair(3, L"0xff 0xff 0xff 0xff 0xff 0xff 0xff 0xff")})
+            EXPECT_LE(dc.GetTextExtent(c.second).cx + 4, grid->GetCellWidth(c.first)) << "column " << c.first;
+        dc.SelectObject(old);
+    }
+    viewer.DestroyWindow();
+    parent.DestroyWindow();
+}

@@ -271,6 +271,41 @@ TEST_F(CanViewerWindow, ExportFilesFollowTheirIdentifier)
     }
 }
 
+// Frames of one identifier arriving faster than the view shows them: the
+// list shows the latest, the export file holds every frame in order and the
+// tracked variable gets one sample per frame.
+TEST_F(CanViewerWindow, ExportFileAndTrackingTakeEveryFrame)
+{
+    coretest::TempDir dir(L"kelmio_canexp_all");
+    host.exportOn = true;
+    host.workPath = dir.Path();
+    Open();
+    viewer->OnRxVarDoubleClick(0, VarLine(viewer->RxVarGrid(), L"Drehzahl"));
+    ASSERT_TRUE(viewer->GetTrackedVar() != nullptr);
+    std::vector<CanMessage> frames;
+    std::string expected = "Timestamp Byte0 Byte1 Byte2  Drehzahl Schalter";
+    for (int i = 0; i < 500; ++i) {
+        frames.push_back(Frame(0x181, {(BYTE)(i & 1), (BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
+        char record[80];
+        sprintf(record, "\r\n%d 0x%.2x 0x%.2x 0x%.2x  %d %d", 1000 + i, i & 1, i & 0xFF, i >> 8, i, i & 1);
+        expected += record;
+        // Another identifier in between, shown but not tracked.
+        if (i % 7 == 0)
+            frames.push_back(Frame(0x182, {(BYTE)i}, (DWORD)(1000 + i)));
+    }
+    Deliver(*viewer, frames);
+    EXPECT_EQ(CString(L"500"), Cell(viewer->RxGrid(), 5, RxLineOf(*viewer, L"0x181")));
+    CString file181;
+    for (const CString& f : viewer->ExportFiles())
+        if (Narrow(f).find("0x181") != std::string::npos)
+            file181 = f;
+    ASSERT_FALSE(file181.IsEmpty());
+    EXPECT_EQ(expected, coretest::ReadAll(file181));
+    ASSERT_EQ(500u, viewer->TrackingSamples().size());
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ((WORD)i, viewer->TrackingSamples()[(size_t)i]) << i;
+}
+
 TEST_F(CanViewerWindow, ExportOffWritesNoFile)
 {
     coretest::TempDir dir(L"kelmio_canexp_off");

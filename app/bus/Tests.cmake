@@ -78,8 +78,12 @@ add_test(NAME CanMonitor.LiveTransmitRefused
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py txerr --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
+add_test(NAME CanMonitor.LiveExport
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py --seconds 10 --rate 8000 export --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
+         WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMonitor.LiveFullSpeed CanMonitor.LiveStress CanMonitor.LiveTransmit
-                     CanMonitor.LiveTransmitRefused CanMonitor.LiveReceive PROPERTIES TIMEOUT 400
+                     CanMonitor.LiveTransmitRefused CanMonitor.LiveReceive CanMonitor.LiveExport PROPERTIES TIMEOUT 400
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 set_tests_properties(CanMonitor.LiveStress PROPERTIES ENVIRONMENT "WINEDEBUG=warn+heap")
 # The placement that the screen case saved on closing, read back from the
@@ -190,6 +194,26 @@ kelmio_gtest_cases(CanOpenExport.WriteSample NO_SKIPS)
 add_test(NAME CanOpenExport.PythonChecksFiles
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py' '${_canopen_export_dir}/code2.eds' '${_canopen_export_dir}/code3.eds' '${_canopen_export_dir}/code5.eds' && '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/check_canopen_export.py' '${_canopen_export_dir}'")
 set_tests_properties(CanOpenExport.PythonChecksFiles PROPERTIES FIXTURES_REQUIRED CanOpenExportSample)
+
+# Device files imported by the CANopen editor and exported again: the
+# fixtures are what their script writes; python's configparser finds every
+# listed object of the original in the export, and the exports hold what an
+# EDS must.
+set(_canopen_import_dir ${CMAKE_BINARY_DIR}/canopenimport)
+file(MAKE_DIRECTORY ${_canopen_import_dir}/fixtures)
+add_test(NAME EdsFixtures.MatchTheirScript
+         COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/eds/make_eds_fixtures.py' '${_canopen_import_dir}/fixtures' && for f in '${CMAKE_SOURCE_DIR}/testdata/bus/eds/'*.eds; do cmp \"$f\" '${_canopen_import_dir}/fixtures/'\"$(basename \"$f\")\" || exit 1; done")
+add_test(NAME CanOpenImport.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenEditEdsSample.WriteImported
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(CanOpenImport.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_CANOPEN_IMPORT=Z:${_canopen_import_dir}"
+  FIXTURES_SETUP CanOpenImportSample
+  TIMEOUT 300)
+kelmio_gtest_cases(CanOpenImport.WriteSample NO_SKIPS)
+add_test(NAME CanOpenImport.PythonComparesFiles
+         COMMAND sh -c "set -e; d='${CMAKE_SOURCE_DIR}/testdata/bus/eds'; o='${_canopen_import_dir}'; '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/check_eds_import.py' \"$d/stack_test.eds\" \"$o/stack_test.eds\" \"$d/drive.eds\" \"$o/drive.eds\" \"$d/io_device.eds\" \"$o/io_device.eds\"; '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py' \"$o/stack_test.eds\" \"$o/drive.eds\" \"$o/io_device.eds\"")
+set_tests_properties(CanOpenImport.PythonComparesFiles PROPERTIES FIXTURES_REQUIRED CanOpenImportSample)
 
 # The C templates of the CANopen bus symbols, written by bus_tests, built
 # and run with the Linux side's compiler: 16-bit ports, a 32-bit pointer

@@ -21,7 +21,11 @@ send them, then S seconds (default 30) at about R frames per second (default
 equal what was sent, and its saved log must hold the last 1000 frames in the
 order sent.  CASE stress: S seconds as fast as possible while the window
 resets, resizes and saves its log; every saved log must be well formed, and
-with WINEDEBUG=warn+heap Wine must report no heap fault.
+with WINEDEBUG=warn+heap Wine must report no heap fault.  CASE export: S
+seconds at about R frames per second over five identifiers with the export
+files on; every identifier's file must hold exactly its frames in the order
+sent, the tracked variable (the first 16 bits of 0x181) one sample per frame,
+and the monitor must report nothing dropped.
 
 Exit code 0 when every check passed.
 """
@@ -136,9 +140,62 @@ def check_txerr(received, counts_path):
               seen, counts.get("before"), counts.get("sent")))
 
 
+def check_export(out, per_id, sent):
+    """The export files and the tracked samples against what was sent."""
+    path = os.path.join(out, "export_result.txt")
+    if not check(os.path.exists(path), "no export result written"):
+        return
+    tracked, counts, files, samples = None, {}, [], []
+    for line in open(path, encoding="latin-1"):
+        kind, _, rest = line.strip().partition(" ")
+        if kind == "tracked":
+            tracked = int(rest, 16)
+        elif kind == "count":
+            cid, c = rest.split()
+            counts[int(cid, 16)] = int(c)
+        elif kind == "file":
+            files.append(rest)
+        elif kind == "sample":
+            samples.append(int(rest))
+    record = re.compile(r"(\d+) ((?:0x[0-9a-f]{2} ){8}) (-?\d+)")
+    for cid in IDS:
+        check(counts.get(cid) == sent[cid], "0x%X: the monitor counted %s, python-can sent %d" % (
+            cid, counts.get(cid), sent[cid]))
+        name = [f for f in os.listdir(out) if f.endswith("_Export_TX_0x%03x.txt" % cid)]
+        if not check(len(name) == 1, "0x%X: %d export files" % (cid, len(name))):
+            continue
+        with open(os.path.join(out, name[0]), "rb") as f:
+            lines = f.read().decode("cp1252").split("\r\n")
+        check(lines[0] == "Timestamp Byte0 Byte1 Byte2 Byte3 Byte4 Byte5 Byte6 Byte7  Wert%X" % cid,
+              "0x%X: header %r" % (cid, lines[0]))
+        rows, bad = [], 0
+        for text in lines[1:]:
+            m = record.fullmatch(text)
+            if not m:
+                bad += 1
+                continue
+            data = bytes(int(b, 16) for b in m.group(2).split())
+            rows.append(data)
+            if int(m.group(3)) != int.from_bytes(data[:2], "little"):
+                bad += 1
+        check(bad == 0, "0x%X: %d records not well formed" % (cid, bad))
+        check(rows == per_id[cid], "0x%X: the file holds %d records, python-can sent %d frames%s" % (
+            cid, len(rows), len(per_id[cid]), "" if len(rows) != len(per_id[cid]) else " (other order or data)"))
+        print("0x%X: %d records of %d frames, in the order sent: %s" % (
+            cid, len(rows), len(per_id[cid]), rows == per_id[cid]), flush=True)
+    if check(tracked in per_id, "tracked identifier %r" % tracked):
+        expected = [int.from_bytes(d[:2], "little") for d in per_id[tracked]]
+        # The monitor keeps the last 1000 samples.
+        check(len(expected) >= 1000 and samples == expected[-1000:],
+              "tracked 0x%X: %d samples kept, the last 1000 of %d frames expected" % (
+                  tracked, len(samples), len(expected)))
+        print("tracked 0x%X: the last %d samples are the last frames' values: %s" % (
+            tracked, len(samples), samples == expected[-1000:]), flush=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("case", choices=["full", "stress", "tx", "txerr", "rx"])
+    ap.add_argument("case", choices=["full", "stress", "tx", "txerr", "rx", "export"])
     ap.add_argument("--seconds", type=float, default=30)
     ap.add_argument("--rate", type=float, default=8000)
     ap.add_argument("command", nargs=argparse.REMAINDER)
@@ -148,7 +205,8 @@ def main():
     test = {"full": "LiveCanMonitor.FullSpeedNoFrameLost", "stress": "LiveCanMonitor.StressResetResizeSave",
             "tx": "LiveCanMonitorTx.SendsOnceCyclicallyAndStops",
             "txerr": "LiveCanMonitorTx.RefusedSendShowsErr",
-            "rx": "LiveCanMonitorRx.ReceivesWhatPythonCanSends"}[args.case]
+            "rx": "LiveCanMonitorRx.ReceivesWhatPythonCanSends",
+            "export": "LiveCanMonitorExport.EveryFrameInItsFileAndOneSampleEach"}[args.case]
     with tempfile.TemporaryDirectory(prefix="kelmio_canmon_") as out, CanBusServer(0) as bus:
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port,
                    KELMIO_CANMON_OUT="Z:" + out.replace("/", "\\"))
@@ -165,12 +223,14 @@ def main():
         sent = {cid: 0 for cid in IDS}
         rates = []
         history = []
+        per_id = {cid: [] for cid in IDS}  # every frame's data, per identifier, in the order sent
         n = 0
         if check(ready, "the monitor did not announce itself"):
             def send(k):
                 cid, data = frame(k)
                 py.send(can.Message(arbitration_id=cid, is_extended_id=False, data=data))
                 sent[cid] += 1
+                per_id[cid].append(data)
                 history.append((cid, data))
                 if len(history) > 2000:
                     del history[:1000]
@@ -245,6 +305,20 @@ def main():
                         send_raw(cid, bytes([5]))
                     for r in rates:
                         print(r, flush=True)
+            elif args.case == "export":
+                start = time.monotonic()
+                while True:
+                    now = time.monotonic() - start
+                    if now >= args.seconds:
+                        break
+                    due = int(now * args.rate)
+                    while n < due:
+                        send(n)
+                        n += 1
+                    time.sleep(0.001)
+                t2 = time.monotonic()
+                print("paced: %d frames in %.1f s (%.0f frames/s, aimed at %.0f)" % (
+                    n, t2 - start, n / max(t2 - start, 1e-9), args.rate), flush=True)
             elif args.case == "full":
                 t0 = time.monotonic()
                 for _ in range(10000):
@@ -322,6 +396,8 @@ def main():
                                        for c in IDS + [0x186]), flush=True)
             ext = sorted(set(f[2] for f in bus.frames if f[3] == 0x800))
             check(ext == [True], "0x800 at the bus server: extended flags %r" % ext)
+        if args.case == "export" and ready:
+            check_export(out, per_id, sent)
         if args.case == "txerr" and ready:
             check_txerr(received, os.path.join(out, "txerr_counts.txt"))
         if args.case == "stress":

@@ -511,6 +511,11 @@ void CPaneProjectView::Undo()
     else if (m_RestoreSnapshot)
         m_RestoreSnapshot();
     DeselectAll();
+    // The restored wires are laid anew over the restored symbols, as a
+    // change of page lays them: a route kept from the snapshot may no
+    // longer fit, and an unrouted long one would not be drawn at all.
+    ResetWireRoutes();
+    Redraw(true);
 }
 
 void CPaneProjectView::DeleteSelection()

@@ -416,6 +416,40 @@ TEST_F(ScreenSheetEdit, DeleteAndUndo)
     EXPECT_EQ(2, model.m_Project.symbols.GetSize()) << "nothing left to undo";
 }
 
+// A wire taken back by Ctrl+Z is drawn at once, also one that was stored
+// unrouted with a route text of many legs (as a loaded project keeps it).
+TEST_F(ScreenSheetEdit, UndoDrawsTheRestoredWires)
+{
+    int a = AddGate(100, 100), c = AddGate(400, 300);
+    AddWire(a, L"Q", c, L"A");
+    view->Redraw(true);
+    CProjectFile::WIREDATA& wire = model.m_Project.wires[0];
+    ASSERT_GE(wire.RouteCount, 2);
+    wire.RoutingInfo = L"0:H40|V20|H20|V20|H20|V20|H20|V20|H20|V20|H40";
+    wire.RouteCount = 0;
+    model.TakeSnapshot();
+    model.m_Project.wires.RemoveAt(0);
+    view->Redraw(true);
+    view->Undo();
+    ASSERT_EQ(1, model.m_Project.wires.GetSize());
+    const CProjectFile::WIREDATA& back = model.m_Project.wires[0];
+    ASSERT_GE(back.RouteCount, 2) << "routed again";
+    // The same route a change of page gives, and on the screen.
+    std::vector<std::pair<int, int>> route;
+    for (int i = 0; i < back.RouteCount; ++i)
+        route.push_back({back.Route[i].x, back.Route[i].y});
+    view->ResetWireRoutes();
+    view->Redraw(true);
+    std::vector<std::pair<int, int>> page;
+    for (int i = 0; i < model.m_Project.wires[0].RouteCount; ++i)
+        page.push_back({model.m_Project.wires[0].Route[i].x, model.m_Project.wires[0].Route[i].y});
+    EXPECT_EQ(page, route);
+    PumpUntil([] { return false; }, 100);
+    const CPoint p0(back.Route[0]), p1(back.Route[1]);
+    CPoint mid((p0.x + p1.x) / 2, (p0.y + p1.y) / 2);
+    EXPECT_NE(ScreenPixel(CPoint(mid.x, mid.y + 30)), ScreenPixel(mid)) << "the wire is on the screen";
+}
+
 TEST_F(ScreenSheetEdit, ADoubleClickShowsTheSymbolsInformation)
 {
     AddGate(100, 100);

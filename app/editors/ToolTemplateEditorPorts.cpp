@@ -152,7 +152,10 @@ int CToolTemplateEditor::AddPortLine(CString name, CString symbol, int index, CS
     m_Exclusions.SetUserAttrib(0, other, L"INDEX", number);
     m_Exclusions.SetUserAttrib(0, other, L"GROUP", kind);
     m_Exclusions.SetUserAttrib(0, other, L"FILE", symbol);
-    m_Exclusions.ModifyCellStyle(0, other, 0, QGS_CHECKBOX);
+    // An exclusion names the other entry's symbol file: an entry without
+    // one cannot be excluded and offers no check box.
+    if (!symbol.IsEmpty())
+        m_Exclusions.ModifyCellStyle(0, other, 0, QGS_CHECKBOX);
     m_Exclusions.SetCheckboxCheck(0, other, false);
     m_Exclusions.SetCellTextQ(1, other, name);
     return line;
@@ -215,8 +218,14 @@ void CToolTemplateEditor::OnExclusionToggled(int y)
     const CString file = m_Exclusions.GetUserAttrib(0, y, L"FILE");
     CHardwareConfig* t = GetSelectedTemplate();
     CHardwareConfig::PORTENTRY* port = GetLinePort(m_nSelPortLine);
-    if (file.IsEmpty() || m_Components.GetUserAttrib(0, m_nSelPortLine, L"GROUP").IsEmpty() || !t || !port)
+    if (file.IsEmpty() || m_Components.GetUserAttrib(0, m_nSelPortLine, L"GROUP").IsEmpty() || !t || !port) {
+        // Nothing to store: no tick stays that the template would not keep.
+        if (m_Exclusions.GetCheckboxCheck(0, y)) {
+            m_Exclusions.SetCheckboxCheck(0, y, false);
+            m_Exclusions.Redraw();
+        }
         return;
+    }
     const bool checked = m_Exclusions.GetCheckboxCheck(0, y);
     if (checked && port->muteCount >= CHardwareConfig::MAX_MUTES) {
         // The template holds fifty exclusions per port.

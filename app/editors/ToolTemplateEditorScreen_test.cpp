@@ -594,6 +594,34 @@ TEST_F(ScreenToolTemplateEditor, ExclusionsFollowThePortAndToggleBack)
     EXPECT_EQ(selected, e.m_nSelPortLine);
 }
 
+// An entry without a symbol file cannot be excluded: it offers no check
+// box, and a tick that reaches it anyway is taken back and stores nothing.
+TEST_F(ScreenToolTemplateEditor, AnEntryWithoutSymbolOffersNoExclusion)
+{
+    WINDOW_REQUIRE_SCREEN();
+    CHardwareConfig& t = templates[0];
+    ASSERT_LT(t.inputCount, (int)CHardwareConfig::MAX_ENTRIES);
+    t.inputs[t.inputCount].Clear();
+    t.inputs[t.inputCount].name = L"Ohne Symbol";
+    ++t.inputCount;
+    ScriptedEditor& e = Open();
+    Select(0);
+    ClickPort(0, LineOf(L"Taster"));
+    const std::string before = AllPorts(templates[0]);
+    int bare = -1;
+    for (int y = 1; y < e.m_Exclusions.GetRows(); ++y)
+        if (e.m_Exclusions.GetCellString(1, y) == L"Ohne Symbol")
+            bare = y;
+    ASSERT_GT(bare, 0);
+    EXPECT_EQ(0u, e.m_Exclusions.GetCellStyle(0, bare) & QGS_CHECKBOX);
+    EXPECT_NE(0u, e.m_Exclusions.GetCellStyle(0, ExclusionLineOf(L"DigOut")) & QGS_CHECKBOX);
+    ToggleExclusion(bare);
+    EXPECT_FALSE(e.m_Exclusions.GetCheckboxCheck(0, bare));
+    EXPECT_EQ(before, AllPorts(templates[0]));
+    EXPECT_FALSE(e.m_bChanged);
+    EXPECT_FALSE(templates[0].modified);
+}
+
 TEST_F(ScreenToolTemplateEditor, TheFiftyFirstExclusionIsRefused)
 {
     WINDOW_REQUIRE_SCREEN();
@@ -995,7 +1023,7 @@ TEST(TemplateEditorSample, Write)
         const wchar_t* text;
     } cells[] = {{CToolTemplateEditor::LINE_NAME, L"Pr\u00fcfstand 7"},
                  {CToolTemplateEditor::LINE_ID, L"0x1A2B"},
-                 {CToolTemplateEditor::LINE_VERSION, L"V 1.0"},
+                 {CToolTemplateEditor::LINE_VERSION, L"2.1"},
                  {CToolTemplateEditor::LINE_URL, L"https://example.invalid/p7.pdf"}};
     for (const auto& c : cells) {
         grid.SetCellTextQ(1, c.line, c.text);
@@ -1062,6 +1090,7 @@ TEST(TemplateEditorSample, Write)
     EXPECT_EQ(t.id, back.id);
     EXPECT_EQ(0x1A2B, back.id);
     EXPECT_EQ(t.version, back.version);
+    EXPECT_EQ(CString(L"2.1"), back.version);
     EXPECT_EQ(t.url, back.url);
     EXPECT_EQ(t.imageFile, back.imageFile);
     EXPECT_EQ(t.dataLog, back.dataLog);

@@ -97,6 +97,10 @@ void CANOPEN_DICTIONARY_ELEMENT::ParseAccessType(CString accessType)
 {
     accessType.MakeLower();
     access = 0;
+    if (Trimmed(accessType) == L"rwr")
+        access |= ACCESS_MT;
+    else if (Trimmed(accessType) == L"rww")
+        access |= ACCESS_MR;
     if (accessType.Find(L'r') >= 0)
         access |= ACCESS_READ;
     if (accessType.Find(L'w') >= 0)
@@ -230,8 +234,98 @@ unsigned int CCanOpen::ParseEdsNumber(CString text)
     return value;
 }
 
-void CCanOpen::ReadEDS(CString text)
+namespace {
+
+// An EDS integer: decimal with an optional sign, "0x" or a trailing "h"
+// for hexadecimal; false for anything else.
+bool _I_ParseInteger(CString text, LONGLONG& value, bool& hex)
 {
+    text.Trim();
+    bool negative = false;
+    if (!text.IsEmpty() && (text.GetAt(0) == L'-' || text.GetAt(0) == L'+')) {
+        negative = text.GetAt(0) == L'-';
+        text = Trimmed(text.Mid(1));
+    }
+    CString lower = text;
+    lower.MakeLower();
+    hex = false;
+    CString digits = lower;
+    if (lower.Left(2) == L"0x") {
+        hex = true;
+        digits = lower.Mid(2);
+    } else if (lower.Right(1) == L"h") {
+        hex = true;
+        digits = lower.Left(lower.GetLength() - 1);
+    }
+    if (digits.IsEmpty() || digits.GetLength() > 16)
+        return false;
+    ULONGLONG magnitude = 0;
+    for (int i = 0; i < digits.GetLength(); ++i) {
+        int d = hex ? HexDigit(digits.GetAt(i)) : (digits.GetAt(i) >= L'0' && digits.GetAt(i) <= L'9')
+                                                     ? digits.GetAt(i) - L'0'
+                                                     : -1;
+        if (d < 0)
+            return false;
+        ULONGLONG next = magnitude * (hex ? 16 : 10) + (ULONGLONG)d;
+        if (next < magnitude || next > 0x7FFFFFFFFFFFFFFFULL)
+            return false;
+        magnitude = next;
+    }
+    value = negative ? -(LONGLONG)magnitude : (LONGLONG)magnitude;
+    return true;
+}
+
+// The range of a default value of the integer data types (CiA 301
+// numbering); false for the types whose values are not integers. Signed
+// types may be written in hexadecimal as their bit pattern.
+bool _I_IntegerRange(int dataType, LONGLONG& low, LONGLONG& high, LONGLONG& hexHigh)
+{
+    switch (dataType) {
+    case 1: low = 0, high = 1, hexHigh = 1; return true;
+    case 2: low = -128, high = 127, hexHigh = 0xFF; return true;
+    case 3: low = -32768, high = 32767, hexHigh = 0xFFFF; return true;
+    case 4: low = -2147483648LL, high = 2147483647LL, hexHigh = 0xFFFFFFFFLL; return true;
+    case 5: low = 0, high = 0xFF, hexHigh = 0xFF; return true;
+    case 6: low = 0, high = 0xFFFF, hexHigh = 0xFFFF; return true;
+    case 7: low = 0, high = 0xFFFFFFFFLL, hexHigh = 0xFFFFFFFFLL; return true;
+    default: return false;
+    }
+}
+
+const wchar_t* const ACCESS_TYPES[] = {L"ro", L"wo", L"rw", L"rwr", L"rww", L"const"};
+
+// "[2000]" or "[2000sub3]": the object index of a section that describes an
+// object (also its "Name" and "Value" lists of compact storage); -1 for
+// any other section.
+int _I_ObjectOfSection(const CString& name)
+{
+    if (name.GetLength() < 4)
+        return -1;
+    int index = 0;
+    for (int i = 0; i < 4; ++i) {
+        int d = HexDigit(name.GetAt(i));
+        if (d < 0)
+            return -1;
+        index = index * 16 + d;
+    }
+    CString rest = name.Mid(4);
+    rest.MakeLower();
+    if (rest.IsEmpty() || rest == L"name" || rest == L"value")
+        return index;
+    if (rest.Left(3) != L"sub" || rest.GetLength() < 4 || rest.GetLength() > 5)
+        return -1;
+    for (int i = 3; i < rest.GetLength(); ++i)
+        if (HexDigit(rest.GetAt(i)) < 0)
+            return -1;
+    return index;
+}
+
+} // namespace
+
+bool CCanOpen::ReadEDS(CString text)
+{
+    problems.RemoveAll();
+    skipped.RemoveAll();
     CNoxArray<CANOPEN_EDS_SECTION> sections;
     CANOPEN_EDS_SECTION* current = nullptr;
     int start = 0;
@@ -250,15 +344,21 @@ void CCanOpen::ReadEDS(CString text)
             continue;
         }
         int equals = line.Find(L'=');
-        if (equals < 0 || !current)
+        if (equals < 0 || !current) {
+            // A line that is neither a section, a key nor a comment: the
+            // file was cut or damaged there.
+            if (current || line.GetAt(0) == L'[')
+                problems.Add(CStringHelper::Format(L"[%s]: Zeile \"%s\" ist weder Abschnitt noch Schl\u00fcssel",
+                                                   current ? current->name.GetString() : L"", line.GetString()));
             continue;
+        }
         CANOPEN_EDS_SECTIONENTRY entry;
         entry.key = Trimmed(line.Left(equals));
         entry.value = Trimmed(line.Mid(equals + 1));
         current->entries.Add(entry);
     }
     if (sections.GetSize() == 0)
-        return;
+        return problems.GetSize() == 0;
 
     ClearDictionary();
     InitPdoParameters();
@@ -285,15 +385,21 @@ void CCanOpen::ReadEDS(CString text)
     }
     // The dictionary is empty here: the listed indexes, ascending and each
     // once, are what adding them one by one gives, without the search per
-    // object.
-    std::set<WORD> indexes;
+    // object. Each keeps the list line that named it, for the messages.
+    std::map<WORD, CString> indexes;
     for (CANOPEN_EDS_SECTION* list : lists) {
         if (!list)
             continue;
         // The keys that the section holds are walked, not the count it
         // claims: a count of 2147483647 in a small file must not take
         // minutes. An index names at most 0xFFFF objects.
-        int count = CStringHelper::ToInt(list->GetValue(L"SupportedObjects"));
+        CString countText = list->GetValue(L"SupportedObjects");
+        LONGLONG claimed = 0;
+        bool hex = false;
+        if (!_I_ParseInteger(countText, claimed, hex) || claimed < 0)
+            problems.Add(CStringHelper::Format(L"[%s] SupportedObjects: \"%s\" ist keine Anzahl",
+                                               list->name.GetString(), countText.GetString()));
+        int count = CStringHelper::ToInt(countText);
         if (count > 0xFFFF)
             count = 0xFFFF;
         std::map<int, int> listed;   // number -> the entry with that key (the last one, as GetValue)
@@ -302,12 +408,25 @@ void CCanOpen::ReadEDS(CString text)
             if (number >= 1 && number <= count)
                 listed[number] = k;
         }
-        for (const auto& item : listed)
-            indexes.insert((WORD)(ParseEdsNumber(list->entries[item.second].value) & 0xFFFF));
+        if (count > 0 && (int)listed.size() < count && (int)listed.size() < 0xFFFF)
+            skipped.Add(CStringHelper::Format(L"[%s]: SupportedObjects=%d, aber nur %d Eintr\u00e4ge",
+                                              list->name.GetString(), count, (int)listed.size()));
+        for (const auto& item : listed) {
+            const CANOPEN_EDS_SECTIONENTRY& line = list->entries[item.second];
+            CString where = CStringHelper::Format(L"[%s] %s=%s", list->name.GetString(), line.key.GetString(),
+                                                  line.value.GetString());
+            LONGLONG index = 0;
+            if (line.value.Find(L"$NODEID") >= 0 || !_I_ParseInteger(line.value, index, hex) || index < 1 ||
+                index > 0xFFFF) {
+                problems.Add(where + L": kein Objektindex von 0x0001 bis 0xFFFF");
+                continue;
+            }
+            indexes.emplace((WORD)index, where);
+        }
     }
-    for (WORD index : indexes) {
+    for (const auto& item : indexes) {
         CANOPEN_DICTIONARY_ENTRY* entry = new CANOPEN_DICTIONARY_ENTRY();
-        entry->index = index;
+        entry->index = item.first;
         dictionary.Add(entry);
     }
 
@@ -318,10 +437,57 @@ void CCanOpen::ReadEDS(CString text)
         upper.MakeUpper();
         byName.emplace(std::wstring(upper.GetString()), i);
     }
+    std::set<int> used;   // sections taken over
     auto findSection = [&](CString name) -> CANOPEN_EDS_SECTION* {
         name.MakeUpper();
         auto found = byName.find(std::wstring(name.GetString()));
         return found == byName.end() ? nullptr : sections.GetPtrAt(found->second);
+    };
+    auto use = [&](CANOPEN_EDS_SECTION* section) { used.insert((int)(section - sections.GetPtrAt(0))); };
+
+    // The keys that a section describing one value must have, and values
+    // that its data type can hold.
+    auto checkValue = [&](CANOPEN_EDS_SECTION& section) {
+        for (LPCWSTR key : {L"ParameterName", L"DataType", L"AccessType"})
+            if (section.GetValue(key).IsEmpty())
+                problems.Add(CStringHelper::Format(L"[%s] %s fehlt", section.name.GetString(), key));
+        LONGLONG type = 0;
+        bool hex = false;
+        CString typeText = section.GetValue(L"DataType");
+        if (!typeText.IsEmpty() && (!_I_ParseInteger(typeText, type, hex) || type < 1 || type > 0xFFFF))
+            problems.Add(CStringHelper::Format(L"[%s] DataType: \"%s\" ist kein Datentyp", section.name.GetString(),
+                                               typeText.GetString()));
+        CString access = section.GetValue(L"AccessType");
+        bool known = false;
+        for (LPCWSTR a : ACCESS_TYPES)
+            known = known || access.CompareNoCase(a) == 0;
+        if (!access.IsEmpty() && !known)
+            problems.Add(CStringHelper::Format(L"[%s] AccessType: \"%s\" ist keine Zugriffsart",
+                                               section.name.GetString(), access.GetString()));
+        LONGLONG low, high, hexHigh;
+        CString value = section.GetValue(L"DefaultValue");
+        if (!_I_IntegerRange((int)type, low, high, hexHigh) || value.IsEmpty())
+            return;
+        CString number = value;
+        bool relative = number.Find(L"$NODEID") >= 0;
+        if (relative) {
+            number.Replace(L"$NODEID", L"");
+            number.Remove(L'+');
+            number.Trim();
+            if (number.IsEmpty())
+                number = L"0";
+        }
+        LONGLONG n = 0;
+        if (!_I_ParseInteger(number, n, hex) || (relative && n < 0)) {
+            problems.Add(CStringHelper::Format(L"[%s] DefaultValue: \"%s\" ist keine Zahl", section.name.GetString(),
+                                               value.GetString()));
+            return;
+        }
+        if (relative)
+            n += nodeId;
+        if (n < low || n > (hex ? hexHigh : high))
+            problems.Add(CStringHelper::Format(L"[%s] DefaultValue: %s liegt nicht im Bereich %lld bis %lld",
+                                               section.name.GetString(), value.GetString(), low, high));
     };
 
     auto fill = [this](CANOPEN_DICTIONARY_ELEMENT* element, CANOPEN_EDS_SECTION& section) {
@@ -345,6 +511,13 @@ void CCanOpen::ReadEDS(CString text)
     for (int e = dictionary.GetSize() - 1; e >= 0; --e) {
         CANOPEN_DICTIONARY_ENTRY* entry = dictionary[e];
         if (entry->index == 0x1010 || entry->index == 0x1011) {
+            // Storing and restoring parameters is the unit's own business.
+            skipped.Add(CStringHelper::Format(L"[%.4X]: Parameter speichern und laden verwaltet das Steuerger\u00e4t "
+                                              L"selbst",
+                                              (unsigned)entry->index));
+            for (int i = 0; i < sections.GetSize(); ++i)
+                if (_I_ObjectOfSection(sections[i].name) == entry->index)
+                    used.insert(i);
             delete entry;
             dictionary.RemoveAt(e);
             continue;
@@ -352,17 +525,83 @@ void CCanOpen::ReadEDS(CString text)
         CString sectionName;
         sectionName.Format(L"%.4X", (unsigned)entry->index);
         CANOPEN_EDS_SECTION* section = findSection(sectionName);
-        if (!section)
+        if (!section) {
+            problems.Add(indexes[entry->index] + L": Abschnitt [" + sectionName + L"] fehlt");
             continue;
+        }
+        use(section);
         entry->name = section->GetValue(L"ParameterName");
-        entry->objectType = CStringHelper::ToInt(section->GetValue(L"ObjectType"));
-        int subNumber = CStringHelper::ToInt(section->GetValue(L"SubNumber"));
+        CString kindText = section->GetValue(L"ObjectType");
+        LONGLONG kind = 7;
+        bool hex = false;
+        if (!kindText.IsEmpty() && !_I_ParseInteger(kindText, kind, hex))
+            problems.Add(CStringHelper::Format(L"[%s] ObjectType: \"%s\" ist keine Objektart",
+                                               section->name.GetString(), kindText.GetString()));
+        entry->objectType = CStringHelper::ToInt(kindText);
+        const bool composite = kind == 8 || kind == 9;
+        CString subText = section->GetValue(L"SubNumber");
+        int subNumber = CStringHelper::ToInt(subText);
+        int compact = kind == 8 ? CStringHelper::ToInt(section->GetValue(L"CompactSubObj")) : 0;
         CANOPEN_DICTIONARY_ELEMENT* first = entry->AddElement();
+        if (compact > 0) {
+            // Compact storage: one description for the sub-indexes 1 to n,
+            // sub-index 0 their number; names and values that differ stand
+            // in the object's "Name" and "Value" lists.
+            checkValue(*section);
+            // Sub-indexes 1 to 255: stacks' own files describe the error
+            // history 0x1003 with CompactSubObj=255.
+            if (compact > 255)
+                problems.Add(CStringHelper::Format(L"[%s] CompactSubObj: %d Unterobjekte sind mehr als 255",
+                                                   section->name.GetString(), compact));
+            first->name = L"NrOfObjects";
+            first->dataType = 5;
+            first->access = CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ;
+            first->value = (ULONGLONG)compact;
+            first->defaultValue = CStringHelper::Format(L"%d", compact);
+            first->subIndex = 0;
+            CANOPEN_EDS_SECTION* names = findSection(sectionName + L"Name");
+            CANOPEN_EDS_SECTION* values = findSection(sectionName + L"Value");
+            if (names)
+                use(names);
+            if (values)
+                use(values);
+            for (int s = 1; s <= compact && s <= 255; ++s) {
+                CANOPEN_DICTIONARY_ELEMENT* element = entry->AddElement();
+                fill(element, *section);
+                element->subIndex = (BYTE)s;
+                CString key = CStringHelper::Format(L"%d", s);
+                CString name = names ? names->GetValue(key) : CString();
+                element->name = name.IsEmpty() ? section->GetValue(L"ParameterName") + key : name;
+                CString value = values ? values->GetValue(key) : CString();
+                if (!value.IsEmpty()) {
+                    CANOPEN_EDS_SECTION one;
+                    one.name = values->name;
+                    one.entries.Add({L"DataType", section->GetValue(L"DataType")});
+                    one.entries.Add({L"ParameterName", element->name});
+                    one.entries.Add({L"AccessType", section->GetValue(L"AccessType")});
+                    one.entries.Add({L"PDOMapping", section->GetValue(L"PDOMapping")});
+                    one.entries.Add({L"DefaultValue", value});
+                    checkValue(one);
+                    fill(element, one);
+                }
+            }
+            continue;
+        }
         if (subNumber <= 0) {
+            if (composite)
+                problems.Add(CStringHelper::Format(L"[%s] SubNumber fehlt", section->name.GetString()) +
+                             (entry->name.IsEmpty() ? L", ParameterName fehlt" : L""));
+            else
+                checkValue(*section);
             fill(first, *section);
             first->subIndex = 0;
             continue;
         }
+        if (entry->name.IsEmpty())
+            problems.Add(CStringHelper::Format(L"[%s] ParameterName fehlt", section->name.GetString()));
+        if (subNumber > 255)
+            problems.Add(CStringHelper::Format(L"[%s] SubNumber: %d Unterobjekte sind mehr als 255",
+                                               section->name.GetString(), subNumber));
         first->value = (ULONGLONG)subNumber;
         int found = 0;
         for (int s = 0; s < 255 && found < subNumber; ++s) {
@@ -371,13 +610,41 @@ void CCanOpen::ReadEDS(CString text)
             CANOPEN_EDS_SECTION* sub = findSection(subName);
             if (!sub)
                 continue;
+            use(sub);
             ++found;
+            checkValue(*sub);
             CANOPEN_DICTIONARY_ELEMENT* element =
                 s == 0 ? entry->elements.GetPtrAt(0) : entry->AddElement();
             fill(element, *sub);
             element->subIndex = (BYTE)s;
         }
+        if (found < subNumber)
+            problems.Add(CStringHelper::Format(L"[%s] SubNumber=%d, aber nur %d Abschnitte der Unterobjekte",
+                                               section->name.GetString(), subNumber, found));
     }
+
+    // What describes objects and was not taken over: per object, once.
+    std::map<int, std::pair<CString, int>> left;   // index -> first section name, further sections
+    for (int i = 0; i < sections.GetSize(); ++i) {
+        int index = _I_ObjectOfSection(sections[i].name);
+        if (index < 0 || used.count(i))
+            continue;
+        auto at = left.find(index);
+        if (at == left.end())
+            left.emplace(index, std::make_pair(sections[i].name, 0));
+        else
+            ++at->second.second;
+    }
+    for (const auto& item : left) {
+        const bool listed = indexes.count((WORD)item.first) != 0;
+        CString line = L"[" + item.second.first + L"]";
+        if (item.second.second)
+            line += CStringHelper::Format(L" und %d weitere Abschnitte", item.second.second);
+        line += listed ? L": geh\u00f6rt zu keinem Unterobjekt, das SubNumber z\u00e4hlt"
+                       : L": steht in keiner Objektliste (MandatoryObjects, OptionalObjects, ManufacturerObjects)";
+        skipped.Add(line);
+    }
+    return problems.GetSize() == 0;
 }
 
 // ---- Export -------------------------------------------------------------------
@@ -433,7 +700,9 @@ CString CCanOpen::AccessText(BYTE access)
     case 0: return L"const";
     case CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ: return L"ro";
     case CANOPEN_DICTIONARY_ELEMENT::ACCESS_WRITE: return L"wo";
-    default: return L"rw";
+    default: return (access & CANOPEN_DICTIONARY_ELEMENT::ACCESS_MT)   ? L"rwr"
+                    : (access & CANOPEN_DICTIONARY_ELEMENT::ACCESS_MR) ? L"rww"
+                                                                       : L"rw";
     }
 }
 
@@ -519,10 +788,15 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
         // listed object is described: a reader looks its section up.
         if (!e || (!e->enabled && !IsMandatory(e->index)))
             continue;
+        // An array or a record keeps its sub-objects also when only one is
+        // left; a variable of more or fewer than one value is written as a
+        // record, the form a reader takes.
+        const bool single = e->elements.GetSize() == 1 && e->objectType != 1 && e->objectType != 2;
+        const int kind = single ? 7 : e->objectType == 1 ? 8 : 9;
         part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, e->name.GetString(),
-                    e->objectType + 7);
+                    kind);
         out += part;
-        if (e->elements.GetSize() == 1) {
+        if (single) {
             CANOPEN_DICTIONARY_ELEMENT& el = e->elements[0];
             part.Format(L"DataType=%d\r\nAccessType=%s\r\nPDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
                         (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,

@@ -32,6 +32,9 @@ struct CANOPEN_DICTIONARY_ELEMENT
         ACCESS_READ = 0x01,
         ACCESS_WRITE = 0x02,
         ACCESS_MAPPABLE = 0x08,
+        // Beside read and write: "rwr" (read and write, mapped to the
+        // process input, sent) and "rww" (mapped to the process output,
+        // received), so that both come back as they were read.
         ACCESS_MT = 0x10,
         ACCESS_MR = 0x20
     };
@@ -91,8 +94,14 @@ public:
     CCanOpen& operator=(const CCanOpen&) = delete;
 
     // Reads a whole EDS text; replaces bit rates and dictionary. A text
-    // without sections changes nothing.
-    void ReadEDS(CString text);
+    // without sections changes nothing. What does not follow the format is
+    // listed in problems, one line each naming the section and the key (an
+    // import must refuse such a file); sections that describe objects but
+    // are not taken over, with the reason, in skipped. False when problems
+    // were found.
+    bool ReadEDS(CString text);
+    CStringArray problems;
+    CStringArray skipped;
     void InitPdoParameters();
     // Inserts an entry in index order; an index present already changes nothing.
     void AddDictionaryEntry(WORD index, CString name);

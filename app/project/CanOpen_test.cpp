@@ -165,7 +165,7 @@ TEST(CanOpenEds, ThirdPartyFileImports)
     CANOPEN_DICTIONARY_ENTRY* outputs = model.FindEntry(0x2000);
     ASSERT_EQ(3, outputs->elements.GetSize());
     EXPECT_EQ(0, outputs->elements[0].access);   // const
-    EXPECT_EQ(3, outputs->elements[1].access);   // rww
+    EXPECT_EQ(0x23, outputs->elements[1].access);   // rww: read, write and mapped to the process output
     EXPECT_EQ(2, outputs->elements[2].access);   // wo
     EXPECT_EQ(1, outputs->elements[2].pdoMapping);
 }
@@ -207,7 +207,7 @@ TEST(CanOpenEds, ImportEdgeCases)
     {
         const wchar_t* text;
         int access;
-    } access[] = {{L"ro", 1}, {L"wo", 2}, {L"wr", 3}, {L"rw", 3}, {L"rwr", 3}, {L"rww", 3}, {L"const", 0}};
+    } access[] = {{L"ro", 1}, {L"wo", 2}, {L"wr", 3}, {L"rw", 3}, {L"rwr", 0x13}, {L"rww", 0x23}, {L"RWW", 0x23}, {L"const", 0}};
     for (const auto& a : access) {
         element.ParseAccessType(a.text);
         EXPECT_EQ(a.access, element.access) << Narrow(a.text);
@@ -423,6 +423,45 @@ TEST(CanOpenEds, ExportThenImportGivesTheSameModel)
     }
     EXPECT_EQ(8, compared);
     CCanOpen::FreeDictionary(dictionary);
+}
+
+// An array or a record keeps its SubNumber and sub-sections also with a
+// single sub-object left, and rww and rwr are written as they were read:
+// the export reads back without a problem.
+TEST(CanOpenEds, ExportKeepsSubObjectsAndAccessKinds)
+{
+    BLOCK b;
+    BLOCK::Element(b.Entry(0x1000, L"Device type", 0, true), 0, L"Device type", 14, 1, L"0", 0);
+    BLOCK::Element(b.Entry(0x2000, L"Record", 2, true), 0, L"Count", 5, 0, L"0", 0);
+    BLOCK::Element(b.Entry(0x2001, L"Array", 1, true), 0, L"Count", 5, 0, L"0", 0);
+    PENTRY* two = b.Entry(0x2002, L"Two values", 0, true);
+    BLOCK::Element(two, 0, L"Count", 5, 1, L"1", 1);
+    BLOCK::Element(two, 1, L"Value", 8, 3, L"7", 7);
+    BLOCK::Element(b.Entry(0x2003, L"Sent", 0, true), 0, L"Sent", 8, 0x13, L"1", 1, 1);
+    BLOCK::Element(b.Entry(0x2004, L"Received", 0, true), 0, L"Received", 8, 0x23, L"2", 2, 1);
+    CANOPEN_DICTIONARY dictionary;
+    CCanOpen::FromProject(b.block, dictionary);
+    CString eds = CCanOpen::WriteEDS(&dictionary, &b.block);
+    CCanOpen::FreeDictionary(dictionary);
+    const struct
+    {
+        const wchar_t* section;
+        const wchar_t* key;
+        const char* value;
+    } keys[] = {
+        {L"2000", L"ObjectType", "9"},   {L"2000", L"SubNumber", "1"},     {L"2000", L"DataType", "<none>"},
+        {L"2000sub0", L"DataType", "5"}, {L"2001", L"ObjectType", "8"},    {L"2001", L"SubNumber", "1"},
+        {L"2002", L"ObjectType", "9"},   {L"2002", L"SubNumber", "2"},     {L"1000", L"ObjectType", "7"},
+        {L"2003", L"AccessType", "rwr"}, {L"2004", L"AccessType", "rww"},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(k.value, Key(eds, k.section, k.key)) << Narrow(k.section) << " " << Narrow(k.key);
+    CCanOpen model;
+    EXPECT_TRUE(model.ReadEDS(eds)) << (model.problems.GetSize() ? Narrow(model.problems[0]) : "");
+    EXPECT_EQ(0, model.skipped.GetSize());
+    EXPECT_EQ(0x13, model.FindEntry(0x2003)->elements[0].access);
+    EXPECT_EQ(0x23, model.FindEntry(0x2004)->elements[0].access);
+    ASSERT_EQ(1, model.FindEntry(0x2000)->elements.GetSize());
 }
 
 // The exported sample for python's configparser on the Linux side.

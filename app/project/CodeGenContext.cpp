@@ -608,9 +608,9 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateSymbolCode(int sequenceIndex, int or
             continue;
         CString unique = Unique(*name, n, m_strSuffix);
         if (inInit)
-            init = CStringHelper::ReplaceNoCase(init, *name, unique, true);
+            init = ReplaceNameInCode(init, *name, unique);
         if (inBody)
-            body = CStringHelper::ReplaceNoCase(body, *name, unique, true);
+            body = ReplaceNameInCode(body, *name, unique);
     }
     // Kept as copies of their own size (the editing leaves room over).
     m_Sequence[sequenceIndex].init = init;
@@ -1072,6 +1072,70 @@ bool CProjectFile::CODEGEN_CONTEXT::I_AssembleSource(CString& result, const CStr
     out.append(form, pos, std::wstring::npos);
     result = TakeText(out);
     return true;
+}
+
+CString CProjectFile::CODEGEN_CONTEXT::ReplaceNameInCode(const CString& code, const CString& name,
+                                                          const CString& replacement)
+{
+    static const wchar_t BREAK[] = L"/*br*/";
+    static const wchar_t TAB[] = L"/*tab*/";
+    const size_t breakLength = 6, tabLength = 7;
+    const std::wstring& in = code.Std();
+    const size_t size = in.size();
+    auto markAt = [&](size_t i) -> size_t {
+        if (in.compare(i, breakLength, BREAK) == 0)
+            return breakLength;
+        if (in.compare(i, tabLength, TAB) == 0)
+            return tabLength;
+        return 0;
+    };
+    auto isLineEnd = [&](size_t i) { return in[i] == L'\n' || in[i] == L'\r' || in.compare(i, breakLength, BREAK) == 0; };
+
+    std::wstring out;
+    out.reserve(size + 16);
+    size_t codeStart = 0;
+    // Code up to `end` goes through the replacement; the whole-word test at
+    // a piece's edges sees no neighbour, as it would see the quote or slash.
+    auto flushCode = [&](size_t end) {
+        if (end > codeStart) {
+            CString piece(in.substr(codeStart, end - codeStart).c_str());
+            out += CStringHelper::ReplaceNoCase(piece, name, replacement, true).Std();
+        }
+    };
+    size_t i = 0;
+    while (i < size) {
+        const wchar_t c = in[i];
+        size_t end = i;
+        if (c == L'/' && markAt(i)) {
+            end = i + markAt(i);
+        } else if (c == L'\'' || c == L'"') {
+            // To the closing quote; an escape takes the next character with
+            // it; a line end closes an open constant as the compiler would
+            // report it.
+            end = i + 1;
+            while (end < size && in[end] != c && !isLineEnd(end))
+                end += (in[end] == L'\\' && end + 1 < size && !isLineEnd(end + 1)) ? 2 : 1;
+            if (end < size && in[end] == c)
+                ++end;
+        } else if (c == L'/' && i + 1 < size && in[i + 1] == L'*') {
+            end = i + 2;
+            while (end < size && in.compare(end, 2, L"*/") != 0)
+                end += (in[end] == L'/' && markAt(end)) ? markAt(end) : 1;
+            end = end < size ? end + 2 : size;
+        } else if (c == L'/' && i + 1 < size && in[i + 1] == L'/') {
+            end = i + 2;
+            while (end < size && !isLineEnd(end))
+                ++end;
+        } else {
+            ++i;
+            continue;
+        }
+        flushCode(i);
+        out.append(in, i, end - i);
+        i = codeStart = end;
+    }
+    flushCode(size);
+    return TakeText(out);
 }
 
 CString CProjectFile::CODEGEN_CONTEXT::ExpandMarks(const CString& text)

@@ -58,6 +58,12 @@ struct CProjectFile::CODEGEN_CONTEXT
     // tab, in one pass (a "/*tab*/" whose closing slash opens a "/*br*/"
     // gives way to it).
     static CString ExpandMarks(const CString& text);
+    // The code with the name replaced as a whole word and in any letter case
+    // (CStringHelper::ReplaceNoCase) only where the compiler reads code:
+    // character constants, strings, block comments and line comments keep
+    // their text. The "/*br*/" and "/*tab*/" marks are a line end and a tab,
+    // not comments, and are never renamed themselves.
+    static CString ReplaceNameInCode(const CString& code, const CString& name, const CString& replacement);
 
     // The configuration pages flashed beside the logic into pages[0] and
     // pages[1]: one standard CAN page at 0xA000 (protocol 0 and any unknown

@@ -133,6 +133,15 @@ void Build(const CString& name, MODEL& m)
         m.Wire(11, L"Q", 10, L"Fb");
         m.Wire(10, L"Q", 12, L"In");
         m.Wire(10, L"Q", 13, L"In");
+    } else if (name == L"literals") {
+        // Port names inside character constants, strings and comments.
+        m.Add(20, L"CMP",
+              {{L"A", T_BOOL, P_IN}, {L"B", T_BOOL, P_IN}, {L"Q", T_BOOL, P_OUT}, {L"N", T_INT, P_OUT}},
+              L"Q = ('a' == 'a');\n"
+              L"N = \"A B\"[2] + (B - b); /* A and B stay, 'so' does \"this\" */\n"
+              L"if ('\\'' == 39 && '\\\\' == 92 && 'b' == 98) N = N + 1; // a, b and q stay\n"
+              L"Q = Q && (sizeof(\"q\") == 2);/*br*/N = N + 0; /*tab*/// n stays /*br*/Q = Q;",
+              L"N = 0; /* N and 'q' */ Q = 'q' != 0;");
     } else if (name == L"canopen") {
         m.config.CanProtocol = 1;
         struct
@@ -173,7 +182,7 @@ std::string Narrow(const CString& text)
     return text.ToNarrow(1252);
 }
 
-const wchar_t* const GOLDEN[] = {L"empty", L"one_symbol", L"chain", L"fanout_feedback", L"canopen"};
+const wchar_t* const GOLDEN[] = {L"empty", L"one_symbol", L"chain", L"fanout_feedback", L"canopen", L"literals"};
 
 } // namespace
 
@@ -346,6 +355,42 @@ TEST(CodeGenSample, Write)
         CString source;
         ASSERT_TRUE(m.Generate(source, 5));
         ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name + L".c", Narrow(source)));
+    }
+}
+
+TEST(CodeGenContext, NamesRenamedOnlyInCode)
+{
+    // The name A renamed to A_7: only where the compiler reads code.
+    const struct
+    {
+        const wchar_t* code;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"Q = ('a' == 'a');", L"Q = ('a' == 'a');"},
+        {L"x = a + 'a' + a;", L"x = A_7 + 'a' + A_7;"},
+        {L"s = \"a, A\"; a = 1;", L"s = \"a, A\"; A_7 = 1;"},
+        {L"c = '\\''; a = c;", L"c = '\\''; A_7 = c;"},
+        {L"s = \"\\\" a\"; a = 0;", L"s = \"\\\" a\"; A_7 = 0;"},
+        {L"c = '\\\\'; a = c;", L"c = '\\\\'; A_7 = c;"},
+        {L"a = 1; /* a\nand A */ a = 2;", L"A_7 = 1; /* a\nand A */ A_7 = 2;"},
+        {L"a = 1; // a and 'a\na = 2;", L"A_7 = 1; // a and 'a\nA_7 = 2;"},
+        {L"a = 1; // a\r\na = 2;", L"A_7 = 1; // a\r\nA_7 = 2;"},
+        // The marks of the code editor: a line end ends a line comment and
+        // an open constant; neither mark is a comment.
+        {L"a = 1; // a/*br*/a = 2;", L"A_7 = 1; // a/*br*/A_7 = 2;"},
+        {L"a/*tab*/= a;/*br*/a", L"A_7/*tab*/= A_7;/*br*/A_7"},
+        {L"/* a /*br*/ a */ a", L"/* a /*br*/ a */ A_7"},
+        {L"c = 'a/*br*/a = 1;", L"c = 'a/*br*/A_7 = 1;"},
+        // Unclosed: to the line end, or to the end for a block comment.
+        {L"c = 'a\na = 1;", L"c = 'a\nA_7 = 1;"},
+        {L"a = 1; /* a", L"A_7 = 1; /* a"},
+        {L"a / b / a", L"A_7 / b / A_7"},
+        {L"a/'a'/a", L"A_7/'a'/A_7"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(CString(c.code).ToNarrow());
+        EXPECT_EQ(CProjectFile::CODEGEN_CONTEXT::ReplaceNameInCode(c.code, L"A", L"A_7"), CString(c.expected));
     }
 }
 

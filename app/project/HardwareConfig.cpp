@@ -257,7 +257,8 @@ bool CHardwareConfig::Save()
     device->SetAttribute(L"ext", L"false");
     device->SetAttribute(L"id", L"0x" + CStringHelper::ToHex((ULONGLONG)id, 4, false));
     device->SetAttribute(L"date", dateText);
-    device->SetAttribute(L"version", L"V 1.0");
+    // The version the user gave the template, as typed.
+    device->SetAttribute(L"version", version);
     device->SetAttribute(L"name", name);
     device->SetAttribute(L"DataLog", dataLog ? L"1" : L"0");
     device->SetAttribute(L"URL", url);

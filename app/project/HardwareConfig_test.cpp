@@ -44,6 +44,7 @@ TEST(HardwareConfig, SaveAndLoadKeepTexts)
     config.url = L"http://example.invalid/a?b=1&c=\"2\"";
     config.imageFile = L"Bild\u00fc.png";
     config.dataLog = true;
+    config.version = L"2.1 \"beta\" & <x>";
     config.description = L"Zeile 1 & \u00c4rger\r\nZeile 2 \"zitiert\" <x>";
     SetList(config.inputs, &config.inputCount, {L"In & 1", L"Eing\u00e4nge \"2\""});
     config.inputs[0].mutes[0] = L"Mute \"1\"";
@@ -67,7 +68,7 @@ TEST(HardwareConfig, SaveAndLoadKeepTexts)
         EXPECT_EQ(0x00AB, loaded.id);
         EXPECT_TRUE(loaded.dataLog);
         EXPECT_FALSE(loaded.ext);
-        EXPECT_EQ(CString(L"V 1.0"), loaded.version);
+        EXPECT_EQ(config.version, loaded.version);
         SYSTEMTIME now;
         GetLocalTime(&now);
         EXPECT_EQ(now.wDay, loaded.date.GetDay());

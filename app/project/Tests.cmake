@@ -40,6 +40,12 @@ find_program(KELMIO_HOST_GCC gcc REQUIRED)
 add_test(NAME CodeGen.SyntaxCheck
          COMMAND sh -c "n=0; for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c '${_codegen_dir}/generated/'*.c; do '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\" || exit 1; n=$((n+1)); done; test $n -ge 10")
 set_tests_properties(CodeGen.SyntaxCheck PROPERTIES FIXTURES_REQUIRED CodeGenSample)
+# The project whose symbol holds port names in character constants, strings
+# and comments, golden and generated, built and run on the host: the
+# constants keep their values.
+add_test(NAME CodeGen.LiteralsKeepTheirValues
+         COMMAND sh -c "set -e; d='${_codegen_dir}/run'; mkdir -p \"$d\"; '${KELMIO_HOST_GCC}' -Wall -Werror -c '${CMAKE_SOURCE_DIR}/testdata/project/codegen_literals_main.c' -o \"$d/main.o\"; for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/literals.c' '${_codegen_dir}/generated/literals.c'; do '${KELMIO_HOST_GCC}' -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -Dmain=logic_main -c -x c \"$f\" -o \"$d/logic.o\"; '${KELMIO_HOST_GCC}' \"$d/logic.o\" \"$d/main.o\" -o \"$d/literals\"; \"$d/literals\"; done")
+set_tests_properties(CodeGen.LiteralsKeepTheirValues PROPERTIES FIXTURES_REQUIRED CodeGenSample)
 
 # The plain exchange-file fixtures that the import tests encipher are
 # well-formed XML.

@@ -421,7 +421,7 @@ public:
         bool GetExportOption() override;
         CString GetWorkPath() override;
         CCanComunication* GetCan() override;
-        void BatchesProcessed(bool overloaded) override;
+        void BatchesProcessed(int dropped) override;
 
     private:
         CMFCApplication1Dlg* m_pWindow;

@@ -1,8 +1,8 @@
 // The CAN receive dispatch of the main window and what the CAN monitor asks
 // of it. The adapter's receive thread only hands the frames to the monitor's
-// queue; the monitor takes them on the window thread, at most 21 accepted
-// frames per batch, and reports when a batch was full, which puts the
-// overload banner into the output pane once until a portion fits again.
+// queue; the monitor takes them on the window thread and reports frames the
+// queue had to drop, which puts the overload banner with their number into
+// the output pane once until a portion comes without loss.
 #include "MFCApplication1Dlg.h"
 
 void CMFCApplication1Dlg::CanReceiveCallback(CCanComunication* adapter, void* user)
@@ -26,10 +26,10 @@ void CMFCApplication1Dlg::OnCanReceive(CCanComunication* adapter)
     }
 }
 
-void CMFCApplication1Dlg::CCanMonitorHost::BatchesProcessed(bool overloaded)
+void CMFCApplication1Dlg::CCanMonitorHost::BatchesProcessed(int dropped)
 {
     CMFCApplication1Dlg* w = m_pWindow;
-    if (!overloaded) {
+    if (dropped <= 0) {
         w->m_Flags.Clear(FLAG_CAN_OVERFLOW);
         return;
     }
@@ -38,6 +38,7 @@ void CMFCApplication1Dlg::CCanMonitorHost::BatchesProcessed(bool overloaded)
     CString bar(L'!', 76);
     w->I_AddLine(bar);
     w->I_AddLine(L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!");
+    w->I_AddLine(CStringHelper::Format(L"!!! CAN-Viewer !!! %d messages dropped !!!", dropped));
     w->I_AddLine(bar);
     w->m_Flags.Set(FLAG_CAN_OVERFLOW);
 }

@@ -2,7 +2,8 @@
 // starts with the stand-in PCAN library and the stored adapter and bit
 // rate, python-can sends batches of frames (can_receive_check.py), and the
 // CAN monitor counts every frame of its identifiers, in batches of at most
-// 21. Run by that script; alone the suite skips.
+// 21; a full batch loses nothing and brings no overload banner. Run by that
+// script; alone the suite skips.
 #include "DevicesTestUtil.h"
 #include "MainWindowTestUtil.h"
 #include "ShellTestUtil.h"
@@ -40,7 +41,7 @@ public:
 };
 } // namespace
 
-TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
+TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorWithoutABanner)
 {
     CString folder = EnvText(L"KELMIO_CANRX_DIR");
     if (EnvText(L"KELMIO_CANBUS").IsEmpty() || folder.IsEmpty())
@@ -55,7 +56,6 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
     CQuietWindow window;
     shelltest::LineRecorder lines;
     window.SetOutputSink(&lines);
-    const std::wstring bar(76, L'!');
     const std::wstring banner = L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!";
     auto banners = [&]() {
         std::vector<std::wstring> all = lines.Lines();
@@ -70,8 +70,7 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
 
     size_t batch = 0;
     DWORD sentAt = 0, enabledAt = 0;
-    int expectedTaken = 0, expectedBanners = 0;
-    bool overload = false;
+    int expectedTaken = 0;
     // One batch: announce it, wait until the script has sent it and every
     // frame is at the adapter, hand them to the dispatch at once and wait
     // until the monitor has counted every project frame.
@@ -82,15 +81,11 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
             if (taken() < expectedTaken + b.project && ::GetTickCount() - enabledAt < 20000)
                 return false;
             expectedTaken += b.project;
-            // A batch of the monitor holds at most 21 accepted frames: a
-            // notification that filled one is an overload.
-            bool full = b.project >= 21;
-            if (full && !overload)
-                ++expectedBanners;
-            overload = full;
+            // A batch of the monitor holds at most 21 accepted frames; one
+            // that filled it dropped nothing, so no banner comes.
             EXPECT_EQ(expectedTaken, taken()) << "batch " << batch << ": no frame dropped";
-            EXPECT_EQ(expectedBanners, banners()) << "batch " << batch << "\n" << lines.Dump();
-            EXPECT_EQ(overload, window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_CAN_OVERFLOW)) << "batch " << batch;
+            EXPECT_EQ(0, banners()) << "batch " << batch << "\n" << lines.Dump();
+            EXPECT_FALSE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_CAN_OVERFLOW)) << "batch " << batch;
             enabledAt = 0;
             sentAt = 0;
             ++batch;
@@ -162,13 +157,7 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
                 if (row >= 0)
                     EXPECT_EQ(5, window.m_CanViewer.m_RxMessages[row].Data[0]);
             }
-            std::vector<std::wstring> all = lines.Lines();
-            int first = lines.Index(banner);
-            EXPECT_GE(first, 1);
-            if (first >= 1 && first + 1 < (int)all.size()) {
-                EXPECT_EQ(bar, all[first - 1]);
-                EXPECT_EQ(bar, all[first + 1]);
-            }
+            EXPECT_EQ(0, banners()) << lines.Dump();
             // The monitor closes: it becomes inactive and hidden.
             window.OnCanViewer();
             EXPECT_TRUE(window.m_CanViewer.IsActive());
@@ -184,5 +173,31 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorAndTheBannerOncePerOverload)
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(9u, g_step);
+    window.SetOutputSink(nullptr);
+}
+
+// Frames the monitor's queue had to drop: the banner says how many, once
+// until a portion comes without loss.
+TEST(MainWindowCan, BannerOnlyWhenFramesWereDropped)
+{
+    CQuietWindow window;
+    shelltest::LineRecorder lines;
+    window.SetOutputSink(&lines);
+    const std::wstring bar(76, L'!');
+    canview::ICanViewerHost& host = window.m_CanHost;
+    host.BatchesProcessed(0);
+    EXPECT_TRUE(lines.Lines().empty());
+    host.BatchesProcessed(17);
+    host.BatchesProcessed(4);
+    EXPECT_EQ((std::vector<std::wstring>{bar,
+                                         L"!!! CAN-Viewer !!! Too many messages received. Data presentation cut off !!!",
+                                         L"!!! CAN-Viewer !!! 17 messages dropped !!!", bar}),
+              lines.Lines());
+    EXPECT_TRUE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_CAN_OVERFLOW));
+    host.BatchesProcessed(0);
+    EXPECT_FALSE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_CAN_OVERFLOW));
+    host.BatchesProcessed(2);
+    ASSERT_EQ(8u, lines.Lines().size());
+    EXPECT_EQ(L"!!! CAN-Viewer !!! 2 messages dropped !!!", lines.Lines()[6]);
     window.SetOutputSink(nullptr);
 }

@@ -266,6 +266,7 @@ bool CProgPowerSupply::SetVoltage(int channel, double volts)
 {
     if (!ChannelOk(channel))
         return false;
+    const double before = m_Channels[channel - 1].dVoltage;
     m_Channels[channel - 1].dVoltage = volts;
     bool ok = false;
     int kind = m_Active.kind;
@@ -280,6 +281,9 @@ bool CProgPowerSupply::SetVoltage(int channel, double volts)
         if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
+    if (IsPortOpen() && !ok)
+        m_Channels[channel - 1].dVoltage = I_ReportedSetValue(channel, true, before);
+    I_NoteResult(channel, ok);
     DrawControl();
     return ok;
 }
@@ -288,6 +292,7 @@ bool CProgPowerSupply::SetCurrent(int channel, double amperes)
 {
     if (!ChannelOk(channel))
         return false;
+    const double before = m_Channels[channel - 1].dCurrent;
     m_Channels[channel - 1].dCurrent = amperes;
     bool ok = false;
     int kind = m_Active.kind;
@@ -302,6 +307,9 @@ bool CProgPowerSupply::SetCurrent(int channel, double amperes)
         if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
+    if (IsPortOpen() && !ok)
+        m_Channels[channel - 1].dCurrent = I_ReportedSetValue(channel, false, before);
+    I_NoteResult(channel, ok);
     DrawControl();
     return ok;
 }
@@ -310,6 +318,7 @@ bool CProgPowerSupply::SetOutput(int channel, bool on)
 {
     if (!ChannelOk(channel))
         return false;
+    const bool before = m_Channels[channel - 1].bOutput;
     m_Channels[channel - 1].bOutput = on;
     bool ok = false;
     int kind = m_Active.kind;
@@ -330,8 +339,34 @@ bool CProgPowerSupply::SetOutput(int channel, bool on)
         } else if (ok && kind == PSU_KIND_HCS3202)
             ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
     }
+    if (IsPortOpen() && !ok) {
+        // The switch shows the state the supply reports; without a report
+        // the state it had.
+        SUPPLYSTATUS status;
+        m_Channels[channel - 1].bOutput =
+            kind == PSU_KIND_SSP8160 && GetStatus(channel, status, true) ? status.bOutput : before;
+    }
+    I_NoteResult(channel, ok);
     DrawControl();
     return ok;
+}
+
+double CProgPowerSupply::I_ReportedSetValue(int channel, bool voltage, double before)
+{
+    // Refused or not answered: the panel shows what the supply holds; the
+    // refusal's code stays for the caller.
+    const BYTE refusal = m_nEaError;
+    double reported = 0;
+    bool read = voltage ? GetSetVoltage(channel, reported) : GetSetCurrent(channel, reported);
+    m_nEaError = refusal;
+    return read ? reported : before;
+}
+
+void CProgPowerSupply::I_NoteResult(int channel, bool ok)
+{
+    // Only commands that reached the supply say something about it.
+    if (IsPortOpen())
+        m_Channels[channel - 1].bError = !ok;
 }
 
 bool CProgPowerSupply::GetSetVoltage(int channel, double& volts)

@@ -95,6 +95,10 @@ public:
     bool Connect();
     void Disconnect();
 
+    // The set operations: on success the record holds the value sent; a
+    // command the supply refuses or does not answer sets the channel's
+    // error mark and leaves the value the supply reports (else the one
+    // before) in the record; the next success clears the mark.
     bool SetVoltage(int channel, double volts);
     bool SetCurrent(int channel, double amperes);
     bool SetOutput(int channel, bool on);
@@ -144,6 +148,12 @@ protected:
     bool EaReceive();
     bool I_DetectPort(int kind);
     void I_FreeCanvas();
+    // The error mark of the channel after a set command that reached an
+    // open port: set when the command failed, cleared when it succeeded.
+    void I_NoteResult(int channel, bool ok);
+    // After a failed set command: the set voltage (or current) the supply
+    // reports, else before.
+    double I_ReportedSetValue(int channel, bool voltage, double before);
 
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT flags, CPoint point);

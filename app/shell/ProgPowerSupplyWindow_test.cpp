@@ -354,3 +354,60 @@ TEST(PowerSupplyWindow, PanelArrowsAtTheButtonCentres)
     }
     psu.DestroyWindow();
 }
+
+// Beside a supply that refuses voltage and output commands (psu_sim.py
+// "refusing"): the panel marks the error and shows what the supply holds,
+// not what was asked; the next command it takes clears the mark. The
+// panel's picture is kept in the build folder as psu_refused.bmp.
+TEST(LivePowerSupplyRefusing, PanelShowsTheErrorAndTheReportedValues)
+{
+    int port = _wtoi(Env(L"KELMIO_PSU_PORT").c_str());
+    if (!port || Env(L"KELMIO_PSU_KIND") != L"refusing")
+        GTEST_SKIP() << "run by psu_sim.py refusing";
+    CRecordingParent parent(300, 200);
+    CPowerSupplyHolder holder;
+    holder.GetSupply().SetPortNumber(port);
+    ASSERT_TRUE(holder.CreateSupplyWindow(parent.Wnd(), PSU_KIND_SSP8160));
+    CProgPowerSupply& psu = holder.GetSupply();
+    HWND control = GetDlgItem(holder.m_hWnd, CPowerSupplyHolder::CONTROL_ID);
+    ASSERT_EQ(psu.m_hWnd, control);
+    EXPECT_FALSE(psu.GetChannelState(1).bError);
+
+    Click(control, Centre(psu.GetHitRect(3)));   // voltage up: "ERR"
+    EXPECT_TRUE(psu.GetChannelState(1).bError);
+    EXPECT_DOUBLE_EQ(0.0, psu.GetChannelState(1).dVoltage);
+    Click(control, Centre(psu.GetHitRect(2)));   // output on: "ERR"
+    EXPECT_TRUE(psu.GetChannelState(1).bError);
+    EXPECT_FALSE(psu.GetChannelState(1).bOutput);
+    std::string state = SimStateSettled();
+    EXPECT_NE(std::string::npos, state.find("out1=0 ")) << state;
+    EXPECT_NE(std::string::npos, state.find("v1=0.000")) << state;
+
+    // The picture: "OFF" on red, 0,00 V, the error text in red.
+    HDC canvas = psu.GetCanvasDC();
+    ASSERT_NE(nullptr, canvas);
+    CBitmap* picture = CBitmap::FromHandle((HBITMAP)GetCurrentObject(canvas, OBJ_BITMAP));
+    EXPECT_TRUE(CDrawTools::SaveBitmap(picture, L"..\\psu_refused.bmp"));
+    CRect sw = psu.GetHitRect(2);
+    EXPECT_EQ(RGB(224, 0, 0), GetPixel(canvas, sw.left + 2, sw.top + 2));
+    RECT client;
+    GetClientRect(control, &client);
+    const int a = client.right / 12, b = client.bottom / 10;
+    int red = 0;
+    for (int y = 8 * b; y < 10 * b; ++y)
+        for (int x = 3 * a; x < 10 * a; ++x)
+            red += GetPixel(canvas, x, y) == RGB(255, 0, 0);
+    EXPECT_GT(red, 50) << "the error text";
+
+    // A command the supply takes clears the mark.
+    Click(control, Centre(psu.GetHitRect(5)));   // current up
+    EXPECT_FALSE(psu.GetChannelState(1).bError);
+    EXPECT_NEAR(0.1, psu.GetChannelState(1).dCurrent, 1e-9);
+    red = 0;
+    for (int y = 8 * b; y < 10 * b; ++y)
+        for (int x = 3 * a; x < 10 * a; ++x)
+            red += GetPixel(canvas, x, y) == RGB(255, 0, 0);
+    EXPECT_EQ(0, red);
+    state = SimStateSettled();
+    EXPECT_NE(std::string::npos, state.find("i1=0.100")) << state;
+}

@@ -72,6 +72,19 @@ foreach(_psu 0 1 2 3 4 silent garbage)
     TIMEOUT 300)
 endforeach()
 
+# The tool window beside a supply that refuses its voltage and output
+# commands: the panel shows the error and the values the supply reports.
+add_test(NAME LivePowerSupply.Refusing
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py refusing
+                 ${CMAKE_CURRENT_BINARY_DIR}/psu_state_refusing.txt --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupplyRefusing.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(LivePowerSupply.Refusing PROPERTIES
+  ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_refusing.txt"
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
+  TIMEOUT 300)
+
 # The menu "Netzteile" beside the simulated HCS-3202: it enters the supply
 # into the device list of the prefix and writes a registry key of its own.
 add_test(NAME LiveMainMenu.PowerSupplies

@@ -225,9 +225,9 @@ void CProjectGant::AddEntry(PROJECTGANT_ENTRY* p)
             m_dtRangeStart = p->dtStart;
         if (p->dtEnd > m_dtRangeEnd)
             m_dtRangeEnd = p->dtEnd;
-        // Days off always count out here, whatever the drag switches say.
-        p->nDays = (p->dtEnd - p->dtStart).GetDays() -
-                   GetFeiertageInRange(p->dtStart, p->dtEnd, (m_dwConfig & GANTCFG_WEEKENDSOFF) != 0) + 1;
+        // Days off always count out here, whatever the drag switches say:
+        // the working days from the first to the last day of the bar.
+        p->nDays = GetWorkDays(p->dtStart, p->dtEnd);
     }
     m_Items.Add(*p);
     SetScrollInfo();

@@ -102,7 +102,10 @@ void CProjectGant::OnLButtonDown(UINT, CPoint point)
         m_nDragDaysOff = 0;
         if ((m_dwConfig & GANTCFG_HOLIDAYS) && (m_dwConfig & GANTCFG_KEEPWORKDAYS)) {
             PROJECTGANT_ENTRY& e = m_Items[m_nDragItem];
-            m_nDragDaysOff = GetFeiertageInRange(e.dtStart, e.dtEnd, (m_dwConfig & GANTCFG_WEEKENDSOFF) != 0);
+            // The days off inside the bar, not those the stretched count
+            // finds behind its end.
+            m_nDragDaysOff =
+                (int)(floor(e.dtEnd.m_dt) - floor(e.dtStart.m_dt)) + 1 - GetWorkDays(e.dtStart, e.dtEnd);
         }
     }
     SendEvent(false);
@@ -277,7 +280,7 @@ void CProjectGant::MoveItem()
         }
     }
     if (m_nHitCode == 2 || m_nHitCode == 3)
-        e.nDays = (e.dtEnd - e.dtStart).GetDays() - (keep ? GetFeiertageInRange(e.dtStart, e.dtEnd, weekends) : 0) + 1;
+        e.nDays = keep ? GetWorkDays(e.dtStart, e.dtEnd) : (e.dtEnd - e.dtStart).GetDays() + 1;
     Render(1.0, nullptr, 0, 0);
 }
 

@@ -251,6 +251,56 @@ TEST_F(ProjectGantCalendar, WorkDaysCountBothEnds)
     }
 }
 
+// A bar counts the working days from its first to its last day; days off
+// behind its end do not count against it. An automatically ordered bar
+// then ends on the day on which its working days are done.
+TEST(ProjectGantEntries, BarsCountTheirWorkingDays)
+{
+    CProjectGant gant;
+    gant.SetRange(Day(2027, 1, 1), Day(2027, 12, 31));
+    gant.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKENDSOFF);
+    const struct
+    {
+        COleDateTime from, to;
+        int days;
+        const char* what;
+    } cases[] = {
+        // Tuesday to Wednesday of the next week, before Good Friday and
+        // Easter Monday.
+        {Day(2027, 3, 16), Day(2027, 3, 24), 7, "16.3.-24.3.2027"},
+        // Two weeks with Ascension Day on the Thursday.
+        {Day(2027, 5, 3), Day(2027, 5, 14), 9, "3.5.-14.5.2027"},
+        {Day(2027, 3, 26), Day(2027, 3, 29), 0, "Good Friday to Easter Monday"},
+        {Day(2027, 3, 25), Day(2027, 3, 25), 1, "one day before Easter"},
+    };
+    for (const auto& c : cases) {
+        PROJECTGANT_ENTRY e;
+        e.dtStart = c.from;
+        e.dtEnd = c.to;
+        gant.AddEntry(&e);
+        EXPECT_EQ(c.days, gant.GetEntry(gant.GetCount() - 1)->nDays) << c.what;
+    }
+
+    // 16.3.-24.3. and then a bar of 9 working days: from Thursday 25.3.
+    // over Easter to Thursday 8.4.2027.
+    CProjectGant plan;
+    plan.SetRange(Day(2027, 1, 1), Day(2027, 12, 31));
+    plan.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKENDSOFF);
+    PROJECTGANT_ENTRY first, second;
+    first.dtStart = Day(2027, 3, 16);
+    first.dtEnd = Day(2027, 3, 24);
+    second.dtStart = Day(2027, 5, 3);
+    second.dtEnd = Day(2027, 5, 14);
+    plan.AddEntry(&first);
+    plan.AddEntry(&second);
+    PROJECTGANT_ENTRY* p = plan.GetEntry(0);
+    plan.AutoOrder(&p);
+    ASSERT_EQ(plan.GetEntry(1), p);
+    EXPECT_EQ("25.03.2027 00:00:00", DateText(p->dtStart));
+    EXPECT_EQ("08.04.2027 23:59:59", DateText(p->dtEnd));
+    EXPECT_EQ(9, plan.GetWorkDays(p->dtStart, p->dtEnd));
+}
+
 // ---- tool tip ---------------------------------------------------------------------------
 
 namespace {

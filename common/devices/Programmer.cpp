@@ -126,7 +126,12 @@ bool CProgrammer::Execute()
         I_RunDialog(dialog);
         ++m_nAdapterUsageCount;
         if (!dialog.IsNoError()) {
+            // A board that ended in the error state is done and failed: the
+            // next header and the counters say so.
             result = false;
+            ++done;
+            ++failures;
+            OnFailure();
             if (!m_pCallback(PRG_CB_DEVICE_ERROR, m_pUser, nullptr))
                 break;
             continue;

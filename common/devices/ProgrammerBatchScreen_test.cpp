@@ -36,6 +36,17 @@ HWND ThreadBox(bool programmerDialog)
     return find.found;
 }
 
+// The operator closes the programming dialog once its close button is
+// enabled; false while there is none.
+bool CloseFinishedDialog()
+{
+    HWND d = ThreadBox(true);
+    if (!d || !IsWindowEnabled(GetDlgItem(d, 1013)))
+        return false;
+    SendMessageW(GetDlgItem(d, 1013), BM_CLICK, 0, 0);
+    return true;
+}
+
 // Records the headers each dialog gets.
 class RecordingProgrammer : public CProgrammer
 {
@@ -178,21 +189,56 @@ TEST_F(ScreenProgrammerBatch, FailingDeviceRaisesTheErrorEventAndFailsTheBatch)
     programmer.SetProgrammerCallback(&ScriptedHost::Callback, &host);
     host.nextDevice = {true, true, false};
     // Each failed dialog stays open: the operator closes it.
-    auto closeFailed = [] {
-        HWND d = ThreadBox(true);
-        if (!d || !IsWindowEnabled(GetDlgItem(d, 1013)))
-            return false;
-        SendMessageW(GetDlgItem(d, 1013), BM_CLICK, 0, 0);
-        return true;
-    };
-    TestTimerScript script({closeFailed, closeFailed});
+    TestTimerScript script({CloseFinishedDialog, CloseFinishedDialog});
     EXPECT_FALSE(programmer.Execute());
     EXPECT_TRUE(script.Done());
     EXPECT_TRUE(host.events.Matches({"11", "1:2", "7", "4", "1:2", "7", "4", "1:2", "12"}));
     EXPECT_EQ(2, programmer.GetAdapterUsageCount());
-    // A device in the error state is not counted.
-    EXPECT_EQ(1, programmer.GetDeviceCount());
-    EXPECT_EQ(0, programmer.GetFailureCount());
+    // A device in the error state is done and failed.
+    EXPECT_EQ(3, programmer.GetDeviceCount());
+    EXPECT_EQ(0, programmer.GetSuccessCount());
+    EXPECT_EQ(2, programmer.GetFailureCount());
+}
+
+// Three boards, the second failing: the third header and the counters say
+// one failed and two succeeded.
+TEST_F(ScreenProgrammerBatch, AFailedBoardIsCountedInTheNextHeader)
+{
+    KELMIO_REQUIRE_SCREEN();
+    ScopedEnv code(L"KELMIO_PROG_EXIT", L"0");
+    RecordingProgrammer programmer(nullptr);
+    programmer.AddSoftware(entry, 2);
+    // The tool fails for the second board only: its exit code is chosen
+    // when the host is asked for that board.
+    struct HOST : ScriptedHost
+    {
+        static bool Callback(ProgrammerCallbackType type, void* user, void* data)
+        {
+            HOST* h = (HOST*)user;
+            if (type == PRG_CB_ASK_NEXT_DEVICE)
+                SetEnvironmentVariableW(L"KELMIO_PROG_EXIT", h->asked == 1 ? L"3" : L"0");
+            return ScriptedHost::Callback(type, user, data);
+        }
+    } failing;
+    failing.vandrelPath = host.vandrelPath;
+    failing.nextDevice = {true, true, true, false};
+    programmer.SetProgrammerCallback(&HOST::Callback, &failing);
+    // Only the second board's dialog stays open in its error state.
+    auto closeFailed = [&failing] { return failing.asked == 2 && CloseFinishedDialog(); };
+    TestTimerScript script({closeFailed});
+    EXPECT_FALSE(programmer.Execute());
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(failing.events.Matches({"11", "1:2", "7", "2:true", "1:2", "7", "4", "1:2", "7", "2:true", "1:2", "12"}));
+    ASSERT_EQ(3u, programmer.headers.size());
+    EXPECT_EQ((std::vector<std::wstring>{L"Programming device N°:        1", L"Success:                      1",
+                                         L"Failed:                       0"}),
+              programmer.headers[1]);
+    EXPECT_EQ((std::vector<std::wstring>{L"Programming device N°:        2", L"Success:                      1",
+                                         L"Failed:                       1"}),
+              programmer.headers[2]);
+    EXPECT_EQ(4, programmer.GetDeviceCount());
+    EXPECT_EQ(2, programmer.GetSuccessCount());
+    EXPECT_EQ(1, programmer.GetFailureCount());
 }
 
 // A device whose dialog is closed before its run ended is a failure: it is

@@ -4,8 +4,11 @@
     psu_sim.py KIND STATEFILE -- COMMAND ARGS...
 
 KIND is 0 (LABPS3005D), 1 (SSP-8160), 2 (EA-PS 2000 B), 3 (HCS-3202),
-4 (LABPS3005DN), "silent" (reads, never answers) or "garbage" (answers
-every command with bytes no supply sends).  The port number goes to the
+4 (LABPS3005DN), "silent" (reads, never answers), "garbage" (answers
+every command with bytes no supply sends) or "refusing" (an SSP-8160 that
+answers "ERR" to every "VOLT" and "SOUT" command and ignores "SESS" and
+"ENDS", so that its voltage and its output stay as they are; "CURR" is
+taken).  The port number goes to the
 command in KELMIO_PSU_PORT, the kind in KELMIO_PSU_KIND.  After every
 command the supply's state is written to STATEFILE as
 "out1=0 out2=0 v1=.. i1=.. v2=.. i2=.." so the test can see it.
@@ -84,8 +87,9 @@ def ea_answer(obj, data):
 
 
 class Supply:
-    def __init__(self, kind, statefile):
+    def __init__(self, kind, statefile, refusing=False):
         self.kind = kind
+        self.refusing = refusing
         self.statefile = statefile
         self.v = [0.0, 0.0]
         self.i = [0.0, 0.0]
@@ -137,6 +141,10 @@ class Supply:
             return "OK\r"
         if c == "GOUT":
             return "%d\rOK\r" % self.out[0]
+        if self.refusing and (c.startswith("VOLT") or c.startswith("SOUT")):
+            return "ERR\r"
+        if self.refusing and c in ("SESS", "ENDS"):
+            return None
         m = re.fullmatch(r"(VOLT|CURR) 0(\d{4})", c)
         if m:
             value = int(m.group(2)) / 100.0
@@ -304,14 +312,16 @@ def main():
     cmd = sys.argv[3:]
     if cmd and cmd[0] == "--":
         cmd = cmd[1:]
-    kind = int(kind) if kind.isdigit() else kind
-    supply = Supply(kind, statefile)
+    named = kind
+    refusing = kind == "refusing"
+    kind = 1 if refusing else int(kind) if kind.isdigit() else kind
+    supply = Supply(kind, statefile, refusing)
     port = link_pty(10, 250)
     stop = threading.Event()
     t = threading.Thread(target=serve, args=(port, kind, supply, stop), daemon=True)
     t.start()
     try:
-        env = dict(os.environ, KELMIO_PSU_PORT=str(port.number), KELMIO_PSU_KIND=str(kind))
+        env = dict(os.environ, KELMIO_PSU_PORT=str(port.number), KELMIO_PSU_KIND=named)
         return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, timeout=280).returncode
     finally:
         stop.set()

@@ -30,7 +30,7 @@ ENTITIES = [('&amp;', '&'), ('&lt;', '<'), ('&gt;', '>'), ('&quot;', '"'), ('&ap
 EXPECTED = {
     'name': 'Pr\u00fcfstand 7',
     'id': '0x1A2B',
-    'version': 'V 1.0',
+    'version': '2.1',
     'url': 'https://example.invalid/p7.pdf',
     'imagefile': '',
     'datalog': '0',

@@ -55,15 +55,40 @@ PROJECTS = {
                    prop('SubID', 2, 1, static=True)]),
         sym(5, 'Sink', [port('In', 2, 1), port('L', 2, 3)], 'L = In;'),
     ], 'wires': [wire(4, 'Out', 5, 'In')]},
+    # Port names inside character constants, strings and comments are text,
+    # not names: they keep what the user wrote.
+    'literals': {'protocol': 0, 'symbols': [
+        sym(20, 'CMP', [port('A', 1, 1), port('B', 1, 1), port('Q', 1, 2), port('N', 2, 2)],
+            "Q = ('a' == 'a');\n"
+            'N = "A B"[2] + (B - b); /* A and B stay, \'so\' does "this" */\n'
+            "if ('\\'' == 39 && '\\\\' == 92 && 'b' == 98) N = N + 1; // a, b and q stay\n"
+            'Q = Q && (sizeof("q") == 2);/*br*/N = N + 0; /*tab*/// n stays /*br*/Q = Q;',
+            init="N = 0; /* N and 'q' */ Q = 'q' != 0;")], 'wires': []},
 }
 
 # The CANopen project's dictionary: (index, [value texts]); node id 5.
 CANOPEN_DICTIONARY = [(0x1017, ['$NODEID']), (0x2000, ['1', '$NODEID+0x80']), (0x2001, ['0', '7'])]
 
 
+# What the C compiler does not read as code: character constants and strings
+# (an escape takes the next character along; a line end closes them), block
+# comments and line comments. The "/*br*/" and "/*tab*/" marks are a line end
+# and a tab, so they are neither comments nor renamed; a line comment ends
+# at a "/*br*/".
+MARK = r'/\*(?:br|tab)\*/'
+NOT_CODE = re.compile(r"%s|'(?:\\(?!/\*br\*/)[^\r\n]|(?!/\*br\*/)[^'\\\r\n])*'?|\"(?:\\(?!/\*br\*/)[^\r\n]|(?!/\*br\*/)[^\"\\\r\n])*\"?"
+                      r"|/\*(?:%s|.)*?(?:\*/|\Z)|//(?:(?!/\*br\*/)[^\r\n])*" % (MARK, MARK), re.DOTALL)
+
+
 def replace_word(text, name, new):
-    pattern = '(?<![%s])%s(?![%s])' % (IDENT, re.escape(name), IDENT)
-    return re.sub(pattern, lambda m: new, text, flags=re.IGNORECASE)
+    pattern = re.compile('(?<![%s])%s(?![%s])' % (IDENT, re.escape(name), IDENT), re.IGNORECASE)
+    out, at = [], 0
+    for m in NOT_CODE.finditer(text):
+        out.append(pattern.sub(lambda _: new, text[at:m.start()]))
+        out.append(m.group(0))
+        at = m.end()
+    out.append(pattern.sub(lambda _: new, text[at:]))
+    return ''.join(out)
 
 
 def generate(project):
