@@ -123,6 +123,15 @@ foreach(_case flash silent refused)
   set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The CAN monitor in the running program: Kelmio_Core.exe with a project on
+# its command line, its user (WindowMonitor.* of shell_tests) opens the
+# monitor from the toolbar, python-can sends 8,000 frames/s for 10 s over
+# five identifiers with the export files on; every file must hold exactly
+# its identifier's frames in the order sent.
+add_test(NAME CanMonitor.WindowExport
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/app/bus/canmon_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/canmonwindow)
+set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: monitor")
 # Making the application object starts a fresh debug trace (KM_DebugTrace.txt
 # in the common documents of the prefix), and the main-road checks read the
 # console run's trace; suites that write the adapter, bit rate or shared

@@ -43,11 +43,12 @@ def can_page():
     return bytes(standard_page(MODEL))
 
 
-def project(broken=False, logic=True, device=None):
+def project(broken=False, logic=True, device=None, messages=None):
     """logic=False: the configuration and the CAN variables only, a page
     without symbols (the window case draws its logic itself). device: the
     hardware's device id (the unit type in bits 8 to 15), checked by the
-    window's flash run against the unit."""
+    window's flash run against the unit. messages: other CAN variables
+    (rows as MESSAGES)."""
     rows = {name: [] for name, _ in SCHEMA}
     rows['tPrivate'] = [
         {'Item': 'GLOBAL_PROJECT_VERSION', 'Value': '7'},
@@ -80,7 +81,7 @@ def project(broken=False, logic=True, device=None):
         rows['tCode'].append({'SymbolIndex': index, 'Type': 'BODY', 'Code': scramble(body)})
         rows['tLocalIDs'].append({'SymbolID': index, 'LocalID': local, 'PageRefId': 0, 'PageRefName': '',
                                   'PageRef': 0, 'Position': '%d|40' % (30 + 60 * index), 'BelongsToPage': 0})
-    for name, rtype, ident, length, offset, cycle, flags in MESSAGES:
+    for name, rtype, ident, length, offset, cycle, flags in (MESSAGES if messages is None else messages):
         rows['tCanMsgs'].append({'Name': name, 'Type': rtype, 'ID': ident, 'Length': length, 'Offset': offset,
                                  'CycleTime': cycle, 'Flags': flags})
     rows['tWireData'] = [{'StartSymbolLID': 5, 'OutName': 'Out', 'EndSymbolLID': 6, 'InName': 'In',

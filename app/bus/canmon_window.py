@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""The CAN monitor in the running program: Kelmio_Core.exe started the way
+run.sh starts it, with a project named on its command line, beside the bus
+of sim/canbus; its user is WindowMonitor.* of shell_tests.exe (real input
+only); python-can (socketcand interface) sends from the Linux side.
+
+    canmon_window.py --bin BIN --dir FOLDER [--seconds S] [--rate R]
+
+FOLDER receives the bench: the user installation of tools/setup.sh, the
+project "Monitordemo.vdp" with a 16-bit variable on each of the five
+identifiers 0x181 to 0x185, the export files (in the work folder) and what
+the user saw (steps.txt, pictures). The prefix gets the adapter the user
+chose and the export switch "SUPPLY_TempEdit" = 1.
+
+Once the user says the monitor is open (the file "monitor_open"),
+python-can sends S seconds (default 10) at about R frames per second
+(default 8000) over the five identifiers, waits until the export files hold
+still and says so (the file "frames_sent"). The check: every identifier's
+export file holds exactly its frames in the order sent, each record with its
+variable's value; no overload banner in the output pane; the window closed.
+Ends with "CHECK OK: monitor".
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "sim", "canbus"))
+sys.path.insert(0, os.path.join(ROOT, "sim", "ecusim"))
+sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
+from canbus import CanBusServer  # noqa: E402
+import make_flash_project  # noqa: E402
+from console_flash import zpath  # noqa: E402
+from window_flash import read_steps, wine_reg_add  # noqa: E402
+
+import can  # noqa: E402
+
+IDS = [0x181, 0x182, 0x183, 0x184, 0x185]
+PROJECT = "Monitordemo.vdp"
+# (Name, Type, ID, Length, Offset, CycleTime, Flags): the first 16 bits of
+# each identifier, received by the monitor.
+MESSAGES = [("Wert%X" % cid, 1, cid, 16, 0, 0, 4) for cid in IDS]
+RECORD = re.compile(r"(\d+) ((?:0x[0-9a-f]{2} ){8}) (-?\d+)")
+
+
+def frame(n):
+    cid = IDS[n % len(IDS)]
+    k = n // len(IDS)
+    return cid, bytes([k & 0xFF, (k >> 8) & 0xFF, (k >> 16) & 0xFF, n & 0xFF, 0x5A, cid & 0xFF, 0xA5, 0x3C])
+
+
+def make_bench(bin_dir, folder):
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.makedirs(folder)
+    env = dict(os.environ, BUILD_DIR=os.path.dirname(bin_dir))
+    subprocess.run(["bash", "-c", 'source "$1/tools/setup.sh"; kelmio_user_install "$2"', "_", ROOT,
+                    os.path.join(folder, "user")], env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
+    wine_reg_add("CanAdapterSelected", "PEAK PCan USB")
+    wine_reg_add("CAN_Baud", "1")
+    wine_reg_add("SUPPLY_TempEdit", "1")
+    with open(os.path.join(folder, PROJECT), "wb") as f:
+        f.write(make_flash_project.project(logic=False, messages=MESSAGES))
+
+
+def export_files(work):
+    return {cid: [os.path.join(work, f) for f in sorted(os.listdir(work))
+                  if f.endswith("_Export_TX_0x%03x.txt" % cid)] for cid in IDS}
+
+
+def sizes(work):
+    return {f: os.path.getsize(os.path.join(work, f)) for f in os.listdir(work) if "_Export_" in f}
+
+
+def run(a):
+    bin_dir = os.path.abspath(a.bin)
+    folder = os.path.abspath(a.dir)
+    work = os.path.join(folder, "user", "work")
+    make_bench(bin_dir, folder)
+    per_id = {cid: [] for cid in IDS}
+    with CanBusServer(0) as bus:
+        env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port)
+        program = subprocess.Popen(["wine", "./Kelmio_Core.exe", zpath(os.path.join(folder, PROJECT))],
+                                   cwd=bin_dir, env=env, stdin=subprocess.DEVNULL,
+                                   stdout=open(os.path.join(folder, "program.out"), "wb"), stderr=subprocess.STDOUT)
+        user = subprocess.Popen(["wine", os.path.join(bin_dir, "shell_tests.exe"), "--gtest_filter=WindowMonitor.*"],
+                                cwd=bin_dir, env=dict(env, KELMIO_WINDOW_MONITOR="1", KELMIO_ROAD_DIR=zpath(folder)),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 240
+        while not os.path.exists(os.path.join(folder, "monitor_open")) and time.monotonic() < end \
+                and user.poll() is None:
+            time.sleep(0.1)
+        opened = os.path.exists(os.path.join(folder, "monitor_open"))
+        n = 0
+        if opened:
+            py = can.Bus(interface="socketcand", host="127.0.0.1", port=bus.port, channel="can0")
+            start = time.monotonic()
+            while True:
+                now = time.monotonic() - start
+                if now >= a.seconds:
+                    break
+                while n < int(now * a.rate):
+                    cid, data = frame(n)
+                    py.send(can.Message(arbitration_id=cid, is_extended_id=False, data=data))
+                    per_id[cid].append(data)
+                    n += 1
+                time.sleep(0.001)
+            took = time.monotonic() - start
+            print("paced: %d frames in %.1f s (%.0f frames/s, aimed at %.0f)" % (n, took, n / took, a.rate),
+                  flush=True)
+            # The monitor has taken what it will take when its files hold
+            # still for two seconds.
+            last, still = None, time.monotonic()
+            end = time.monotonic() + 120
+            while time.monotonic() < end:
+                now_sizes = sizes(work)
+                if now_sizes != last:
+                    last, still = now_sizes, time.monotonic()
+                elif time.monotonic() - still > 2.0:
+                    break
+                time.sleep(0.2)
+            py.shutdown()
+            with open(os.path.join(folder, "frames_sent"), "w") as f:
+                f.write("%d\n" % n)
+        out, _ = user.communicate(timeout=600)
+        text = out.decode("utf-8", errors="replace")
+        sys.stdout.write(text)
+        try:
+            program.wait(timeout=60)
+            ended = True
+        except subprocess.TimeoutExpired:
+            program.kill()
+            ended = False
+    return check(folder, work, opened, per_id, user.returncode == 0 and "[  PASSED  ] 1 test" in text, ended)
+
+
+def check(folder, work, opened, per_id, passed, ended):
+    errors = []
+
+    def expect(cond, what):
+        if not cond:
+            errors.append(what)
+
+    expect(opened, "the user did not open the monitor")
+    expect(passed, "the user's run passed")
+    expect(ended, "the program ended")
+    files = export_files(work)
+    for cid in IDS:
+        if len(files[cid]) != 1:
+            expect(False, "0x%X: %d export files" % (cid, len(files[cid])))
+            continue
+        with open(files[cid][0], "rb") as f:
+            lines = f.read().decode("cp1252").split("\r\n")
+        expect(lines[0] == "Timestamp Byte0 Byte1 Byte2 Byte3 Byte4 Byte5 Byte6 Byte7  Wert%X" % cid,
+               "0x%X: header %r" % (cid, lines[0]))
+        rows, bad = [], 0
+        for text in lines[1:]:
+            if not text:
+                continue
+            m = RECORD.fullmatch(text)
+            if not m:
+                bad += 1
+                continue
+            data = bytes(int(b, 16) for b in m.group(2).split())
+            rows.append(data)
+            if int(m.group(3)) != int.from_bytes(data[:2], "little", signed=True) and \
+                    int(m.group(3)) != int.from_bytes(data[:2], "little"):
+                bad += 1
+        expect(bad == 0, "0x%X: %d records not well formed or with another value" % (cid, bad))
+        expect(rows == per_id[cid], "0x%X: the file holds %d records, python-can sent %d frames%s" % (
+            cid, len(rows), len(per_id[cid]), "" if len(rows) != len(per_id[cid]) else " (other order or data)"))
+        print("0x%X: %d records of %d frames, in the order sent: %s" % (cid, len(rows), len(per_id[cid]),
+                                                                        rows == per_id[cid]), flush=True)
+    steps = read_steps(folder)
+    output = [v for k, v in steps if k == "output"]
+    expect(not any("Too many messages" in l for l in output), "an overload banner: %r" % output)
+    expect(("end", "closed") in steps, "the window closed at the end")
+    for e in errors:
+        print("CHECK FAILED: " + e)
+    if not errors:
+        print("CHECK OK: monitor")
+    return 1 if errors else 0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--bin", required=True)
+    ap.add_argument("--dir", required=True)
+    ap.add_argument("--seconds", type=float, default=10)
+    ap.add_argument("--rate", type=float, default=8000)
+    return run(ap.parse_args())
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,85 @@
+// The CAN monitor in the running program (Kelmio_Core.exe started by
+// app/bus/canmon_window.py with a project on its command line): this test
+// is its user in a process of its own. It opens "CAN Datenverkehr" from the
+// toolbar, tells the script through a file that the monitor is open, waits
+// for the script's word that python-can has sent its frames and the export
+// files hold still, and closes the monitor and the program with the
+// keyboard. What it saw goes into steps.txt.
+//
+// KELMIO_WINDOW_MONITOR: set by the script; KELMIO_ROAD_DIR: the bench folder.
+#include "WindowUserTestUtil.h"
+#include <gtest/gtest.h>
+
+using namespace winuser;
+
+namespace {
+
+void AltF4()
+{
+    INPUT keys[4] = {};
+    for (INPUT& i : keys)
+        i.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = VK_F4;
+    keys[2].ki.wVk = VK_F4;
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_MENU;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, keys, sizeof(INPUT));
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+} // namespace
+
+TEST(WindowMonitor, EveryFrameReachesItsExportFile)
+{
+    if (Env(L"KELMIO_WINDOW_MONITOR").empty())
+        GTEST_SKIP() << "run by canmon_window.py beside the running program";
+    ProgramUser user;
+    ASSERT_TRUE(user.FindMain()) << "no main window of Kelmio_Core.exe";
+    ASSERT_TRUE(WaitFor([&] { return TextOf(user.main).find(L"Monitordemo") != std::wstring::npos; }, 60000))
+        << "the project named on the command line is not open: " << Utf8(TextOf(user.main));
+    const RECT mainRect = RectOf(user.main);
+    ClickAt(POINT{mainRect.left + 60, mainRect.top + 60});
+    WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 5000);
+    const size_t linesBefore = ListBoxLines(user.Output()).size();
+
+    user.Toolbar(TB_CAN_VIEWER);
+    HWND monitor = user.WaitDialog([](HWND w) { return TextOf(w) == L"CAN Datenverkehr"; });
+    ASSERT_NE(nullptr, monitor) << "\"CAN Datenverkehr\" opens no monitor";
+    ::Sleep(500);
+    SaveScreenBmp(user.Artefact("monitor_open.bmp").c_str(), RectOf(monitor));
+    {
+        std::ofstream(Utf8(user.dir + L"\\monitor_open").c_str()) << "open\n";
+    }
+    EXPECT_TRUE(WaitFor([&] { return Exists(user.dir + L"\\frames_sent"); }, 240000))
+        << "the script did not say that its frames are sent";
+    SaveScreenBmp(user.Artefact("monitor_frames.bmp").c_str(), RectOf(monitor));
+    user.log.Line("monitor", AllTexts(monitor));
+
+    // The monitor closes with Alt+F4, then the program.
+    ::SetForegroundWindow(monitor);
+    WaitFor([&] { return ::GetForegroundWindow() == monitor; }, 5000);
+    AltF4();
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(monitor) || !::IsWindowVisible(monitor); }, 30000))
+        << "the monitor did not close";
+    std::vector<std::wstring> lines = ListBoxLines(user.Output());
+    for (size_t i = linesBefore; i < lines.size(); ++i)
+        user.log.Line("output", lines[i]);
+    // A click into the main window's header brings it to the front.
+    const HWND main = user.main;
+    ClickAt(POINT{mainRect.left + 60, mainRect.top + 60});
+    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }, 10000)) << "the main window is not in front";
+    AltF4();
+    if (!WaitFor([&] { return !::IsWindow(main); }, 15000)) {
+        for (HWND w : ProgramWindows(user.pid))
+            user.log.Line("left-open", ClassOf(w) + L" " + AllTexts(w));
+        SaveScreenBmp(user.Artefact("not_closed.bmp").c_str(), RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN),
+                                                                    ::GetSystemMetrics(SM_CYSCREEN)});
+        if (HWND box = user.TopDialog([](HWND w) { return ::GetWindow(w, GW_OWNER) != nullptr; }))
+            ADD_FAILURE() << "the window asks before it closes: " << Utf8(AllTexts(box));
+    }
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(main); }, 30000)) << "the window did not close";
+    user.log.Line("end", L"closed");
+}
