@@ -68,6 +68,27 @@ def make_bench(bin_dir, folder):
         f.write(make_flash_project.project(logic=False, messages=MESSAGES))
 
 
+def cpu_seconds(names):
+    """User and system CPU seconds of the processes whose command line
+    holds one of the names (the program under Wine, the wineserver)."""
+    total = 0.0
+    tick = os.sysconf("SC_CLK_TCK")
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmd = f.read().replace(b"\0", b" ").decode("utf-8", errors="replace")
+            if not any(n in cmd for n in names):
+                continue
+            with open("/proc/%s/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / tick
+        except OSError:
+            continue
+    return total
+
+
 def export_files(work):
     return {cid: [os.path.join(work, f) for f in sorted(os.listdir(work))
                   if f.endswith("_Export_TX_0x%03x.txt" % cid)] for cid in IDS}
@@ -99,6 +120,7 @@ def run(a):
         n = 0
         if opened:
             py = can.Bus(interface="socketcand", host="127.0.0.1", port=bus.port, channel="can0")
+            cpu0 = {n: cpu_seconds([n]) for n in ("Kelmio_Core.exe", "wineserver")}
             start = time.monotonic()
             while True:
                 now = time.monotonic() - start
@@ -113,6 +135,9 @@ def run(a):
             took = time.monotonic() - start
             print("paced: %d frames in %.1f s (%.0f frames/s, aimed at %.0f)" % (n, took, n / took, a.rate),
                   flush=True)
+            for name, before in cpu0.items():
+                used = cpu_seconds([name]) - before
+                print("cpu %s: %.2f s in %.1f s, %.2f of a core" % (name, used, took, used / took), flush=True)
             # The monitor has taken what it will take when its files hold
             # still for two seconds.
             last, still = None, time.monotonic()
