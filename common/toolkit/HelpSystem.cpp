@@ -142,12 +142,15 @@ BOOL CHelpSystem::OnInitDialog()
     }
 
     // The topic shown first: by title, else by id; a title that matches
-    // nothing shows nothing (the id is then not tried).
+    // nothing shows nothing (the id is then not tried). Asked for none, the
+    // window opens on the tree's first topic.
     CTopic* first = nullptr;
     if (!m_sEntryTopic.IsEmpty())
         first = m_Root.FindByTitle(m_sEntryTopic);
     else if (m_nEntryId != NO_ENTRY_ID)
         first = m_Root.FindById(m_nEntryId);
+    else if (m_TopicGrid.GetRows() > 1)
+        first = (CTopic*)m_TopicGrid.GetCellData(0, 1);
     if (first && first != &m_Root)
         I_ShowTopic(first);
 
