@@ -4,6 +4,7 @@
 #include "DrawTools.h"
 #include "WndHelper.h"
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 // The menu whose open popup the thread mouse hook serves.
@@ -748,6 +749,36 @@ bool CNoxMenu::HandleKey(UINT key, bool altDown)
     return false;
 }
 
+namespace {
+// The command of the enabled item whose shortcut column (after the tab of
+// its text) reads "Strg+" or "Ctrl+" with the key's letter, asking the
+// owner for the item's state first as a popup does; 0 when none. A menu
+// takes the keys it shows. The editing keys stay with the focused field.
+UINT FindShortcut(std::vector<CNoxMenu::CNoxMenuItem>& items, UINT key, CWnd* owner)
+{
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) || wcschr(L"ACVXYZ", (wchar_t)key))
+        return 0;
+    for (CNoxMenu::CNoxMenuItem& item : items) {
+        if (item.nID && !item.bSeparator) {
+            int tab = item.csText.Find(L'\t');
+            CString shortcut = tab >= 0 ? item.csText.Mid(tab + 1) : CString();
+            shortcut.Trim();
+            shortcut.MakeUpper();
+            const CString letter((wchar_t)key);
+            if (shortcut == L"STRG+" + letter || shortcut == L"CTRL+" + letter) {
+                if (owner && owner->GetSafeHwnd())
+                    CWndHelper::SendRecordMessage(owner->m_hWnd, CNoxMenu::MSG_ITEMSTATE, 0, &item);
+                if (item.bEnabled && !(item.nState & CNoxMenu::STATE_DISABLED))
+                    return item.nID;
+            }
+        }
+        if (UINT id = FindShortcut(item.SubItems, key, owner))
+            return id;
+    }
+    return 0;
+}
+} // namespace
+
 LRESULT CALLBACK CNoxMenu::KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code != HC_ACTION)
@@ -802,6 +833,13 @@ LRESULT CALLBACK CNoxMenu::KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     s_bAltAlone = false;
     bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    if (ctrl && !alt && !menu->IsKeyboardActive()) {
+        UINT id = FindShortcut(menu->m_Items, key, menu->m_pFrame ? menu->m_pFrame->GetOwner() : nullptr);
+        if (id) {
+            menu->I_PostCommand(id);
+            return 1;
+        }
+    }
     if (ctrl && !menu->IsKeyboardActive())
         return ::CallNextHookEx(nullptr, code, wParam, lParam);
     if (menu->HandleKey(key, alt && !ctrl)) {
@@ -915,8 +953,42 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
         item->pSideBitmap->GetBitmap(&side);
     m_SideWidth = side.bmWidth;
     m_TextX = side.bmWidth + 4;
+    // Measured as painted: drawn with the flags of its rows (the "&" marks
+    // take no room) into a memory image like the popup's, the width being
+    // where the ink ends, for the drawn letters can reach beyond the
+    // extent the font reports.
     HDC screenDc = ::GetDC(nullptr);
-    HGDIOBJ oldFont = ::SelectObject(screenDc, font ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    HDC measureDc = ::CreateCompatibleDC(screenDc);
+    const int measureWidth = 2048, measureHeight = 64;
+    HBITMAP measureBits = ::CreateCompatibleBitmap(screenDc, measureWidth, measureHeight);
+    ::ReleaseDC(nullptr, screenDc);
+    HGDIOBJ oldBits = ::SelectObject(measureDc, measureBits);
+    HGDIOBJ oldFont = ::SelectObject(measureDc, font ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(measureDc, TRANSPARENT);
+    ::SetTextColor(measureDc, RGB(0, 0, 0));
+    auto measure = [measureDc, measureWidth, measureHeight](const CString& text) {
+        RECT r = {0, 0, 0, 0};
+        ::DrawTextW(measureDc, text.GetString(), text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
+        SIZE size = {r.right - r.left, r.bottom - r.top};
+        if (size.cy == 0) {
+            TEXTMETRICW tm = {};
+            ::GetTextMetricsW(measureDc, &tm);
+            size.cy = tm.tmHeight;
+        }
+        if (text.IsEmpty() || size.cx + 32 > measureWidth)
+            return size;
+        RECT all = {0, 0, measureWidth, measureHeight};
+        ::FillRect(measureDc, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+        RECT at = {0, 0, measureWidth, std::min((int)size.cy, measureHeight)};
+        ::DrawTextW(measureDc, text.GetString(), text.GetLength(), &at, DT_SINGLELINE);
+        for (int x = std::min(measureWidth - 1, (int)size.cx + 32); x >= size.cx; --x)
+            for (int y = 0; y < at.bottom; ++y)
+                if (::GetPixel(measureDc, x, y) != RGB(255, 255, 255)) {
+                    size.cx = x + 1;
+                    return size;
+                }
+        return size;
+    };
     bool images = false, nested = false;
     int widest = 0, y = 0;
     for (CNoxMenuItem& sub : item->SubItems) {
@@ -924,12 +996,9 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
         int tab = sub.csText.Find(L'\t');
         CString left = tab >= 0 ? sub.csText.Left(tab) : sub.csText;
         CString right = tab >= 0 ? sub.csText.Mid(tab + 1) : CString();
-        SIZE extent = {}, shortcut = {};
-        ::GetTextExtentPoint32W(screenDc, left.GetString(), left.GetLength(), &extent);
-        if (!right.IsEmpty()) {
-            ::GetTextExtentPoint32W(screenDc, right.GetString(), right.GetLength(), &shortcut);
-            extent.cx += 24 + shortcut.cx;
-        }
+        SIZE extent = measure(left);
+        if (!right.IsEmpty())
+            extent.cx += 24 + measure(right).cx;
         int h = sub.bSeparator ? 3 : extent.cy + 7;
         m_Rows.push_back(CRect(0, y, 0, y + h));
         y += h;
@@ -938,8 +1007,10 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
         // (a few pixels spare: DrawText may need more than the extent)
         widest = std::max(widest, (int)extent.cx + 4);
     }
-    ::SelectObject(screenDc, oldFont);
-    ::ReleaseDC(nullptr, screenDc);
+    ::SelectObject(measureDc, oldFont);
+    ::SelectObject(measureDc, oldBits);
+    ::DeleteObject(measureBits);
+    ::DeleteDC(measureDc);
     m_TextX += 10;
     if (images)
         m_TextX += 20;

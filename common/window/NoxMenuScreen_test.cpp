@@ -371,6 +371,52 @@ TEST_F(ScreenNoxMenu, KeyboardOpensMovesTakesAndCloses)
     ::DestroyWindow(field);
 }
 
+// A menu takes the shortcuts it shows ("Strg+" after the tab of an item's
+// text) wherever the focus is in its window, while their item is enabled;
+// the editing keys stay with the focused field.
+TEST_F(ScreenNoxMenu, ControlKeysShownInTheMenuRunTheirCommands)
+{
+    ASSERT_TRUE(menu->SetItemText(101, L"&Neu\tStrg+N"));
+    ASSERT_TRUE(menu->SetItemText(103, L"Haken\tStrg+H"));
+    ASSERT_TRUE(menu->SetItemText(102, L"Aus\tStrg+U"));
+    HWND field = ::CreateWindowExW(0, L"EDIT", L"Wert", WS_CHILD | WS_VISIBLE | WS_BORDER, 300, 300, 200, 24,
+                                   host.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(field);
+    ::SetFocus(field);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == field; }, 2000));
+    // Ctrl held until the key has come through.
+    auto ctrlKey = [&](WORD key) {
+        KeyStateReal(VK_CONTROL, true);
+        PumpUntil([] { return ::GetAsyncKeyState(VK_CONTROL) < 0; }, 2000);
+        KeyReal(key);
+        Pump(100);
+        KeyStateReal(VK_CONTROL, false);
+        Pump(50);
+    };
+    ctrlKey('N');
+    ctrlKey('H');
+    ctrlKey('U'); // its item is disabled (the host says so)
+    // Ctrl+V is the field's: the clipboard's text pasted at its caret.
+    if (::OpenClipboard(host.m_hWnd)) {
+        ::EmptyClipboard();
+        HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
+        wcscpy((wchar_t*)::GlobalLock(text), L"7");
+        ::GlobalUnlock(text);
+        ::SetClipboardData(CF_UNICODETEXT, text);
+        ::CloseClipboard();
+    }
+    ::SendMessageW(field, EM_SETSEL, 4, 4);
+    ctrlKey('V');
+    PumpUntil([&] { return host.commands.size() >= 2 && ::GetWindowTextLengthW(field) == 5; }, 2000);
+    EXPECT_EQ((std::vector<UINT>{101, 103}), host.commands);
+    wchar_t shown[16] = {};
+    ::GetWindowTextW(field, shown, 16);
+    EXPECT_STREQ(L"Wert7", shown) << "Ctrl+V reached the field";
+    EXPECT_FALSE(menu->IsPopupOpen());
+    EXPECT_EQ(field, ::GetFocus());
+    ::DestroyWindow(field);
+}
+
 // The letter after "&" is drawn underlined, the "&" itself is not drawn.
 TEST_F(ScreenNoxMenu, TheMnemonicIsUnderlined)
 {
