@@ -889,14 +889,17 @@ TEST(ScreenMainMenu, EveryPopupHoldsTheTextsOfItsRows)
                 continue;
             popup->OpenChild(r);
             if (popup->GetChild()) {
-                // Until the display shows it: its first row's left end is
-                // no longer the screen's black.
+                // Until the display shows it: the right end of every row
+                // is no longer the screen's black.
                 CNoxMenu::CNoxMenuPopup* child = popup->GetChild();
                 PumpUntil([child] {
                     HDC screen = ::GetDC(nullptr);
-                    COLORREF c = ::GetPixel(screen, child->GetScreenPos().x + 4, child->GetScreenPos().y + 2);
+                    bool shown = true;
+                    for (int row = 0; row < child->GetRowCount() && shown; ++row)
+                        shown = ::GetPixel(screen, child->GetScreenPos().x + child->GetRowRect(row).right - 2,
+                                           child->GetScreenPos().y + child->GetRowRect(row).top + 1) != 0;
                     ::ReleaseDC(nullptr, screen);
-                    return c != 0;
+                    return shown;
                 }, 2000);
                 check(child);
             }

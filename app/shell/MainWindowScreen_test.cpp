@@ -452,12 +452,7 @@ TEST(ScreenMainWindow, ControlKeysOfTheFileMenuRunTheirCommands)
             ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
             return true;
         },
-        [&]() {
-            if (OpenFileDialog())
-                return false;
-            window.PostMessage(WM_CLOSE);
-            return true;
-        },
+        CloseOnceGone(window, [] { return OpenFileDialog() != nullptr; }),
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(6u, g_step);
@@ -622,12 +617,7 @@ TEST(ScreenMainWindow, F1OpensTheHelpWithItsTreeAndATopicDrawn)
             help->PostMessage(WM_CLOSE);
             return true;
         },
-        [&]() {
-            if (OpenHelpWindow())
-                return false;
-            window.PostMessage(WM_CLOSE);
-            return true;
-        },
+        CloseOnceGone(window, [] { return OpenHelpWindow() != nullptr; }),
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(3u, g_step);

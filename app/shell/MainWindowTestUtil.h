@@ -115,6 +115,18 @@ inline INT_PTR RunWindow(CMFCApplication1Dlg& window, std::vector<std::function<
     return result;
 }
 
+// A last step: once the window that stillOpen asks after has gone, the
+// main window is closed.
+inline std::function<bool()> CloseOnceGone(CMFCApplication1Dlg& window, std::function<bool()> stillOpen)
+{
+    return [&window, stillOpen]() {
+        if (stillOpen())
+            return false;
+        window.PostMessage(WM_CLOSE);
+        return true;
+    };
+}
+
 // A step that clicks the box's button once the box is open.
 inline std::function<bool()> Answer(const wchar_t* button)
 {

@@ -2,6 +2,7 @@
 #include "QorToolTip.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -294,5 +295,46 @@ TEST_F(ScreenToolTip, TheLastLineShowsWhole)
         HFONT font = (HFONT)::SendMessageW(window, WM_GETFONT, 0, 0);
         EXPECT_EQ(WholeLineInk(font, c.last), bands.back()) << CString(c.text).ToNarrow();
         tip.CloseTip();
+    }
+}
+
+// A tip does not stay over what came after it: it closes when another
+// window becomes the active one (a dialog over its owner), when a box
+// disables its owner's window, and when its owner goes away.
+TEST_F(ScreenToolTip, TheTipClosesWhenItsWindowIsNoLongerTheActiveOne)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ::SetForegroundWindow(m_Owner.GetSafeHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == m_Owner.GetSafeHwnd(); }, 2000));
+    const struct
+    {
+        const char* what;
+        std::function<void(CWnd&)> act;
+        std::function<void(CWnd&)> undo;
+    } cases[] = {
+        {"another window active",
+         [](CWnd& over) {
+             over.CreateEx(WS_EX_TOPMOST, nullptr, L"Frage", WS_POPUP | WS_VISIBLE, 500, 400, 200, 100, nullptr,
+                           nullptr);
+             ::SetForegroundWindow(over.GetSafeHwnd());
+         },
+         [](CWnd& over) { over.DestroyWindow(); }},
+        {"owner disabled", [this](CWnd&) { m_Owner.EnableWindow(FALSE); },
+         [this](CWnd&) { m_Owner.EnableWindow(TRUE); }},
+        {"owner hidden", [this](CWnd&) { m_Owner.ShowWindow(SW_HIDE); },
+         [this](CWnd&) { m_Owner.ShowWindow(SW_SHOW); }},
+    };
+    for (const auto& c : cases) {
+        ::SetForegroundWindow(m_Owner.GetSafeHwnd());
+        PumpUntil([&] { return ::GetActiveWindow() == m_Owner.GetSafeHwnd(); }, 2000);
+        CQorToolTip tip;
+        tip.OpenTip(&m_Owner, m_Point, L"0x00FA (250)", false);
+        ASSERT_TRUE(tip.IsOpen());
+        PumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(tip.IsOpen()) << c.what << ": open while nothing changes";
+        CWnd over;
+        c.act(over);
+        EXPECT_TRUE(PumpUntil([&] { return !tip.IsOpen(); }, 2000)) << c.what;
+        c.undo(over);
     }
 }
