@@ -550,27 +550,13 @@ TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
     HWND recover = nullptr;
     CRect chosen;
     INT_PTR result = RunWindow(window, {
+        ClickFirstMenuItem(window),
         [&]() {
-            if (!Visible(window))
-                return false;
-            ::SetForegroundWindow(window.GetSafeHwnd());
-            CRect bar = window.m_MainAppWindow.GetMenuRect();
-            ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
+            EXPECT_EQ(20001u, (UINT)window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[1].nID)
+                << "\"\u00d6ffnen\"";
             return true;
         },
-        [&]() {
-            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
-            if (!menu->IsPopupOpen())
-                return false;
-            CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
-            CRect row = popup->GetRowRect(1);
-            CPoint at = popup->GetScreenPos();
-            EXPECT_EQ(20001u, (UINT)popup->GetItem()->SubItems[1].nID) << "\"\u00d6ffnen\"";
-            POINT p = {at.x + 40, at.y + row.top + row.Height() / 2};
-            ::ScreenToClient(popup->m_hWnd, &p);
-            ClickReal(popup->m_hWnd, p.x, p.y);
-            return true;
-        },
+        ClickPopupRow(window, 1),
         TypeIntoFileDialog(damaged),
         [&]() {
             recover = ThreadDialogWith(CFileRecoverDialog::IDC_GRIDFRAME);
@@ -621,7 +607,7 @@ TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
         },
     });
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(5u, g_step);
+    EXPECT_EQ(6u, g_step);
 }
 
 // "Info" from the menu: the about box belongs to the main window and stays

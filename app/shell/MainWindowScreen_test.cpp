@@ -423,13 +423,7 @@ TEST(ScreenMainWindow, ControlKeysOfTheFileMenuRunTheirCommands)
         };
     };
     INT_PTR result = RunWindow(window, {
-        [&]() {
-            if (!::IsWindowVisible(window.GetSafeHwnd()))
-                return false;
-            ::SetForegroundWindow(window.GetSafeHwnd());
-            ::SetFocus(window.m_MainAppWindow.GetSafeHwnd());
-            return ::GetFocus() == window.m_MainAppWindow.GetSafeHwnd();
-        },
+        FocusApplicationArea(window),
         withCtrl('S'),
         [&]() {
             if (window.m_nSaves == 0)
@@ -470,25 +464,11 @@ TEST(ScreenMainWindow, ToolbarClickRightAfterAMenuCommandCounts)
         [&]() {
             if (!::IsWindowVisible(window.GetSafeHwnd()))
                 return false;
-            ::SetForegroundWindow(window.GetSafeHwnd());
             window.m_Projects[0]->m_Project.info.Name = L"Vorher";
-            CRect bar = window.m_MainAppWindow.GetMenuRect();
-            ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
             return true;
         },
-        [&]() {
-            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
-            if (!menu->IsPopupOpen())
-                return false;
-            CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
-            CRect row = popup->GetRowRect(0);
-            CPoint at = popup->GetScreenPos();
-            POINT p = {at.x + 40, at.y + row.top + row.Height() / 2};
-            ::SetCursorPos(p.x, p.y);
-            ::ScreenToClient(window.GetSafeHwnd(), &p);
-            ClickReal(window.GetSafeHwnd(), p.x, p.y);
-            return true;
-        },
+        ClickFirstMenuItem(window),
+        ClickPopupRow(window, 0),
         [&]() {
             if (window.m_MainAppWindow.GetMenu()->IsPopupOpen())
                 return false;
@@ -511,7 +491,7 @@ TEST(ScreenMainWindow, ToolbarClickRightAfterAMenuCommandCounts)
         },
     });
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(4u, g_step);
+    EXPECT_EQ(5u, g_step);
 }
 
 namespace
@@ -589,13 +569,8 @@ TEST(ScreenMainWindow, F1OpensTheHelpWithItsTreeAndATopicDrawn)
     DWORD helpSeen = 0;
     CString shown;
     INT_PTR result = RunWindow(window, {
+        FocusApplicationArea(window),
         [&]() {
-            if (!::IsWindowVisible(window.GetSafeHwnd()))
-                return false;
-            ::SetForegroundWindow(window.GetSafeHwnd());
-            ::SetFocus(window.m_MainAppWindow.GetSafeHwnd());
-            if (::GetFocus() != window.m_MainAppWindow.GetSafeHwnd())
-                return false;
             KeyReal(VK_F1);
             return true;
         },
@@ -620,7 +595,7 @@ TEST(ScreenMainWindow, F1OpensTheHelpWithItsTreeAndATopicDrawn)
         CloseOnceGone(window, [] { return OpenHelpWindow() != nullptr; }),
     });
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(3u, g_step);
+    EXPECT_EQ(4u, g_step);
     EXPECT_EQ(CString(L"Anlasser."), shown.Trim());
     EXPECT_GT(treeInk, 100) << "the topic titles";
     EXPECT_GT(topicInk, 20) << "the first topic's text";
