@@ -550,27 +550,13 @@ TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
     HWND recover = nullptr;
     CRect chosen;
     INT_PTR result = RunWindow(window, {
+        ClickFirstMenuItem(window),
         [&]() {
-            if (!Visible(window))
-                return false;
-            ::SetForegroundWindow(window.GetSafeHwnd());
-            CRect bar = window.m_MainAppWindow.GetMenuRect();
-            ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
+            EXPECT_EQ(20001u, (UINT)window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[1].nID)
+                << "\"\u00d6ffnen\"";
             return true;
         },
-        [&]() {
-            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
-            if (!menu->IsPopupOpen())
-                return false;
-            CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
-            CRect row = popup->GetRowRect(1);
-            CPoint at = popup->GetScreenPos();
-            EXPECT_EQ(20001u, (UINT)popup->GetItem()->SubItems[1].nID) << "\"\u00d6ffnen\"";
-            POINT p = {at.x + 40, at.y + row.top + row.Height() / 2};
-            ::ScreenToClient(popup->m_hWnd, &p);
-            ClickReal(popup->m_hWnd, p.x, p.y);
-            return true;
-        },
+        ClickPopupRow(window, 1),
         TypeIntoFileDialog(damaged),
         [&]() {
             recover = ThreadDialogWith(CFileRecoverDialog::IDC_GRIDFRAME);
@@ -621,7 +607,7 @@ TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
         },
     });
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ(5u, g_step);
+    EXPECT_EQ(6u, g_step);
 }
 
 // "Info" from the menu: the about box belongs to the main window and stays
@@ -804,4 +790,152 @@ TEST(ScreenMainMenu, OpenOverChangesAnsweredYesButTheSaveCancelledOpensNothing)
     });
     EXPECT_EQ(IDOK, result);
     EXPECT_EQ(8u, g_step);
+}
+
+// Every popup of the program's menus, the nested ones included, opened from
+// the keyboard (F10, then Down on each item of the bar): no row's text with
+// its shortcut and sub-menu mark is wider than its row, and the popup's
+// picture shows each text to its end.
+TEST(ScreenMainMenu, EveryPopupHoldsTheTextsOfItsRows)
+{
+    WINDOW_REQUIRE_SCREEN();
+    MenuSetup setup;
+    CMenuTestWindow window;
+    std::vector<std::string> cut;
+    int popups = 0, rows = 0;
+    HFONT font = ::CreateFontW(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+    // The width DrawText gives a text in the menu's font, "&" taken as the mark.
+    auto width = [font](const CString& text) {
+        HDC screen = ::GetDC(nullptr);
+        HGDIOBJ old = ::SelectObject(screen, font);
+        RECT r = {0, 0, 0, 0};
+        ::DrawTextW(screen, text, text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
+        ::SelectObject(screen, old);
+        ::ReleaseDC(nullptr, screen);
+        return (int)r.right;
+    };
+    // The rightmost column of a row's text on the screen (dark pixels from
+    // the text column on), -1 when none.
+    auto RightmostInk = [](CNoxMenu::CNoxMenuPopup* popup, const CRect& row, int textX) {
+        const CPoint at = popup->GetScreenPos();
+        HDC screen = ::GetDC(nullptr);
+        int rightmost = -1;
+        for (int x = textX; x < row.right; ++x)
+            for (int y = row.top + 2; y < row.bottom - 2; ++y) {
+                COLORREF c = ::GetPixel(screen, at.x + x, at.y + y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 200) {
+                    rightmost = x;
+                    break;
+                }
+            }
+        ::ReleaseDC(nullptr, screen);
+        return rightmost;
+    };
+    std::function<void(CNoxMenu::CNoxMenuPopup*)> check = [&](CNoxMenu::CNoxMenuPopup* popup) {
+        ++popups;
+        CNoxMenu::CNoxMenuItem* item = popup->GetItem();
+        BITMAP side = {};
+        if (item->pSideBitmap && item->pSideBitmap->GetSafeHandle())
+            item->pSideBitmap->GetBitmap(&side);
+        bool images = false;
+        for (const auto& sub : item->SubItems)
+            images |= sub.hIcon != nullptr || sub.nImageIndex >= 0;
+        // The text column: after the side bitmap, the check mark's room and
+        // the image's.
+        const int textX = side.bmWidth + 4 + 10 + (images ? 20 : 0);
+        const int popupWidth = popup->GetPopupRect().Width();
+        for (int r = 0; r < (int)item->SubItems.size(); ++r) {
+            const CNoxMenu::CNoxMenuItem& sub = item->SubItems[r];
+            if (sub.bSeparator)
+                continue;
+            ++rows;
+            int tab = sub.csText.Find(L'\t');
+            int need = textX + width(tab >= 0 ? sub.csText.Left(tab) : sub.csText);
+            if (tab >= 0)
+                need += 24 + width(sub.csText.Mid(tab + 1));
+            bool fits = need <= popup->GetRowRect(r).right && need <= popupWidth;
+            // On the picture a text that fits ends before the row's edge,
+            // where its drawing is clipped.
+            if (tab < 0 && sub.SubItems.empty()) {
+                CRect row = popup->GetRowRect(r);
+                const int ink = RightmostInk(popup, row, textX);
+                if (ink >= row.right - 1)
+                    fits = false;
+            }
+            // The sub-menu mark stands 10 pixels before the popup's right edge.
+            if (!sub.SubItems.empty())
+                fits = fits && need <= popupWidth - 10;
+            if (!fits)
+                cut.push_back(CString(sub.csText).ToNarrow() + ": needs " + std::to_string(need) + ", row " +
+                              std::to_string(popup->GetRowRect(r).right) + ", popup " + std::to_string(popupWidth));
+        }
+        for (int r = 0; r < (int)item->SubItems.size(); ++r) {
+            if (item->SubItems[r].SubItems.empty() || !item->SubItems[r].bEnabled)
+                continue;
+            popup->OpenChild(r);
+            if (popup->GetChild()) {
+                // Until the display shows it: the right end of every row
+                // is no longer the screen's black.
+                CNoxMenu::CNoxMenuPopup* child = popup->GetChild();
+                PumpUntil([child] {
+                    HDC screen = ::GetDC(nullptr);
+                    bool shown = true;
+                    for (int row = 0; row < child->GetRowCount() && shown; ++row)
+                        shown = ::GetPixel(screen, child->GetScreenPos().x + child->GetRowRect(row).right - 2,
+                                           child->GetScreenPos().y + child->GetRowRect(row).top + 1) != 0;
+                    ::ReleaseDC(nullptr, screen);
+                    return shown;
+                }, 2000);
+                check(child);
+            }
+            popup->CloseChild();
+        }
+    };
+    std::vector<std::string> opened;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!Visible(window))
+                return false;
+            // The bar selected as F10 does, then each item opened as Down
+            // does, closed as Escape does, and the next one as Right does.
+            CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+            EXPECT_TRUE(menu->HandleKey(VK_F10, false));
+            const int first = menu->GetKeyItem();
+            EXPECT_GE(first, 0);
+            for (int guard = 0; guard < menu->GetItemCount() && first >= 0; ++guard) {
+                CNoxMenu::CNoxMenuItem* item = menu->GetMenuItem(menu->GetKeyItem());
+                menu->HandleKey(VK_DOWN, false);
+                if (!item->SubItems.empty()) {
+                    EXPECT_TRUE(menu->IsPopupOpen()) << CString(item->csText).ToNarrow();
+                    if (!menu->IsPopupOpen())
+                        break;
+                    opened.push_back(CString(item->csText).ToNarrow());
+                    CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+                    ::UpdateWindow(popup->m_hWnd);
+                    if (item->csText.Find(L"Hilfe") >= 0) {
+                        CRect shot = popup->GetPopupRect();
+                        shot.OffsetRect(popup->GetScreenPos());
+                        shot.InflateRect(0, 0, 20, 20);
+                        EXPECT_TRUE(SaveScreenBmp(ArtefactPath("main_window_menu_help.bmp").c_str(), shot));
+                    }
+                    check(popup);
+                    menu->HandleKey(VK_ESCAPE, false);
+                }
+                menu->HandleKey(VK_RIGHT, false);
+                if (menu->GetKeyItem() == first)
+                    break;
+            }
+            menu->HandleKey(VK_ESCAPE, false);
+            EXPECT_FALSE(menu->IsKeyboardActive());
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_GE(opened.size(), 5u);
+    EXPECT_GT(popups, (int)opened.size()) << "nested popups as well";
+    EXPECT_GT(rows, 30);
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    ::DeleteObject(font);
 }

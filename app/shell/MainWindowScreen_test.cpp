@@ -9,6 +9,7 @@
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
 #include "MainWindowTestUtil.h"
+#include "HelpSystem.h"
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -384,4 +385,218 @@ TEST(ScreenMainWindow, HardwareEditorWorksOnTheWindowsTemplates)
     });
     EXPECT_TRUE(editorSeen);
     EXPECT_EQ(IDOK, result);
+}
+
+namespace
+{
+// A window whose "Speichern" only counts.
+class CSaveCountingWindow : public CTestMainWindow
+{
+public:
+    bool OnFileSave() override
+    {
+        ++m_nSaves;
+        return true;
+    }
+    int m_nSaves = 0;
+};
+} // namespace
+
+// The shortcuts the "Datei" menu shows: Strg+S saves and Strg+O opens the
+// file dialog, wherever the focus is in the window.
+TEST(ScreenMainWindow, ControlKeysOfTheFileMenuRunTheirCommands)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CSaveCountingWindow window;
+    // Ctrl held (pressed again should the display's keyboard state, taken
+    // over when the window became the foreground one, have let it go),
+    // then the key.
+    auto withCtrl = [](WORD key) {
+        return [key]() {
+            if (::GetAsyncKeyState(VK_CONTROL) >= 0) {
+                KeyStateReal(VK_CONTROL, true);
+                return false;
+            }
+            KeyReal(key);
+            return true;
+        };
+    };
+    INT_PTR result = RunWindow(window, {
+        FocusApplicationArea(window),
+        withCtrl('S'),
+        [&]() {
+            if (window.m_nSaves == 0)
+                return false;
+            KeyStateReal(VK_CONTROL, false);
+            EXPECT_EQ(1, window.m_nSaves);
+            // With the focus in the project window as well.
+            HWND project = window.m_Projects[0]->GetSafeHwnd();
+            ::SetFocus(project);
+            HWND focus = ::GetFocus();
+            return focus == project || ::IsChild(project, focus);
+        },
+        withCtrl('O'),
+        [&]() {
+            HWND dialog = OpenFileDialog();
+            if (!dialog)
+                return false;
+            KeyStateReal(VK_CONTROL, false);
+            EXPECT_EQ(1, window.m_nSaves);
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+        CloseOnceGone(window, [] { return OpenFileDialog() != nullptr; }),
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(6u, g_step);
+}
+
+// "Datei" -> "Neu" picked with the mouse, then at once a click on the
+// toolbar's "Verdrahtung": both happen.
+TEST(ScreenMainWindow, ToolbarClickRightAfterAMenuCommandCounts)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CTestMainWindow window;
+    CString name;
+    INT_PTR result = RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            window.m_Projects[0]->m_Project.info.Name = L"Vorher";
+            return true;
+        },
+        ClickFirstMenuItem(window),
+        ClickPopupRow(window, 0),
+        [&]() {
+            if (window.m_MainAppWindow.GetMenu()->IsPopupOpen())
+                return false;
+            EXPECT_FALSE(window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE));
+            // The wiring switch's cell.
+            POINT p = {20 * CNoxToolbar::CELL_SIZE + 12, 12};
+            ::ClientToScreen(window.m_Toolbar.GetSafeHwnd(), &p);
+            ::SetCursorPos(p.x, p.y);
+            ::ScreenToClient(window.m_Toolbar.GetSafeHwnd(), &p);
+            ClickReal(window.m_Toolbar.GetSafeHwnd(), p.x, p.y);
+            return true;
+        },
+        [&]() {
+            if (!window.m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE) ||
+                !window.m_Projects[0]->m_Project.info.Name.IsEmpty())
+                return false;
+            EXPECT_TRUE(window.m_Toolbar.GetSwitch(20041));
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(5u, g_step);
+}
+
+namespace
+{
+class CHelpTestWindow : public CMFCApplication1Dlg
+{
+public:
+    void ShowRegistryError() override {}
+};
+
+// The visible help window of this thread, or null.
+CHelpSystem* OpenHelpWindow()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM data) -> BOOL {
+            if (::IsWindowVisible(w) && dynamic_cast<CHelpSystem*>(CWnd::FromHandlePermanent(w))) {
+                *(HWND*)data = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found ? dynamic_cast<CHelpSystem*>(CWnd::FromHandlePermanent(found)) : nullptr;
+}
+
+// Pixels of the window's rectangle on the screen darker than mid-grey: text.
+// (Copied off the screen at once: pixel by pixel it takes seconds.)
+int DarkPixels(CWnd* window)
+{
+    CRect r;
+    window->GetWindowRect(&r);
+    r.DeflateRect(2, 2);
+    if (r.Width() <= 0 || r.Height() <= 0)
+        return 0;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = r.Width();
+    info.bmiHeader.biHeight = -r.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP copy = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, copy);
+    ::BitBlt(dc, 0, 0, r.Width(), r.Height(), screen, r.left, r.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    int dark = 0;
+    const DWORD* p = (const DWORD*)bits;
+    for (int i = 0; p && i < r.Width() * r.Height(); ++i) {
+        DWORD c = p[i];
+        if ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100)
+            ++dark;
+    }
+    ::SelectObject(dc, old);
+    ::DeleteObject(copy);
+    ::DeleteDC(dc);
+    return dark;
+}
+} // namespace
+
+// F1 on the application area opens the help window showing its topic tree
+// and the first topic's text at once, without a click on a topic.
+TEST(ScreenMainWindow, F1OpensTheHelpWithItsTreeAndATopicDrawn)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CString fixture = CString(KELMIO_TESTDATA "/toolkit/help_window.qhf");
+    fixture.Replace(L'/', L'\\');
+    ASSERT_TRUE(::CopyFileW(fixture, setup.build.shared.File(L"GERMAN.qhf"), FALSE));
+    CHelpTestWindow window;
+    int treeInk = 0, topicInk = 0;
+    DWORD helpSeen = 0;
+    CString shown;
+    INT_PTR result = RunWindow(window, {
+        FocusApplicationArea(window),
+        [&]() {
+            KeyReal(VK_F1);
+            return true;
+        },
+        [&]() {
+            CHelpSystem* help = OpenHelpWindow();
+            if (!help)
+                return false;
+            ::RedrawWindow(help->GetSafeHwnd(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            treeInk = DarkPixels(help->GetTopicGrid());
+            topicInk = DarkPixels(help->GetContentView());
+            if (!helpSeen)
+                helpSeen = ::GetTickCount();
+            if (topicInk == 0 && ::GetTickCount() - helpSeen < 3000)
+                return false; // until it has been drawn
+            CRect shot;
+            help->GetWindowRect(&shot);
+            EXPECT_TRUE(SaveScreenBmp("..\\main_window_help.bmp", shot));
+            shown = CString(help->GetContentView()->GetEditor()->GetText().c_str());
+            help->PostMessage(WM_CLOSE);
+            return true;
+        },
+        CloseOnceGone(window, [] { return OpenHelpWindow() != nullptr; }),
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(4u, g_step);
+    EXPECT_EQ(CString(L"Anlasser."), shown.Trim());
+    EXPECT_GT(treeInk, 100) << "the topic titles";
+    EXPECT_GT(topicInk, 20) << "the first topic's text";
 }

@@ -115,6 +115,63 @@ inline INT_PTR RunWindow(CMFCApplication1Dlg& window, std::vector<std::function<
     return result;
 }
 
+// A first step: the window shown and in the foreground, the keyboard focus
+// on its application area.
+inline std::function<bool()> FocusApplicationArea(CMFCApplication1Dlg& window)
+{
+    return [&window]() {
+        if (!::IsWindowVisible(window.GetSafeHwnd()))
+            return false;
+        ::SetForegroundWindow(window.GetSafeHwnd());
+        ::SetFocus(window.m_MainAppWindow.GetSafeHwnd());
+        return ::GetFocus() == window.m_MainAppWindow.GetSafeHwnd();
+    };
+}
+
+// A step: the window shown and in the foreground, a real click on the
+// first item of its menu bar ("Datei").
+inline std::function<bool()> ClickFirstMenuItem(CMFCApplication1Dlg& window)
+{
+    return [&window]() {
+        if (!::IsWindowVisible(window.GetSafeHwnd()))
+            return false;
+        ::SetForegroundWindow(window.GetSafeHwnd());
+        CRect bar = window.m_MainAppWindow.GetMenuRect();
+        ClickReal(window.m_MainAppWindow.GetSafeHwnd(), bar.left + 32, bar.top + 20);
+        return true;
+    };
+}
+
+// A step: once the menu's popup is open, a real click on the given row.
+inline std::function<bool()> ClickPopupRow(CMFCApplication1Dlg& window, int row)
+{
+    return [&window, row]() {
+        CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+        if (!menu->IsPopupOpen())
+            return false;
+        CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+        CRect cell = popup->GetRowRect(row);
+        CPoint at = popup->GetScreenPos();
+        POINT p = {at.x + 40, at.y + cell.top + cell.Height() / 2};
+        ::SetCursorPos(p.x, p.y);
+        ::ScreenToClient(popup->m_hWnd, &p);
+        ClickReal(popup->m_hWnd, p.x, p.y);
+        return true;
+    };
+}
+
+// A last step: once the window that stillOpen asks after has gone, the
+// main window is closed.
+inline std::function<bool()> CloseOnceGone(CMFCApplication1Dlg& window, std::function<bool()> stillOpen)
+{
+    return [&window, stillOpen]() {
+        if (stillOpen())
+            return false;
+        window.PostMessage(WM_CLOSE);
+        return true;
+    };
+}
+
 // A step that clicks the box's button once the box is open.
 inline std::function<bool()> Answer(const wchar_t* button)
 {

@@ -6,6 +6,18 @@
 #include <stdio.h>
 #include <vector>
 
+// The pixels of a screen rectangle, row by row.
+inline std::vector<COLORREF> ScreenPixels(const RECT& r)
+{
+    std::vector<COLORREF> out;
+    HDC screen = ::GetDC(nullptr);
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            out.push_back(::GetPixel(screen, x, y));
+    ::ReleaseDC(nullptr, screen);
+    return out;
+}
+
 // A bitmap (not selected into any DC) as a 24-bit bottom-up BMP file.
 inline bool SaveBitmapHandleBmp(const char* path, HBITMAP bmp)
 {

@@ -3,12 +3,14 @@
 // and the info box of tip mode 3. A Screen suite: it moves the cursor.
 #include "GridTestUtil.h"
 #include "InfoBox.h"
+#include "NoxMessageBox.h"
 #include "QorGrid.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
 #include "ScreenBmpTestUtil.h"
 #include <gtest/gtest.h>
 #include <commctrl.h>
+#include <vector>
 
 namespace {
 class TipHost
@@ -130,4 +132,69 @@ TEST(ScreenGridTips, ModeThreeFallsBackToTheToolTipText)
     EXPECT_EQ(box->GetRow(0), CString(L"Zeile eins"));
     EXPECT_EQ(box->GetRowFormat(0), 0x2u) << "|L| of the left-aligned cell";
     EXPECT_EQ(box->GetRow(1), CString(L"Zeile zwei"));
+}
+
+namespace {
+bool TipShows(CQorGrid& grid)
+{
+    CInfoBox* box = grid.GetInfoBox();
+    CWnd* shown = box ? box->GetVisibleWindow() : nullptr;
+    return shown && shown->GetSafeHwnd() && shown->IsWindowVisible();
+}
+} // namespace
+
+// A cell's tip does not outlive what it describes: a question box over the
+// grid's window closes it, and so does an edit beginning in the grid; what
+// was under the tip shows again, pixel for pixel.
+TEST(ScreenGridTips, TheTipGoesWithAQuestionBoxAndWithAnEdit)
+{
+    GRID_REQUIRE_SCREEN();
+    TipHost h;
+    ASSERT_TRUE(h.grid.GetSafeHwnd());
+    ::SetForegroundWindow(h.parent.GetSafeHwnd());
+    h.grid.SetToolTip(1, 1, L"0x00FA (250)");
+    PumpUntil([] { return false; }, 200);
+    // Where the tip opens: beside the pointer over the cell.
+    CPoint centre = h.grid.GetVisualCellRect(1, 1).CenterPoint();
+    h.grid.GetGridWnd()->ClientToScreen(&centre);
+    const CRect place(centre.x + 10, centre.y + 10, centre.x + 80, centre.y + 30);
+    const std::vector<COLORREF> before = ScreenPixels(place);
+
+    h.HoverAndWait(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return TipShows(h.grid); }, 2000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_NE(before, ScreenPixels(place)) << "the tip shows";
+    bool goneWhileAsked = false;
+    TestTimerScript script({
+        [&] {
+            HWND box = ThreadNoxDialog();
+            if (!box)
+                return false;
+            goneWhileAsked = PumpUntil([&] { return !TipShows(h.grid); }, 2000);
+            // Escape answers with the box's cancel button.
+            ::PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 1);
+            return true;
+        },
+    });
+    MsgBox(h.parent.GetSafeHwnd(), CNoxString("Wert wirklich \xfc" "bernehmen?"), CNoxString("Frage"),
+           MB_OKCANCEL | MB_ICONQUESTION);
+    EXPECT_TRUE(script.Done());
+    EXPECT_TRUE(goneWhileAsked);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_FALSE(TipShows(h.grid));
+    CRect shot = place;
+    shot.InflateRect(100, 60);
+    EXPECT_TRUE(SaveScreenBmp("..\\grid_tip_after_box.bmp", shot));
+    EXPECT_EQ(before, ScreenPixels(place)) << "no tip left on the screen";
+
+    // The tip again, then the cell's editor opens.
+    ::SetForegroundWindow(h.parent.GetSafeHwnd());
+    h.grid.SetToolTip(1, 1, L"0x0005 (5)");
+    h.HoverAndWait(1, 1, CPoint(1, 0));
+    ASSERT_TRUE(PumpUntil([&] { return TipShows(h.grid); }, 2000));
+    h.grid.SetInEdit(true);
+    EXPECT_TRUE(PumpUntil([&] { return !TipShows(h.grid); }, 2000));
+    h.grid.SetInEdit(false);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(before, ScreenPixels(place)) << "no tip left on the screen";
 }

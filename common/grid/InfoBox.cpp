@@ -396,6 +396,36 @@ DWORD WINAPI CInfoBox::TimingThread(void* param)
 
 LRESULT CInfoBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A press while the box holds the mouse is meant for the window under
+    // the pointer: the box closes and hands the press on, so that the click
+    // on the cell below the tip is not lost.
+    const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+                       message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+    if (press && ::GetCapture() == m_hWnd) {
+        POINT screen = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+        ::ClientToScreen(m_hWnd, &screen);
+        if (m_pVisible)
+            m_pVisible->ClearContent();
+        ::ReleaseCapture();
+        InfoBoxClosed();
+        if (m_hPrevCapture && ::IsWindow(m_hPrevCapture))
+            ::SetCapture(m_hPrevCapture);
+        m_hPrevCapture = nullptr;
+        HWND target = ::GetCapture();
+        if (!target)
+            target = ::WindowFromPoint(screen);
+        if (target && target != m_hWnd && (!m_pVisible || target != m_pVisible->GetSafeHwnd())) {
+            POINT client = screen;
+            ::ScreenToClient(target, &client);
+            // A double click of the box's is a plain press for the window below.
+            UINT down = message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN
+                        : message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
+                        : message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN
+                                                      : message;
+            ::PostMessageW(target, down, wParam, MAKELPARAM(client.x, client.y));
+        }
+        return 0;
+    }
     if (message == kTimedClose) {
         if ((LONG)wParam == m_nGeneration && m_hThread) {
             ::WaitForSingleObject(m_hThread, 5000);

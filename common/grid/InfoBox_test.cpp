@@ -179,6 +179,50 @@ TEST(InfoBoxClosing, MouseBoundBoxKeepsItsToleranceAndClosesBeyond)
     EXPECT_NE(::GetCapture(), box.GetSafeHwnd());
 }
 
+// A press while the box holds the mouse closes it and reaches the window
+// under the pointer at the same place, so that a click on the cell below
+// the tip is not lost; a double click arrives there as a press.
+TEST(InfoBoxClosing, APressClosesTheBoxAndReachesTheWindowBelow)
+{
+    class CPressed : public CWnd
+    {
+    public:
+        std::vector<std::string> got;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK)
+                got.push_back(std::to_string(message) + " at " + std::to_string((short)LOWORD(lParam)) + "," +
+                              std::to_string((short)HIWORD(lParam)));
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } below;
+    ASSERT_TRUE(below.CreateEx(WS_EX_TOPMOST, nullptr, L"Zelle", WS_POPUP | WS_VISIBLE, 300, 300, 200, 100, nullptr,
+                               nullptr));
+    const struct
+    {
+        UINT message;
+        UINT arrives;
+    } presses[] = {{WM_LBUTTONDOWN, WM_LBUTTONDOWN}, {WM_RBUTTONDOWN, WM_RBUTTONDOWN},
+                   {WM_LBUTTONDBLCLK, WM_LBUTTONDOWN}};
+    for (const auto& p : presses) {
+        CCountingBox box;
+        ASSERT_TRUE(box.Create(Desktop(), 0));
+        box.Add(L"0x00FA (250)", 0);
+        box.MousePopUp(330, 330, 5);
+        ASSERT_EQ(box.GetSafeHwnd(), ::GetCapture());
+        below.got.clear();
+        CPoint at(350, 340);
+        box.ScreenToClient(&at);
+        box.SendMessage(p.message, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+        EXPECT_EQ(1, box.closed);
+        EXPECT_FALSE(box.GetVisibleWindow()->IsWindowVisible());
+        EXPECT_NE(box.GetSafeHwnd(), ::GetCapture());
+        PumpUntil([&] { return !below.got.empty(); }, 2000);
+        EXPECT_EQ(std::vector<std::string>{std::to_string(p.arrives) + " at 50,40"}, below.got);
+    }
+    below.DestroyWindow();
+}
+
 TEST(InfoBoxClosing, TimedBoxClosesOnTheUiThreadAfterItsTime)
 {
     CCountingBox box;

@@ -1,6 +1,7 @@
 // CQorGrid: removing lines and rows, the focus walk, the drawing window's
 // mouse events and the default behaviour of the grid's hooks.
 #include "QorGrid.h"
+#include "QorGridTipWatch.h"
 #include <algorithm>
 
 namespace {
@@ -217,6 +218,10 @@ void CQorGrid::OnTimer(UINT_PTR id)
             m_pHookGrid->GridKeyLeft(at.x, at.y);
         else if (key == VK_RIGHT && (flags & QGSX_NOTIFY_RIGHT))
             m_pHookGrid->GridKeyRight(at.x, at.y);
+        return;
+    }
+    if (id == QORGRID_TIPWATCH_TIMER) {
+        QorGridWatchToolTip(this);
         return;
     }
     if (id == TIMER_TOOLTIP) {

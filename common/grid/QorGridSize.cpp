@@ -433,6 +433,7 @@ COLORREF CQorGrid::SetInfoBoxTextColor(COLORREF colour)
 // ---- the tip of the cell under the cursor ------------------------------------------
 
 #include "InfoBox.h"
+#include "QorGridTipWatch.h"
 #include <commctrl.h>
 
 void CQorGrid::ParseToolTip(const CString& text, CStringArray& rows, CWordArray& formats)
@@ -476,6 +477,32 @@ void CQorGrid::ParseToolTip(const CString& text, CStringArray& rows, CWordArray&
     if (!row.IsEmpty())
         add();
 }
+
+// While a tip shows, a timer looks after it: the tip goes when an edit
+// begins in the grid, when the grid's window stops being the active one or
+// a modal box disables it, and when another window comes over the cell.
+namespace {
+// The active window when the tip opened (one tip shows at a time).
+HWND s_hTipActive = nullptr;
+
+bool TipOutlived(CQorGrid* grid)
+{
+    HWND self = grid->GetSafeHwnd();
+    if (!self || grid->GetInEdit())
+        return true;
+    HWND root = ::GetAncestor(self, GA_ROOT);
+    if (!::IsWindowVisible(self) || !::IsWindowEnabled(root))
+        return true;
+    if (s_hTipActive && ::GetActiveWindow() != s_hTipActive)
+        return true;
+    POINT cursor;
+    ::GetCursorPos(&cursor);
+    HWND over = ::WindowFromPoint(cursor);
+    CInfoBox* box = grid->GetInfoBox();
+    HWND tip = box && box->GetVisibleWindow() ? box->GetVisibleWindow()->GetSafeHwnd() : nullptr;
+    return over && over != tip && over != grid->GetBalloonWindow() && ::GetAncestor(over, GA_ROOT) != root;
+}
+} // namespace
 
 void CQorGrid::CloseToolTip()
 {
@@ -553,6 +580,8 @@ BOOL CQorGrid::OnToolTipNotify(UINT, NMHDR*, LRESULT* result)
         ::SendMessageW(m_hBalloon, TTM_SETMAXTIPWIDTH, 0, 800);
         ::SendMessageW(m_hBalloon, TTM_TRACKPOSITION, 0, MAKELPARAM(m_LastMouseScreen.x, m_LastMouseScreen.y));
         ::SendMessageW(m_hBalloon, TTM_TRACKACTIVATE, TRUE, (LPARAM)&tool);
+        s_hTipActive = ::GetActiveWindow();
+        SetTimer(QORGRID_TIPWATCH_TIMER, QORGRID_TIPWATCH_MS, nullptr);
         return TRUE;
     }
     m_LastTipPos = cursor;
@@ -569,5 +598,23 @@ BOOL CQorGrid::OnToolTipNotify(UINT, NMHDR*, LRESULT* result)
     for (INT_PTR i = 0; i < rows.GetSize(); ++i)
         m_pInfoBox->Add(rows.GetAt(i), formats.GetAt(i));
     m_pInfoBox->MousePopUp(cursor.x + 10, cursor.y + 10, 5);
+    s_hTipActive = ::GetActiveWindow();
+    SetTimer(QORGRID_TIPWATCH_TIMER, QORGRID_TIPWATCH_MS, nullptr);
     return TRUE;
+}
+
+void QorGridWatchToolTip(CQorGrid* grid)
+{
+    CInfoBox* box = grid->GetInfoBox();
+    CWnd* shown = box ? box->GetVisibleWindow() : nullptr;
+    bool open = grid->GetBalloonWindow() || (shown && shown->GetSafeHwnd() && shown->IsWindowVisible());
+    if (!open) {
+        s_hTipActive = nullptr;
+        if (grid->GetSafeHwnd())
+            grid->KillTimer(QORGRID_TIPWATCH_TIMER);
+    } else if (TipOutlived(grid)) {
+        grid->CloseToolTip();
+        if (shown && shown->GetSafeHwnd() && shown->IsWindowVisible())
+            box->Hide();
+    }
 }

@@ -6,6 +6,8 @@
 namespace {
 const wchar_t* const kPlacementSection = L"QOR-Helpsystem";
 const wchar_t* const kPlacementEntry = L"MainWindow";
+// Posted to itself at the end of its set-up: the layout once it shows.
+const UINT kLayoutShown = WM_APP + 0x119;
 } // namespace
 
 // ---- CHelpPresenter ------------------------------------------------------------------
@@ -60,6 +62,7 @@ BEGIN_MESSAGE_MAP(CHelpSystem, CColorBkDialog)
     ON_WM_GETMINMAXINFO()
     ON_MESSAGE(SPLITTER_MSG_NOTIFY, SplitterNotification)
     ON_MESSAGE(WM_LISTGRID_LBUTTONDOWN, GridLButtonDown)
+    ON_MESSAGE(kLayoutShown, OnLayoutShown)
 END_MESSAGE_MAP()
 
 CHelpSystem::CHelpSystem(CWnd* parent) : CColorBkDialog(IDD, parent), m_nEntryId(NO_ENTRY_ID) {}
@@ -142,17 +145,22 @@ BOOL CHelpSystem::OnInitDialog()
     }
 
     // The topic shown first: by title, else by id; a title that matches
-    // nothing shows nothing (the id is then not tried).
+    // nothing shows nothing (the id is then not tried). Asked for none, the
+    // window opens on the tree's first topic.
     CTopic* first = nullptr;
     if (!m_sEntryTopic.IsEmpty())
         first = m_Root.FindByTitle(m_sEntryTopic);
     else if (m_nEntryId != NO_ENTRY_ID)
         first = m_Root.FindById(m_nEntryId);
+    else if (m_TopicGrid.GetRows() > 1)
+        first = (CTopic*)m_TopicGrid.GetCellData(0, 1);
     if (first && first != &m_Root)
         I_ShowTopic(first);
 
     if (nested)
         I_ResizePanes();
+    // Laid out once more when it shows (see OnLayoutShown).
+    PostMessage(kLayoutShown);
     return TRUE;
 }
 
@@ -187,6 +195,21 @@ LRESULT CHelpSystem::GridLButtonDown(WPARAM, LPARAM lParam)
     CTopic* topic = (CTopic*)m_TopicGrid.GetCellData(0, event->y);
     if (topic)
         I_ShowTopic(topic);
+    return 0;
+}
+
+// The window's size reached the panes before they existed, and the window
+// showed its panes only after a size change of its own (until then it
+// stood empty until a click): once shown, it takes its size again and
+// the panes are laid out and drawn for it.
+LRESULT CHelpSystem::OnLayoutShown(WPARAM, LPARAM)
+{
+    CRect outer;
+    GetWindowRect(&outer);
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(nullptr, 0, 0, outer.Width() + 1, outer.Height(), flags);
+    SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), flags);
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return 0;
 }
 

@@ -121,6 +121,7 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT SplitterNotification(WPARAM event, LPARAM data);
     afx_msg LRESULT GridLButtonDown(WPARAM wParam, LPARAM event);
+    afx_msg LRESULT OnLayoutShown(WPARAM wParam, LPARAM lParam);
 
     void I_AddEntry(CTopic* topic, UINT parentId);
     void I_ResizePanes();

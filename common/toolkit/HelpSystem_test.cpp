@@ -82,8 +82,8 @@ TEST(HelpWindow, TopicsAreSortedAtEveryLevel)
     EXPECT_EQ(expected, titles);
     EXPECT_EQ((std::vector<int>{0, 0, 1, 1, 2, 2, 1, 0}), levels);
     EXPECT_EQ(CString(L"Themen:"), grid->GetCellString(0, 0));
-    // With neither entry topic nor entry id the text view is empty.
-    EXPECT_EQ(CString(), h.Shown().Trim());
+    // With neither entry topic nor entry id the first topic of the tree shows.
+    EXPECT_EQ(CString(L"Anlasser."), h.Shown().Trim());
 }
 
 TEST(HelpWindow, TheFirstTopicByTitleOrId)

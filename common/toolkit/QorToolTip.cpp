@@ -2,6 +2,7 @@
 #include "QorToolTip.h"
 #include <stddef.h>
 #include <stdlib.h>
+#include <algorithm>
 
 #ifdef _WIN64
 static_assert(offsetof(TTTOOLINFOW, lParam) + sizeof(LPARAM) == 64, "tool record size of the 64-bit layout");
@@ -13,6 +14,77 @@ namespace {
 const int kDefaultMaxWidth = 800;
 const COLORREF kDefaultText = 0x000000;
 const COLORREF kDefaultBackground = 0xE0FFFF;
+
+// While a tip is open a thread timer looks after it: the tip goes with its
+// owner window, when a modal box disables the owner's window and when the
+// window that was active at its opening no longer is (another window came
+// to the top, or the focus went elsewhere).
+UINT_PTR s_WatchTimer = 0;
+HWND s_hWatchOwner = nullptr;
+HWND s_hWatchActive = nullptr;
+
+void StopWatch()
+{
+    if (s_WatchTimer)
+        ::KillTimer(nullptr, s_WatchTimer);
+    s_WatchTimer = 0;
+    s_hWatchOwner = s_hWatchActive = nullptr;
+}
+
+// The tip control lays a title out in a row as high as its icon (16
+// pixels) even without an icon, but sizes itself for the title text's
+// height: the last line of the text would be cut at the bottom. The pixels
+// missing, for a title without an icon (one tip is open at a time).
+int s_nTitleRoom = 0;
+
+int MissingTitleRoom(HWND tip, const CString& title, int icon)
+{
+    if (title.IsEmpty() || icon != TTI_NONE)
+        return 0;
+    HFONT font = (HFONT)::SendMessageW(tip, WM_GETFONT, 0, 0);
+    LOGFONTW look = {};
+    if (!font || !::GetObjectW(font, sizeof(look), &look))
+        return 0;
+    look.lfWeight = FW_BOLD;
+    HFONT bold = ::CreateFontIndirectW(&look);
+    HDC dc = ::GetDC(tip);
+    HGDIOBJ old = ::SelectObject(dc, bold);
+    RECT r = {0, 0, 0, 0};
+    ::DrawTextW(dc, title, title.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(tip, dc);
+    ::DeleteObject(bold);
+    const int iconRow = 16;
+    return std::max(0, iconRow - (int)(r.bottom - r.top));
+}
+
+// The tip made taller by the room its title row takes beyond its size.
+void GrowByTitleRoom(HWND tip)
+{
+    RECT r;
+    if (s_nTitleRoom <= 0 || !::GetWindowRect(tip, &r))
+        return;
+    ::SetWindowPos(tip, nullptr, 0, 0, r.right - r.left, r.bottom - r.top + s_nTitleRoom,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The text is laid out over the whole window again.
+    ::InvalidateRect(tip, nullptr, TRUE);
+}
+
+void CALLBACK WatchTip(HWND, UINT, UINT_PTR, DWORD)
+{
+    CQorToolTip* tip = CQorToolTip::GetOpenTip();
+    if (!tip || !tip->IsOpen()) {
+        StopWatch();
+        return;
+    }
+    bool outlived = s_hWatchActive && ::GetActiveWindow() != s_hWatchActive;
+    if (s_hWatchOwner) {
+        HWND root = ::GetAncestor(s_hWatchOwner, GA_ROOT);
+        outlived |= !::IsWindow(s_hWatchOwner) || !::IsWindowVisible(s_hWatchOwner) || !::IsWindowEnabled(root);
+    }
+    if (outlived)
+        tip->CloseTip(0);
+}
 } // namespace
 
 CQorToolTip::CQorToolTip()
@@ -66,11 +138,17 @@ void CQorToolTip::OpenTip(CWnd* owner, CPoint screenPoint, CString text, bool cl
     ::SendMessageW(m_hTipWnd, TTM_SETMAXTIPWIDTH, 0, m_nMaxWidth);
     ::SendMessageW(m_hTipWnd, TTM_TRACKPOSITION, 0, MAKELPARAM(m_nX, m_nY));
     ::SendMessageW(m_hTipWnd, TTM_TRACKACTIVATE, TRUE, (LPARAM)&m_ToolInfo);
+    s_nTitleRoom = MissingTitleRoom(m_hTipWnd, title, icon);
+    GrowByTitleRoom(m_hTipWnd);
 
     ::GetWindowRect(m_hTipWnd, &m_rcTip);
     m_rcTip.InflateRect(m_nTolerance, m_nTolerance);
     m_bOpen = true;
     s_pOpenTip = this;
+    StopWatch();
+    s_hWatchOwner = ownerWnd;
+    s_hWatchActive = ::GetActiveWindow();
+    s_WatchTimer = ::SetTimer(nullptr, 0, 100, WatchTip);
     if (closeOnMouse)
         m_hHook = ::SetWindowsHookExW(WH_MOUSE, &CQorToolTip::MouseCallBack, nullptr, ::GetCurrentThreadId());
 }
@@ -84,6 +162,8 @@ void CQorToolTip::UpdateToolTipText(CString text)
     m_ToolInfo.lpszText = nullptr;
     // A tracking tip takes its new size at the next position.
     ::SendMessageW(m_hTipWnd, TTM_TRACKPOSITION, 0, MAKELPARAM(m_nX, m_nY));
+    if (s_pOpenTip == this)
+        GrowByTitleRoom(m_hTipWnd);
     ::GetWindowRect(m_hTipWnd, &m_rcTip);
     m_rcTip.InflateRect(m_nTolerance, m_nTolerance);
 }
@@ -107,8 +187,10 @@ void CQorToolTip::CloseTip(DWORD fromOther)
     }
     m_bOpen = false;
     m_bUserColors = false;
-    if (s_pOpenTip == this)
+    if (s_pOpenTip == this) {
         s_pOpenTip = nullptr;
+        StopWatch();
+    }
     m_nMaxWidth = kDefaultMaxWidth;
     m_crText = kDefaultText;
     m_crBackground = kDefaultBackground;

@@ -2,7 +2,9 @@
 #include "QorToolTip.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,4 +201,140 @@ TEST_F(ScreenToolTip, TheMouseMayRestOnTheTip)
     // Both points lie over the owner, so that the thread sees the moves.
     PointerTo(m_Point - CPoint(100, 100));
     EXPECT_FALSE(tip.IsOpen()) << "away from point and tip";
+}
+
+namespace {
+bool Ink(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 300; }
+
+// The heights of the bands of rows with text (dark pixels) inside the
+// window's one-pixel border, from the top.
+std::vector<int> InkBands(HWND window)
+{
+    CRect r;
+    ::GetWindowRect(window, &r);
+    HDC screen = ::GetDC(nullptr);
+    std::vector<int> bands;
+    bool inBand = false;
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        bool ink = false;
+        for (int x = r.left + 1; x < r.right - 1 && !ink; ++x)
+            ink = Ink(::GetPixel(screen, x, y));
+        if (ink && !inBand)
+            bands.push_back(0);
+        if (ink)
+            ++bands.back();
+        inBand = ink;
+    }
+    ::ReleaseDC(nullptr, screen);
+    return bands;
+}
+
+// The height of the ink of a line drawn whole in the font.
+int WholeLineInk(HFONT font, const CString& line)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bits = ::CreateCompatibleBitmap(screen, 600, 80);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ oldBits = ::SelectObject(dc, bits);
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    RECT all = {0, 0, 600, 80};
+    ::FillRect(dc, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    ::SetTextColor(dc, 0);
+    ::SetBkMode(dc, TRANSPARENT);
+    RECT at = {10, 10, 590, 70};
+    ::DrawTextW(dc, line, line.GetLength(), &at, DT_SINGLELINE | DT_NOPREFIX);
+    int top = -1, bottom = -1;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 600; ++x)
+            if (Ink(::GetPixel(dc, x, y))) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+                break;
+            }
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBits);
+    ::DeleteObject(bits);
+    ::DeleteDC(dc);
+    return top < 0 ? 0 : bottom - top + 1;
+}
+} // namespace
+
+// The tip is tall enough for its last line, with and without a title: that
+// line's letters show whole, descenders included, as the tip's font draws
+// them.
+TEST_F(ScreenToolTip, TheLastLineShowsWhole)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ::SetWindowPos(m_Owner.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* title;
+        const wchar_t* last;
+    } cases[] = {{L"Logik \u00fcbersetzen (Gr\u00f6\u00dfe pr\u00fcfen)", L"\u00dcbersetzen",
+                  L"Logik \u00fcbersetzen (Gr\u00f6\u00dfe pr\u00fcfen)"},
+                 {L"Zeile eins mit g\nZeile zwei mit jpq", L"Titel", L"Zeile zwei mit jpq"},
+                 {L"Ohne Titel, mit g und p", L"", L"Ohne Titel, mit g und p"},
+                 {L"Zwei Zeilen\nohne Titel gjpq", L"", L"ohne Titel gjpq"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        CQorToolTip tip;
+        tip.OpenTip(&m_Owner, m_Point, c.text, false, c.title);
+        ASSERT_TRUE(tip.IsOpen());
+        HWND window = tip.GetTipWindow();
+        PumpUntil([] { return false; }, 200);
+        ::UpdateWindow(window);
+        CRect r;
+        ::GetWindowRect(window, &r);
+        std::string name = "..\\tooltip_lines_" + std::to_string(n++) + ".bmp";
+        EXPECT_TRUE(SaveScreenBmp(name.c_str(), r));
+        std::vector<int> bands = InkBands(window);
+        ASSERT_FALSE(bands.empty()) << CString(c.text).ToNarrow();
+        HFONT font = (HFONT)::SendMessageW(window, WM_GETFONT, 0, 0);
+        EXPECT_EQ(WholeLineInk(font, c.last), bands.back()) << CString(c.text).ToNarrow();
+        tip.CloseTip();
+    }
+}
+
+// A tip does not stay over what came after it: it closes when another
+// window becomes the active one (a dialog over its owner), when a box
+// disables its owner's window, and when its owner goes away.
+TEST_F(ScreenToolTip, TheTipClosesWhenItsWindowIsNoLongerTheActiveOne)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ::SetForegroundWindow(m_Owner.GetSafeHwnd());
+    ASSERT_TRUE(PumpUntil([&] { return ::GetActiveWindow() == m_Owner.GetSafeHwnd(); }, 2000));
+    const struct
+    {
+        const char* what;
+        std::function<void(CWnd&)> act;
+        std::function<void(CWnd&)> undo;
+    } cases[] = {
+        {"another window active",
+         [](CWnd& over) {
+             over.CreateEx(WS_EX_TOPMOST, nullptr, L"Frage", WS_POPUP | WS_VISIBLE, 500, 400, 200, 100, nullptr,
+                           nullptr);
+             ::SetForegroundWindow(over.GetSafeHwnd());
+         },
+         [](CWnd& over) { over.DestroyWindow(); }},
+        {"owner disabled", [this](CWnd&) { m_Owner.EnableWindow(FALSE); },
+         [this](CWnd&) { m_Owner.EnableWindow(TRUE); }},
+        {"owner hidden", [this](CWnd&) { m_Owner.ShowWindow(SW_HIDE); },
+         [this](CWnd&) { m_Owner.ShowWindow(SW_SHOW); }},
+    };
+    for (const auto& c : cases) {
+        ::SetForegroundWindow(m_Owner.GetSafeHwnd());
+        PumpUntil([&] { return ::GetActiveWindow() == m_Owner.GetSafeHwnd(); }, 2000);
+        CQorToolTip tip;
+        tip.OpenTip(&m_Owner, m_Point, L"0x00FA (250)", false);
+        ASSERT_TRUE(tip.IsOpen());
+        PumpUntil([] { return false; }, 300);
+        EXPECT_TRUE(tip.IsOpen()) << c.what << ": open while nothing changes";
+        CWnd over;
+        c.act(over);
+        EXPECT_TRUE(PumpUntil([&] { return !tip.IsOpen(); }, 2000)) << c.what;
+        c.undo(over);
+    }
 }

@@ -45,18 +45,6 @@ COLORREF ScreenPixel(CPoint p)
     return c;
 }
 
-// The pixels of a screen rectangle, row by row.
-std::vector<COLORREF> ScreenPixels(const CRect& r)
-{
-    std::vector<COLORREF> out;
-    HDC screen = ::GetDC(nullptr);
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x)
-            out.push_back(::GetPixel(screen, x, y));
-    ::ReleaseDC(nullptr, screen);
-    return out;
-}
-
 // The floating window's caption requests (event 16, pane -2) go out with any
 // filter and as often as it paints: they are taken apart from the rest.
 std::vector<std::string> WithoutCaptions(const std::vector<std::string>& in, int* captions)

@@ -825,6 +825,11 @@ void CNoxEdit::EventHandler_Char(char c)
         _I_Redraw();
         return;
     }
+    // Typing over a selection is one step: the text it replaces comes back
+    // with the first undo.
+    const bool overtype = _I_HasSelection();
+    if (overtype)
+        _I_MakeUndo();
     _I_Delsel();
     if (m_Flags.IsAnySet(NOXEDIT_NUMBERONLY) && !_I_NumerTest(c)) {
         _I_Redraw();
@@ -835,7 +840,8 @@ void CNoxEdit::EventHandler_Char(char c)
         EventHandler_Change(false);
         return;
     }
-    _I_MakeUndo();
+    if (!overtype)
+        _I_MakeUndo();
     if (m_FilteredChars.Find((unsigned char)c) >= 0)
         return;
     if (_I_IsFormatted())
@@ -1115,6 +1121,7 @@ void CNoxEdit::EventHandler_EditCut()
     EventHandler_EditCopy();
     if (m_bReadOnly)
         return;
+    _I_MakeUndo();
     _I_Delsel();
     _I_Redraw();
     EventHandler_Change(false);
@@ -1147,7 +1154,9 @@ void CNoxEdit::PasteSel()
     }
     if (text.IsEmpty())
         return;
+    // The pasted text takes the selection's place; one undo brings both back.
     _I_MakeUndo();
+    _I_Delsel();
     // The formatted paste moves the cursor behind the text itself.
     if (_I_IsFormatted())
         _I_PasteForm(text);
@@ -1155,6 +1164,7 @@ void CNoxEdit::PasteSel()
         m_Text.InsertAt(m_nCursor, text);
         m_nCursor += text.GetLength();
     }
+    m_nSelAnchor = m_nSelEnd = m_nCursor;
     m_bKeepCaretVisible = true;
     _I_Redraw();
     EventHandler_Change(false);
@@ -1164,6 +1174,7 @@ void CNoxEdit::CutSel()
 {
     if (m_bReadOnly || !_I_HasSelection())
         return;
+    _I_MakeUndo();
     _I_Delsel();
     _I_Redraw();
     EventHandler_Change(false);
@@ -1230,6 +1241,7 @@ void CNoxEdit::_I_Undo()
     m_nCursor = m_UndoPositions[n - 1];
     m_UndoTexts.RemoveAt(n - 1);
     m_UndoPositions.RemoveAt(n - 1);
+    m_nSelAnchor = m_nSelEnd = m_nCursor;
     _I_ClampPositions();
     m_bKeepCaretVisible = true;
     _I_Redraw();

@@ -432,10 +432,14 @@ TEST(ScreenEditClipboard, CopyPasteCutWithTheirNotifications)
     EXPECT_TRUE(g_seq.Matches({"BF02 from CNoxEdit", "BF02 from CNoxEdit", "BF01 from CNoxEdit"}));
     EXPECT_EQ("zwei", ClipboardText());
 
-    // Undo of the paste reports too.
+    // Undo brings back what the cut took, then what was before the paste;
+    // each reports the change.
     g_seq.Clear();
     Chord({VK_CONTROL}, 'Z');
-    EXPECT_TRUE(Shows(edit, kLine)); // cut records nothing: back before the paste
+    EXPECT_TRUE(Shows(edit, "zweieins zwei,drei vier"));
+    EXPECT_TRUE(SeesChange());
+    Chord({VK_CONTROL}, 'Z');
+    EXPECT_TRUE(Shows(edit, kLine));
     EXPECT_TRUE(SeesChange());
 
     // Read-only: Ctrl+X copies and keeps the text, Ctrl+V does nothing.
@@ -743,4 +747,86 @@ TEST(ScreenEditPictures, PromptRightAlignedPasswordAndSelection)
     }
     EXPECT_GT(inBox, boxPixels / 2);
     EXPECT_EQ(0, before);
+}
+
+// Every action that takes text away is one undo step: one Ctrl+Z brings back
+// the exact text and caret from before it, umlauts and the euro sign
+// included, in the plain and in the formatted editor.
+TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
+{
+    WINDOW_REQUIRE_SCREEN();
+    struct Mode
+    {
+        const char* name;
+        unsigned long long flags;
+    };
+    const Mode modes[] = {{"plain", CNoxEdit::NOXEDIT_MULTILINE},
+                          {"formatted", CNoxEdit::NOXEDIT_MULTILINE | CNoxEdit::NOXEDIT_FORMATTED}};
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        Form f;
+        CNoxEdit edit;
+        ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 400, 120), mode.flags, 801));
+        ASSERT_TRUE(Focus(edit));
+        TypeReal(L"Gr\u00fc\u00dfe \u00d6l");
+        KeyReal(VK_RETURN);
+        TypeReal(L"Ma\u00df \u20ac");
+        ASSERT_TRUE(PumpUntil([&] { return S(edit.GetText()).find("Ma\xdf \x80") != std::string::npos; }, 3000))
+            << S(edit.GetText());
+        const std::string typed = S(edit.GetText());
+        if (!(mode.flags & CNoxEdit::NOXEDIT_FORMATTED))
+            EXPECT_EQ("Gr\xfc\xdf" "e \xd6l\nMa\xdf \x80", typed);
+        // Undo reaches the text and the caret of before the action.
+        auto undone = [&](const std::string& text, int caret, const char* action) {
+            Chord({VK_CONTROL}, 'Z');
+            EXPECT_TRUE(Shows(edit, text.c_str())) << action;
+            EXPECT_TRUE(Reaches(edit, {caret, caret, caret})) << action;
+        };
+        // Selects "Grüße" from the start of the text.
+        auto selectFirstWord = [&] {
+            Chord({VK_CONTROL}, VK_HOME);
+            for (int i = 0; i < 5; ++i)
+                Chord({VK_SHIFT}, VK_RIGHT);
+            EXPECT_TRUE(Reaches(edit, {0, 5, 5}));
+        };
+
+        // Cut of everything.
+        Chord({VK_CONTROL}, 'A');
+        const int end = (int)typed.size();
+        EXPECT_TRUE(Reaches(edit, {0, end, end}));
+        Chord({VK_CONTROL}, 'X');
+        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).find("Gr") == std::string::npos; }, 3000));
+        EXPECT_EQ(typed, ClipboardText());
+        undone(typed, end, "cut");
+
+        // Typing over a selection: each typed character is a step, the
+        // first one brings the selection back.
+        selectFirstWord();
+        TypeReal(L"Hallo");
+        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind("Hallo \xd6l", 0) == 0; }, 3000))
+            << S(edit.GetText());
+        for (const char* rest : {"Hall", "Hal", "Ha", "H"}) {
+            Chord({VK_CONTROL}, 'Z');
+            EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind(std::string(rest) + " \xd6l", 0) == 0; },
+                                  3000))
+                << rest << ": " << S(edit.GetText());
+        }
+        undone(typed, 5, "overtype");
+
+        // Paste over a selection.
+        SetClipboardText("T\xfcr");
+        selectFirstWord();
+        Chord({VK_CONTROL}, 'V');
+        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind("T\xfcr \xd6l", 0) == 0; }, 3000))
+            << S(edit.GetText());
+        EXPECT_TRUE(Reaches(edit, {3, 3, 3}));
+        undone(typed, 5, "paste");
+
+        // Delete of a selection.
+        selectFirstWord();
+        KeyReal(VK_DELETE);
+        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind(" \xd6l", 0) == 0; }, 3000))
+            << S(edit.GetText());
+        undone(typed, 5, "delete");
+    }
 }

@@ -194,7 +194,8 @@ TEST(NoxEdit, TypingFiltersAndOverwritesTheSelection)
     edit.GetFilteredChars()->Add('x');
     edit.EventHandler_Char('x');
     EXPECT_EQ("ab", S(edit.GetText()));
-    // Typing over a selection: one undo step gives the text without it.
+    // Typing over a selection: one undo step brings the selected text back,
+    // with the caret where it was.
     edit.SetText("Motor", false);
     edit.SetSelection(1, 4);
     edit.SetCurPos(1);
@@ -202,16 +203,17 @@ TEST(NoxEdit, TypingFiltersAndOverwritesTheSelection)
     edit.EventHandler_Char('i');
     EXPECT_EQ("Mir", S(edit.GetText()));
     edit.Undo();
-    EXPECT_EQ("Mr", S(edit.GetText()));
+    EXPECT_EQ("Motor", S(edit.GetText()));
+    EXPECT_EQ(1, edit.GetCurPos());
     // Tab without the want-tab flag is not typed.
     edit.SetCurPos(0);
     edit.EventHandler_Char('\t');
-    EXPECT_EQ("Mr", S(edit.GetText()));
+    EXPECT_EQ("Motor", S(edit.GetText()));
     EXPECT_EQ('\t', edit.GetLastInputChar());
     // Read-only: nothing typed.
     edit.SetReadOnly(true);
     edit.EventHandler_Char('q');
-    EXPECT_EQ("Mr", S(edit.GetText()));
+    EXPECT_EQ("Motor", S(edit.GetText()));
 }
 
 TEST(NoxEdit, PasswordTextStaysInside)

@@ -24,7 +24,10 @@ void CNoxGrid::_I_HandleCtrlCell(CNoxMouseEvent& e, CNoxPoint id, CNoxGridCellDe
     if (!cell || !d || e.IsMove() || e.IsWheelUp() || e.IsWheelDown())
         return;
     const CNoxFlags& st = d->Style;
-    const bool leftDown = e.IsLeftButton() && e.IsButtonDown();
+    // A control cell takes the second press of a double click as a press of
+    // its own: two quick clicks toggle a check box twice.
+    const bool press = e.IsButtonDown() || e.IsDoubleClick();
+    const bool leftDown = e.IsLeftButton() && press;
     if (st.IsSet(NOXGS_CHECKBOX)) {
         if (leftDown && cell->GetEnabled()) {
             cell->SetChecked(!cell->GetChecked());
@@ -43,7 +46,7 @@ void CNoxGrid::_I_HandleCtrlCell(CNoxMouseEvent& e, CNoxPoint id, CNoxGridCellDe
     if (st.IsSet(NOXGS_BUTTON)) {
         if (!e.IsLeftButton())
             return;
-        if (e.IsButtonDown() && cell->GetEnabled()) {
+        if (press && cell->GetEnabled()) {
             m_PressedCell = id;
             _I_Capture();
             cell->SetButtonStatePressed(true);

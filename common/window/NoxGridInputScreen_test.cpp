@@ -651,6 +651,71 @@ TEST_F(ScreenNoxGridInput, ControlCellsToggleReportAndChoose)
     EXPECT_TRUE(host.Seq.Matches({"click 2,1 down", "click 0,5 up"}));
 }
 
+// Clicks in quick succession, 100 ms apart: on two check boxes each toggles
+// its own, twice on one toggles it twice, a combo clicked right after
+// another cell opens, and a double click on an edit cell opens its editor.
+TEST_F(ScreenNoxGridInput, QuickClicksEachCount)
+{
+    ASSERT_TRUE(Make(0, 3, 6, 110, 26));
+    CNoxGridCellDesign &check = designs[0], &combo = designs[1], &edit = designs[2];
+    check.Style.Set(NOXGS_CHECKBOX);
+    combo.Style.Set(NOXGS_COMBO);
+    edit.Style.Set(NOXGS_EDIT);
+    grid.SetColDesign(0, &check);
+    grid.SetColDesign(1, &combo);
+    grid.SetColDesign(2, &edit);
+    items.Add(CNoxDataObject(CNoxString("Ein"), nullptr));
+    items.Add(CNoxDataObject(CNoxString("Aus"), nullptr));
+    for (int y = 0; y < 6; ++y) {
+        grid.SetCellData(1, y, &items);
+        grid.GetCell(1, y)->SetSelItem(0);
+        grid.GetCell(1, y)->SetComboDropheight(100);
+    }
+    grid.Redraw();
+    auto quick = [&](int x, int y) {
+        CNoxPoint c = Centre(x, y);
+        POINT p = {c.x, c.y};
+        ::ClientToScreen(grid.GetHWnd(), &p);
+        ::SetCursorPos(p.x, p.y);
+        MoveMouseTo(p.x, p.y);
+        ClicksReal(1);
+        Pump(100);
+    };
+
+    host.Seq.Clear();
+    quick(0, 1);
+    quick(0, 2);
+    EXPECT_TRUE(grid.GetCell(0, 1)->GetChecked());
+    EXPECT_TRUE(grid.GetCell(0, 2)->GetChecked());
+    quick(0, 4);
+    quick(0, 4);
+    EXPECT_FALSE(grid.GetCell(0, 4)->GetChecked()) << "toggled twice";
+    Pump(100);
+    std::vector<std::string> toggles;
+    for (const std::string& e : host.Seq.Entries())
+        if (e.compare(0, 4, "BF15") == 0)
+            toggles.push_back(e);
+    EXPECT_EQ((std::vector<std::string>{"BF15 A1", "BF15 A2", "BF15 A4", "BF15 A4"}), toggles);
+
+    // A combo right after a check box.
+    quick(0, 5);
+    quick(1, 5);
+    EXPECT_TRUE(PumpUntil([&] { return grid.IsDropDownOpen(); }, 1000));
+    EXPECT_TRUE(grid.GetCell(0, 5)->GetChecked());
+    Press(VK_ESCAPE);
+    quick(0, 0);
+    PumpUntil([&] { return !grid.IsDropDownOpen(); }, 1000);
+
+    // A double click on an edit cell: its editor is open.
+    CNoxPoint c = Centre(2, 3);
+    MouseTo(c.x, c.y);
+    ClicksReal(2);
+    EXPECT_TRUE(PumpUntil([&] { return grid.IsEditing(); }, 1000));
+    Pump(100);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_NE(nullptr, ::GetDlgItem(grid.GetHWnd(), CNoxGrid::EDITOR_ID));
+}
+
 // An edit cell opens the editor 3099 over itself; typing and Enter give
 // begin, change and end; Escape puts the old text back.
 TEST_F(ScreenNoxGridInput, EditCellBeginChangeEndAndEscape)

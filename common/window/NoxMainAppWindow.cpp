@@ -383,6 +383,10 @@ void CNoxMainAppWindow::OnLButtonUp(UINT flags, CPoint point)
 
 void CNoxMainAppWindow::OnLButtonDblClk(UINT flags, CPoint point)
 {
+    // On the menu bar a quick second click is a click of its own: it opens
+    // or closes a popup, or runs the next command.
+    if (m_Menu.GetItemCount() > 0 && m_HeaderRect.PtInRect(point))
+        m_Menu.HandleMouse(point, 1);
     SendMouseEvent(flags, point, EVENT_LEFT | EVENT_DBLCLK);
     Default();
 }

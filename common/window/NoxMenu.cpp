@@ -4,10 +4,19 @@
 #include "DrawTools.h"
 #include "WndHelper.h"
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 // The menu whose open popup the thread mouse hook serves.
 CNoxMenu* s_pHookMenu = nullptr;
+// The menus that take keys, and the keyboard hook that hands them over
+// (installed while there is one).
+std::vector<CNoxMenu*> s_KeyMenus;
+HHOOK s_hKeyHook = nullptr;
+// Alt went down and no other key since: its release selects the bar.
+bool s_bAltAlone = false;
+// The menu took a key while Alt was held: the release of Alt is its too.
+bool s_bAltTook = false;
 }
 
 // ---- items ------------------------------------------------------------------
@@ -135,7 +144,8 @@ HICON CNoxMenu::CNoxMenuItem::GetGrayedIcon()
 
 CNoxMenu::CNoxMenu()
     : m_pFrame(nullptr), m_pSettings(nullptr), m_CellWidth(CELL_WIDTH), m_TextOffset(TEXT_OFFSET), m_CurSel(-1),
-      m_OpenIndex(-1), m_hHook(nullptr), m_LastClickTick(0), m_pPopup(nullptr), m_bKeepSelected(false), m_bResizeAttached(true)
+      m_OpenIndex(-1), m_hHook(nullptr), m_LastClickTick(0), m_pPopup(nullptr), m_bKeepSelected(false), m_bResizeAttached(true),
+      m_nKeyItem(-1)
 {
     m_Font.CreateFont(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
@@ -146,6 +156,11 @@ CNoxMenu::~CNoxMenu()
     Close();
     s_pHookMenu = nullptr;
     I_RemoveHook();
+    s_KeyMenus.erase(std::remove(s_KeyMenus.begin(), s_KeyMenus.end(), this), s_KeyMenus.end());
+    if (s_KeyMenus.empty() && s_hKeyHook) {
+        ::UnhookWindowsHookEx(s_hKeyHook);
+        s_hKeyHook = nullptr;
+    }
     m_Items.clear();
 }
 
@@ -175,6 +190,9 @@ void CNoxMenu::Init(CNoxMainAppWindow* frame)
         return;
     m_pFrame = frame;
     m_pSettings = frame->GetSettings();
+    s_KeyMenus.push_back(this);
+    if (!s_hKeyHook)
+        s_hKeyHook = ::SetWindowsHookExW(WH_KEYBOARD, KeyboardProc, nullptr, ::GetCurrentThreadId());
 }
 
 void CNoxMenu::AddMenuItem(CNoxMenuItem item)
@@ -389,7 +407,7 @@ void CNoxMenu::Render(CDC* target)
         HICON icon = item.hIcon;
         if (disabled)
             icon = item.GetGrayedIcon();
-        else if (item.nState & STATE_HOT) {
+        else if ((item.nState & STATE_HOT) || (i == m_nKeyItem && !m_pPopup)) {
             if (content)
                 DrawGradient(&image, item.rcCell, true, m_pSettings->Col_MainBackground,
                              m_pSettings->Col_MenuHighlightColor);
@@ -422,13 +440,27 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
         return 1;
     }
     if (mode == 1 && m_pPopup) {
+        // A click: the pointer decides, not rows the keyboard made hot.
+        m_pPopup->DropKeyRows();
+        m_pPopup->Repaint();
         int chosen = I_ChosenCommand();
         if (chosen == -1)
             return 0; // a row with sub-items keeps the popup
         I_PostCommand((UINT)chosen);
         Close();
         m_OpenIndex = -1;
+        // The command is taken: the hook goes with the popup, else it would
+        // eat the next click anywhere.
+        s_pHookMenu = nullptr;
+        I_RemoveHook();
+        m_nKeyItem = -1;
+        Update(nullptr);
         return 1;
+    }
+    if (mode == 1 && m_nKeyItem >= 0) {
+        // A click ends the keyboard's selection of the bar.
+        m_nKeyItem = -1;
+        Update(nullptr);
     }
     if (mode == 1) {
         DWORD now = ::GetTickCount();
@@ -460,12 +492,7 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
         if (m_pFrame && m_pFrame->GetSafeHwnd())
             m_pFrame->ClientToScreen(&below);
         if (!item.SubItems.empty() && !(m_pPopup && m_OpenIndex == hit)) {
-            I_RemoveHook();
-            Close();
-            m_OpenIndex = hit;
-            m_hHook = ::SetWindowsHookExW(WH_MOUSE, MouseProc, nullptr, ::GetCurrentThreadId());
-            s_pHookMenu = this;
-            PopupMenu(below);
+            I_OpenPopup(hit, false);
         } else if (!item.SubItems.empty()) {
             if (mode != 7) {
                 Close();
@@ -492,6 +519,335 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
     if (m_pPopup)
         m_pPopup->Repaint();
     return 1;
+}
+
+void CNoxMenu::I_OpenPopup(int index, bool byKey)
+{
+    if (index < 0 || index >= (int)m_Items.size())
+        return;
+    I_RemoveHook();
+    Close();
+    m_OpenIndex = index;
+    m_hHook = ::SetWindowsHookExW(WH_MOUSE, MouseProc, nullptr, ::GetCurrentThreadId());
+    s_pHookMenu = this;
+    CNoxMenuItem& item = m_Items[index];
+    CPoint below(m_BarRect.left + item.rcCell.left, m_BarRect.top + item.rcCell.bottom);
+    if (m_pFrame && m_pFrame->GetSafeHwnd())
+        m_pFrame->ClientToScreen(&below);
+    PopupMenu(below);
+    if (byKey && m_pPopup)
+        m_pPopup->SetKeyRow(m_pPopup->NextRow(-1, 1));
+    Update(nullptr);
+}
+
+void CNoxMenu::I_CloseAll()
+{
+    Close();
+    m_OpenIndex = -1;
+    m_nKeyItem = -1;
+    if (s_pHookMenu == this)
+        s_pHookMenu = nullptr;
+    I_RemoveHook();
+    Update(nullptr);
+}
+
+void CNoxMenu::I_TakeRow(CNoxMenuPopup* popup, int row)
+{
+    if (!popup || row < 0 || row >= (int)popup->GetItem()->SubItems.size())
+        return;
+    CNoxMenuItem& sub = popup->GetItem()->SubItems[row];
+    if (!sub.bEnabled || sub.bSeparator)
+        return;
+    if (!sub.SubItems.empty()) {
+        popup->OpenChild(row);
+        return;
+    }
+    UINT id = sub.nID;
+    I_CloseAll();
+    I_PostCommand(id);
+}
+
+int CNoxMenu::I_NextBarItem(int from, int step) const
+{
+    int n = (int)m_Items.size();
+    for (int k = 1; k <= n; ++k) {
+        int i = ((from + step * k) % n + n) % n;
+        const CNoxMenuItem& item = m_Items[i];
+        if (!(item.nState & STATE_DISABLED) && !item.rcCell.IsRectEmpty() && (!item.csText.IsEmpty() || item.hIcon))
+            return i;
+    }
+    return -1;
+}
+
+int CNoxMenu::I_FindBarMnemonic(wchar_t mnemonic) const
+{
+    for (int i = 0; i < (int)m_Items.size(); ++i)
+        if (!(m_Items[i].nState & STATE_DISABLED) && GetMnemonic(m_Items[i].csText) == mnemonic)
+            return i;
+    return -1;
+}
+
+wchar_t CNoxMenu::GetMnemonic(const CString& text)
+{
+    for (int i = 0; i + 1 < text.GetLength(); ++i) {
+        if (text[i] != L'&')
+            continue;
+        if (text[i + 1] != L'&')
+            return (wchar_t)::towupper(text[i + 1]);
+        ++i; // "&&" is an ampersand
+    }
+    return 0;
+}
+
+bool CNoxMenu::I_HostIsActive() const
+{
+    CWnd* host = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if (!host || !host->GetSafeHwnd() || !::IsWindowVisible(host->m_hWnd))
+        return false;
+    HWND root = ::GetAncestor(host->m_hWnd, GA_ROOT);
+    if (!::IsWindowEnabled(root))
+        return false; // a modal window above it has the keys
+    HWND active = ::GetActiveWindow();
+    if (active == root)
+        return true;
+    // A popup of this menu may have become the active window.
+    for (CNoxMenuPopup* p = m_pPopup; p; p = p->GetChild())
+        if (p->GetSafeHwnd() == active)
+            return true;
+    return false;
+}
+
+bool CNoxMenu::HandleKey(UINT key, bool altDown)
+{
+    // The character a letter or digit key stands for.
+    wchar_t letter = 0;
+    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9'))
+        letter = (wchar_t)key;
+    else if (UINT c = ::MapVirtualKeyW(key, MAPVK_VK_TO_CHAR) & 0xFFFF)
+        letter = (wchar_t)::towupper((wchar_t)c);
+    if (key == VK_SPACE || key == VK_TAB)
+        letter = 0;
+
+    if (m_pPopup) {
+        CNoxMenuPopup* deepest = m_pPopup;
+        while (deepest->GetChild() && deepest->GetChild()->GetSafeHwnd())
+            deepest = deepest->GetChild();
+        int row = deepest->GetHotRow();
+        switch (key) {
+        case VK_ESCAPE:
+            if (deepest != m_pPopup) {
+                if (CNoxMenuPopup* parent = m_pPopup->FindParentOf(deepest))
+                    parent->CloseChild();
+            } else {
+                // Back to the bar with the item selected.
+                int open = m_OpenIndex;
+                I_CloseAll();
+                m_nKeyItem = open;
+                Update(nullptr);
+            }
+            return true;
+        case VK_UP:
+        case VK_DOWN:
+            deepest->SetKeyRow(deepest->NextRow(row, key == VK_DOWN ? 1 : -1));
+            return true;
+        case VK_RIGHT:
+            if (row >= 0 && !deepest->GetItem()->SubItems[row].SubItems.empty()) {
+                deepest->OpenChild(row);
+                return true;
+            }
+            [[fallthrough]];
+        case VK_LEFT:
+            if (key == VK_LEFT && deepest != m_pPopup) {
+                if (CNoxMenuPopup* parent = m_pPopup->FindParentOf(deepest))
+                    parent->CloseChild();
+                return true;
+            }
+            {
+                int next = I_NextBarItem(m_OpenIndex, key == VK_RIGHT ? 1 : -1);
+                if (next >= 0 && next != m_OpenIndex) {
+                    if (m_Items[next].SubItems.empty()) {
+                        I_CloseAll();
+                        m_nKeyItem = next;
+                        Update(nullptr);
+                    } else
+                        I_OpenPopup(next, true);
+                }
+            }
+            return true;
+        case VK_RETURN:
+            I_TakeRow(deepest, row);
+            return true;
+        case VK_MENU:
+        case VK_F10:
+            I_CloseAll();
+            return true;
+        default:
+            if (letter) {
+                int hit = deepest->FindMnemonic(letter);
+                if (hit >= 0) {
+                    deepest->SetKeyRow(hit);
+                    I_TakeRow(deepest, hit);
+                }
+            }
+            // An open menu takes every key.
+            return true;
+        }
+    }
+    if (m_nKeyItem >= 0) {
+        switch (key) {
+        case VK_LEFT:
+        case VK_RIGHT: {
+            int next = I_NextBarItem(m_nKeyItem, key == VK_RIGHT ? 1 : -1);
+            if (next >= 0)
+                m_nKeyItem = next;
+            Update(nullptr);
+            return true;
+        }
+        case VK_UP:
+        case VK_DOWN:
+        case VK_RETURN: {
+            CNoxMenuItem& item = m_Items[m_nKeyItem];
+            if (!item.SubItems.empty())
+                I_OpenPopup(m_nKeyItem, true);
+            else if (key == VK_RETURN && item.nID) {
+                UINT id = item.nID;
+                m_CurSel = m_nKeyItem;
+                I_CloseAll();
+                I_PostCommand(id);
+                ShowSelectedRefWnd();
+            }
+            return true;
+        }
+        case VK_ESCAPE:
+        case VK_MENU:
+        case VK_F10:
+            I_CloseAll();
+            return true;
+        default: {
+            int hit = letter ? I_FindBarMnemonic(letter) : -1;
+            if (hit >= 0) {
+                m_nKeyItem = hit;
+                HandleKey(VK_RETURN, false);
+            }
+            return true;
+        }
+        }
+    }
+    if (key == VK_F10 && !altDown) {
+        m_nKeyItem = I_NextBarItem(-1, 1);
+        Update(nullptr);
+        return m_nKeyItem >= 0;
+    }
+    if (altDown && letter) {
+        int hit = I_FindBarMnemonic(letter);
+        if (hit < 0)
+            return false;
+        m_nKeyItem = hit;
+        HandleKey(VK_RETURN, false);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+// The command of the enabled item whose shortcut column (after the tab of
+// its text) reads "Strg+" or "Ctrl+" with the key's letter, asking the
+// owner for the item's state first as a popup does; 0 when none. A menu
+// takes the keys it shows. The editing keys stay with the focused field.
+UINT FindShortcut(std::vector<CNoxMenu::CNoxMenuItem>& items, UINT key, CWnd* owner)
+{
+    if (!((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) || wcschr(L"ACVXYZ", (wchar_t)key))
+        return 0;
+    for (CNoxMenu::CNoxMenuItem& item : items) {
+        if (item.nID && !item.bSeparator) {
+            int tab = item.csText.Find(L'\t');
+            CString shortcut = tab >= 0 ? item.csText.Mid(tab + 1) : CString();
+            shortcut.Trim();
+            shortcut.MakeUpper();
+            const CString letter((wchar_t)key);
+            if (shortcut == L"STRG+" + letter || shortcut == L"CTRL+" + letter) {
+                if (owner && owner->GetSafeHwnd())
+                    CWndHelper::SendRecordMessage(owner->m_hWnd, CNoxMenu::MSG_ITEMSTATE, 0, &item);
+                if (item.bEnabled && !(item.nState & CNoxMenu::STATE_DISABLED))
+                    return item.nID;
+            }
+        }
+        if (UINT id = FindShortcut(item.SubItems, key, owner))
+            return id;
+    }
+    return 0;
+}
+} // namespace
+
+LRESULT CALLBACK CNoxMenu::KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code != HC_ACTION)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    CNoxMenu* menu = nullptr;
+    for (CNoxMenu* m : s_KeyMenus)
+        if (m->I_HostIsActive()) {
+            menu = m;
+            break;
+        }
+    if (!menu)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    const bool up = (lParam & 0x80000000) != 0;
+    const bool repeat = (lParam & 0x40000000) != 0;
+    const bool alt = (lParam & 0x20000000) != 0;
+    const UINT key = (UINT)wParam;
+    if (key == VK_MENU || key == VK_LMENU || key == VK_RMENU) {
+        // AltGr comes as Ctrl with Alt: it types characters, it selects no menu.
+        bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+        if (!up) {
+            if (!repeat) {
+                s_bAltAlone = !ctrl && !(lParam & 0x01000000);
+                s_bAltTook = false;
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        }
+        bool alone = s_bAltAlone, took = s_bAltTook;
+        s_bAltAlone = s_bAltTook = false;
+        // Eaten: the window's default handling would start the system
+        // menu's keyboard mode.
+        if (took)
+            return 1;
+        if (alone) {
+            if (menu->IsKeyboardActive())
+                menu->I_CloseAll();
+            else {
+                menu->m_nKeyItem = menu->I_NextBarItem(-1, 1);
+                menu->Update(nullptr);
+            }
+            return 1;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    if (up) {
+        // The release of a key the menu took goes nowhere either.
+        if (menu->IsKeyboardActive())
+            return 1;
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    if (key == VK_CONTROL || key == VK_SHIFT || key == VK_LCONTROL || key == VK_RCONTROL || key == VK_LSHIFT ||
+        key == VK_RSHIFT)
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    s_bAltAlone = false;
+    bool ctrl = ::GetKeyState(VK_CONTROL) < 0;
+    if (ctrl && !alt && !menu->IsKeyboardActive()) {
+        UINT id = FindShortcut(menu->m_Items, key, menu->m_pFrame ? menu->m_pFrame->GetOwner() : nullptr);
+        if (id) {
+            menu->I_PostCommand(id);
+            return 1;
+        }
+    }
+    if (ctrl && !menu->IsKeyboardActive())
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    if (menu->HandleKey(key, alt && !ctrl)) {
+        if (alt)
+            s_bAltTook = true;
+        return 1;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 int CNoxMenu::I_ChosenCommand()
@@ -525,8 +881,11 @@ LRESULT CALLBACK CNoxMenu::MouseProc(int code, WPARAM wParam, LPARAM lParam)
         ::ScreenToClient(host->m_hWnd, &p);
     switch (wParam) {
     case WM_LBUTTONDOWN:
-    case WM_NCLBUTTONDOWN: {
-        bool client = wParam == WM_LBUTTONDOWN;
+    case WM_NCLBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK: {
+        // The second press of a quick pair is a press as well.
+        bool client = wParam == WM_LBUTTONDOWN || wParam == WM_LBUTTONDBLCLK;
         if (menu->m_pPopup) {
             if (menu->HandleMouse(CPoint(p), 1) == 0)
                 return client ? 1 : ::CallNextHookEx(nullptr, code, wParam, lParam);
@@ -586,7 +945,7 @@ END_MESSAGE_MAP()
 CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* frame, CFont* font,
                                        CNoxSettings* settings, int parentWidth, CPoint screen)
     : m_pItem(item), m_pFrame(frame), m_x(screen.x), m_y(screen.y), m_pFont(font), m_TextX(0), m_SideWidth(0),
-      m_Hot(-1), m_pSettings(settings), m_pChild(nullptr)
+      m_Hot(-1), m_pSettings(settings), m_pChild(nullptr), m_KeyRow(-1), m_KeyCursor{0, 0}
 {
     // Columns and rows.
     BITMAP side = {};
@@ -594,8 +953,42 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
         item->pSideBitmap->GetBitmap(&side);
     m_SideWidth = side.bmWidth;
     m_TextX = side.bmWidth + 4;
+    // Measured as painted: drawn with the flags of its rows (the "&" marks
+    // take no room) into a memory image like the popup's, the width being
+    // where the ink ends, for the drawn letters can reach beyond the
+    // extent the font reports.
     HDC screenDc = ::GetDC(nullptr);
-    HGDIOBJ oldFont = ::SelectObject(screenDc, font ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    HDC measureDc = ::CreateCompatibleDC(screenDc);
+    const int measureWidth = 2048, measureHeight = 64;
+    HBITMAP measureBits = ::CreateCompatibleBitmap(screenDc, measureWidth, measureHeight);
+    ::ReleaseDC(nullptr, screenDc);
+    HGDIOBJ oldBits = ::SelectObject(measureDc, measureBits);
+    HGDIOBJ oldFont = ::SelectObject(measureDc, font ? font->GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(measureDc, TRANSPARENT);
+    ::SetTextColor(measureDc, RGB(0, 0, 0));
+    auto measure = [measureDc, measureWidth, measureHeight](const CString& text) {
+        RECT r = {0, 0, 0, 0};
+        ::DrawTextW(measureDc, text.GetString(), text.GetLength(), &r, DT_CALCRECT | DT_SINGLELINE);
+        SIZE size = {r.right - r.left, r.bottom - r.top};
+        if (size.cy == 0) {
+            TEXTMETRICW tm = {};
+            ::GetTextMetricsW(measureDc, &tm);
+            size.cy = tm.tmHeight;
+        }
+        if (text.IsEmpty() || size.cx + 32 > measureWidth)
+            return size;
+        RECT all = {0, 0, measureWidth, measureHeight};
+        ::FillRect(measureDc, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+        RECT at = {0, 0, measureWidth, std::min((int)size.cy, measureHeight)};
+        ::DrawTextW(measureDc, text.GetString(), text.GetLength(), &at, DT_SINGLELINE);
+        for (int x = std::min(measureWidth - 1, (int)size.cx + 32); x >= size.cx; --x)
+            for (int y = 0; y < at.bottom; ++y)
+                if (::GetPixel(measureDc, x, y) != RGB(255, 255, 255)) {
+                    size.cx = x + 1;
+                    return size;
+                }
+        return size;
+    };
     bool images = false, nested = false;
     int widest = 0, y = 0;
     for (CNoxMenuItem& sub : item->SubItems) {
@@ -603,12 +996,9 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
         int tab = sub.csText.Find(L'\t');
         CString left = tab >= 0 ? sub.csText.Left(tab) : sub.csText;
         CString right = tab >= 0 ? sub.csText.Mid(tab + 1) : CString();
-        SIZE extent = {}, shortcut = {};
-        ::GetTextExtentPoint32W(screenDc, left.GetString(), left.GetLength(), &extent);
-        if (!right.IsEmpty()) {
-            ::GetTextExtentPoint32W(screenDc, right.GetString(), right.GetLength(), &shortcut);
-            extent.cx += 24 + shortcut.cx;
-        }
+        SIZE extent = measure(left);
+        if (!right.IsEmpty())
+            extent.cx += 24 + measure(right).cx;
         int h = sub.bSeparator ? 3 : extent.cy + 7;
         m_Rows.push_back(CRect(0, y, 0, y + h));
         y += h;
@@ -617,8 +1007,10 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
         // (a few pixels spare: DrawText may need more than the extent)
         widest = std::max(widest, (int)extent.cx + 4);
     }
-    ::SelectObject(screenDc, oldFont);
-    ::ReleaseDC(nullptr, screenDc);
+    ::SelectObject(measureDc, oldFont);
+    ::SelectObject(measureDc, oldBits);
+    ::DeleteObject(measureBits);
+    ::DeleteDC(measureDc);
     m_TextX += 10;
     if (images)
         m_TextX += 20;
@@ -640,13 +1032,18 @@ CNoxMenu::CNoxMenuPopup::CNoxMenuPopup(CNoxMenuItem* item, CNoxMainAppWindow* fr
     if (!s_Class)
         s_Class = AfxRegisterWndClass(CS_HREDRAW | CS_VREDRAW, ::LoadCursorW(nullptr, IDC_ARROW),
                                       (HBRUSH)::GetStockObject(WHITE_BRUSH), ::LoadIconW(nullptr, IDI_APPLICATION));
-    if (!CreateEx(WS_EX_TOOLWINDOW, s_Class, L"NOXMenu", WS_POPUP | WS_VISIBLE, m_x, m_y, width, height, nullptr,
-                  nullptr)) {
-        ::MessageBoxW(nullptr, L"Error in CNoxMenuPopup:\n\nWindow not created", L"NOXMenu", MB_OK | MB_ICONERROR);
+    // Shown without activation, above the windows of the desktop: the
+    // keyboard focus stays in the window whose menu it is.
+    if (!CreateEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, s_Class, L"NOXMenu", WS_POPUP, m_x, m_y, width,
+                  height, nullptr, nullptr)) {
+        // Owned by the frame's window: an owner-less box could hide behind it
+        // and leave the window taking clicks that nothing answers.
+        CWnd* host = frame ? frame->GetOwner() : nullptr;
+        HWND owner = host && host->GetSafeHwnd() ? ::GetAncestor(host->m_hWnd, GA_ROOT) : nullptr;
+        ::MessageBoxW(owner, L"Error in CNoxMenuPopup:\n\nWindow not created", L"NOXMenu", MB_OK | MB_ICONERROR);
         return;
     }
-    ShowWindow(SW_SHOW);
-    BringWindowToTop();
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     Repaint();
     BuildBackground();
 }
@@ -673,6 +1070,70 @@ bool CNoxMenu::CNoxMenuPopup::ContainsScreenPoint(POINT screen)
             return true;
     }
     return m_pChild && m_pChild->ContainsScreenPoint(screen);
+}
+
+void CNoxMenu::CNoxMenuPopup::SetKeyRow(int row)
+{
+    if (row != m_KeyRow || row != m_Hot)
+        CloseChild();
+    m_KeyRow = row;
+    ::GetCursorPos(&m_KeyCursor);
+    Repaint();
+}
+
+void CNoxMenu::CNoxMenuPopup::DropKeyRows()
+{
+    m_KeyRow = -1;
+    if (m_pChild)
+        m_pChild->DropKeyRows();
+}
+
+int CNoxMenu::CNoxMenuPopup::NextRow(int from, int step) const
+{
+    int n = (int)std::min(m_Rows.size(), m_pItem->SubItems.size());
+    for (int k = 1; k <= n; ++k) {
+        int i = from < 0 && step < 0 ? n - k : (((from < 0 ? -1 : from) + step * k) % n + n) % n;
+        const CNoxMenuItem& sub = m_pItem->SubItems[i];
+        if (sub.bEnabled && !sub.bSeparator)
+            return i;
+    }
+    return -1;
+}
+
+int CNoxMenu::CNoxMenuPopup::FindMnemonic(wchar_t mnemonic) const
+{
+    for (int i = 0; i < (int)m_pItem->SubItems.size(); ++i) {
+        const CNoxMenuItem& sub = m_pItem->SubItems[i];
+        if (sub.bEnabled && !sub.bSeparator && CNoxMenu::GetMnemonic(sub.csText) == mnemonic)
+            return i;
+    }
+    return -1;
+}
+
+void CNoxMenu::CNoxMenuPopup::OpenChild(int row)
+{
+    if (row < 0 || row >= (int)m_Rows.size() || m_pItem->SubItems[row].SubItems.empty())
+        return;
+    if (m_KeyRow != row)
+        SetKeyRow(row);
+    delete m_pChild;
+    m_pChild = new CNoxMenuPopup(&m_pItem->SubItems[row], m_pFrame, m_pFont, m_pSettings, m_WindowRect.Width(),
+                                 CPoint(m_x - 2 + m_WindowRect.Width(), m_y + m_Rows[row].top));
+    m_pChild->SetKeyRow(m_pChild->NextRow(-1, 1));
+}
+
+void CNoxMenu::CNoxMenuPopup::CloseChild()
+{
+    delete m_pChild;
+    m_pChild = nullptr;
+}
+
+CNoxMenu::CNoxMenuPopup* CNoxMenu::CNoxMenuPopup::FindParentOf(CNoxMenuPopup* child)
+{
+    for (CNoxMenuPopup* p = this; p; p = p->m_pChild)
+        if (p->m_pChild == child)
+            return p;
+    return nullptr;
 }
 
 void CNoxMenu::CNoxMenuPopup::BuildBackground()
@@ -741,6 +1202,10 @@ void CNoxMenu::CNoxMenuPopup::Paint(CDC* target)
     ::ScreenToClient(m_hWnd, &cursor);
     int previousHot = m_Hot;
     m_Hot = -1;
+    // A row the keyboard made hot stays so while the pointer stays put.
+    const bool byKey = m_KeyRow >= 0 && screenCursor.x == m_KeyCursor.x && screenCursor.y == m_KeyCursor.y;
+    if (!byKey)
+        m_KeyRow = -1;
 
     if (m_pItem->pBackgroundBitmap && m_pItem->pBackgroundBitmap->GetSafeHandle()) {
         BITMAP bm = {};
@@ -767,10 +1232,10 @@ void CNoxMenu::CNoxMenuPopup::Paint(CDC* target)
         if (owner && owner->GetSafeHwnd())
             CWndHelper::SendRecordMessage(owner->m_hWnd, MSG_ITEMSTATE, 0, &sub);
         CRect row = m_Rows[i];
-        if (sub.bEnabled && !sub.bSeparator && row.PtInRect(cursor)) {
+        if (byKey ? i == m_KeyRow : sub.bEnabled && !sub.bSeparator && row.PtInRect(cursor)) {
             image.FillSolidRect(&row, m_pSettings->Col_MenuPopupHighlight);
             m_Hot = i;
-            if (m_Hot != previousHot) {
+            if (!byKey && m_Hot != previousHot) {
                 if (!(m_pChild && m_pChild->ContainsScreenPoint(screenCursor))) {
                     delete m_pChild;
                     m_pChild = nullptr;

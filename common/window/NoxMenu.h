@@ -79,6 +79,23 @@ public:
         // Whether the screen point lies in this popup or one of its children.
         bool ContainsScreenPoint(POINT screen);
 
+        // The row the keyboard made hot (-1: the pointer decides). It holds
+        // until the pointer moves away from where it was at the key.
+        void SetKeyRow(int row);
+        int GetKeyRow() const { return m_KeyRow; }
+        // Hands the hot rows of this popup and its children back to the pointer.
+        void DropKeyRows();
+        // The next row from the given one that can be hot, stepping by
+        // step (+1 or -1) and wrapping; -1 when there is none.
+        int NextRow(int from, int step) const;
+        // The first row whose text has the mnemonic, -1 when none.
+        int FindMnemonic(wchar_t mnemonic) const;
+        // Opens the popup of the row's sub-items with its first row hot.
+        void OpenChild(int row);
+        void CloseChild();
+        // The popup that shows the given child popup: this one or one of its children.
+        CNoxMenuPopup* FindParentOf(CNoxMenuPopup* child);
+
     protected:
         DECLARE_MESSAGE_MAP()
         afx_msg void OnPaint();
@@ -99,6 +116,8 @@ public:
         CRect m_WindowRect;
         CNoxSettings* m_pSettings;
         CNoxMenuPopup* m_pChild;
+        int m_KeyRow;
+        POINT m_KeyCursor;
     };
 
     enum
@@ -150,6 +169,18 @@ public:
     int HandleMouse(CPoint point, DWORD mode);
     void UpdateMainWndClient(CRect client);
 
+    // The keyboard, as a Windows menu bar takes it: Alt with the mnemonic of
+    // an item ("&" in its text) opens it, Alt alone and F10 select the bar,
+    // the arrows move, Enter takes, Escape closes one level. Returns whether
+    // the key was used up. The menu's window host sees the keys of its
+    // thread through a keyboard hook while it is the active window.
+    bool HandleKey(UINT virtualKey, bool altDown);
+    // The top-level item the keyboard selected (-1: the bar is not selected).
+    int GetKeyItem() const { return m_nKeyItem; }
+    bool IsKeyboardActive() const { return m_nKeyItem >= 0 || m_pPopup != nullptr; }
+    // The upper-case letter after the first single "&" of a text, or 0.
+    static wchar_t GetMnemonic(const CString& text);
+
     static void DrawGradient(CDC* dc, CRect rect, bool vertical, COLORREF from, COLORREF to);
     static HICON GrayIcon(HICON icon);
 
@@ -162,6 +193,17 @@ private:
     void I_RemoveHook();
     void I_PostCommand(UINT id);
     static LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam);
+    // Opens the popup of a top-level item (with its first row hot when
+    // opened by a key).
+    void I_OpenPopup(int index, bool byKey);
+    // Closes the popups, removes the mouse hook and leaves the keyboard selection.
+    void I_CloseAll();
+    void I_TakeRow(CNoxMenuPopup* popup, int row);
+    int I_NextBarItem(int from, int step) const;
+    int I_FindBarMnemonic(wchar_t mnemonic) const;
+    // Whether the keys of the thread are meant for this menu's window.
+    bool I_HostIsActive() const;
 
     CRect m_BarRect;
     std::vector<CNoxMenuItem> m_Items;
@@ -177,4 +219,5 @@ private:
     CNoxMenuPopup* m_pPopup; // owned
     bool m_bKeepSelected;
     bool m_bResizeAttached;
+    int m_nKeyItem;
 };

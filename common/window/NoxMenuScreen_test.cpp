@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "NoxMainAppWindow.h"
 #include "NoxMenu.h"
+#include "NoxToolbarTestUtil.h"
 #include "WndHelper.h"
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
@@ -26,7 +27,9 @@ public:
     int queries = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_COMMAND)
+        // Menus and toolbars post commands without a control (a field's
+        // notifications name theirs).
+        if (message == WM_COMMAND && lParam == 0)
             commands.push_back(LOWORD(wParam));
         if (message == WM_USER + 300 && CWndHelper::IsOwnRecordMessage(lParam))
             reports.push_back(*(const CNoxMainAppWindow::MOUSEINFO*)lParam);
@@ -100,7 +103,7 @@ protected:
         s->Col_MenuBorderColor = 0;
         ASSERT_TRUE(frame->Startup(&host));
         menu = frame->GetMenu();
-        CNoxMenu::CNoxMenuItem file = Item(L"Datei", 0);
+        CNoxMenu::CNoxMenuItem file = Item(L"&Datei", 0);
         file.bBuildBackground = false;
         file.SubItems.push_back(Item(L"Neu", 101));
         CNoxMenu::CNoxMenuItem more = Item(L"Mehr", 0);
@@ -111,7 +114,7 @@ protected:
         file.SubItems.push_back(off);
         file.SubItems.push_back(Item(L"Haken", 103));
         menu->AddMenuItem(file);
-        menu->AddMenuItem(Item(L"Start", 200));
+        menu->AddMenuItem(Item(L"&Start", 200));
         frame->Update();
         ::SetForegroundWindow(host.m_hWnd);
         Pump(150);
@@ -235,6 +238,224 @@ TEST_F(ScreenNoxMenu, CommandItemOnTheBarAndTwoClicksWithin50ms)
     EXPECT_EQ(200, last.y);
     EXPECT_EQ(96, last.xClient);
     EXPECT_EQ(100, last.yClient);
+}
+
+// A command taken from a popup leaves no hook behind: the clicks that follow
+// at once, on the bar and on a toolbar, each run their command.
+TEST_F(ScreenNoxMenu, ClicksRightAfterAMenuCommandAreNotSwallowed)
+{
+    CBitmap strip;
+    const COLORREF colours[1] = {RGB(0, 0, 255)};
+    ASSERT_TRUE(MakeToolbarStrip(strip, colours, 1));
+    CNoxToolbar bar;
+    // In the frame, as the program's toolbar.
+    ASSERT_TRUE(bar.Create(frame, CPoint(100, 200), 4000, &strip, RGB(255, 255, 255)));
+    bar.AddItem(L"Übersetzen", 301, 0, true, false, L"", 0);
+    bar.SetMsgReceiver(&host);
+    bar.Update();
+    POINT onBar = {12, 12};
+    ::ClientToScreen(bar.m_hWnd, &onBar);
+    CRect menuBar = frame->GetMenuRect();
+
+    OpenFile();
+    ASSERT_TRUE(menu->IsPopupOpen());
+    ClickAt(OnRow(0));
+    ClickAt(onBar);
+    ClickAt(OnFrame(menuBar.left + 64 + 32, menuBar.top + 20));
+    ClickAt(onBar);
+    PumpUntil([&] { return host.commands.size() >= 4; }, 2000);
+    EXPECT_EQ((std::vector<UINT>{101, 301, 200, 301}), host.commands);
+    EXPECT_FALSE(menu->IsPopupOpen());
+
+    // The menu title opens its popup again on the first click.
+    host.commands.clear();
+    OpenFile();
+    EXPECT_TRUE(menu->IsPopupOpen());
+    ClickAt(OnRow(0));
+    PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(std::vector<UINT>{101}, host.commands);
+    bar.GetToolTip()->CloseTip();
+    bar.DestroyWindow();
+}
+
+// A key pressed with Alt held.
+void AltKey(WORD key)
+{
+    KeyStateReal(VK_MENU, true);
+    KeyReal(key);
+    KeyStateReal(VK_MENU, false);
+    Pump(80);
+}
+
+// The bar as a keyboard user meets it: Alt with the underlined letter opens
+// the item, the arrows move over the rows (past a disabled one), Enter takes
+// the row, F10 and Alt alone select the bar, Escape closes one level; the
+// focus stays in the window's field throughout, and keys reach it again
+// once the menu is done.
+TEST_F(ScreenNoxMenu, KeyboardOpensMovesTakesAndCloses)
+{
+    HWND field = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 300, 300, 200, 24,
+                                   host.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(field);
+    ::SetFocus(field);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == field; }, 2000));
+
+    // Alt+D opens "Datei" with its first row hot; Down, Down passes over the
+    // row with sub-items to "Haken" ("Aus" is disabled), Enter takes it.
+    AltKey('D');
+    ASSERT_TRUE(PumpUntil([&] { return menu->IsPopupOpen(); }, 2000));
+    EXPECT_EQ(0, menu->GetPopup()->GetHotRow());
+    KeyReal(VK_DOWN);
+    PumpUntil([&] { return menu->GetPopup()->GetHotRow() == 1; }, 2000);
+    EXPECT_EQ(1, menu->GetPopup()->GetHotRow());
+    EXPECT_EQ(nullptr, menu->GetPopup()->GetChild()) << "a row's popup opens on Right or Enter only";
+    KeyReal(VK_DOWN);
+    PumpUntil([&] { return menu->GetPopup()->GetHotRow() == 3; }, 2000);
+    EXPECT_EQ(3, menu->GetPopup()->GetHotRow());
+    KeyReal(VK_RETURN);
+    PumpUntil([&] { return !host.commands.empty(); }, 2000);
+    EXPECT_EQ(std::vector<UINT>{103}, host.commands);
+    EXPECT_FALSE(menu->IsPopupOpen());
+    EXPECT_EQ(-1, menu->GetKeyItem());
+    EXPECT_EQ(field, ::GetFocus());
+
+    // F10, Right, Escape: the bar is left; a second Escape goes to the field.
+    KeyReal(VK_F10);
+    PumpUntil([&] { return menu->GetKeyItem() == 0; }, 2000);
+    EXPECT_EQ(0, menu->GetKeyItem());
+    KeyReal(VK_RIGHT);
+    PumpUntil([&] { return menu->GetKeyItem() == 1; }, 2000);
+    EXPECT_EQ(1, menu->GetKeyItem());
+    KeyReal(VK_ESCAPE);
+    PumpUntil([&] { return menu->GetKeyItem() == -1; }, 2000);
+    KeyReal(VK_ESCAPE);
+    Pump(100);
+    EXPECT_EQ(-1, menu->GetKeyItem());
+    EXPECT_FALSE(menu->IsPopupOpen());
+    EXPECT_EQ(field, ::GetFocus());
+
+    // Alt alone selects the bar; Down opens the item; Right on a row with
+    // sub-items opens them, Escape closes that level only, the next Escape
+    // the popup (the item stays selected), the last one the bar.
+    KeyReal(VK_MENU);
+    PumpUntil([&] { return menu->GetKeyItem() == 0; }, 2000);
+    EXPECT_EQ(0, menu->GetKeyItem());
+    KeyReal(VK_DOWN);
+    ASSERT_TRUE(PumpUntil([&] { return menu->IsPopupOpen(); }, 2000));
+    KeyReal(VK_DOWN);
+    KeyReal(VK_RIGHT);
+    ASSERT_TRUE(PumpUntil([&] { return menu->GetPopup()->GetChild() != nullptr; }, 2000));
+    EXPECT_EQ(0, menu->GetPopup()->GetChild()->GetHotRow());
+    KeyReal(VK_ESCAPE);
+    PumpUntil([&] { return menu->GetPopup()->GetChild() == nullptr; }, 2000);
+    EXPECT_TRUE(menu->IsPopupOpen());
+    EXPECT_EQ(nullptr, menu->GetPopup()->GetChild());
+    KeyReal(VK_ESCAPE);
+    PumpUntil([&] { return !menu->IsPopupOpen(); }, 2000);
+    EXPECT_FALSE(menu->IsPopupOpen());
+    EXPECT_EQ(0, menu->GetKeyItem());
+    // Enter on an item without sub-items runs its command.
+    KeyReal(VK_LEFT);
+    KeyReal(VK_RETURN);
+    PumpUntil([&] { return host.commands.size() >= 2; }, 2000);
+    EXPECT_EQ((std::vector<UINT>{103, 200}), host.commands);
+    EXPECT_EQ(-1, menu->GetKeyItem());
+
+    // Typing reaches the field again.
+    TypeReal(L"ok");
+    PumpUntil([&] { return ::GetWindowTextLengthW(field) == 2; }, 2000);
+    wchar_t text[8] = {};
+    ::GetWindowTextW(field, text, 8);
+    EXPECT_STREQ(L"ok", text);
+    EXPECT_EQ(field, ::GetFocus());
+    ::DestroyWindow(field);
+}
+
+// A menu takes the shortcuts it shows ("Strg+" after the tab of an item's
+// text) wherever the focus is in its window, while their item is enabled;
+// the editing keys stay with the focused field.
+TEST_F(ScreenNoxMenu, ControlKeysShownInTheMenuRunTheirCommands)
+{
+    ASSERT_TRUE(menu->SetItemText(101, L"&Neu\tStrg+N"));
+    ASSERT_TRUE(menu->SetItemText(103, L"Haken\tStrg+H"));
+    ASSERT_TRUE(menu->SetItemText(102, L"Aus\tStrg+U"));
+    HWND field = ::CreateWindowExW(0, L"EDIT", L"Wert", WS_CHILD | WS_VISIBLE | WS_BORDER, 300, 300, 200, 24,
+                                   host.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(field);
+    ::SetFocus(field);
+    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == field; }, 2000));
+    // Ctrl held until the key has come through.
+    auto ctrlKey = [&](WORD key) {
+        KeyStateReal(VK_CONTROL, true);
+        PumpUntil([] { return ::GetAsyncKeyState(VK_CONTROL) < 0; }, 2000);
+        KeyReal(key);
+        Pump(100);
+        KeyStateReal(VK_CONTROL, false);
+        Pump(50);
+    };
+    ctrlKey('N');
+    ctrlKey('H');
+    ctrlKey('U'); // its item is disabled (the host says so)
+    // Ctrl+V is the field's: the clipboard's text pasted at its caret.
+    if (::OpenClipboard(host.m_hWnd)) {
+        ::EmptyClipboard();
+        HGLOBAL text = ::GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
+        wcscpy((wchar_t*)::GlobalLock(text), L"7");
+        ::GlobalUnlock(text);
+        ::SetClipboardData(CF_UNICODETEXT, text);
+        ::CloseClipboard();
+    }
+    ::SendMessageW(field, EM_SETSEL, 4, 4);
+    ctrlKey('V');
+    PumpUntil([&] { return host.commands.size() >= 2 && ::GetWindowTextLengthW(field) == 5; }, 2000);
+    EXPECT_EQ((std::vector<UINT>{101, 103}), host.commands);
+    wchar_t shown[16] = {};
+    ::GetWindowTextW(field, shown, 16);
+    EXPECT_STREQ(L"Wert7", shown) << "Ctrl+V reached the field";
+    EXPECT_FALSE(menu->IsPopupOpen());
+    EXPECT_EQ(field, ::GetFocus());
+    ::DestroyWindow(field);
+}
+
+// The letter after "&" is drawn underlined, the "&" itself is not drawn.
+TEST_F(ScreenNoxMenu, TheMnemonicIsUnderlined)
+{
+    CRect bar = frame->GetMenuRect();
+    CNoxMenu::CNoxMenuItem* file = menu->GetMenuItem(0);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(L'D', CNoxMenu::GetMnemonic(file->csText));
+    EXPECT_EQ(L'S', CNoxMenu::GetMnemonic(L"&&x &start"));
+    EXPECT_EQ(0, CNoxMenu::GetMnemonic(L"ohne"));
+    MoveReal(OnFrame(300, 300));
+    frame->Update();
+    Pump(100);
+    // Where "Datei" stands in its cell, measured with the menu's font.
+    HDC screen = ::GetDC(nullptr);
+    HFONT font = ::CreateFontW(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+    HGDIOBJ old = ::SelectObject(screen, font);
+    SIZE word = {}, d = {};
+    ::GetTextExtentPoint32W(screen, L"Datei", 5, &word);
+    ::GetTextExtentPoint32W(screen, L"D", 1, &d);
+    TEXTMETRICW tm = {};
+    ::GetTextMetricsW(screen, &tm);
+    ::SelectObject(screen, old);
+    ::DeleteObject(font);
+    int left = 2 + (60 - word.cx) / 2;
+    // Below the baseline only the underline has ink, and only under the D.
+    int underD = 0, underRest = 0;
+    for (int y = CNoxMenu::TEXT_OFFSET + tm.tmAscent; y < CNoxMenu::TEXT_OFFSET + tm.tmHeight + 2; ++y)
+        for (int x = left; x < left + word.cx; ++x) {
+            POINT p = OnFrame(bar.left + x, bar.top + y);
+            if (::GetPixel(screen, p.x, p.y) != (COLORREF)0xE0F2F7)
+                (x < left + d.cx ? underD : underRest) += 1;
+        }
+    ::ReleaseDC(nullptr, screen);
+    RECT shot;
+    ::GetWindowRect(host.m_hWnd, &shot);
+    SaveScreenBmp("..\\window_menu_mnemonic.bmp", shot);
+    EXPECT_GE(underD, d.cx - 2);
+    EXPECT_EQ(0, underRest);
 }
 
 // A popup that would leave the right edge of the virtual screen opens to the

@@ -225,6 +225,25 @@ void CNoxPrintPreviewDlg::OnClose()
     EndDialog(IDCANCEL);
 }
 
+BOOL CNoxPrintPreviewDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && GetSafeHwnd() && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
+        m_Pages.GetSize() > 0 && ::GetKeyState(VK_CONTROL) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        switch (msg->wParam) {
+        case VK_NEXT:
+        case VK_RIGHT:
+        case VK_DOWN: OnNextPage(); return TRUE;
+        case VK_PRIOR:
+        case VK_LEFT:
+        case VK_UP: OnPrevPage(); return TRUE;
+        case VK_HOME: OnFirstPage(); return TRUE;
+        case VK_END: OnLastPage(); return TRUE;
+        default: break;
+        }
+    }
+    return CColorBkDialog::PreTranslateMessage(msg);
+}
+
 void CNoxPrintPreviewDlg::_I_Navigated()
 {
     Render();

@@ -50,6 +50,9 @@ public:
     CRect GetViewRect();
 
     BOOL OnInitDialog() override;
+    // The paging keys: Page Down, Right and Down show the next page, Page Up,
+    // Left and Up the previous one, Home the first and End the last.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -298,3 +298,57 @@ TEST_F(ScreenNoxPrintPreview, WithoutPagesEveryItemIsDisabled)
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_FALSE(dlg.GetResult()->bPrint);
 }
+
+// The paging keys, given on the real keyboard and taken in the dialog's own
+// loop: each key's page, the page shown on the sheet at the end.
+TEST_F(ScreenNoxPrintPreview, PagingKeysTurnThePages)
+{
+    std::unique_ptr<CBitmap> pages[3] = {Page(0x3060C0), Page(0x40A040), Page(0xC06030)};
+    CNoxPrintPreviewDlg dlg;
+    for (auto& p : pages)
+        dlg.AddPage(p.get());
+    const struct
+    {
+        WORD key;
+        int page;
+    } keys[] = {{VK_NEXT, 1}, {VK_END, 2}, {VK_NEXT, 2}, {VK_PRIOR, 1}, {VK_LEFT, 0}, {VK_RIGHT, 1},
+                {VK_UP, 0},   {VK_DOWN, 1}, {VK_HOME, 0}, {VK_DOWN, 1}};
+    size_t next = 0;
+    std::vector<int> seen;
+    const DWORD start = ::GetTickCount();
+    TestTimerScript script({
+        [&] {
+            if (!dlg.GetSafeHwnd() || !::IsWindowVisible(dlg.GetSafeHwnd()))
+                return false;
+            ::SetWindowPos(dlg.GetSafeHwnd(), HWND_TOPMOST, 60, 40, 1000, 700, SWP_SHOWWINDOW);
+            ::SetForegroundWindow(dlg.GetSafeHwnd());
+            return true;
+        },
+        [&] {
+            if (::GetForegroundWindow() != dlg.GetSafeHwnd())
+                return false;
+            // Each key once the one before it has been taken (its page shows).
+            if (next > 0 && dlg.GetCurrentPage() != keys[next - 1].page && ::GetTickCount() - start < 15000)
+                return false;
+            if (next > 0)
+                seen.push_back(dlg.GetCurrentPage());
+            if (next == sizeof(keys) / sizeof(keys[0]))
+                return true;
+            KeyReal(keys[next++].key);
+            return false;
+        },
+        [&] {
+            CRect sheet = CNoxPrintPreviewDlg::GetSheetRect(dlg.GetViewRect().Size(), false);
+            EXPECT_EQ((COLORREF)0x40A040,
+                      ScreenPixel(ViewPoint(&dlg, sheet.CenterPoint().x, sheet.CenterPoint().y)));
+            dlg.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    dlg.DoModal();
+    EXPECT_TRUE(script.Done());
+    std::vector<int> want;
+    for (const auto& k : keys)
+        want.push_back(k.page);
+    EXPECT_EQ(want, seen);
+}

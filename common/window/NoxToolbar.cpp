@@ -3,12 +3,31 @@
 
 namespace {
 const COLORREF kTransparent = RGB(0, 255, 0);
+
+// A command's text as a tip shows it: without the access-key marks ("&&"
+// stays one "&") and without the shortcut column after a tab.
+CString TipText(const CString& text)
+{
+    int tab = text.Find(L'\t');
+    CString shown = tab >= 0 ? text.Left(tab) : text;
+    CString out;
+    for (int i = 0; i < shown.GetLength(); ++i) {
+        if (shown[i] == L'&') {
+            if (i + 1 < shown.GetLength() && shown[i + 1] == L'&')
+                out += L'&', ++i;
+            continue;
+        }
+        out += shown[i];
+    }
+    return out;
 }
+} // namespace
 
 BEGIN_MESSAGE_MAP(CNoxToolbar, CWnd)
     ON_WM_PAINT()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 CNoxToolbar::CNoxToolbar()
@@ -132,9 +151,9 @@ void CNoxToolbar::I_OpenTip(int index)
     CPoint at(bar.left + CELL_SIZE * index, bar.bottom + 8);
     m_ToolTip.SetTolleranz(TIP_DISTANCE);
     if (item.csDescription.IsEmpty())
-        m_ToolTip.OpenTip(this, at, item.csText, true, CString(), false, TTI_NONE);
+        m_ToolTip.OpenTip(this, at, TipText(item.csText), true, CString(), false, TTI_NONE);
     else
-        m_ToolTip.OpenTip(this, at, item.csDescription, true, item.csText, false, TTI_NONE);
+        m_ToolTip.OpenTip(this, at, item.csDescription, true, TipText(item.csText), false, TTI_NONE);
 }
 
 void CNoxToolbar::OnMouseMove(UINT flags, CPoint point)
@@ -174,7 +193,13 @@ void CNoxToolbar::OnMouseMove(UINT flags, CPoint point)
 
 void CNoxToolbar::OnLButtonDown(UINT flags, CPoint point)
 {
-    m_nPressed = m_nHot;
+    // The item under the press itself: after a click the bar forgets its hot
+    // item, and a second click at the same place comes without a move.
+    CRect client;
+    GetClientRect(&client);
+    m_nPressed = client.PtInRect(point) ? point.x / CELL_SIZE : -1;
+    if (m_nPressed >= GetItemCount())
+        m_nPressed = -1;
     if (I_Valid(m_nPressed) && m_Items.GetAt(m_nPressed).nControlID != 0) {
         ClickSelection();
         m_nPressed = -1;
@@ -188,6 +213,9 @@ void CNoxToolbar::OnLButtonDown(UINT flags, CPoint point)
     }
     Default();
 }
+
+// A toolbar button knows no double click: the second press is a click.
+void CNoxToolbar::OnLButtonDblClk(UINT flags, CPoint point) { OnLButtonDown(flags, point); }
 
 void CNoxToolbar::ClickSelection()
 {

@@ -108,11 +108,10 @@ protected:
         ::ClientToScreen(bar.m_hWnd, &p);
         return p;
     }
-    // Clicks on one cell come apart by more than the double-click time: the
-    // bar's window class takes double clicks, and the bar reads only presses.
+    // Clicks follow each other as a quick user gives them: a second press on
+    // a cell within the double-click time is a click of its own.
     void ClickCell(int index)
     {
-        Pump(::GetDoubleClickTime() + 50);
         MoveReal(OnBar(index * 24 + 12, 12));
         Button(true);
         Button(false);
@@ -148,6 +147,37 @@ TEST_F(ScreenNoxToolbar, ClicksPostOnlyEnabledItemsWithAnIdAndTheSwitchFlips)
     EXPECT_TRUE(bar.GetSwitch(105));
     EXPECT_TRUE(Near(kHighlight, Pixel(4 * 24 + 1, 0))) << std::hex << Pixel(4 * 24 + 1, 0);
     EXPECT_EQ(5u, host.received.Entries().size());
+}
+
+// Two presses on one button in quick succession, without a move between
+// them (the second a double click for the window), run its command twice.
+TEST_F(ScreenNoxToolbar, TwoQuickClicksOnOneButtonRunItTwice)
+{
+    MoveReal(OnBar(12, 12));
+    ClicksReal(2);
+    ASSERT_TRUE(PumpUntil([&] { return host.received.Entries().size() >= 2; }, 2000));
+    Pump(100);
+    EXPECT_TRUE(host.received.Matches({"WM_COMMAND 101 lParam 0", "WM_COMMAND 101 lParam 0"}));
+}
+
+// A menu text with an access key and a shortcut column shows in the tip as
+// the command's plain text; "&&" is an ampersand.
+TEST_F(ScreenNoxToolbar, TheTipShowsTheCommandWithoutAccessKeyAndShortcut)
+{
+    const struct
+    {
+        const wchar_t* item;
+        const wchar_t* tip;
+    } cases[] = {{L"\u00d6&ffnen...\tStrg+O", L"\u00d6ffnen..."}, {L"&Neu\tStrg+N", L"Neu"},
+                 {L"Laden && &Pr\u00fcfen", L"Laden & Pr\u00fcfen"}};
+    for (const auto& c : cases) {
+        bar.SetItemtext(1, c.item);
+        MoveReal(OnBar(60, 80));
+        PumpUntil([&] { return !bar.GetToolTip()->IsOpen(); }, 1000);
+        MoveReal(OnBar(1 * 24 + 12, 12));
+        ASSERT_TRUE(PumpUntil([&] { return bar.GetToolTip()->IsOpen(); }, 2000));
+        EXPECT_EQ(CString(c.tip), TipText(bar.GetToolTip()->GetTipWindow(), bar.m_hWnd));
+    }
 }
 
 TEST_F(ScreenNoxToolbar, HoverOpensTheTipAndItClosesBeyondThirtyTwoPixels)

@@ -57,7 +57,7 @@ CNoxWindow::ThemeSettings::ThemeSettings()
 CNoxWindow::CNoxWindow()
     : m_hWnd(nullptr), m_hPrevCapture(nullptr), m_dwLastError(0), m_nInitialFocusID(-1), m_pUserData(nullptr),
       m_hCursor(nullptr), m_hFont(nullptr), m_pHScroll(nullptr), m_pVScroll(nullptr), m_cDeadKey(0),
-      m_nLastButtonDown(0), m_bForwardMouseToBars(true), m_pfnNotify(nullptr), m_pNotifyValue(nullptr),
+      m_nLastButtonDown(0), m_nLastButton(0), m_bForwardMouseToBars(true), m_pfnNotify(nullptr), m_pNotifyValue(nullptr),
       m_nDialogResult(0), m_dwDialogFlags(0), m_bTabStop(false), m_bModalLoop(false), m_bHasLastMousePos(false)
 {
     _I_InitNotification();
@@ -71,7 +71,8 @@ CNoxWindow::CNoxWindow(const CNoxWindow& o)
       m_ScaleSize(o.m_ScaleSize), m_Pos(o.m_Pos), m_ScalePoint(o.m_ScalePoint), m_MouseEvent(o.m_MouseEvent),
       m_Title(o.m_Title), m_TemplateScript(o.m_TemplateScript), m_Theme(o.m_Theme), m_hCursor(o.m_hCursor),
       m_hFont(o.m_hFont), m_pHScroll(o.m_pHScroll), m_pVScroll(o.m_pVScroll), m_cDeadKey(o.m_cDeadKey),
-      m_nLastButtonDown(o.m_nLastButtonDown), m_Notification(o.m_Notification),
+      m_nLastButtonDown(o.m_nLastButtonDown), m_nLastButton(o.m_nLastButton),
+      m_LastButtonPos(o.m_LastButtonPos), m_Notification(o.m_Notification),
       m_bForwardMouseToBars(o.m_bForwardMouseToBars), m_pfnNotify(o.m_pfnNotify), m_pNotifyValue(o.m_pNotifyValue),
       m_TemplateChildren(o.m_TemplateChildren), m_Bitmaps(o.m_Bitmaps), m_GdiObjects(o.m_GdiObjects),
       m_nDialogResult(o.m_nDialogResult), m_dwDialogFlags(o.m_dwDialogFlags), m_Threads(o.m_Threads),
@@ -103,6 +104,8 @@ CNoxWindow& CNoxWindow::operator=(const CNoxWindow& o)
     m_pVScroll = o.m_pVScroll;
     m_cDeadKey = o.m_cDeadKey;
     m_nLastButtonDown = o.m_nLastButtonDown;
+    m_nLastButton = o.m_nLastButton;
+    m_LastButtonPos = o.m_LastButtonPos;
     m_Notification = o.m_Notification;
     m_bForwardMouseToBars = o.m_bForwardMouseToBars;
     m_pfnNotify = o.m_pfnNotify;

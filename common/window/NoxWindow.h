@@ -364,7 +364,11 @@ protected:
     CNoxScrollbar* m_pHScroll;
     CNoxScrollbar* m_pVScroll;
     char m_cDeadKey;
+    // The last press that can begin a double click: its time (0: none),
+    // button and place.
     unsigned long long m_nLastButtonDown;
+    int m_nLastButton;
+    CNoxPoint m_LastButtonPos;
     NoxNotification m_Notification;
     bool m_bForwardMouseToBars;
     NoxNotificationCallback m_pfnNotify;

@@ -3,6 +3,7 @@
 #include "NoxWindow.h"
 #include "NoxScrollbar.h"
 #include "NoxControlDraw.h"
+#include <cstdlib>
 
 void NoxMapWindow(HWND hwnd, CNoxWindow* wnd);
 
@@ -283,10 +284,23 @@ LRESULT CNoxWindow::_I_MOUSEEvent(MSG& msg)
             if (gone())
                 return 1;
         }
+        // A double click is the same button pressed again within the
+        // system's double-click time and rectangle; the press after a double
+        // click begins a new one.
         unsigned long long now = ::GetTickCount64();
-        if (m_nLastButtonDown && now - m_nLastButtonDown < (unsigned long long)::GetDoubleClickTime())
+        const int button = (int)m_MouseEvent.GetButton();
+        const int dx = pos.x - m_LastButtonPos.x, dy = pos.y - m_LastButtonPos.y;
+        const bool inRect = 2 * std::abs(dx) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+                          2 * std::abs(dy) <= ::GetSystemMetrics(SM_CYDOUBLECLK);
+        if (m_nLastButtonDown && button == m_nLastButton && inRect &&
+            now - m_nLastButtonDown < (unsigned long long)::GetDoubleClickTime()) {
             m_MouseEvent.m_Event = CNoxMouseEvent::ET_DOUBLECLICK;
-        m_nLastButtonDown = now;
+            m_nLastButtonDown = 0;
+        } else {
+            m_nLastButtonDown = now;
+            m_nLastButton = button;
+            m_LastButtonPos = pos;
+        }
         if (m_MouseEvent.IsButtonDown() && m_hWnd)
             ::SetFocus(m_hWnd);
     }

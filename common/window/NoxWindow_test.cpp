@@ -307,7 +307,7 @@ TEST(NoxWindow, EventsReachTheirHandlers)
     ::SendMessageW(h, WM_MOUSEMOVE, 0, MAKELPARAM(7, 8)); // same place: nothing
     ::SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(7, 8));
     ::SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(7, 8));
-    ::SendMessageW(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(9, 9)); // within the double-click time
+    ::SendMessageW(h, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(9, 9)); // another button: no double click
     ::SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-240), MAKELPARAM(100, 100));
     ::SendMessageW(h, WM_MOUSEWHEEL, MAKEWPARAM(0, 119), MAKELPARAM(100, 100));
     EXPECT_EQ(0, ::SendMessageW(h, WM_SETCURSOR, (WPARAM)::GetDesktopWindow(), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
@@ -318,11 +318,61 @@ TEST(NoxWindow, EventsReachTheirHandlers)
         "top:Mouse 1 button 1 at 7,8 ticks 0",
         "top:Mouse 2 button 1 at 7,8 ticks 0",
         "top:ContextMenu",
-        "top:Mouse 3 button 2 at 9,9 ticks 0",
+        "top:Mouse 1 button 2 at 9,9 ticks 0",
         "top:Mouse 5 button 4 at 100,100 ticks 2",
         "top:Mouse 4 button 4 at 100,100 ticks 0",
     }));
     EXPECT_EQ(3, (int)::SendMessageW(h, WM_GETTEXTLENGTH, 0, 0));
+}
+
+// A press is the second half of a double click only when it is the same
+// button as the press before, within the system's double-click rectangle
+// (centred on the first press) and time; the press after a double click
+// begins a new one.
+TEST(NoxWindow, DoubleClickIsTheSameButtonNearbyAndSoon)
+{
+    CProbe top("top");
+    ASSERT_TRUE(top.CreateTop(CNoxRect(0, 0, 300, 200)));
+    HWND h = top.GetHWnd();
+    Pump();
+    const int cx = ::GetSystemMetrics(SM_CXDOUBLECLK) / 2, cy = ::GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    const struct
+    {
+        UINT down;
+        int x, y;
+        const char* event; // "1" press, "3" double click
+    } presses[] = {
+        {WM_LBUTTONDOWN, 50, 50, "1"},
+        {WM_LBUTTONDOWN, 50 + cx, 50 - cy, "3"},   // at the rectangle's corner
+        {WM_LBUTTONDOWN, 50 + cx, 50 - cy, "1"},   // a third press begins anew
+        {WM_LBUTTONDOWN, 50 + 2 * cx + 1, 50 - cy, "1"}, // beyond the rectangle across
+        {WM_LBUTTONDOWN, 50 + 2 * cx + 1, 50 + 1, "1"},  // beyond it down
+        {WM_RBUTTONDOWN, 50 + 2 * cx + 1, 50 + 1, "1"},  // another button
+        {WM_LBUTTONDOWN, 50 + 2 * cx + 1, 50 + 1, "1"},  // left after right
+        {WM_MBUTTONDOWN, 120, 120, "1"},
+        {WM_MBUTTONDOWN, 121, 121, "3"},
+    };
+    int n = 0;
+    for (const auto& p : presses) {
+        g_seq.Clear();
+        ::SendMessageW(h, p.down, 0, MAKELPARAM(p.x, p.y));
+        std::string button = p.down == WM_LBUTTONDOWN ? "1" : p.down == WM_RBUTTONDOWN ? "2" : "3";
+        std::string want = std::string("top:Mouse ") + p.event + " button " + button + " at " + std::to_string(p.x) +
+                           "," + std::to_string(p.y) + " ticks 0";
+        std::vector<std::string> got;
+        for (const std::string& e : g_seq.Entries())
+            if (e.compare(0, 10, "top:Mouse ") == 0)
+                got.push_back(e);
+        EXPECT_EQ(std::vector<std::string>{want}, got) << "press " << n;
+        ++n;
+    }
+    // After the double-click time the same place is a new first press.
+    ::SendMessageW(h, WM_LBUTTONDOWN, 0, MAKELPARAM(200, 100));
+    DWORD start = ::GetTickCount();
+    PumpUntil([&] { return ::GetTickCount() - start > ::GetDoubleClickTime() + 20; }, 5000);
+    g_seq.Clear();
+    ::SendMessageW(h, WM_LBUTTONDOWN, 0, MAKELPARAM(200, 100));
+    EXPECT_TRUE(g_seq.Matches({"top:Mouse 1 button 1 at 200,100 ticks 0"}));
 }
 
 TEST(NoxWindow, TimersCommandsAndDialogKeys)

@@ -61,17 +61,36 @@ inline void MoveMouseTo(int x, int y)
     ::SendInput(1, &in, sizeof(in));
 }
 
+// The left button pressed and released count times at the pointer's place,
+// all at once: two make a double click for a window that takes them.
+inline void ClicksReal(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        INPUT in[2] = {};
+        in[0].type = in[1].type = INPUT_MOUSE;
+        in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, in, sizeof(INPUT));
+    }
+}
+
 // A left click with the real mouse at (x, y) of the window's client area.
 inline void ClickReal(HWND window, int x = 5, int y = 5)
 {
     POINT p = {x, y};
     ::ClientToScreen(window, &p);
     MoveMouseTo(p.x, p.y);
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, in, sizeof(INPUT));
+    ClicksReal(1);
+}
+
+// A key pressed (down) or let go on the real keyboard.
+inline void KeyStateReal(WORD virtualKey, bool down)
+{
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = virtualKey;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &in, sizeof(in));
 }
 
 // Text typed on the real keyboard (as characters), to the focused window.
