@@ -125,20 +125,27 @@ CString CVectorGfxItem::ToText() const
 
 // The next segment, cut from the front of the text: up to and with the
 // first ";" that stands outside a BEL pair, or the rest of the text.
-CString CVectorGfxItem::GetSegment(CString& text)
+namespace {
+// Where the segment that begins at start ends: after the first ";" outside
+// a BEL pair, or at the end of the text.
+int SegmentEnd(const CString& text, int start)
 {
     bool quoted = false;
-    int length = text.GetLength();
-    int end = length;
-    for (int i = 0; i < length; ++i) {
+    const int length = text.GetLength();
+    for (int i = start; i < length; ++i) {
         wchar_t c = text[i];
         if (c == BEL)
             quoted = !quoted;
-        else if (c == L';' && !quoted) {
-            end = i + 1;
-            break;
-        }
+        else if (c == L';' && !quoted)
+            return i + 1;
     }
+    return length;
+}
+} // namespace
+
+CString CVectorGfxItem::GetSegment(CString& text)
+{
+    int end = SegmentEnd(text, 0);
     CString segment = text.Left(end);
     text = text.Mid(end);
     return segment;
@@ -176,17 +183,7 @@ void CVectorGfxItem::FromText(CString text)
     const int length = text.GetLength();
     int start = 0;
     while (start < length) {
-        bool quoted = false;
-        int end = length;
-        for (int i = start; i < length; ++i) {
-            wchar_t c = text[i];
-            if (c == BEL)
-                quoted = !quoted;
-            else if (c == L';' && !quoted) {
-                end = i + 1;
-                break;
-            }
-        }
+        int end = SegmentEnd(text, start);
         CString segment = text.Mid(start, end - start);
         start = end;
         segment.Trim(L" \t");
