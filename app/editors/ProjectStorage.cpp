@@ -121,6 +121,9 @@ bool CProjectStorage::WriteTemporaryFile(const CString& written, const CString& 
     if (!file.Open(written, false)) {
         m_strError = L"Unable to open output file: " + path;
     } else {
+        // The save reports its own failure, once, through the project
+        // window; the database layer's box would come on top of it.
+        file.SetPromptErrors(false);
         for (int section = 0; section < SECTION_COUNT; ++section)
             if (!WriteSection(file, section)) {
                 m_strError = GetWriteErrorText(section);
@@ -128,7 +131,11 @@ bool CProjectStorage::WriteTemporaryFile(const CString& written, const CString& 
             }
     }
     // Commits what was written, also after a failed writer.
-    file.Close();
+    if (!file.Close() && m_strError.IsEmpty()) {
+        CString text;
+        file.GetLastError(&text);
+        m_strError = text + L": " + written;
+    }
     return m_strError.IsEmpty();
 }
 
@@ -177,6 +184,9 @@ bool CProjectStorage::SaveProject(CString path, bool addToMru, bool asCopy)
 {
     const CString written = path + L".tmp";
     m_strError.Empty();
+    m_bDiskFull = false;
+    m_strWritten = written;
+    CXFile::ClearLastWriteError();
 
     CStringArray pages;
     if (GetPageNames(pages))
@@ -208,10 +218,16 @@ bool CProjectStorage::SaveProject(CString path, bool addToMru, bool asCopy)
     if (!CProjectBackups::RotateBackups(path)) {
         m_strError = L"Unable to write the backup " + CProjectBackups::GetBackupPath(path, 0) +
                      L"; the project is in " + written;
+        // On a full disk the written file goes with the rest; otherwise it
+        // stays where the message says.
+        if (!CXFile::IsDiskFullError(CXFile::GetLastWriteError()) && !I_IsDiskFull())
+            m_strWritten.Empty();
         return I_SaveFailed();
     }
     if (!ReplaceFile(written, path)) {
         m_strError = L"Unable to replace " + path + L"; the project is in " + written;
+        // The written file is whole: it stays for the user.
+        m_strWritten.Empty();
         return I_SaveFailed();
     }
     if (asCopy)
@@ -227,6 +243,20 @@ bool CProjectStorage::SaveProject(CString path, bool addToMru, bool asCopy)
 
 bool CProjectStorage::I_SaveFailed()
 {
+    // What the failed save wrote is no project: the temporary file goes
+    // (the project file was not touched).
+    if (!m_strWritten.IsEmpty()) {
+        CXFile::Delete(m_strWritten);
+        CXFile::Delete(m_strWritten + L".bkp");
+    }
+    m_bDiskFull = CXFile::IsDiskFullError(CXFile::GetLastWriteError()) || I_IsDiskFull();
+    if (m_bDiskFull) {
+        CDialogSeam::MsgBox(m_pParent,
+                            Translate(L"Der Datentr\u00e4ger ist voll. Das Projekt konnte nicht gespeichert werden; "
+                                      L"die Projektdatei ist unver\u00e4ndert."),
+                            L"", MB_ICONERROR);
+        return false;
+    }
     UINT answer = CDialogSeam::MsgBox(
         m_pParent,
         Translate(L"Beim Speichern der Datei ist ein Fehler aufgetreten. Wollen Sie das Protokoll speichern?"), L"",
@@ -240,6 +270,25 @@ bool CProjectStorage::I_SaveFailed()
                             L"", MB_ICONINFORMATION);
     }
     return false;
+}
+
+// A volume with less room than the project takes counts as full, also when
+// the failed write did not say so itself.
+bool CProjectStorage::I_IsDiskFull() const
+{
+    CString folder = m_strWritten;
+    int slash = folder.ReverseFind(L'\\');
+    if (slash < 0)
+        return false;
+    folder = folder.Left(slash + 1);
+    ULARGE_INTEGER free = {};
+    if (!::GetDiskFreeSpaceExW(folder, &free, nullptr, nullptr))
+        return false;
+    CString project = m_strWritten.Left(m_strWritten.GetLength() - 4);
+    ULONGLONG needed = 64 * 1024;
+    if (CXFile::Exists(project))
+        needed += (ULONGLONG)CXFile::GetFileLength(project);
+    return free.QuadPart < needed;
 }
 
 bool CProjectStorage::RestoreBackup(const CString& projectFile, const CString& backupPath)

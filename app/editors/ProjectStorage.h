@@ -78,7 +78,12 @@ protected:
     virtual bool ReplaceFile(const CString& written, const CString& path);
 
     bool I_SaveFailed();
+    bool I_IsDiskFull() const;
     void I_StartNewProject();
 
     CString m_strError;
+    // A write of the save failed because the disk was full.
+    bool m_bDiskFull = false;
+    // The temporary file of the running save; empty once it must stay.
+    CString m_strWritten;
 };

@@ -4,7 +4,9 @@
 #include "ProjectStorage.h"
 #include "ProjectTestUtil.h"
 #include "ShellTestUtil.h"
+#include "TextDBStore.h"
 #include "XFile.h"
+#include <algorithm>
 #include <functional>
 
 using seamtest::DialogScript;
@@ -591,4 +593,123 @@ TEST(ProjectSaveClipboard, FailingCanOpenWriter)
     EXPECT_EQ(backup, projtest::ReadAll(CProjectBackups::GetBackupPath(path, 0)));
     EXPECT_FALSE(CXFile::Exists(CProjectBackups::GetBackupPath(path, 1)));
     EXPECT_TRUE(storage.recent.empty());
+}
+
+namespace {
+const wchar_t* const kDiskFull = L"Der Datentr\u00e4ger ist voll. Das Projekt konnte nicht gespeichert werden; die "
+                                 L"Projektdatei ist unver\u00e4ndert.";
+
+// Fills the folder's file system to the last byte it takes.
+bool FillDisk(const CString& filler)
+{
+    HANDLE h = ::CreateFileW(filler, GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    ::SetFilePointer(h, 0, nullptr, FILE_END);
+    std::string block(65536, 'x');
+    for (DWORD size = 65536; size >= 1; size /= 4) {
+        DWORD written = 0;
+        while (::WriteFile(h, block.data(), size, &written, nullptr) && written == size) {
+        }
+    }
+    ::CloseHandle(h);
+    return true;
+}
+
+std::vector<std::wstring> FilesIn(const CString& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = ::FindFirstFileW(folder + L"\\*", &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    } while (::FindNextFileW(h, &fd));
+    ::FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Writes half of the image, then fails as a full disk does.
+bool FullDiskWriter(const CString& path, const BYTE* data, int length)
+{
+    coretest::WriteAll(path, std::string((const char*)data, (size_t)(length / 2)));
+    ::SetLastError(ERROR_DISK_FULL);
+    return false;
+}
+} // namespace
+
+// A save onto a full disk: KELMIO_FULL_DISK names a folder on a small file
+// system that full_disk_check.sh made for this run (with
+// KELMIO_FULL_DISK_INJECT the database's writer fails as a full disk does
+// instead, where no file system could be made). The disk fills while the
+// project is written, or after that, while the backup is copied. Either
+// way the project file and its backup stay byte for byte, nothing written
+// is left behind, the database layer shows no box of its own and the one
+// message says that the disk is full and the project file unchanged.
+TEST(ProjectSaveFullDisk, LeavesTheProjectFileAndNoTemporaryFile)
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"KELMIO_FULL_DISK", folder, MAX_PATH))
+        GTEST_SKIP() << "runs inside ProjectStorage.FullDisk";
+    const bool inject = GetEnvironmentVariableW(L"KELMIO_FULL_DISK_INJECT", nullptr, 0) > 0;
+    projtest::g_nPrompts = 0;
+    CQorFileDB::PROMPTPROC previous = CQorFileDB::SetPromptProc([](LPCWSTR) -> int {
+        ++projtest::g_nPrompts;
+        return IDOK;
+    });
+    const CString dir = folder;
+    const CString path = dir + L"\\P.vdp", filler = dir + L"\\filler.bin";
+    const CString backup = CProjectBackups::GetBackupPath(path, 0);
+    for (bool duringBackup : {false, true}) {
+        if (inject && duringBackup)
+            continue; // the injected writer fails only the database's writes
+        SCOPED_TRACE(duringBackup ? "while the backup is copied" : "while the project is written");
+        for (const std::wstring& name : FilesIn(dir))
+            CXFile::Delete(dir + L"\\" + name.c_str());
+        CProjectMainFrameModel model;
+        model.m_Project.info.Name = L"Voll";
+        for (int i = 0; i < 40; ++i)
+            Place(model, 1000 + i, 0);
+        TestStorage storage(model);
+        ASSERT_TRUE(storage.SaveProject(path, false));
+        ASSERT_TRUE(storage.SaveProject(path, false));
+        const std::string before = coretest::ReadAll(path), beforeBackup = coretest::ReadAll(backup);
+        ASSERT_FALSE(before.empty());
+        ASSERT_FALSE(beforeBackup.empty());
+        std::vector<std::wstring> files = FilesIn(dir);
+
+        for (int i = 0; i < 40; ++i)
+            Place(model, 2000 + i, 0);
+        model.m_Project.info.Name = L"Voller";
+        model.TakeSnapshot();
+        CTextDBStore::PFN_WRITEFILE writer = nullptr;
+        if (inject)
+            writer = CTextDBStore::SetWriter(&FullDiskWriter);
+        else if (duringBackup)
+            storage.afterWrite = [&](const CString&) { FillDisk(filler); };
+        else
+            ASSERT_TRUE(FillDisk(filler));
+        bool saved;
+        {
+            DialogScript script;
+            script.Box(kDiskFull, IDOK);
+            saved = storage.SaveProject(path, true);
+            if (!script.asked.empty())
+                EXPECT_EQ((UINT)MB_ICONERROR, script.asked.at(0).nFlags);
+        }
+        if (inject)
+            CTextDBStore::SetWriter(writer);
+        CXFile::Delete(filler);
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(0, projtest::g_nPrompts) << "no box of the database layer";
+        EXPECT_TRUE(before == coretest::ReadAll(path)) << "the project file is unchanged";
+        EXPECT_TRUE(beforeBackup == coretest::ReadAll(backup)) << "its newest backup too";
+        std::vector<std::wstring> after = FilesIn(dir);
+        EXPECT_EQ(files, after) << "nothing written is left behind";
+        EXPECT_TRUE(model.m_bModified);
+    }
+    CQorFileDB::SetPromptProc(previous);
 }

@@ -40,6 +40,15 @@ add_test(NAME ProjectStorage.TwelveSavesOnDisk
 set_tests_properties(ProjectStorage.TwelveSavesOnDisk PROPERTIES
   PASS_REGULAR_EXPRESSION "twelve saves: backups as expected"
   TIMEOUT 600)
+# A save onto a full disk: a small file system mounted for the run
+# (full_disk_check.sh); the project file stays byte for byte and nothing
+# written is left behind.
+add_test(NAME ProjectStorage.FullDisk
+         COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/full_disk_check.sh ${CMAKE_BINARY_DIR}/fulldisk
+                 ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=ProjectSaveFullDisk.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(ProjectStorage.FullDisk PROPERTIES TIMEOUT 300)
+kelmio_gtest_cases(ProjectStorage.FullDisk NO_SKIPS)
 # The logic sheet printed into the cups-pdf queue of a private CUPS daemon
 # (the print check's set-up, in a session of its own): three
 # landscape pages, each with its title block, page 2's block read back with

@@ -12,6 +12,16 @@ bool CProjectBackups::RotateBackups(const CString& path)
 {
     if (!CXFile::Exists(path))
         return true;
+    // The copy is made under a name of its own and takes the newest
+    // backup's name only when whole: a full disk or a kill during the copy
+    // leaves no truncated backup, and the older ones are not moved.
+    const CString newest = GetBackupPath(path, 0);
+    const CString copy = path + L".~bk"; // outside the pattern ".bk*" that lists the backups
+    CXFile::Delete(copy);
+    if (!CXFile::Copy(path, copy) || CXFile::GetFileLength(copy) != CXFile::GetFileLength(path)) {
+        CXFile::Delete(copy);
+        return false;
+    }
     for (int n = COUNT - 2; n >= 0; --n) {
         CString older = GetBackupPath(path, n + 1);
         if (CXFile::Exists(older))
@@ -20,5 +30,11 @@ bool CProjectBackups::RotateBackups(const CString& path)
         if (CXFile::Exists(current))
             CXFile::Rename(current, older);
     }
-    return CXFile::Copy(path, GetBackupPath(path, 0));
+    if (CXFile::Exists(newest))
+        CXFile::Delete(newest);
+    if (!CXFile::Rename(copy, newest)) {
+        CXFile::Delete(copy);
+        return false;
+    }
+    return true;
 }

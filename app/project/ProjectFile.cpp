@@ -22,13 +22,13 @@ CProjectFile::~CProjectFile()
     Close();
 }
 
-void CProjectFile::Close()
+bool CProjectFile::Close()
 {
     if (!GetDBOpen())
-        return;
-    if (m_NewFile)
-        SQL(L"commit");
+        return true;
+    bool committed = !m_NewFile || SQL(L"commit");
     CloseDB();
+    return committed;
 }
 
 CString CProjectFile::MaskQuotes(CString text)

@@ -285,7 +285,8 @@ public:
     ~CProjectFile() override;
 
     bool Open(CString path, bool openExisting);
-    void Close();
+    // False when the commit of a file that Open created failed.
+    bool Close();
     // The path that the last successful Open opened.
     CString GetOpenPath() const { return m_OpenPath; }
     bool CreateTables();

@@ -155,14 +155,14 @@ void CBusCom::LogOutput(const CString& text)
         m_pOutput->AddLine(text);
 }
 
-bool CBusCom::SetError(int code, bool close)
+bool CBusCom::SetError(int code, bool close, LPCWSTR text)
 {
     m_nErrorCode = code;
     if (code == ERR_OK) {
         m_strErrorText.Empty();
         return true;
     }
-    m_strErrorText = GetErrorTextOf(code);
+    m_strErrorText = text ? CString(text) : GetErrorTextOf(code);
     if (!m_strErrorText.IsEmpty()) {
         CString line;
         line.Format(L"ERROR: (%d) %s", code, m_strErrorText.GetString());
@@ -590,13 +590,13 @@ bool CBusCom::WaitForAck()
     return true;
 }
 
-bool CBusCom::WaitForChecksum(BYTE expected, DWORD timeoutMs)
+bool CBusCom::WaitForChecksum(BYTE expected, DWORD timeoutMs, bool pageWrite)
 {
     I_Expect(0);
     if (Receive(timeoutMs, 3))
         return SetError(ERR_CHECKSUM_TIMEOUT, true);
     if (m_bWrongAnswer || PopByte() != expected)
-        return SetError(ERR_CHECKSUM, true);
+        return SetError(ERR_CHECKSUM, true, pageWrite ? L"Checksum error. Write failed." : nullptr);
     return true;
 }
 
@@ -792,7 +792,7 @@ bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishComman
         if (!SendCommand(data[i]) && !m_pCan)
             return false;
     }
-    bool ok = WaitForChecksum(checksum, 5000) && WaitForAck();
+    bool ok = WaitForChecksum(checksum, 5000, true) && WaitForAck();
     if (pageNumber < pageCount) {
         if (ok)
             return true;

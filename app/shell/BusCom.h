@@ -72,7 +72,8 @@ public:
 
     bool Open();
     void Close();
-    bool SetError(int code, bool close);
+    // text: the message in place of the table's text of the code.
+    bool SetError(int code, bool close, LPCWSTR text = nullptr);
     void LogOutput(const CString& text);
 
     bool SendCommand(BYTE command);
@@ -84,7 +85,9 @@ public:
     BYTE PopByte();
     void PushByte(BYTE value);
     bool WaitForAck();
-    bool WaitForChecksum(BYTE expected, DWORD timeoutMs);
+    // A wrong checksum is error 11 whichever way the page went; the text
+    // says whether it was read or written.
+    bool WaitForChecksum(BYTE expected, DWORD timeoutMs, bool pageWrite = false);
     bool CheckLogicAddress();
     bool ScanDevices();
 

@@ -328,10 +328,15 @@ TEST_F(EcuLink, FaultsBecomeTheirErrors)
         }
         EXPECT_FALSE(ok) << c.switches;
         EXPECT_EQ(c.code, m_Link.GetErrorCode()) << c.switches << (c.serial ? " (serial)" : "");
-        EXPECT_EQ(CBusCom::GetErrorTextOf(c.code).Std(), m_Link.GetErrorText().Std());
+        // A wrong checksum names the operation: the table's text is the read's.
+        auto text = [&c](int code) {
+            return code == CBusCom::ERR_CHECKSUM && c.write ? std::wstring(L"Checksum error. Write failed.")
+                                                            : CBusCom::GetErrorTextOf(code).Std();
+        };
+        EXPECT_EQ(text(c.code), m_Link.GetErrorText().Std());
         EXPECT_LT(GetTickCount() - t0, 12000u) << c.switches;
         for (int code : c.logged) {
-            std::wstring line = L"ERROR: (" + std::to_wstring(code) + L") " + CBusCom::GetErrorTextOf(code).Std();
+            std::wstring line = L"ERROR: (" + std::to_wstring(code) + L") " + text(code);
             EXPECT_TRUE(m_Log.Has(line)) << c.switches << ": " << code << "\n" << m_Log.Text();
         }
         // The link is closed after the failure, and the unit serves the next one.

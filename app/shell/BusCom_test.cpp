@@ -345,9 +345,15 @@ TEST(BusComMatching, WrongAnswerEndsTheOperationWithoutAWrite)
             else if (f.Data[1] == '|' && link.Sent('|') == 513)
                 link.Answer(0, {0xFF, '1', 0x00, 0x70, 0x00, 0x55, 0x00, 0x55});
         };
+        Lines log;
+        link.m_pOutput = &log;
         std::vector<BYTE> page(2048, 0x11);
         EXPECT_FALSE(link.WritePages(0x6000, page.data(), true, 'z', 1, 1, true, 0, true));
         EXPECT_EQ(CBusCom::ERR_CHECKSUM, link.GetErrorCode());
         EXPECT_EQ(0, link.Sent('z')) << "the page is not finished";
+        // The text names the operation that failed: a write, not a read.
+        EXPECT_EQ(CString(L"Checksum error. Write failed."), link.GetErrorText());
+        EXPECT_NE(log.lines.end(), std::find(log.lines.begin(), log.lines.end(),
+                                             std::wstring(L"ERROR: (11) Checksum error. Write failed.")));
     }
 }

@@ -15,6 +15,7 @@ const wchar_t* const kLanguageFile = L"Languages.lpk";
 const wchar_t* const kImportFile = L"Translation.txt";
 const wchar_t* const kImportMarker = L"{0x50657672696E2D4C50}";
 const wchar_t* const kHiddenMark = L"______";
+const wchar_t* const kNoLanguage = L"Error importing language file: the import file holds no language";
 
 CString SharedFile(const CString& shared, const wchar_t* name)
 {
@@ -287,6 +288,7 @@ void CMFCApplication1Dlg::ImportTranslations()
 
     int state = -1;
     bool tablesCreated = false;
+    size_t languageCount = 0;
     int rowCounter = 0;
     std::vector<CString> keys, texts;
     CString statement;
@@ -310,6 +312,12 @@ void CMFCApplication1Dlg::ImportTranslations()
             continue;
         }
         if (state == 0) {
+            // A language table without a language would make a file that
+            // holds no language at all.
+            if (keys.empty()) {
+                ShowMessage(kNoLanguage, L"Import language", MB_ICONERROR);
+                return;
+            }
             bool plain = allPlain();
             if (!run(L"create table tLanguageInfo rows id number unique, RefRow text, DisplayName text", true))
                 return;
@@ -326,6 +334,7 @@ void CMFCApplication1Dlg::ImportTranslations()
             if (!run(create, plain))
                 return;
             tablesCreated = true;
+            languageCount = keys.size();
         } else if (state > 0 && tablesCreated) {
             CString columnsList = L"id";
             CString values = CStringHelper::Format(L"%d", ++rowCounter);
@@ -340,15 +349,24 @@ void CMFCApplication1Dlg::ImportTranslations()
         keys.clear();
         texts.clear();
     }
+    // A damaged or truncated import may parse without a fault and still
+    // hold no language or no phrase: such a file would wipe every
+    // translation there is, so it is refused and the old file stays.
+    if (languageCount == 0 || rowCounter == 0) {
+        ShowMessage(languageCount == 0 ? kNoLanguage : L"Error importing language file: the import file holds no phrase",
+                    L"Import language", MB_ICONERROR);
+        return;
+    }
     if (!db.SQL(L"commit")) {
         ShowMessage(L"Error importing language file", statement, MB_ICONERROR);
         return;
     }
     db.CloseDB();
-    // The committed file takes the old one's place in one step.
+    // The committed file takes the old one's place in one step; the old one
+    // is kept beside it as the backup.
     std::string image;
     if (!ReadWholeFile(fresh, image) ||
-        !CXFile::SaveReplacing(target, (const BYTE*)image.data(), image.size())) {
+        !CXFile::SaveReplacing(target, (const BYTE*)image.data(), image.size(), target + L".bak")) {
         ShowMessage(L"Error importing language file", target, MB_ICONERROR);
         return;
     }

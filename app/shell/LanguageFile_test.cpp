@@ -17,22 +17,7 @@ CString FixtureFolder()
     return GetEnvironmentVariableW(L"KELMIO_LANGUAGE_FIXTURES", buf, MAX_PATH) ? CString(buf) : CString();
 }
 
-class CImportWindow : public CMFCApplication1Dlg
-{
-public:
-    explicit CImportWindow(const CString& shared)
-    {
-        m_pAppSettings = &m_AppSettings;
-        RyVariant value;
-        m_AppSettings.Set(L"Path_Share", value.Set(shared));
-    }
-    UINT ShowMessage(const CString& text, const CString& caption, UINT flags) override
-    {
-        m_Boxes.push_back(text.Std() + L" | " + caption.Std() + L" | " + std::to_wstring(flags));
-        return IDOK;
-    }
-    std::vector<std::wstring> m_Boxes;
-};
+using shelltest::CImportWindow;
 
 CString Tr(CMFCApplication1Dlg& window, const CString& german) { return window.Translate(german); }
 
@@ -170,4 +155,77 @@ TEST(LanguageFixtures, HiddenLanguageInTheMiddleKeepsTheLaterOnesAligned)
     window.m_TranslateMatrix.SetCurLanguage(1);
     EXPECT_EQ(CString(L"File"), Tr(window, L"Datei"));
     EXPECT_EQ(CString(L"Open"), Tr(window, L"Öffnen"));
+}
+
+namespace
+{
+CString TranslationFixture(const wchar_t* name)
+{
+    CString path = CString(KELMIO_TESTDATA "/shell/translation/") + name;
+    path.Replace(L'/', L'\\');
+    return path;
+}
+
+// Copies the fixture as the import file and runs the import in a window of
+// its own; returns the boxes it showed.
+std::vector<std::wstring> Import(const coretest::TempDir& shared, const wchar_t* fixture)
+{
+    EXPECT_TRUE(CopyFileW(TranslationFixture(fixture), shared.File(L"Translation.txt"), FALSE)) << fixture;
+    CImportWindow window(shared.Path());
+    window.ImportTranslations();
+    return window.m_Boxes;
+}
+} // namespace
+
+// A damaged or truncated import that parses without a faulty statement
+// still holds no language or no phrase: it is refused with a message, and
+// the language file there is stays byte for byte.
+TEST(LanguageImport, EmptyOrTruncatedImportIsRefusedAndKeepsTheFile)
+{
+    coretest::TempDir shared{L"kelmio_languages"};
+    CString file = shared.File(L"Languages.lpk");
+    ASSERT_EQ((std::vector<std::wstring>{L"Language imported successfully | Import language | 64"}),
+              Import(shared, L"good.txt"));
+    std::string before = coretest::ReadAll(file);
+    ASSERT_FALSE(before.empty());
+
+    const struct
+    {
+        const wchar_t* fixture;
+        const wchar_t* box;
+    } cases[] = {
+        {L"marker_only.txt", L"the import file holds no language"},
+        {L"marker_id0.txt", L"the import file holds no language"},
+        {L"empty_language_table.txt", L"the import file holds no language"},
+        {L"truncated.txt", L"the import file holds no phrase"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::wstring> boxes = Import(shared, c.fixture);
+        ASSERT_EQ(1u, boxes.size()) << c.fixture;
+        EXPECT_EQ(std::wstring(L"Error importing language file: ") + c.box + L" | Import language | 16", boxes[0])
+            << c.fixture;
+        EXPECT_EQ(before, coretest::ReadAll(file)) << c.fixture;
+        EXPECT_FALSE(CXFile::Exists(file + L".new")) << c.fixture;
+    }
+
+    // The loader still finds the languages.
+    CImportWindow window(shared.Path());
+    window.LoadTranslations();
+    EXPECT_EQ((std::vector<std::wstring>{L"Deutsch", L"English"}), Languages(window));
+}
+
+// A good import replaces the file only when it is complete and keeps the
+// one it replaced as the backup beside it.
+TEST(LanguageImport, ReplacedFileIsKeptAsBackup)
+{
+    coretest::TempDir shared{L"kelmio_languages"};
+    CString file = shared.File(L"Languages.lpk");
+    Import(shared, L"good.txt");
+    std::string first = coretest::ReadAll(file);
+    ASSERT_FALSE(first.empty());
+    EXPECT_FALSE(CXFile::Exists(file + L".bak")) << "nothing to keep before the first import";
+    ASSERT_EQ((std::vector<std::wstring>{L"Language imported successfully | Import language | 64"}),
+              Import(shared, L"good.txt"));
+    EXPECT_EQ(first, coretest::ReadAll(file + L".bak"));
+    EXPECT_FALSE(CXFile::Exists(file + L".new"));
 }

@@ -160,4 +160,23 @@ inline void WriteDemoProject(const CString& path, int progId = 5, int memoryLayo
     file.Close();
 }
 
+// The main window with its shared folder set and its message boxes
+// recorded ("text | caption | flags"), for the language file's import.
+class CImportWindow : public CMFCApplication1Dlg
+{
+public:
+    explicit CImportWindow(const CString& shared)
+    {
+        m_pAppSettings = &m_AppSettings;
+        RyVariant value;
+        m_AppSettings.Set(L"Path_Share", value.Set(shared));
+    }
+    UINT ShowMessage(const CString& text, const CString& caption, UINT flags) override
+    {
+        m_Boxes.push_back(text.Std() + L" | " + caption.Std() + L" | " + std::to_wstring(flags));
+        return IDOK;
+    }
+    std::vector<std::wstring> m_Boxes;
+};
+
 } // namespace shelltest

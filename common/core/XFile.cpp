@@ -106,6 +106,21 @@ int CXFile::_I_Read(void* buffer, int count)
     return total;
 }
 
+namespace {
+// Kept per thread: a background commit's failure is its own thread's.
+thread_local DWORD t_LastWriteError = 0;
+
+void _I_NoteWriteError(DWORD fallback)
+{
+    DWORD code = ::GetLastError();
+    t_LastWriteError = code ? code : fallback;
+}
+} // namespace
+
+DWORD CXFile::GetLastWriteError() { return t_LastWriteError; }
+
+void CXFile::ClearLastWriteError() { t_LastWriteError = 0; }
+
 bool CXFile::_I_Write(const void* buffer, int count)
 {
     if (!m_pFile)
@@ -115,6 +130,8 @@ bool CXFile::_I_Write(const void* buffer, int count)
     try {
         m_pFile->Write(buffer, (UINT)count);
     } catch (CFileException* e) {
+        t_LastWriteError = e->m_cause == CFileException::diskFull ? (DWORD)ERROR_DISK_FULL
+                                                                  : (e->m_lOsError ? (DWORD)e->m_lOsError : 1u);
         e->Delete();
         return false;
     }
@@ -511,8 +528,11 @@ bool _I_WriteAll(HANDLE h, const BYTE* data, size_t length)
     while (done < length) {
         DWORD chunk = (DWORD)std::min<size_t>(length - done, 1u << 30);
         DWORD written = 0;
-        if (!WriteFile(h, data + done, chunk, &written, nullptr) || written == 0)
+        if (!WriteFile(h, data + done, chunk, &written, nullptr) || written == 0) {
+            // Nothing written without an error is a full disk too.
+            _I_NoteWriteError(ERROR_DISK_FULL);
             return false;
+        }
         done += written;
     }
     return true;
@@ -536,8 +556,14 @@ bool _I_WriteNewFile(const CString& path, CXFile::PFN_WRITECONTENT content, void
         return false;
     CHandleSink sink(h);
     bool ok = content(context, sink);
-    ok = ok && FlushFileBuffers(h);
-    ok = CloseHandle(h) && ok;
+    if (ok && !FlushFileBuffers(h)) {
+        _I_NoteWriteError(ERROR_WRITE_FAULT);
+        ok = false;
+    }
+    if (!CloseHandle(h) && ok) {
+        _I_NoteWriteError(ERROR_WRITE_FAULT);
+        ok = false;
+    }
     return ok;
 }
 
@@ -604,6 +630,9 @@ template <typename WRITE> bool _I_SaveReplacing(const CString& path, const CStri
     if (temp.IsEmpty())
         return false;
     if (!write(temp)) {
+        // A writer of its own may fail without a write of ours noting why.
+        if (t_LastWriteError == 0)
+            _I_NoteWriteError(ERROR_WRITE_FAULT);
         DeleteFileW(temp);
         return false;
     }

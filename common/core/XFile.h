@@ -132,6 +132,13 @@ public:
     typedef bool (*PFN_WRITECONTENT)(void* context, CSink& sink);
     static bool SaveReplacing(const CString& path, PFN_WRITECONTENT content, void* context,
                               const CString& backupPath = CString());
+    // The system's error code of the last write of this thread that failed
+    // (WriteNewFile, SaveReplacing, a file's write): a caller that sees a
+    // save fail asks whether the disk was full. 0 when none failed since
+    // ClearLastWriteError.
+    static DWORD GetLastWriteError();
+    static void ClearLastWriteError();
+    static bool IsDiskFullError(DWORD code) { return code == ERROR_DISK_FULL || code == ERROR_HANDLE_DISK_FULL; }
     // The shell's dialogs. GetLoadSaveFile: open dialog when open is set;
     // the chosen path, empty on cancel. GetPathName: save dialog when save
     // is set (the opposite sense); true with the path on confirmation.

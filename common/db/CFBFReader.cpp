@@ -12,13 +12,17 @@ const DWORD MAXREGSECT = 0xFFFFFFFA;
 
 DWORD _I_LE4(const BYTE* b) { return (DWORD)b[0] | ((DWORD)b[1] << 8) | ((DWORD)b[2] << 16) | ((DWORD)b[3] << 24); }
 
-// The compound file's own structure, walked before the file is handed to
+// The compound file's own structure, checked before the file is handed to
 // the structured storage: that service follows a cyclic sector chain or a
-// cyclic directory tree for ever. False for a file with a chain (DIFAT,
-// FAT, mini FAT, directory, a stream's) that comes back to a sector it
-// passed, or a directory entry that is reached twice. Other damage is left
-// to the service, which refuses it.
-bool _I_StructureIsAcyclic(CString path)
+// cyclic directory tree for ever, and sizes its tables by the counts and
+// sizes the header and the directory claim. False for a file whose header
+// counts exceed the file, whose chains (DIFAT, FAT, mini FAT, directory, a
+// stream's) leave the file, end in a free sector or come back to a sector
+// they passed, whose stream is longer than its chain or than the file, or
+// whose directory names an entry that is not there, of a kind that does
+// not exist, or reached twice. A file that is no compound file at all is
+// left to the service, which refuses it.
+bool _I_StructureIsSound(CString path)
 {
     CXMemFile file;
     if (!file.Load(path))
@@ -28,9 +32,12 @@ bool _I_StructureIsAcyclic(CString path)
     static const BYTE SIGNATURE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (size < 512 || memcmp(data, SIGNATURE, 8) != 0)
         return true;
+    const int major = data[26] | (data[27] << 8);
+    const int byteOrder = data[28] | (data[29] << 8);
     const int shift = data[30] | (data[31] << 8);
-    if (shift != 9 && shift != 12)
-        return true;
+    const int miniShift = data[32] | (data[33] << 8);
+    if (!((major == 3 && shift == 9) || (major == 4 && shift == 12)) || byteOrder != 0xFFFE || miniShift != 6)
+        return false;
     const long long sectorSize = 1LL << shift;
     const bool version4 = shift == 12;
     // Sector n begins at (n + 1) * sectorSize; a last sector cut short counts.
@@ -40,88 +47,134 @@ bool _I_StructureIsAcyclic(CString path)
         return n < MAXREGSECT && (long long)n < sectors && start + sectorSize <= size ? data + start : nullptr;
     };
     const DWORD perSector = (DWORD)(sectorSize / 4);
+    const DWORD fatCount = _I_LE4(data + 44);
+    const DWORD difatCount = _I_LE4(data + 72);
+    const DWORD miniFatCount = _I_LE4(data + 64);
+    const DWORD cutoff = _I_LE4(data + 56);
+    if (fatCount > (DWORD)sectors || difatCount > (DWORD)sectors || miniFatCount > (DWORD)sectors ||
+        cutoff != 4096 || (!version4 && _I_LE4(data + 40) != 0))
+        return false;
 
-    // The FAT sectors: 109 in the header, the rest along the DIFAT chain.
+    // The FAT sectors: up to 109 in the header, the rest along the DIFAT
+    // chain; every one inside the file, as many as the header counts.
     std::vector<DWORD> fatSectors;
-    for (int i = 0; i < 109; ++i) {
+    for (DWORD i = 0; i < 109 && i < fatCount; ++i) {
         DWORD n = _I_LE4(data + 76 + i * 4);
-        if (n < MAXREGSECT)
-            fatSectors.push_back(n);
+        if (!sector(n))
+            return false;
+        fatSectors.push_back(n);
     }
     std::vector<bool> seen((size_t)sectors, false);
-    for (DWORD n = _I_LE4(data + 68); n < MAXREGSECT;) {
+    DWORD difatWalked = 0;
+    for (DWORD n = _I_LE4(data + 68); n != ENDOFCHAIN && n != NOSTREAM && fatSectors.size() < fatCount;) {
         const BYTE* s = sector(n);
-        if (!s)
-            break;
-        if (seen[n])
+        if (!s || seen[n] || ++difatWalked > difatCount)
             return false;
         seen[n] = true;
-        for (DWORD i = 0; i + 1 < perSector; ++i) {
+        for (DWORD i = 0; i + 1 < perSector && fatSectors.size() < fatCount; ++i) {
             DWORD f = _I_LE4(s + i * 4);
-            if (f < MAXREGSECT)
-                fatSectors.push_back(f);
+            if (!sector(f))
+                return false;
+            fatSectors.push_back(f);
         }
         n = _I_LE4(s + (perSector - 1) * 4);
     }
+    if (fatSectors.size() != fatCount)
+        return false;
     std::vector<DWORD> fat;
-    for (size_t i = 0; i < fatSectors.size() && (long long)fat.size() < sectors + perSector; ++i) {
+    fat.reserve(fatSectors.size() * perSector);
+    for (size_t i = 0; i < fatSectors.size(); ++i) {
         const BYTE* s = sector(fatSectors[i]);
         for (DWORD k = 0; k < perSector; ++k)
-            fat.push_back(s ? _I_LE4(s + k * 4) : NOSTREAM);
+            fat.push_back(_I_LE4(s + k * 4));
     }
 
-    // Walks a chain through a table; false when it returns to a link. The
-    // sectors passed are handed to visit. Each walk stamps the links it
-    // passes with its own number, so that one array serves every chain.
+    // Walks a chain through a table of `units` places; false when it leaves
+    // them, meets a free place or returns to a link. The places passed are
+    // handed to visit. Each walk stamps the links it passes with its own
+    // number, so that one array serves every chain.
     std::vector<DWORD> stamps;
     DWORD walk = 0;
-    auto acyclic = [&](const std::vector<DWORD>& table, DWORD start, auto visit) {
+    auto chain = [&](const std::vector<DWORD>& table, DWORD start, DWORD units, unsigned long long* length,
+                     auto visit) {
         if (stamps.size() < table.size())
             stamps.resize(table.size(), 0);
         ++walk;
-        for (DWORD n = start; n < MAXREGSECT && n < table.size(); n = table[n]) {
-            if (stamps[n] == walk)
+        *length = 0;
+        for (DWORD n = start; n != ENDOFCHAIN; n = table[n]) {
+            if (n >= units || n >= table.size() || stamps[n] == walk)
                 return false;
             stamps[n] = walk;
+            ++*length;
             visit(n);
         }
         return true;
     };
     auto nothing = [](DWORD) {};
+    unsigned long long length = 0;
 
     std::vector<BYTE> directory;
-    if (!acyclic(fat, _I_LE4(data + 48), [&](DWORD n) {
+    if (!chain(fat, _I_LE4(data + 48), (DWORD)sectors, &length, [&](DWORD n) {
             if (const BYTE* s = sector(n))
                 directory.insert(directory.end(), s, s + sectorSize);
-        }))
+        }) ||
+        directory.empty())
         return false;
     std::vector<DWORD> miniFat;
-    if (!acyclic(fat, _I_LE4(data + 60), [&](DWORD n) {
-            if (const BYTE* s = sector(n))
-                for (DWORD k = 0; k < perSector; ++k)
-                    miniFat.push_back(_I_LE4(s + k * 4));
-        }))
-        return false;
+    const DWORD miniFatStart = _I_LE4(data + 60);
+    // Writers mark "no chain" with either end mark.
+    if (miniFatCount > 0 || (miniFatStart != ENDOFCHAIN && miniFatStart != NOSTREAM)) {
+        if (!chain(fat, miniFatStart, (DWORD)sectors, &length, [&](DWORD n) {
+                if (const BYTE* s = sector(n))
+                    for (DWORD k = 0; k < perSector; ++k)
+                        miniFat.push_back(_I_LE4(s + k * 4));
+            }))
+            return false;
+    }
 
-    const DWORD cutoff = _I_LE4(data + 56);
     const size_t entries = directory.size() / 128;
+    // The root entry holds the mini stream in regular sectors.
+    const BYTE* root = directory.data();
+    if (root[66] != 5)
+        return false;
+    unsigned long long miniStream = _I_LE4(root + 120);
+    if (version4)
+        miniStream |= (unsigned long long)_I_LE4(root + 124) << 32;
+    if (miniStream > (unsigned long long)size)
+        return false;
+    const DWORD miniSectors = (DWORD)(miniStream / 64);
     for (size_t e = 0; e < entries; ++e) {
         const BYTE* entry = directory.data() + e * 128;
         BYTE type = entry[66];
-        if (type != 2 && type != 5)
+        if (type != 0 && type != 1 && type != 2 && type != 5)
+            return false;
+        if (type == 0)
+            continue;
+        if ((type == 5) != (e == 0) || (entry[64] | (entry[65] << 8)) > 64)
+            return false;
+        for (int link = 0; link < 3; ++link) {
+            DWORD id = _I_LE4(entry + 68 + link * 4);
+            if (id != NOSTREAM && id >= entries)
+                return false;
+        }
+        if (type == 1)
             continue;
         DWORD start = _I_LE4(entry + 116);
-        unsigned long long length = _I_LE4(entry + 120);
+        unsigned long long bytes = _I_LE4(entry + 120);
         if (version4)
-            length |= (unsigned long long)_I_LE4(entry + 124) << 32;
-        bool mini = type == 2 && length < cutoff;
-        if (!acyclic(mini ? miniFat : fat, start, nothing))
+            bytes |= (unsigned long long)_I_LE4(entry + 124) << 32;
+        if (bytes > (unsigned long long)size)
+            return false;
+        bool mini = type == 2 && bytes < cutoff;
+        if (bytes == 0)
+            continue;
+        if (!chain(mini ? miniFat : fat, start, mini ? miniSectors : (DWORD)sectors, &length, nothing))
+            return false;
+        if (length * (mini ? 64ULL : (unsigned long long)sectorSize) < bytes)
             return false;
     }
 
     // The directory tree from the root entry: every entry at most once.
-    if (entries == 0)
-        return true;
     std::vector<bool> reached(entries, false);
     std::vector<size_t> open(1, 0);
     reached[0] = true;
@@ -132,7 +185,7 @@ bool _I_StructureIsAcyclic(CString path)
             DWORD id = _I_LE4(entry + 68 + link * 4);
             if (id >= entries)
                 continue;
-            if (reached[id])
+            if (reached[id] || directory[id * 128 + 66] == 0)
                 return false;
             reached[id] = true;
             open.push_back(id);
@@ -173,7 +226,7 @@ void CFBF_Reader::Reset()
 bool CFBF_Reader::ReadMsgFile(CString path)
 {
     Reset();
-    if (!_I_StructureIsAcyclic(path))
+    if (!_I_StructureIsSound(path))
         return false;
     HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(init))

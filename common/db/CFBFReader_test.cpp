@@ -179,3 +179,28 @@ TEST(CFBFReader, CyclicStructuresAreRefused)
     CFBF_Reader reader;
     EXPECT_FALSE(reader.ReadMsgFile(path));
 }
+
+// Copies of sample.msg (make_damaged_msg.py) whose header counts, stream
+// sizes, chains or directory links claim more than the file holds: refused
+// before the structured storage, which would size its tables by them. The
+// sound fixtures and files of the platform's own storage still read.
+TEST(CFBFReader, ClaimsBeyondTheFileAreRefused)
+{
+    auto fixture = [](LPCWSTR folder, LPCWSTR name) {
+        CString path = CString(KELMIO_TESTDATA "/db/") + folder + L"/" + name;
+        path.Replace(L'/', L'\\');
+        return path;
+    };
+    const LPCWSTR damaged[] = {L"fatcount.msg",  L"minifatcount.msg", L"difatcount.msg",
+                               L"streamsize.msg", L"chainleaves.msg",  L"dirlink.msg"};
+    for (LPCWSTR name : damaged) {
+        CFBF_Reader reader;
+        EXPECT_FALSE(reader.ReadMsgFile(fixture(L"msg_damaged", name))) << N(name);
+        EXPECT_EQ(0, reader.GetStramCount()) << N(name);
+    }
+    for (LPCWSTR name : {L"sample.msg", L"embedded.msg", L"small.msg"}) {
+        CFBF_Reader reader;
+        EXPECT_TRUE(reader.ReadMsgFile(fixture(L"msg", name))) << N(name);
+        EXPECT_GT(reader.GetStramCount(), 0) << N(name);
+    }
+}

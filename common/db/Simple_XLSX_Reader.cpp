@@ -2,6 +2,7 @@
 #include "QorZipArchive.h"
 #include "XFile.h"
 #include <mmsystem.h>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -255,6 +256,27 @@ void CSimple_XLSX_Reader::I_ProcessXLSX_XML_SHEET(CNoxString& part, const CNoxSt
                 rows = at.cy + 1;
         }
     }
+    // The cells by row, then column; of two at one address the one the
+    // tables keep (the last written) stays.
+    std::vector<size_t> order(cells.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&cells](size_t a, size_t b) {
+        return cells[a].row != cells[b].row ? cells[a].row < cells[b].row : cells[a].col < cells[b].col;
+    });
+    for (size_t n = 0; n < order.size(); ++n) {
+        const CELL& c = cells[order[n]];
+        CSimple_XLSX_Reader::CELL cell;
+        cell.col = c.col;
+        cell.row = c.row;
+        cell.value = c.value;
+        cell.type = c.type;
+        int count = sheet.cells.GetSize();
+        if (count > 0 && sheet.cells[count - 1].col == c.col && sheet.cells[count - 1].row == c.row)
+            sheet.cells[count - 1] = cell;
+        else
+            sheet.cells.Add(cell);
+    }
     const unsigned long long limit = GetMaxCells();
     const long long typeCols = cols, typeRows = rows;
     if ((unsigned long long)(dimCols * dimRows) <= limit) {
@@ -319,21 +341,21 @@ void CSimple_XLSX_Reader::I_ProcessRelationships(CNoxString& part)
     }
 }
 
+// The cells of type "s" are found in the list, not by a walk over the
+// whole table: a sheet with one far cell spans tens of thousands.
 void CSimple_XLSX_Reader::I_MapStringTableToTable(CNoxArray<CNoxString, const CNoxString&>& strings)
 {
     for (int s = 0; s < sheets.GetSize(); ++s) {
         SHEET& sheet = sheets[s];
-        for (int row = sheet.values.GetRowCount() - 1; row >= 0; --row)
-            for (int col = 0; col < sheet.values.GetColCount(); ++col) {
-                if (sheet.types.GetValue(col, row) != "s")
-                    continue;
-                CNoxString value = sheet.values.GetValue(col, row);
-                if (value.IsEmpty())
-                    continue;
-                long long index = value.ToInt64();
-                sheet.values.SetValue(col, row,
-                                      (index >= 0 && index < strings.GetSize()) ? strings[(int)index] : CNoxString());
-            }
+        for (int i = 0; i < sheet.cells.GetSize(); ++i) {
+            CELL& cell = sheet.cells[i];
+            if (cell.type != "s" || cell.value.IsEmpty())
+                continue;
+            long long index = cell.value.ToInt64();
+            cell.value = (index >= 0 && index < strings.GetSize()) ? strings[(int)index] : CNoxString();
+            if (!sheet.tooLarge)
+                sheet.values.SetValue(cell.col, cell.row, cell.value);
+        }
     }
 }
 

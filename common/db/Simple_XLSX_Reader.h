@@ -13,6 +13,13 @@
 class CMN_API CSimple_XLSX_Reader
 {
 public:
+    // One cell as the sheet holds it (zero-based address), its shared
+    // string in place of the index.
+    struct CELL
+    {
+        int col = 0, row = 0;
+        CNoxString value, type;
+    };
     struct SHEET
     {
         SHEET() : id(-1), tooLarge(false) {}
@@ -20,9 +27,27 @@ public:
         CString name;
         CNoxStringTable values; // by (column, row), zero-based
         CNoxStringTable types;  // the cells' t attributes as written
-        // The sheet's cells span more than kMaxCells: it is refused and its
-        // tables stay empty.
+        // The sheet's cells span more than kMaxCells: its tables stay empty;
+        // the cells are still in cells.
         bool tooLarge;
+        // Every cell that holds a value, by row, then column, whatever the
+        // span of the sheet: a sparse sheet is read sparsely.
+        CNoxArray<CELL, const CELL&> cells;
+        // The cell at the address, or null when the sheet holds none there.
+        const CELL* FindCell(int col, int row) const
+        {
+            int low = 0, high = cells.GetSize();
+            CNoxArray<CELL, const CELL&>& all = const_cast<CNoxArray<CELL, const CELL&>&>(cells);
+            while (low < high) {
+                int mid = low + (high - low) / 2;
+                const CELL& c = all[mid];
+                if (c.row < row || (c.row == row && c.col < col))
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            return low < cells.GetSize() && all[low].row == row && all[low].col == col ? &all[low] : nullptr;
+        }
     };
 
     CSimple_XLSX_Reader();

@@ -295,3 +295,40 @@ TEST(Simple_XLSX_Reader, RefusesBombsClimbersAndNonArchives)
     EXPECT_EQ(0u, r.GetImportDurationMs());
     EXPECT_FALSE(r.Read(dir.File(L"missing.xlsx")));
 }
+
+// A1 and XFD1048576, one a shared string: no table is made that big, but
+// both cells come back from the sparse list, at their addresses.
+TEST(Simple_XLSX_Reader, SparseSheetKeepsItsCellsWhateverTheirAddresses)
+{
+    CSimple_XLSX_Reader r;
+    ASSERT_TRUE(r.Read(Fixture(L"xlsx_sparse_far_cells.xlsx")));
+    ASSERT_EQ(1, r.GetSheetCount());
+    CSimple_XLSX_Reader::SHEET* s = r.GetSheet(0);
+    EXPECT_TRUE(s->tooLarge);
+    ASSERT_EQ(2, s->cells.GetSize());
+    const CSimple_XLSX_Reader::CELL* first = s->FindCell(0, 0);
+    const CSimple_XLSX_Reader::CELL* last = s->FindCell(16383, 1048575);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, last);
+    EXPECT_STREQ("first", first->value.c_str());
+    EXPECT_STREQ("s", first->type.c_str());
+    EXPECT_STREQ("last", last->value.c_str());
+    EXPECT_STREQ("str", last->type.c_str());
+    EXPECT_EQ(nullptr, s->FindCell(1, 0));
+    EXPECT_EQ(nullptr, s->FindCell(16383, 1048574));
+
+    // A sheet within the limit has the same cells in both forms.
+    TempDir dir;
+    ASSERT_TRUE(MakeWorkbook(dir.File(L"t.xlsx"),
+                             "<row r=\"2\"><c r=\"B2\" t=\"str\"><v>b</v></c><c r=\"A2\" t=\"str\"><v>a</v></c></row>",
+                             ""));
+    CSimple_XLSX_Reader nearby;
+    ASSERT_TRUE(nearby.Read(dir.File(L"t.xlsx")));
+    CSimple_XLSX_Reader::SHEET* n = nearby.GetSheet(0);
+    ASSERT_FALSE(n->tooLarge);
+    ASSERT_EQ(2, n->cells.GetSize());
+    EXPECT_EQ(0, n->cells[0].col) << "by row, then column";
+    EXPECT_STREQ("a", n->FindCell(0, 1)->value.c_str());
+    EXPECT_STREQ("b", n->FindCell(1, 1)->value.c_str());
+    EXPECT_STREQ(n->values.GetValue(1, 1).c_str(), n->FindCell(1, 1)->value.c_str());
+}

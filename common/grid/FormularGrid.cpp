@@ -83,6 +83,13 @@ bool CFormularGrid::CreateFromScript(CWnd* placeholder, UINT id, CString script,
                        (LPCWSTR)parsed.unresolved.GetAt(i));
         I_ShowMessage(message, L"Script error", 0x30);
     }
+    for (INT_PTR i = 0; i < parsed.refused.GetSize(); ++i) {
+        CString message;
+        message.Format(L"The position or size in the line\n\n%s\n\nis beyond what the form can show; the line "
+                       L"was ignored.",
+                       (LPCWSTR)parsed.refused.GetAt(i));
+        I_ShowMessage(message, L"Script error", 0x30);
+    }
     m_Fields = parsed.fields;
     m_Filters = parsed.filters;
     m_DeclaredNames = parsed.names;

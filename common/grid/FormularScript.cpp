@@ -42,7 +42,9 @@ void Pair(CString value, int& a, int& b, bool* half, Parsed& out)
         out.unresolved.Add(value.Trim().MakeUpper());
 }
 
-void FieldKey(const CString& key, const CString& value, CFormularFieldInfo& f, Parsed& out)
+bool InRange(int value, int low, int high) { return value >= low && value <= high; }
+
+void FieldKey(const CString& key, const CString& value, const CString& line, CFormularFieldInfo& f, Parsed& out)
 {
     if (key == L"TYPE")
         f.type = TypeOf(value, f.type);
@@ -76,22 +78,40 @@ void FieldKey(const CString& key, const CString& value, CFormularFieldInfo& f, P
         f.extra = value;
     else if (key == L"LOV" || key == L"ACTION")
         f.list = value;
-    else if (key == L"POS")
-        Pair(value, f.x, f.y, &f.halfStep, out);
-    else if (key == L"CONNECT")
-        Pair(value, f.connectX, f.connectY, nullptr, out);
-    else if (key == L"SIZE") {
+    // The layout sizes its tables by the largest position: a position or
+    // size no form can show is refused with its line.
+    else if (key == L"POS" || key == L"CONNECT") {
+        int a = 0, b = 0;
+        bool half = false;
+        Pair(value, a, b, key == L"POS" ? &half : nullptr, out);
+        if (!InRange(a, 0, MaxPosition) || !InRange(b, 0, MaxPosition)) {
+            out.refused.Add(line);
+        } else if (key == L"POS") {
+            f.x = a;
+            f.y = b;
+            f.halfStep = half;
+        } else {
+            f.connectX = a;
+            f.connectY = b;
+        }
+    } else if (key == L"SIZE") {
         int w = 0, h = 0;
         Pair(value, w, h, nullptr, out);
-        if (w != 0 && h != 0) {
+        if (!InRange(w, 0, MaxPixels) || !InRange(h, 0, MaxPixels))
+            out.refused.Add(line);
+        else if (w != 0 && h != 0) {
             f.width = w;
             f.height = h;
         }
     } else if (key == L"LABLECOLWIDTH") {
         bool ok = true;
-        f.labelColWidth = NumVal(value, out.names, out.values, ok);
+        int width = NumVal(value, out.names, out.values, ok);
         if (!ok)
             out.unresolved.Add(CString(value).Trim().MakeUpper());
+        if (!InRange(width, -1, MaxPixels))
+            out.refused.Add(line);
+        else
+            f.labelColWidth = width;
     } else if (key == L"SCRIPT")
         f.script = value;
     else if (key == L"CURSOR") {
@@ -176,7 +196,7 @@ void Parse(CString script, Parsed& out)
         key.MakeUpper();
         value.Trim();
         if (block == Field)
-            FieldKey(key, value, field, out);
+            FieldKey(key, value, line, field, out);
         else if (block == Filter) {
             if (key == L"DB")
                 filter.database = value;
@@ -209,6 +229,14 @@ void Layout(CNoxArray<CFormularFieldInfo>& fields, int lineSpacing, CNoxArray<in
         }
         x = std::max(x, 0);
         y = std::max(y, 0);
+        // Fields not read from a script are held to the same bounds.
+        const int last = 2 * MaxPosition + 1;
+        x = std::min(x, last);
+        y = std::min(y, last);
+        cx = std::min(cx, last);
+        cy = std::min(cy, last);
+        f.width = std::min(f.width, (int)MaxPixels);
+        f.height = std::min(f.height, (int)MaxPixels);
         while (widths.GetSize() <= std::max(x, cx))
             widths.Add(20);
         widths[x] = std::max(widths[x], f.width);

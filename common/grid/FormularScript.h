@@ -58,7 +58,14 @@ struct CMN_API Parsed
     CNoxArray<CString> names;
     CNoxArray<int> values;
     CStringArray unresolved;
+    // Lines whose position or size lies beyond what a form can show; the
+    // field keeps what it had before the line.
+    CStringArray refused;
 };
+
+// The largest script position (POS, CONNECT) and the largest size in
+// pixels (SIZE, LABLECOLWIDTH) a form takes.
+enum : int { MaxPosition = 1000, MaxPixels = 10000 };
 
 // CR to LF, each pair of LFs to one, trimmed.
 CMN_API CString Clean(CString script);

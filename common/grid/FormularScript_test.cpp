@@ -241,3 +241,56 @@ TEST(FormularScriptStatements, PictureNamesStayInTheirFolder)
     for (const wchar_t* bad : {L"..\\..\\x", L"..", L"a/b.bmp", L"C:\\x.bmp", L"C:x.bmp", L"\\\\srv\\x", L""})
         EXPECT_EQ(Text(PicturePath(L"C:\\bilder", bad)), "") << Text(bad);
 }
+
+// A position or size no form can show is refused with its line; the
+// layout's tables stay as small as the other fields need.
+TEST(FormularScriptRead, PositionsAndSizesBeyondAFormAreRefusedWithTheirLine)
+{
+    Parsed good, distant;
+    Parse(Fixture("form_ecu.txt"), good);
+    Parse(Fixture("form_ecu_far_position.txt"), distant);
+    ASSERT_EQ(distant.refused.GetSize(), 1);
+    EXPECT_EQ(Text(distant.refused[0]), "pos = 1,499999999");
+    ASSERT_EQ(distant.fields.GetSize(), good.fields.GetSize());
+    CNoxArray<int> widths, heights;
+    Layout(distant.fields, 25, widths, heights);
+    EXPECT_LE(heights.GetSize(), 2 * MaxPosition + 2);
+    EXPECT_LE(widths.GetSize(), 2 * MaxPosition + 2);
+
+    const struct
+    {
+        const wchar_t* line;
+        int x, y, cx, cy, width, height, labelColWidth;
+    } cases[] = {
+        {L"POS = 1,499999999", 0, 0, 0, 0, 120, 20, -1},
+        {L"POS = 1001,1", 0, 0, 0, 0, 120, 20, -1},
+        {L"POS = 4294967295,1", 0, 0, 0, 0, 120, 20, -1},
+        {L"CONNECT = 2,5000", 0, 0, 0, 0, 120, 20, -1},
+        {L"SIZE = 10001,20", 0, 0, 0, 0, 120, 20, -1},
+        {L"SIZE = 20,999999999", 0, 0, 0, 0, 120, 20, -1},
+        {L"LABLECOLWIDTH = 70000", 0, 0, 0, 0, 120, 20, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Text(c.line));
+        Parsed p;
+        Parse(CString(L"FIELD\n{\n") + c.line + L"\n}\n", p);
+        ASSERT_EQ(p.refused.GetSize(), 1);
+        EXPECT_EQ(Text(p.refused[0]), Text(c.line));
+        ASSERT_EQ(p.fields.GetSize(), 1);
+        const CFormularFieldInfo& f = p.fields[0];
+        EXPECT_EQ(f.x, c.x);
+        EXPECT_EQ(f.y, c.y);
+        EXPECT_EQ(f.connectX, c.cx);
+        EXPECT_EQ(f.connectY, c.cy);
+        EXPECT_EQ(f.width, c.width);
+        EXPECT_EQ(f.height, c.height);
+        EXPECT_EQ(f.labelColWidth, c.labelColWidth);
+    }
+    // The bounds themselves are read.
+    Parsed edge;
+    Parse(L"FIELD\n{\nPOS = 1000,1000\nSIZE = 10000,10000\n}\n", edge);
+    EXPECT_EQ(edge.refused.GetSize(), 0);
+    ASSERT_EQ(edge.fields.GetSize(), 1);
+    EXPECT_EQ(edge.fields[0].x, 1000);
+    EXPECT_EQ(edge.fields[0].width, 10000);
+}

@@ -169,3 +169,95 @@ TEST(HelpFile, TopicSearchAndStableSort)
     help.Reset();
     EXPECT_EQ(0, root->m_Children.GetSize());
 }
+
+TEST(HelpFile, DuplicateIdsFindTheParentTheRootSearchFinds)
+{
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(HelpFixture(L"help_duplicate_ids.qhf")));
+    Topic* root = help.GetRoot();
+    ASSERT_EQ(3, root->m_Children.GetSize());
+    Topic* b = root->m_Children[1];
+    Topic* d = root->m_Children[2];
+    EXPECT_EQ(0, root->m_Children[0]->m_Children.GetSize());
+    ASSERT_EQ(1, b->m_Children.GetSize());
+    EXPECT_EQ(CString(L"C"), b->m_Children[0]->m_sTitle);
+    ASSERT_EQ(1, d->m_Children.GetSize());
+    Topic* e = d->m_Children[0];
+    ASSERT_EQ(2, e->m_Children.GetSize());
+    EXPECT_EQ(CString(L"F"), e->m_Children[0]->m_sTitle);
+    EXPECT_EQ(CString(L"H"), e->m_Children[1]->m_sTitle);
+    ASSERT_EQ(1, e->m_Children[0]->m_Children.GetSize());
+    EXPECT_EQ(CString(L"G"), e->m_Children[0]->m_Children[0]->m_sTitle);
+    EXPECT_EQ(e, root->FindById(1));
+}
+
+TEST(HelpFile, FormatsActOneAfterTheOther)
+{
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(HelpFixture(L"help_format_chain.qhf")));
+    ASSERT_EQ(1, help.GetRoot()->m_Children.GetSize());
+    const CString q = L"\a{0:0:Arial:16:0:700:0:0:0}\a";
+    EXPECT_EQ(CString(L"\a{255:0:Arial:16:0:400:1:0:0}") + q + L"\a und " + q + L"\r\n",
+              help.GetRoot()->m_Children[0]->m_sText);
+}
+
+// A chain of topics, each the child of the one before: read, searched and
+// taken down without running out of stack.
+TEST(HelpFile, DeepChainOfTopics)
+{
+    const int depth = 100000;
+    std::string data;
+    data.reserve((size_t)depth * 28);
+    for (int i = 1; i <= depth; ++i)
+        data += "#ENTRY:" + std::to_string(i - 1) + ":" + std::to_string(i) + ":T" + std::to_string(i) +
+                "\n#ENDENTRY\n";
+    coretest::TempDir dir(L"kelmio_help");
+    CString path = dir.File(L"chain.qhf");
+    ASSERT_TRUE(coretest::WriteAll(path, data));
+    {
+        CHelpSystem help;
+        ASSERT_TRUE(help.LoadFromFile(path));
+        Topic* topic = help.GetRoot();
+        int levels = 0;
+        while (topic->m_Children.GetSize() == 1) {
+            topic = topic->m_Children[0];
+            ++levels;
+        }
+        EXPECT_EQ(depth, levels);
+        EXPECT_EQ(depth, topic->m_nId);
+        EXPECT_EQ(topic, help.GetRoot()->FindById(depth));
+        EXPECT_EQ(topic, help.GetRoot()->FindByTitle(L"T100000"));
+        EXPECT_TRUE(help.LoadFromFile(path)) << "the old tree is taken down first";
+    } // and here by the destructor
+}
+
+// Many definitions over a long topic: each name's turn comes in the order
+// of definition; names that never stand in the text change nothing.
+TEST(HelpFile, ManyFormatsOverALongTopic)
+{
+    std::string data;
+    const int formats = 20000, words = 100000;
+    for (int i = 0; i < formats; ++i)
+        data += "#FORMAT: $F" + std::to_string(i) + "$ = {" + std::to_string(i) + ":0:Arial:16:0:400:0:0:0}\n";
+    data += "#ENTRY:0:1:Lang\n";
+    for (int i = 0; i < words; ++i)
+        data += (i % 10000 == 0) ? "$F" + std::to_string(i / 10000 * 7) + "$\n" : "wort\n";
+    data += "#ENDENTRY\n";
+    coretest::TempDir dir(L"kelmio_help");
+    CString path = dir.File(L"formats.qhf");
+    ASSERT_TRUE(coretest::WriteAll(path, data));
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(path));
+    ASSERT_EQ(1, help.GetRoot()->m_Children.GetSize());
+    const CString& text = help.GetRoot()->m_Children[0]->m_sText;
+    CString expected;
+    for (int i = 0; i < words; ++i) {
+        if (i % 10000 == 0)
+            expected.AppendFormat(L"\a{%d:0:Arial:16:0:400:0:0:0}\a\r\n", i / 10000 * 7);
+        else
+            expected += L"wort\r\n";
+    }
+    // Compared whole, not printed: the text runs to some 600,000 characters.
+    EXPECT_TRUE(expected == text);
+    EXPECT_EQ(-1, text.Find(L"$F"));
+}

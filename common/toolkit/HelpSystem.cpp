@@ -1,5 +1,6 @@
 // The help window: a topic tree beside the formatted text of the chosen topic.
 #include "HelpSystem.h"
+#include <vector>
 #include "WindowPositionManager.h"
 #include "NoxString.h"
 
@@ -164,21 +165,41 @@ BOOL CHelpSystem::OnInitDialog()
     return TRUE;
 }
 
-void CHelpSystem::I_AddEntry(CTopic* topic, UINT parentId)
+void CHelpSystem::I_AddEntry(CTopic* top, UINT topParentId)
 {
-    int line = m_TopicGrid.InsertTreeItem(topic->m_sTitle, parentId, true);
-    if (line < 0)
-        return;
-    UINT id = m_TopicGrid.GetTreeItem(0, line).id;
-    // The address at full pointer width.
-    m_TopicGrid.SetCellData(0, line, topic);
-    // Each child goes directly below this line: added in descending order,
-    // they stand in ascending order.
-    topic->SortChildren(false);
-    for (int i = 0; i < topic->m_Children.GetSize(); i++)
-        I_AddEntry(topic->m_Children[i], id);
-    m_TopicGrid.SetCellBkColor(0, m_TopicGrid.FindTreeLine(id), m_TopicGrid.GetMasterBkColor());
-    m_TopicGrid.CollapsItem(id, true);
+    // A list of its own instead of the stack: a help file may chain its
+    // topics as deep as it likes. Each topic is closed (colour, collapsed)
+    // after its children, as a recursion would.
+    struct STEP
+    {
+        CTopic* topic;
+        UINT parentId;
+        bool close;
+        UINT id;
+    };
+    std::vector<STEP> pending{{top, topParentId, false, 0}};
+    while (!pending.empty()) {
+        STEP step = pending.back();
+        pending.pop_back();
+        if (step.close) {
+            m_TopicGrid.SetCellBkColor(0, m_TopicGrid.FindTreeLine(step.id), m_TopicGrid.GetMasterBkColor());
+            m_TopicGrid.CollapsItem(step.id, true);
+            continue;
+        }
+        CTopic* topic = step.topic;
+        int line = m_TopicGrid.InsertTreeItem(topic->m_sTitle, step.parentId, true);
+        if (line < 0)
+            continue;
+        UINT id = m_TopicGrid.GetTreeItem(0, line).id;
+        // The address at full pointer width.
+        m_TopicGrid.SetCellData(0, line, topic);
+        // Each child goes directly below this line: added in descending
+        // order, they stand in ascending order.
+        topic->SortChildren(false);
+        pending.push_back({topic, 0, true, id});
+        for (int i = topic->m_Children.GetSize() - 1; i >= 0; i--)
+            pending.push_back({topic->m_Children[i], id, false, 0});
+    }
 }
 
 void CHelpSystem::I_ShowTopic(CTopic* topic)

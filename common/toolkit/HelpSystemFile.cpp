@@ -3,6 +3,10 @@
 #include "StringHelper.h"
 #include "XMemFile.h"
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // ---- CHelpSystem::CTopic ------------------------------------------------------------
@@ -18,34 +22,51 @@ CHelpSystem::CTopic* CHelpSystem::CTopic::AddChild()
     return child;
 }
 
+// A help file may chain its topics as deep as it likes: the tree is taken
+// down and searched with a list of its own, not on the stack.
 void CHelpSystem::CTopic::RemoveAll()
 {
-    for (int i = m_Children.GetSize() - 1; i >= 0; i--) {
-        CTopic* child = m_Children[i];
-        child->RemoveAll();
-        delete child;
-    }
+    std::vector<CTopic*> pending;
+    for (int i = 0; i < m_Children.GetSize(); i++)
+        pending.push_back(m_Children[i]);
     m_Children.RemoveAll();
+    while (!pending.empty()) {
+        CTopic* topic = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < topic->m_Children.GetSize(); i++)
+            pending.push_back(topic->m_Children[i]);
+        topic->m_Children.RemoveAll();
+        delete topic;
+    }
 }
+
+namespace {
+// This topic, then each child from the last to the first, depth first: the
+// first topic of that walk that matches.
+template <typename MATCH> CHelpSystem::CTopic* FindInWalk(CHelpSystem::CTopic* start, MATCH match)
+{
+    std::vector<CHelpSystem::CTopic*> pending{start};
+    while (!pending.empty()) {
+        CHelpSystem::CTopic* topic = pending.back();
+        pending.pop_back();
+        if (match(topic))
+            return topic;
+        // The last child is taken next.
+        for (int i = 0; i < topic->m_Children.GetSize(); i++)
+            pending.push_back(topic->m_Children[i]);
+    }
+    return nullptr;
+}
+} // namespace
 
 CHelpSystem::CTopic* CHelpSystem::CTopic::FindById(int id)
 {
-    if (m_nId == id)
-        return this;
-    for (int i = m_Children.GetSize() - 1; i >= 0; i--)
-        if (CTopic* found = m_Children[i]->FindById(id))
-            return found;
-    return nullptr;
+    return FindInWalk(this, [id](const CTopic* t) { return t->m_nId == id; });
 }
 
 CHelpSystem::CTopic* CHelpSystem::CTopic::FindByTitle(CString title)
 {
-    if (m_sTitle == title)
-        return this;
-    for (int i = m_Children.GetSize() - 1; i >= 0; i--)
-        if (CTopic* found = m_Children[i]->FindByTitle(title))
-            return found;
-    return nullptr;
+    return FindInWalk(this, [&title](const CTopic* t) { return t->m_sTitle == title; });
 }
 
 void CHelpSystem::CTopic::SortChildren(bool ascending)
@@ -62,6 +83,120 @@ void CHelpSystem::CTopic::SortChildren(bool ascending)
 }
 
 // ---- reading a help file -----------------------------------------------------------
+
+namespace {
+typedef CHelpSystem::CTopic CTopic;
+
+// The topics read so far by id, each the one a search from the root would
+// find first (this topic, then the children from the last to the first,
+// depth first), so that a parent is found without walking the tree.
+class CTopicIndex
+{
+public:
+    CTopic* Find(int id) const
+    {
+        auto it = m_ById.find(id);
+        return it == m_ById.end() ? nullptr : it->second;
+    }
+    // topic is the newest child of parent (nullptr: of the root).
+    void Added(CTopic* topic, CTopic* parent, int index)
+    {
+        NODE node;
+        node.parent = parent;
+        node.index = index;
+        node.depth = parent ? m_Nodes[parent].depth + 1 : 1;
+        m_Nodes[topic] = node;
+        auto it = m_ById.find(topic->m_nId);
+        if (it == m_ById.end())
+            m_ById[topic->m_nId] = topic;
+        else if (ComesFirst(topic, it->second))
+            it->second = topic;
+    }
+
+private:
+    struct NODE
+    {
+        CTopic* parent = nullptr;
+        int index = 0;
+        int depth = 0;
+    };
+    // Whether the walk reaches a before b: an ancestor comes before its
+    // descendants; below their nearest common ancestor the later child
+    // comes first.
+    bool ComesFirst(CTopic* a, CTopic* b)
+    {
+        while (m_Nodes[a].depth > m_Nodes[b].depth) {
+            if (m_Nodes[a].parent == b)
+                return false;
+            a = m_Nodes[a].parent;
+        }
+        while (m_Nodes[b].depth > m_Nodes[a].depth) {
+            if (m_Nodes[b].parent == a)
+                return true;
+            b = m_Nodes[b].parent;
+        }
+        while (m_Nodes[a].parent != m_Nodes[b].parent) {
+            a = m_Nodes[a].parent;
+            b = m_Nodes[b].parent;
+        }
+        return m_Nodes[a].index > m_Nodes[b].index;
+    }
+    std::unordered_map<int, CTopic*> m_ById;
+    std::unordered_map<CTopic*, NODE> m_Nodes;
+};
+
+// Replaces every defined name in the text, one definition after the other,
+// a later one acting on the output of the earlier ones. A name that stands
+// neither in the text as read nor in a replacement put in so far cannot
+// stand in the text now (each replacement is enclosed in BELs, so a name
+// without a BEL never runs across one), so its turn is skipped: the text
+// is searched once for all names, not once per name.
+void ApplyFormats(CString& body, CNoxArray<CHelpSystem::TFORM>& formats)
+{
+    const int count = formats.GetSize();
+    if (count == 0)
+        return;
+    const std::wstring original((LPCWSTR)body, (size_t)body.GetLength());
+    std::vector<char> present((size_t)count, 0);
+    // The names of each length, found by one slide over the text.
+    std::unordered_map<size_t, std::unordered_map<std::wstring_view, std::vector<int>>> byLength;
+    for (int i = 0; i < count; i++) {
+        const CString& name = formats[i].sName;
+        if (name.IsEmpty())
+            continue;
+        if (name.Find(L'\a') >= 0 || (size_t)name.GetLength() > original.size()) {
+            present[(size_t)i] = name.Find(L'\a') >= 0; // a BEL may run across a replacement
+            continue;
+        }
+        byLength[(size_t)name.GetLength()][std::wstring_view((LPCWSTR)name, (size_t)name.GetLength())].push_back(i);
+    }
+    const std::wstring_view text(original);
+    for (auto& group : byLength) {
+        const size_t length = group.first;
+        auto& names = group.second;
+        size_t left = names.size();
+        for (size_t at = 0; at + length <= text.size() && left > 0; at++) {
+            auto it = names.find(text.substr(at, length));
+            if (it == names.end() || it->second.empty())
+                continue;
+            for (int i : it->second)
+                present[(size_t)i] = 1;
+            it->second.clear();
+            --left;
+        }
+    }
+    std::wstring inserted; // the replacements put in so far, BEL apart
+    for (int i = 0; i < count; i++) {
+        const CHelpSystem::TFORM& format = formats[i];
+        if (format.sName.IsEmpty())
+            continue;
+        if (!present[(size_t)i] && inserted.find((LPCWSTR)format.sName) == std::wstring::npos)
+            continue;
+        if (body.Replace(format.sName, format.sReplacement) > 0)
+            inserted.append((LPCWSTR)format.sReplacement, (size_t)format.sReplacement.GetLength());
+    }
+}
+} // namespace
 
 CHelpSystem::CTopic* CHelpSystem::AddEntry() { return m_Root.AddChild(); }
 
@@ -81,6 +216,7 @@ bool CHelpSystem::LoadFromFile(CString path)
     int parent = 0, id = 0;
     // An ENDENTRY needs an ENTRY before it; one without is dropped.
     bool open = false;
+    CTopicIndex index;
 
     // The reader goes on to the very end: a last line without line feed is
     // read whole like every other line.
@@ -135,24 +271,17 @@ bool CHelpSystem::LoadFromFile(CString path)
                 continue;
             open = false;
             // Only 0 names the root; other numbers are looked up below it.
-            CTopic* parentTopic = nullptr;
-            if (parent == 0) {
-                parentTopic = &m_Root;
-            } else {
-                for (int i = m_Root.m_Children.GetSize() - 1; i >= 0 && !parentTopic; i--)
-                    parentTopic = m_Root.m_Children[i]->FindById(parent);
-            }
+            CTopic* parentTopic = parent == 0 ? &m_Root : index.Find(parent);
             if (!parentTopic)
                 continue;
             CString body = text;
-            for (int i = 0; i < formats.GetSize(); i++)
-                if (!formats[i].sName.IsEmpty())
-                    body.Replace(formats[i].sName, formats[i].sReplacement);
+            ApplyFormats(body, formats);
             body.Replace(L"\t", L"    ");
             CTopic* topic = parentTopic->AddChild();
             topic->m_nId = id;
             topic->m_sTitle = title;
             topic->m_sText = body;
+            index.Added(topic, parentTopic == &m_Root ? nullptr : parentTopic, parentTopic->m_Children.GetSize() - 1);
         }
     }
     return true;

@@ -221,7 +221,10 @@ public:
     // the current user (HKCU\Software\QorPaneManager, one REG_SZ value per
     // layout name). Reading asks the receiver for the pane windows (256).
     CString GetLayoutData();
+    // Refuses a text that is damaged or nests more than kMaxLayoutDepth
+    // splitters, before anything is changed.
     bool FromLayoutData(CString text);
+    enum { kMaxLayoutDepth = 8 };
     bool SaveLayout(CString name);
     bool LoadLayout(CString name);
 
@@ -269,6 +272,13 @@ protected:
     static bool I_ReadPaneRecord(CString text, PANEINFO* info);
     static CString I_PaneRecordText(const PANEINFO& info);
     void CreateTabsFromLayout(int pane, CString item);
+    // Reads a text that I_IsSoundLayout accepted.
+    bool I_ApplyLayoutData(CString text);
+    // The whole text checked before any pane is touched: every block, tab
+    // list and number as the writer writes them, at most kMaxLayoutDepth
+    // splitters deep.
+    static bool I_IsSoundLayout(const CString& text);
+    static bool I_IsSoundBlock(CString text, int depth);
     // The process-wide floater list as the layout text sees it.
     static INT_PTR I_FloaterCount();
     static CFloatingPane* I_FloaterAt(INT_PTR index);

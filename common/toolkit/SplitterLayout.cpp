@@ -237,7 +237,168 @@ void CSplitter::CreateTabsFromLayout(int pane, CString item)
         m_pTab[pane]->SetCurSel(selection);
 }
 
+namespace {
+// A number exactly as the writer writes it ("%d"): no sign of its own
+// beyond "-", no leading zeros, no blanks, nothing after it.
+bool IsWrittenInteger(const CString& text)
+{
+    if (text.IsEmpty() || text.GetLength() > 11)
+        return false;
+    CString again;
+    again.Format(L"%d", _wtoi(text));
+    return again == text;
+}
+
+// The share as the writer writes it: two decimals and a point.
+bool IsWrittenShare(const CString& text)
+{
+    if (text.IsEmpty() || text.GetLength() > 12)
+        return false;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (!((text[i] >= L'0' && text[i] <= L'9') || text[i] == L'.' || text[i] == L'-'))
+            return false;
+    CString again;
+    again.Format(L"%.2f", CStringHelper::ToDouble(text));
+    again.Replace(L',', L'.');
+    return again == text;
+}
+
+} // namespace
+
+bool CSplitter::I_IsSoundLayout(const CString& whole)
+{
+    CString text = whole;
+    if (text.Left(4) == L"LFP:") {
+        int end = text.Find(L'~');
+        if (end < 0)
+            return false;
+        CString list = text.Mid(4, end - 4);
+        text = text.Mid(end + 1);
+        while (!list.IsEmpty()) {
+            if (list[0] != L'{')
+                return false;
+            CString entry = WithoutBraces(TakeBraced(list, 0));
+            // {P:{record}|C:{x|y}}
+            if (entry.Left(3) != L"P:{")
+                return false;
+            int close = entry.Find(L'}');
+            if (close < 0 || entry.Mid(close + 1, 4) != L"|C:{" || entry.Right(1) != L"}")
+                return false;
+            PANEINFO info;
+            if (!I_ReadPaneRecord(entry.Mid(3, close - 3), &info) || info.strName.IsEmpty())
+                return false;
+            CString place = entry.Mid(close + 5, entry.GetLength() - close - 6);
+            int bar = place.Find(L'|');
+            if (bar < 0 || !IsWrittenInteger(place.Left(bar)) || !IsWrittenInteger(place.Mid(bar + 1)))
+                return false;
+        }
+    }
+    return I_IsSoundBlock(text, 1);
+}
+
+bool CSplitter::I_IsSoundBlock(CString text, int depth)
+{
+    if (depth > kMaxLayoutDepth)
+        return false;
+    if (text.GetLength() < 2 || text[0] != L'[' || text[text.GetLength() - 1] != L']')
+        return false;
+    text = ExtractSubstring(text, 1);
+    const wchar_t* const keys[3] = {L"F:", L"D:", L"M:"};
+    CString values[3];
+    for (int k = 0; k < 3; ++k) {
+        int bar = text.Find(L'|');
+        if (bar < 0 || text.Left(2) != keys[k])
+            return false;
+        values[k] = text.Mid(2, bar - 2);
+        text = text.Mid(bar + 1);
+    }
+    if (!IsWrittenInteger(values[0]) || !IsWrittenShare(values[1]) || !IsWrittenInteger(values[2]))
+        return false;
+    // P1:{record}|P2:{record}| - a record holds no brace.
+    bool paneNamed[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        if (text.Left(4) != (i == 0 ? L"P1:{" : L"P2:{"))
+            return false;
+        int close = text.Find(L'}');
+        if (close < 0 || close + 1 >= text.GetLength() || text[close + 1] != L'|')
+            return false;
+        CString record = text.Mid(4, close - 4);
+        if (record.FindOneOf(L"{[]\a\v\t") >= 0)
+            return false;
+        PANEINFO info;
+        paneNamed[i] = I_ReadPaneRecord(record, &info) && !info.strName.IsEmpty();
+        text = text.Mid(close + 2);
+    }
+    // S1:{block}|S2:{block}\vT1:{tabs}\tn\vT2:{tabs}\tn
+    bool hasSub[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        if (text.Left(4) != (i == 0 ? L"S1:{" : L"S2:{"))
+            return false;
+        CString group = TakeBraced(text, 0);
+        if (group.Right(1) != L"}" || text.IsEmpty() || text[0] != (i == 0 ? L'|' : kVt))
+            return false;
+        text = text.Mid(1);
+        CString inner = group.Mid(4, group.GetLength() - 5);
+        hasSub[i] = !inner.IsEmpty();
+        // The pane of a splitter is the splitter: its own record is empty.
+        if (hasSub[i] && (paneNamed[i] || !I_IsSoundBlock(inner, depth + 1)))
+            return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (text.Left(4) != (i == 0 ? L"T1:{" : L"T2:{"))
+            return false;
+        int close = text.Find(L'}');
+        if (close < 0 || close + 1 >= text.GetLength() || text[close + 1] != kTab)
+            return false;
+        CString tabs = text.Mid(4, close - 4);
+        text = text.Mid(close + 2);
+        int end = i == 0 ? text.Find(kVt) : text.GetLength();
+        if (end < 0)
+            return false;
+        if (!IsWrittenInteger(text.Left(end)))
+            return false;
+        int selected = _wtoi(text.Left(end));
+        text = text.Mid(end + (i == 0 ? 1 : 0));
+        if (tabs.IsEmpty()) {
+            if (selected != -1)
+                return false;
+            continue;
+        }
+        // A pane that holds a splitter has no tabs; every tab is a whole
+        // record with a name of its own.
+        if (hasSub[i] || tabs.FindOneOf(L"{[]\v\t") >= 0)
+            return false;
+        std::vector<CString> names;
+        for (;;) {
+            int at = tabs.Find(kBel);
+            CString record = at < 0 ? tabs : tabs.Left(at);
+            tabs = at < 0 ? CString() : tabs.Mid(at + 1);
+            PANEINFO tab;
+            if (!I_ReadPaneRecord(record, &tab) || tab.strName.IsEmpty())
+                return false;
+            for (const CString& name : names)
+                if (name == tab.strName)
+                    return false;
+            names.push_back(tab.strName);
+            if (at < 0)
+                break;
+        }
+        if (selected < -1 || selected >= (int)names.size())
+            return false;
+    }
+    return text.IsEmpty();
+}
+
 bool CSplitter::FromLayoutData(CString text)
+{
+    // A damaged text (the registry value is read at every start) is refused
+    // whole, before a pane or floater is touched.
+    if (!I_IsSoundLayout(text))
+        return false;
+    return I_ApplyLayoutData(text);
+}
+
+bool CSplitter::I_ApplyLayoutData(CString text)
 {
     if (text.Left(4) == L"LFP:") {
         CString list = GetToken(text, L"~", true);
@@ -324,7 +485,7 @@ bool CSplitter::FromLayoutData(CString text)
         }
         if (!s[i].IsEmpty())
             if (CSplitter* sub = InsertSubSplitter((PaneIdentifier)i, m_dwFlags, PANE_1, 50.0, 30))
-                sub->FromLayoutData(s[i]);
+                sub->I_ApplyLayoutData(s[i]);
         CreateTabsFromLayout(i, t[i]);
         if (m_pTab[i] && m_pTab[i]->GetSafeHwnd()) {
             if (index[i] >= 0 && index[i] < m_pTab[i]->GetItemCount()) {
@@ -380,7 +541,10 @@ bool CSplitter::LoadLayout(CString name)
     CString text(buffer.data(), (int)length);
     if (text.IsEmpty())
         return false;
+    // A damaged value is refused before the floaters go: the caller builds
+    // its default layout.
+    if (!I_IsSoundLayout(text))
+        return false;
     I_ReleaseFloaters();
-    FromLayoutData(text);
-    return true;
+    return I_ApplyLayoutData(text);
 }

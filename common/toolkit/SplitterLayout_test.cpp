@@ -420,6 +420,87 @@ TEST_F(LayoutTest, LoadingANameNeverSavedLeavesTheFloatersAlone)
     EXPECT_EQ(CPoint(310, 220), TopLeftOf(e));
 }
 
+// Damaged values from the registry: refused whole, before a pane or
+// floater is touched, so that the caller builds its default layout; the
+// texts that are read are exactly the texts the writer writes.
+TEST_F(LayoutTest, DamagedOrTooDeepTextsAreRefusedWhole)
+{
+    const char* const fixtures[] = {
+        "layout_comment_run_in_tabs.txt", // a run of "<!--" in the outer tab list
+        "layout_deep_1000.txt",           // 1,000 splitters, one inside the other
+    };
+    std::vector<std::wstring> texts;
+    for (const char* f : fixtures)
+        texts.push_back(Golden(f));
+    const std::wstring two = Golden("layout_two_panes.txt");
+    auto replaced = [&](const wchar_t* from, const wchar_t* to) {
+        std::wstring t = two;
+        size_t at = t.find(from);
+        EXPECT_NE(std::wstring::npos, at) << Narrow(from);
+        return at == std::wstring::npos ? t : t.replace(at, wcslen(from), to);
+    };
+    // Numbers and tab selections that the writer never writes: read back
+    // they would come out different.
+    texts.push_back(replaced(L"F:2|", L"F:02|"));
+    texts.push_back(replaced(L"D:33.33|", L"D:33.3|"));
+    texts.push_back(replaced(L"M:100|", L"M:+100|"));
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{}\t0"));
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0\aA|1011|200x200|0}\t0"));
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0\aB|1011|200x200|0}\t2"));
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0\a<!--<!--}\t0"));
+    texts.push_back(two + L"]");
+    for (const std::wstring& text : texts) {
+        SCOPED_TRACE(Narrow(text.substr(0, 80).c_str()));
+        for (LPCWSTR name : {L"A", L"B", L"C", L"D"})
+            Window(name);
+        CSplitter* s = TwoPanes(false);
+        ASSERT_NE(nullptr, s);
+        CString before = s->GetLayoutData();
+        EXPECT_FALSE(s->FromLayoutData(CString(text.c_str(), (int)text.size())));
+        EXPECT_EQ(Text(before), Text(s->GetLayoutData())) << "nothing was changed";
+
+        // From the registry: LoadLayout says so, and the splitter stays usable.
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                                   &key, nullptr));
+        ASSERT_EQ(ERROR_SUCCESS, ::RegSetValueExW(key, L"KelmioTestDamaged", 0, REG_SZ, (const BYTE*)text.c_str(),
+                                                  (DWORD)((text.size() + 1) * sizeof(wchar_t))));
+        ::RegCloseKey(key);
+        EXPECT_FALSE(s->LoadLayout(L"KelmioTestDamaged"));
+        EXPECT_EQ(Text(before), Text(s->GetLayoutData()));
+        EXPECT_TRUE(s->FromLayoutData(CString(two.c_str())));
+        EXPECT_EQ(two, Text(s->GetLayoutData()));
+        DeleteValue(L"KelmioTestDamaged");
+        splitters.clear();
+    }
+}
+
+// A few levels are read; one more than the limit is not.
+TEST_F(LayoutTest, NestingIsReadUpToItsLimit)
+{
+    auto nested = [](int levels) {
+        std::wstring text = L"[F:2|D:50.00|M:30|P1:{A|1011|200x200|0}|P2:{B|0011|200x200|0}|S1:{}|S2:{}\vT1:{}\t-1"
+                            L"\vT2:{}\t-1]";
+        for (int n = 1; n < levels; ++n)
+            text = L"[F:2|D:50.00|M:30|P1:{|0011|200x200|0}|P2:{C|0011|200x200|0}|S1:{" + text +
+                   L"}|S2:{}\vT1:{}\t-1\vT2:{}\t-1]";
+        return text;
+    };
+    for (int levels : {1, 2, (int)CSplitter::kMaxLayoutDepth, (int)CSplitter::kMaxLayoutDepth + 1}) {
+        SCOPED_TRACE(levels);
+        for (LPCWSTR name : {L"A", L"B", L"C"})
+            Window(name);
+        CSplitter* s = Splitter(CSplitter::SPLITTER_HORZ, false);
+        ASSERT_NE(nullptr, s);
+        std::wstring text = nested(levels);
+        bool read = s->FromLayoutData(CString(text.c_str()));
+        EXPECT_EQ(levels <= CSplitter::kMaxLayoutDepth, read);
+        if (read)
+            EXPECT_TRUE(text == Text(s->GetLayoutData())) << "read and written, the same text";
+        splitters.clear();
+    }
+}
+
 TEST_F(LayoutTest, NoEmptyFloatingWindowIsLeftAfterLoading)
 {
     CSplitter* s = Tree();

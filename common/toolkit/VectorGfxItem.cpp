@@ -2,6 +2,7 @@
 #include <math.h>
 #include <wchar.h>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const wchar_t BEL = 0x07;
@@ -37,10 +38,15 @@ void CVectorGfxItem::Reset()
 
 void CVectorGfxItem::SetRotation(double degrees)
 {
-    while (degrees >= 360.0)
-        degrees -= 360.0;
-    while (degrees < 0.0)
+    // An angle that is no number turns nothing; a huge one is wrapped by
+    // division, not by steps of 360 that would never reach the range.
+    if (!std::isfinite(degrees))
+        degrees = 0.0;
+    degrees = fmod(degrees, 360.0);
+    if (degrees < 0.0)
         degrees += 360.0;
+    if (degrees >= 360.0)
+        degrees = 0.0;
     m_dRotation = degrees;
 }
 
@@ -106,9 +112,11 @@ void CVectorGfxItem::SetFont(const LOGFONTW& font)
 
 CString CVectorGfxItem::ToText() const
 {
+    // A rotation that is no number was set by hand; the text says none.
+    const double rotation = std::isfinite(m_dRotation) ? m_dRotation : 0.0;
     CString text;
     text.Format(L"T%d;P%d,%d;E%d,%d;R%.1f;L%d;B%d;F%d;f\a%s\a;r%d;s%d;w%d;t\a%s\a;l", m_nType, m_Pos.x, m_Pos.y,
-                m_Size.cx, m_Size.cy, m_dRotation, m_nLineSize, (int)m_LineColor, (int)m_FillColor,
+                m_Size.cx, m_Size.cy, rotation, m_nLineSize, (int)m_LineColor, (int)m_FillColor,
                 (LPCWSTR)m_strFontFace, (int)m_byStyle, m_nFontSize, m_nFontWeight, (LPCWSTR)m_strText);
     for (INT_PTR i = 0; i < m_Points.GetSize(); ++i)
         text.AppendFormat(L"%d,%d;", m_Points[i].x, m_Points[i].y);
@@ -117,20 +125,27 @@ CString CVectorGfxItem::ToText() const
 
 // The next segment, cut from the front of the text: up to and with the
 // first ";" that stands outside a BEL pair, or the rest of the text.
-CString CVectorGfxItem::GetSegment(CString& text)
+namespace {
+// Where the segment that begins at start ends: after the first ";" outside
+// a BEL pair, or at the end of the text.
+int SegmentEnd(const CString& text, int start)
 {
     bool quoted = false;
-    int length = text.GetLength();
-    int end = length;
-    for (int i = 0; i < length; ++i) {
+    const int length = text.GetLength();
+    for (int i = start; i < length; ++i) {
         wchar_t c = text[i];
         if (c == BEL)
             quoted = !quoted;
-        else if (c == L';' && !quoted) {
-            end = i + 1;
-            break;
-        }
+        else if (c == L';' && !quoted)
+            return i + 1;
     }
+    return length;
+}
+} // namespace
+
+CString CVectorGfxItem::GetSegment(CString& text)
+{
+    int end = SegmentEnd(text, 0);
     CString segment = text.Left(end);
     text = text.Mid(end);
     return segment;
@@ -159,12 +174,18 @@ CString CVectorGfxItem::GetString(const CString& value)
     return inside;
 }
 
+// Segments are taken by position, not cut from the front of the text: an
+// item of many points reads in one pass.
 void CVectorGfxItem::FromText(CString text)
 {
     Reset();
     bool points = false;
-    while (!text.IsEmpty()) {
-        CString segment = GetSegment(text);
+    const int length = text.GetLength();
+    int start = 0;
+    while (start < length) {
+        int end = SegmentEnd(text, start);
+        CString segment = text.Mid(start, end - start);
+        start = end;
         segment.Trim(L" \t");
         if (segment.IsEmpty())
             continue;
@@ -181,7 +202,13 @@ void CVectorGfxItem::FromText(CString text)
         case L'T': m_nType = _wtoi(value); break;
         case L'P': m_Pos = GetPoint(value); break;
         case L'E': m_Size = CSize(GetPoint(value)); break;
-        case L'R': m_dRotation = _wtof(value); break; // as read, not wrapped
+        case L'R': {
+            // As read, not wrapped; a rotation that is no number (an
+            // overflowing one reads as infinite) is none.
+            double rotation = _wtof(value);
+            m_dRotation = std::isfinite(rotation) ? rotation : 0.0;
+            break;
+        }
         case L'L': m_nLineSize = _wtoi(value); break;
         case L'B': m_LineColor = (COLORREF)_wtoi(value); break;
         case L'F': m_FillColor = (COLORREF)_wtoi(value); break;
@@ -308,7 +335,7 @@ void CVectorGfxItem::Render(CDC* dc, CPoint offset, double zoom)
 
     switch (m_nType) {
     case TYPE_TEXT: {
-        int escapement = (int)((360.0 - m_dRotation) * 10.0);
+        int escapement = (int)((360.0 - fmod(m_dRotation, 360.0)) * 10.0);
         CFont font;
         font.CreateFont(-(int)(m_nFontSize * zoom), 0, escapement, escapement, m_nFontWeight,
                         (m_byStyle & STYLE_ITALIC) ? 1 : 0, (m_byStyle & STYLE_UNDERLINE) ? 1 : 0,

@@ -293,6 +293,64 @@ TEST(VectorGfxItem, RotationFontAndHandles)
     EXPECT_EQ(CPoint(-5, -11), p[1]); // (-11 + 0) / 2 truncated toward zero
 }
 
+// A rotation that overflows reads as infinite: it is read as none and
+// written as a number again, never as a text that reads back as another
+// angle. Huge and endless angles given to SetRotation end in the range.
+TEST(VectorGfxItem, RotationsThatAreNoNumber)
+{
+    std::string fixture = coretest::ReadAll(Testdata(L"vector_item_infinite_rotation.txt"));
+    ASSERT_FALSE(fixture.empty());
+    while (!fixture.empty() && (fixture.back() == '\n' || fixture.back() == '\r'))
+        fixture.pop_back();
+    const struct
+    {
+        CString text;
+        double rotation;
+    } cases[] = {
+        {CString(fixture.c_str()), 0.0},
+        {L"T2;R-1.7976931348623157e309;l", 0.0},
+        {L"T2;R1e300;l", 1e300},
+        {L"T2;R450.5;l", 450.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.text));
+        ItemFields item = Read(c.text);
+        EXPECT_EQ(c.rotation, item.GetRotation());
+        CString text = item.ToText();
+        EXPECT_EQ(-1, text.Find(L"$"));
+        EXPECT_EQ(text, Read(text).ToText()) << "written and read, the same text";
+    }
+    CVectorGfxItem item;
+    const double endless[] = {HUGE_VAL, -HUGE_VAL, std::nan(""), 1e300, -1e300, 1e17};
+    for (double degrees : endless) {
+        item.SetRotation(degrees);
+        EXPECT_TRUE(item.GetRotation() >= 0.0 && item.GetRotation() < 360.0) << degrees;
+    }
+    item.SetRotation(HUGE_VAL);
+    EXPECT_EQ(0.0, item.GetRotation());
+}
+
+// An item of many points is read and written whole.
+TEST(VectorGfxSymbol, ItemOfManyPointsReadsWhole)
+{
+    const int count = 200000;
+    CString item = L"T2;P10,20;E30,0;R0.0;L1;B0;F16777215;f\aArial\a;r0;s12;w700;t\a\a;l";
+    item.Preallocate(count * 12);
+    for (int i = 0; i < count; ++i)
+        item.AppendFormat(L"%d,%d;", i % 1000, -(i % 777));
+    CString text = CString(L"PD0,0;30,0") + (wchar_t)0x0C + item;
+    CVectorGfxSymbol symbol;
+    symbol.FromText(text);
+    ASSERT_EQ(1, symbol.GetItems().GetSize());
+    CArray<CPoint> points;
+    symbol.GetItems()[0]->GetLineList(points);
+    ASSERT_EQ(count, points.GetSize());
+    EXPECT_EQ(CPoint(999, -(999 % 777)), points[999]);
+    EXPECT_EQ(CPoint((count - 1) % 1000, -((count - 1) % 777)), points[count - 1]);
+    ItemFields again = Read(item);
+    EXPECT_TRUE(item == again.ToText()) << "compared whole: some 2 MB of text";
+}
+
 TEST(VectorGfxItem, ItemRectangles)
 {
     ItemFields line = LineItem(false);
