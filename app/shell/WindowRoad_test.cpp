@@ -92,6 +92,7 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         road.log.Line("drag", std::wstring(block.name) + L" from " + std::to_wstring(Centre(itemRect).x) + L"," +
                                   std::to_wstring(Centre(itemRect).y));
         DragFromTo(Centre(itemRect), block.at);
+        EXPECT_TRUE(road.WaitNoCapture()) << "the drop did not end";
         SaveScreenBmp(road.Artefact((Utf8(block.name) + "_drop.bmp").c_str()).c_str(), mainRect);
         ASSERT_TRUE(WaitForChange(before, 30000)) << "the drop drew nothing on the sheet";
         block.drawn = Difference(before, Grab(sheet));
@@ -125,6 +126,7 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
                               std::to_wstring(in.x - sheet.left) + L"," + std::to_wstring(in.y - sheet.top));
     ASSERT_TRUE(out.x > 0 && in.x > 0) << "no port stubs seen on the blocks";
     DragFromTo(out, in);
+    EXPECT_TRUE(road.WaitNoCapture()) << "the wire's drag did not end";
     EXPECT_TRUE(WaitForChange(beforeWire, 30000)) << "no wire drawn";
     EXPECT_TRUE(switchTo(TB_STANDARD)) << "\"Standard\" is not switched on";
     SaveScreenBmp(road.Artefact("road_wired.bmp").c_str(), sheet);

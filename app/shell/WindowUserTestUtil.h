@@ -512,6 +512,20 @@ public:
         return WaitFor([&] { return TopDialog([](HWND w) { return ::GetWindow(w, GW_OWNER) != nullptr; }) == nullptr; }, ms);
     }
 
+    // A drag has ended in the program once no window of it holds the
+    // mouse: a click sooner would still go to the window that captured it.
+    bool WaitNoCapture(DWORD ms = 30000)
+    {
+        const DWORD thread = ::GetWindowThreadProcessId(main, nullptr);
+        return WaitFor(
+            [&] {
+                GUITHREADINFO info = {};
+                info.cbSize = sizeof(info);
+                return ::GetGUIThreadInfo(thread, &info) && info.hwndCapture == nullptr;
+            },
+            ms);
+    }
+
     POINT ToolbarCellCentre(int cell)
     {
         RECT bar = RectOf(FindChild(main, kToolbarId));
