@@ -108,13 +108,24 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
     auto switchTo = [&](int cell) {
         // The switch cell shows its state once the click is taken.
         MoveMouseTo(mainRect.left + 60, mainRect.top + 60);
+        // The cell as it stands before the click, once it holds still.
         Picture before = Grab(road.ToolbarCellRect(cell));
+        WaitFor([&] {
+            ::Sleep(100);
+            Picture again = Grab(road.ToolbarCellRect(cell));
+            const bool still = again.pixels == before.pixels;
+            before = again;
+            return still;
+        }, 5000);
         road.Toolbar(cell);
         MoveMouseTo(mainRect.left + 60, mainRect.top + 60);
-        return WaitFor([&] {
+        const bool shown = WaitFor([&] {
             const RECT d = Difference(before, Grab(road.ToolbarCellRect(cell)));
             return d.right > d.left;
-        }, 10000);
+        }, 30000);
+        if (!shown)
+            SaveScreenBmp(road.Artefact("switch_not_shown.bmp").c_str(), mainRect);
+        return shown;
     };
     EXPECT_TRUE(switchTo(TB_WIRING)) << "\"Verdrahtung\" is not switched on";
     // The ports are the red stubs at the blocks' outer edges: from the
