@@ -237,6 +237,13 @@ int CProgressCtrl::StepIt() { return (int)SendMessage(PBM_STEPIT); }
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 CTreeCtrl::CTreeCtrl() {}
+
+LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSKEYDOWN || message == WM_SYSKEYUP)
+        return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
 AFX_CONTROL_CREATE_IMPL(CTreeCtrl, WC_TREEVIEWW)
 HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCTW insert) { return (HTREEITEM)SendMessage(TVM_INSERTITEMW, 0, (LPARAM)insert); }
 HTREEITEM CTreeCtrl::InsertItem(LPCWSTR text, HTREEITEM parent, HTREEITEM after)

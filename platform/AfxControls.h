@@ -229,6 +229,12 @@ public:
     BOOL SortChildren(HTREEITEM item);
     COLORREF SetBkColor(COLORREF color);
     COLORREF SetTextColor(COLORREF color);
+
+protected:
+    // Keys pressed with Alt are the window's, not the tree's: Alt+F4 closes
+    // the window the tree stands in, as with any other control. (Wine's
+    // tree view takes them as plain keys of its own.)
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
 class PLATFORM_API CTabCtrl : public CWnd
