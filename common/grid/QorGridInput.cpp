@@ -180,6 +180,13 @@ void CQorGrid::OnComboBox()
         cell->OnComboBox();
 }
 
+void CQorGrid::OnComboBoxSelChange()
+{
+    CQorGridCell::SetComboChanged(true);
+    if (CQorGridCell* cell = GetCellPointer(m_ComboCell.x, m_ComboCell.y))
+        cell->OnComboBox();
+}
+
 // ---- key navigation ----------------------------------------------------------------
 
 int CQorGrid::I_DisplayOfRow(int x) const
