@@ -701,19 +701,6 @@ TEST_F(InputGridTest, LockedOrDisabledDateCellsOpenNoPicker)
 
 } // namespace
 
-namespace {
-int EditorsOf(CWnd* host)
-{
-    int count = 0;
-    for (HWND child = ::GetWindow(host->GetSafeHwnd(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t name[32] = {};
-        ::GetClassNameW(child, name, 32);
-        if (_wcsicmp(name, L"Edit") == 0)
-            ++count;
-    }
-    return count;
-}
-} // namespace
 
 using GridRefusedClose = InputGridFixture<CRefusingGrid>;
 
@@ -749,7 +736,7 @@ TEST_F(GridRefusedClose, TabAndAnotherCellKeepTheOneEditor)
         EXPECT_EQ(editor, cell->GetEditPointer());
         EXPECT_EQ(cell, CQorGridCell::GetActiveCell());
         EXPECT_EQ(nullptr, grid.GetCellPointer(2, 2)->GetEditPointer());
-        EXPECT_EQ(1, EditorsOf(grid.GetGridWnd()));
+        EXPECT_EQ(1, gridtest::EditWindowsOf(grid.GetGridWnd()->GetSafeHwnd()));
     }
     EXPECT_TRUE(cell->GetEditClosedByTab());
     EXPECT_FALSE(cell->GetEditKilledByEnter());
@@ -759,7 +746,46 @@ TEST_F(GridRefusedClose, TabAndAnotherCellKeepTheOneEditor)
     grid.hooks.Clear();
     cell->CloseEditByTab();
     EXPECT_EQ(nullptr, cell->GetEditPointer());
-    EXPECT_EQ(0, EditorsOf(grid.GetGridWnd()));
+    EXPECT_EQ(0, gridtest::EditWindowsOf(grid.GetGridWnd()->GetSafeHwnd()));
     const std::vector<std::string>& seen = grid.hooks.Entries();
     EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "SwitchFocus 1,2")) << "Tab moved on";
+}
+
+// The members under the names of the documented interface.
+class CComboGrid : public CInputGrid
+{
+public:
+    using CInputGrid::OnComboBoxSelChange;
+};
+using GridNamedMembers = InputGridFixture<CComboGrid>;
+
+TEST_F(GridNamedMembers, SwitchesAndTheComboSelectionChange)
+{
+    EXPECT_TRUE(grid.GetAutoRecalcCellLayout());
+    grid.SetAutoRecalcCellLayout(false);
+    EXPECT_FALSE(grid.GetAutoRecalcCellLayout());
+    EXPECT_FALSE(grid.GetLockCursor());
+    grid.LockCursor(true);
+    EXPECT_TRUE(grid.GetLockCursor());
+    grid.LockCursor(false);
+    EXPECT_FALSE(grid.GetLockCursor());
+    EXPECT_TRUE(grid.GetAutoSwapDragedElements());
+    grid.SetAutoSwapDragedElements(false);
+    EXPECT_FALSE(grid.GetAutoSwapDraggedElements());
+
+    // A new selection in the open list: the marker is set and the cell
+    // takes the selection.
+    CQorGridCell* cell = grid.GetCellPointer(2, 1);
+    cell->SetStyle(QGS_STANDARD | QGS_COMBO);
+    for (const wchar_t* line : {L"Aus", L"Ein", L"Auto"})
+        cell->AddCellText(line);
+    cell->SetCurSel(0);
+    cell->SetFocus();
+    CComboBox* combo = cell->GetCBPointer();
+    ASSERT_NE(combo, nullptr);
+    combo->SetCurSel(2);
+    CQorGridCell::SetComboChanged(false);
+    grid.OnComboBoxSelChange();
+    EXPECT_EQ(cell->GetCurSel(), 2);
+    cell->CloseComboBox();
 }

@@ -365,7 +365,8 @@ LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lPa
         const MOUSEHOOKSTRUCT* mouse = (const MOUSEHOOKSTRUCT*)lParam;
         const CPoint at(mouse->pt.x, mouse->pt.y);
         CQorGridCell* cell = s_pActiveCell;
-        if (wParam == WM_LBUTTONDOWN) {
+        // A second click soon after a refused one arrives as a double click.
+        if (wParam == WM_LBUTTONDOWN || wParam == WM_LBUTTONDBLCLK) {
             if (cell && cell->m_pEdit && cell->m_pEdit->GetSafeHwnd()) {
                 CRect rect;
                 cell->m_pEdit->GetWindowRect(&rect);

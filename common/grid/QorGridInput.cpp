@@ -183,7 +183,11 @@ void CQorGrid::OnComboBox()
 void CQorGrid::OnComboBoxSelChange()
 {
     CQorGridCell::SetComboChanged(true);
-    if (CQorGridCell* cell = GetCellPointer(m_ComboCell.x, m_ComboCell.y))
+    // The cell whose list is open: the active one, else the one remembered.
+    CQorGridCell* cell = CQorGridCell::GetActiveCell();
+    if (!cell || cell->GetParent() != this)
+        cell = GetCellPointer(m_ComboCell.x, m_ComboCell.y);
+    if (cell)
         cell->OnComboBox();
 }
 
