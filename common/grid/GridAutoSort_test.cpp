@@ -170,6 +170,19 @@ TEST(GridSortNumbers, AHundredThousandLinesEachShownOnceInOrder)
     words.Add(7);
     grid.GetYCellOrder(&words);
     EXPECT_EQ(0, words.GetSize()) << "line indexes beyond a word are not cut";
+
+    // The selected lines beyond a word.
+    grid.NotifySelection(0, 99999, true);
+    grid.NotifySelection(1, 70000, true);
+    grid.NotifySelection(1, 99999, true);
+    CDWordArray selected;
+    grid.GetSelectedLines(&selected);
+    ASSERT_EQ(2, selected.GetSize());
+    EXPECT_EQ(99999u, selected.GetAt(0));
+    EXPECT_EQ(70000u, selected.GetAt(1));
+    words.Add(7);
+    grid.GetSelectedLines(&words);
+    EXPECT_EQ(0, words.GetSize());
 }
 
 // ---- methods --------------------------------------------------------------------------

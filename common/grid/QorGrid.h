@@ -20,6 +20,7 @@
 #include "QorXScrollBar.h"
 #include "QorGridPrint.h"
 #include <cstddef>
+#include <vector>
 
 class CQorSpellChecker;
 class CInfoBox;
@@ -700,8 +701,11 @@ public:
     // A selection appends (x, y) unless it is listed already (the order of
     // first selection stays); a deselection removes the entry.
     void NotifySelection(int x, int y, bool select);
-    // The distinct lines of the selection list in order of first appearance.
+    // The distinct lines of the selection list in order of first appearance;
+    // the word form gives nothing when a line is beyond 65,535.
     void GetSelectedLines(CWordArray* lines);
+    void GetSelectedLines(CDWordArray* lines);
+    void GetSelectedLines(std::nullptr_t) {}
     // Selects every row of line y and makes (0, y) the current cell. In tree
     // mode collapsed lines are skipped in the direction given and line 0
     // (the title line) is never selected.
@@ -910,6 +914,7 @@ protected:
     // InsertLine with the new line's top given (-1: the heights before it).
     int I_InsertLine(int pos, int knownTop);
     void I_BuildYOrder();
+    std::vector<int> I_SelectedLines() const;
     void I_BlitAt(int p, int q, bool corner);
     void I_CloseEditorForScroll();
 
