@@ -234,46 +234,49 @@ void CCanLibraryDlg::FillGroupContent()
             m_Grid.ModifyCellStyleEx(0, line, 0, 0x800);
             m_Grid.SetUserAttrib(0, line, TYPE, L"UPLINK");
         }
-        // The list comes Tx first: the lines are appended in their final
-        // order, the Rx heading before the first Rx variable.
+        // Both headings first; a Tx variable goes directly above the Rx
+        // heading, an Rx variable at the end, so that each set keeps its
+        // name order under its heading.
         m_nRxHeadLine = -1;
-        size_t next = 0;
         if (!variables.empty())
-            AddDirectionHeading(true);
-        for (bool tx : {true, false}) {
-            if (!tx && !variables.empty())
-                AddDirectionHeading(false);
-            for (; next < variables.size() && variables[next].IsTx == tx; ++next) {
-                const auto& v = variables[next];
-                line = m_Grid.InsertDataLine(-1);
-                if (line < 0)
-                    continue;
-                m_Grid.ModifyCellStyleEx(0, line, 0, 0x400000);
-                m_Grid.SetCellStyle(0, line, m_Grid.GetCellStyle(0, line) | QGS_CHECKBOX);
-                m_Grid.SetCheckboxCheck(0, line, false);
-                m_Grid.SetCellText(1, line, v.VarName);
-                m_Grid.SetCellText(2, line, FormatId(v.MsgID, v.Extended));
-                m_Grid.SetCellText(3, line, CStringHelper::Format(L"Bit %d", v.Offset));
-                m_Grid.SetCellText(4, line, CStringHelper::Format(L"%d Bits", v.Length));
-                m_Grid.SetCellText(5, line, v.Extended ? L"X" : L"-");
-                m_Grid.ModifyCellStyle(5, line, 0x1400, 0x800);
-                m_Grid.SetUserAttrib(0, line, TYPE, v.IsTx ? L"TX" : L"RX");
-                m_Grid.SetCellBitmap(m_nDeleteCol, line, &m_bmpDelete, 0);
-                m_Grid.SetCellBitmap(m_nEditCol, line, &m_bmpEdit, 0);
-                for (int x : {m_nEditCol, m_nDeleteCol}) {
-                    m_Grid.ModifyCellStyle(x, line, 0, 0x28000000);
-                    m_Grid.SetCellTransColor(x, line, GREEN);
-                }
+            AddDirectionHeadings();
+        for (const auto& v : variables) {
+            line = m_Grid.InsertDataLine(v.IsTx && m_nRxHeadLine >= 0 ? m_nRxHeadLine : -1);
+            if (line < 0)
+                continue;
+            if (v.IsTx && m_nRxHeadLine >= 0)
+                ++m_nRxHeadLine;
+            m_Grid.ModifyCellStyleEx(0, line, 0, 0x400000);
+            m_Grid.SetCellStyle(0, line, m_Grid.GetCellStyle(0, line) | QGS_CHECKBOX);
+            m_Grid.SetCheckboxCheck(0, line, false);
+            m_Grid.SetCellText(1, line, v.VarName);
+            m_Grid.SetCellText(2, line, FormatId(v.MsgID, v.Extended));
+            m_Grid.SetCellText(3, line, CStringHelper::Format(L"Bit %d", v.Offset));
+            m_Grid.SetCellText(4, line, CStringHelper::Format(L"%d Bits", v.Length));
+            m_Grid.SetCellText(5, line, v.Extended ? L"X" : L"-");
+            m_Grid.ModifyCellStyle(5, line, 0x1400, 0x800);
+            m_Grid.SetUserAttrib(0, line, TYPE, v.IsTx ? L"TX" : L"RX");
+            m_Grid.SetCellBitmap(m_nDeleteCol, line, &m_bmpDelete, 0);
+            m_Grid.SetCellBitmap(m_nEditCol, line, &m_bmpEdit, 0);
+            for (int x : {m_nEditCol, m_nDeleteCol}) {
+                m_Grid.ModifyCellStyle(x, line, 0, 0x28000000);
+                m_Grid.SetCellTransColor(x, line, GREEN);
             }
         }
+        // The Tx lines went in above the Rx heading: its merged cells name
+        // their first cell by position, so they are joined again where the
+        // heading now stands.
+        if (m_nRxHeadLine >= 0)
+            m_Grid.ConnectCells(0, m_nRxHeadLine, 7, m_nRxHeadLine);
     }
     m_Grid.EnableSelection(false);
 }
 
-void CCanLibraryDlg::AddDirectionHeading(bool tx)
+void CCanLibraryDlg::AddDirectionHeadings()
 {
-    const CString text = Translate(tx ? L"Tx Variablen (Schreiben)" : L"Rx Variablen (Lesen)") + L"   " + m_strGroup;
-    {
+    for (bool tx : {true, false}) {
+        const CString text =
+            Translate(tx ? L"Tx Variablen (Schreiben)" : L"Rx Variablen (Lesen)") + L"   " + m_strGroup;
         int line = m_Grid.InsertDataLine(-1);
         if (line < 0)
             return;

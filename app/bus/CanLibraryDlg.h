@@ -86,7 +86,9 @@ protected:
     void ShowView();
     void FillGroupList();
     void FillGroupContent();
-    void AddDirectionHeading(bool tx);
+    // The Tx and the Rx heading of the group's variables; m_nRxHeadLine
+    // the line of the Rx heading.
+    void AddDirectionHeadings();
     bool CreateGroup();
     void RenameGroup(int line);
     void DeleteGroup(int line);

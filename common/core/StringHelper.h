@@ -230,6 +230,10 @@ public:
     static CString ConvertUtf8ToUniCode(CString text);
     // Repairs letters whose UTF-8 bytes were read as two code-page-1252 characters.
     static CString FixUnicodeError(CString& text);
+    // The code page of a character set as the SET line of an affix file or a
+    // MIME charset names it ("UTF-8", "ISO8859-1", "ISO-8859-15",
+    // "microsoft-cp1252", any letter case); 0 for a name it does not know.
+    static UINT CodePageOfCharset(CString name);
 
     // ---- text scrambling ----------------------------------------------------
     // A reversible, position-dependent letter substitution with fixed tables:

@@ -32,6 +32,10 @@ const struct
     {L"\x00C3\x00A9", L"\x00E9"}, {L"\x00C3\x00A8", L"\x00E8"}, {L"\x00C3\x00AA", L"\x00EA"},
     {L"\x00C3\x00A0", L"\x00E0"}, {L"\x00C3\x00A2", L"\x00E2"}, {L"\x00C3\x2030", L"\x00C9"},
     {L"\x00C3\x00B1", L"\x00F1"},
+    // The same letters read byte for byte (ISO 8859-1), where the second
+    // byte is a control code rather than its code page 1252 letter.
+    {L"\x00C3\x0096", L"\x00D6"}, {L"\x00C3\x0084", L"\x00C4"}, {L"\x00C3\x009C", L"\x00DC"},
+    {L"\x00C3\x009F", L"\x00DF"}, {L"\x00C3\x0089", L"\x00C9"},
 };
 
 CString ReadCurrentBuild()
@@ -113,6 +117,31 @@ CString CStringHelper::FixUnicodeError(CString& text)
     for (const auto& r : kRepairs)
         text.Replace(r.damaged, r.letter);
     return text;
+}
+
+UINT CStringHelper::CodePageOfCharset(CString name)
+{
+    name.Trim();
+    name.MakeUpper();
+    name.Remove(L'-');
+    name.Remove(L'_');
+    if (name.Left(9) == L"MICROSOFT")
+        name = name.Mid(9);
+    static const struct
+    {
+        const wchar_t* name;
+        UINT codePage;
+    } kSets[] = {
+        {L"UTF8", CP_UTF8},        {L"ISO88591", 28591},  {L"ISO88592", 28592}, {L"ISO88593", 28593},
+        {L"ISO88594", 28594},      {L"ISO88595", 28595},  {L"ISO88596", 28596}, {L"ISO88597", 28597},
+        {L"ISO88598", 28598},      {L"ISO88599", 28599},  {L"ISO885913", 28603}, {L"ISO885915", 28605},
+        {L"KOI8R", 20866},         {L"KOI8U", 21866},     {L"CP1250", 1250},    {L"CP1251", 1251},
+        {L"CP1252", 1252},         {L"WINDOWS1252", 1252}, {L"ISCIIDEVANAGARI", 57002},
+    };
+    for (const auto& set : kSets)
+        if (name == set.name)
+            return set.codePage;
+    return 0;
 }
 
 CString CStringHelper::Encrypt(CString text)

@@ -86,6 +86,27 @@ TEST(StringHelperEncodings, Utf8AndDamagedUmlauts)
     CString word = L"\x00F6\x00E4\x00FC\x00D6\x00C4\x00DC\x00DF\x00E1\x00E9\x00E8\x00EA\x00E0\x00E2\x00C9\x00F1";
     CString misread = CString(word.ToNarrow(CP_UTF8).c_str());
     EXPECT_EQ(word.Std(), SH::FixUnicodeError(misread).Std());
+    // ... and what the same text read byte for byte (ISO 8859-1) gives.
+    const std::string utf8 = word.ToNarrow(CP_UTF8);
+    CString bytewise;
+    for (unsigned char b : utf8)
+        bytewise += (wchar_t)b;
+    EXPECT_EQ(word.Std(), SH::FixUnicodeError(bytewise).Std());
+}
+
+TEST(StringHelperEncodings, CodePagesOfCharsetNames)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        UINT codePage;
+    } cases[] = {
+        {L"UTF-8", CP_UTF8},      {L" utf-8 ", CP_UTF8},         {L"ISO8859-1", 28591}, {L"ISO-8859-15", 28605},
+        {L"iso8859-2", 28592},     {L"microsoft-cp1252", 1252},   {L"CP1251", 1251},     {L"windows-1252", 1252},
+        {L"KOI8-R", 20866},        {L"", 0},                      {L"EBCDIC", 0},        {L"UTF-16", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.codePage, SH::CodePageOfCharset(c.name)) << c.name;
 }
 
 TEST(StringHelperEncodings, ScrambleIsReversibleAndPositional)

@@ -78,6 +78,13 @@ TEST(GridSortComparators, CaseAndLeadingNumbers)
         {"C", &CNoxGrid::_I_compareNumber, "abc", "0", 0},
         {"C", &CNoxGrid::_I_compareNumber, "9", "10", -1},
         {"German_Germany.1252", &CNoxGrid::_I_compareNumber, "12.5 V", "12.4", 1},
+        // The user's locale is German: its decimal comma counts.
+        {"C", &CNoxGrid::_I_compareNumber, "1,5", "1,9", -1},
+        {"C", &CNoxGrid::_I_compareNumber, "1,9", "2", -1},
+        {"C", &CNoxGrid::_I_compareNumber, "1,2", "1,9", -1},
+        {"German_Germany.1252", &CNoxGrid::_I_compareNumber, "-1,5", "-1,4", -1},
+        {"C", &CNoxGrid::_I_compareNumber, "1,5e2", "149", 1},
+        {"C", &CNoxGrid::_I_compareNumber, "1,5", "1.5", 0},
     };
     for (const Case& c : cases) {
         gridtest::Collation collation(c.collation);
@@ -86,6 +93,96 @@ TEST(GridSortComparators, CaseAndLeadingNumbers)
         const int result = c.compare(&a, &b);
         EXPECT_EQ((result > 0) - (result < 0), c.expected) << c.collation << ": " << c.a << " / " << c.b;
     }
+}
+
+// Numbers with the grid's decimal character: "1,5" < "1,9" < "2" with a comma;
+// with a point the comma ends the number.
+TEST(GridSortNumbers, TheGridsDecimalCharacter)
+{
+    struct Case
+    {
+        const wchar_t* decimal;
+        const wchar_t* expected;
+    } cases[] = {
+        {L",", L"-0,5, 1,2, 1,5, 1,9, 2, 10"},
+        {L"", L"-0,5, 1,2, 1,5, 1,9, 2, 10"}, // the user's locale: German
+        {L".", L"-0,5, 1,9, 1,5, 1,2, 2, 10"}, // every "1,x" is 1: they keep their order
+    };
+    for (const Case& c : cases) {
+        SortGrid g;
+        ASSERT_TRUE(g.Open(2, 7));
+        g.grid.SetDecimalChar(c.decimal);
+        g.Fill(1, {L"1,9", L"2", L"1,5", L"10", L"-0,5", L"1,2"});
+        g.grid.Sort(1, true, true);
+        EXPECT_EQ(g.Column(1), c.expected) << gridtest::Narrow(c.decimal);
+    }
+}
+
+// 100,000 lines (more than a word holds) sorted by number: each line shown
+// once, in number order; the word form of the order refuses to copy.
+TEST(GridSortNumbers, AHundredThousandLinesEachShownOnceInOrder)
+{
+    const int n = 100000;
+    gridtest::HiddenHost host;
+    CQorGrid grid;
+    ASSERT_TRUE(host.Attach(grid));
+    grid.LockUpdate(true);
+    grid.CreateTable(2, n);
+    grid.SetDecimalChar(L",");
+    // Descending numbers with a decimal comma, every tenth one negative.
+    auto value = [n](int y) { return (y % 10 == 3 ? -1 : 1) * ((n - y) * 10 + y % 7); };
+    for (int y = 0; y < n; ++y) {
+        CString text;
+        const int v = value(y);
+        text.Format(L"%s%d,%d", v < 0 ? L"-" : L"", abs(v) / 10, abs(v) % 10);
+        grid.SetCellText(0, y, text);
+    }
+    grid.LockUpdate(false);
+    grid.Sort(0, true, true);
+
+    CDWordArray order;
+    grid.GetYCellOrder(&order);
+    ASSERT_EQ(n, order.GetSize());
+    std::vector<int> seen((size_t)n, 0);
+    int twice = 0, unsorted = 0;
+    for (int p = 0; p < n; ++p) {
+        const int y = (int)order.GetAt(p);
+        ASSERT_TRUE(y >= 0 && y < n) << p;
+        twice += ++seen[(size_t)y] > 1;
+        if (p > 0 && value((int)order.GetAt(p - 1)) > value(y))
+            ++unsorted;
+    }
+    EXPECT_EQ(0, twice) << "lines shown twice";
+    EXPECT_EQ(0, unsorted) << "neighbours out of order";
+    // The display positions agree with the order, beyond 65,535 too.
+    for (int p : {0, 65535, 65536, n - 1}) {
+        int x = 0, y = (int)order.GetAt(p);
+        grid.GetRealCellPos(x, y);
+        EXPECT_EQ(p, y);
+        int px = 0, py = p;
+        grid.GetCellIdByPos(px, py);
+        EXPECT_EQ((int)order.GetAt(p), py);
+    }
+    // Tops follow the order.
+    EXPECT_LT(grid.GetCellPointer(0, (int)order.GetAt(70000))->GetPosY(),
+              grid.GetCellPointer(0, (int)order.GetAt(70001))->GetPosY());
+    CWordArray words;
+    words.Add(7);
+    grid.GetYCellOrder(&words);
+    EXPECT_EQ(0, words.GetSize()) << "line indexes beyond a word are not cut";
+
+    // The selected lines beyond a word.
+    grid.NotifySelection(0, 99999, true);
+    grid.NotifySelection(1, 70000, true);
+    grid.NotifySelection(1, 99999, true);
+    CDWordArray selected;
+    grid.GetSelectedLines(&selected);
+    ASSERT_EQ(2, selected.GetSize());
+    EXPECT_EQ(99999u, selected.GetAt(0));
+    EXPECT_EQ(70000u, selected.GetAt(1));
+    words.Add(7);
+    grid.GetSelectedLines(&words);
+    EXPECT_EQ(0, words.GetSize());
 }
 
 // ---- methods --------------------------------------------------------------------------

@@ -5,7 +5,9 @@
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include "TestMsgSequence.h"
+#include <algorithm>
 #include <commctrl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -39,11 +41,23 @@ public:
     void BeginEdit(CQorGridEdit*, int x, int y) override { hooks.Add("BeginEdit" + At(x, y)); }
 };
 
+// A refused close keeps the one editor and the focus: Tab asks the owner
+// once and goes nowhere, another cell opens no second editor beside it.
+class CRefusingGrid : public CInputGrid
+{
+public:
+    void SwitchFocus(int x, int y) override
+    {
+        hooks.Add("SwitchFocus" + At(x, y));
+        CInputGrid::SwitchFocus(x, y);
+    }
+};
+
 // A 4 x 6 grid of 80 x 20 cells on a hidden parent, laid out.
-struct InputGridTest : public ::testing::Test
+template <class GRID> struct InputGridFixture : public ::testing::Test
 {
     CWnd parent;
-    CInputGrid grid;
+    GRID grid;
     void SetUp() override
     {
         ASSERT_TRUE(parent.CreateEx(0, nullptr, L"Gitter", WS_OVERLAPPEDWINDOW, 0, 0, 500, 400, nullptr, nullptr));
@@ -89,6 +103,7 @@ struct InputGridTest : public ::testing::Test
         return CPoint(x, y);
     }
 };
+using InputGridTest = InputGridFixture<CInputGrid>;
 
 // ---- selection list -------------------------------------------------------------------
 
@@ -685,3 +700,92 @@ TEST_F(InputGridTest, LockedOrDisabledDateCellsOpenNoPicker)
 }
 
 } // namespace
+
+
+using GridRefusedClose = InputGridFixture<CRefusingGrid>;
+
+TEST_F(GridRefusedClose, TabAndAnotherCellKeepTheOneEditor)
+{
+    for (int x = 0; x < 4; ++x)
+        grid.GetCellPointer(x, 2)->SetStyle(grid.GetCellPointer(x, 2)->GetStyle() | QGS_EDIT);
+    CQorGridCell* cell = grid.GetCellPointer(1, 2);
+    cell->SetStyleEx(QGSX_NOTEMPTY);
+    CQorGridEdit* editor = cell->EditLine();
+    ASSERT_NE(editor, nullptr);
+    editor->SetText(L"");
+    grid.exceptionAnswer = false;
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"Tab",
+         [&] {
+             MSG msg = {editor->GetSafeHwnd(), WM_KEYDOWN, VK_TAB, 0};
+             editor->PreTranslateMessage(&msg);
+         }},
+        {"CloseEditByTab", [&] { cell->CloseEditByTab(); }},
+        {"another cell", [&] { EXPECT_EQ(nullptr, grid.GetCellPointer(2, 2)->EditLine()); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        grid.hooks.Clear();
+        step.act();
+        EXPECT_TRUE(grid.hooks.Matches({"EditException 1,2 1"})) << "asked once, the focus stays";
+        EXPECT_EQ(editor, cell->GetEditPointer());
+        EXPECT_EQ(cell, CQorGridCell::GetActiveCell());
+        EXPECT_EQ(nullptr, grid.GetCellPointer(2, 2)->GetEditPointer());
+        EXPECT_EQ(1, gridtest::EditWindowsOf(grid.GetGridWnd()->GetSafeHwnd()));
+    }
+    EXPECT_TRUE(cell->GetEditClosedByTab());
+    EXPECT_FALSE(cell->GetEditKilledByEnter());
+
+    // Accepted, Tab closes and moves on.
+    grid.exceptionAnswer = true;
+    grid.hooks.Clear();
+    cell->CloseEditByTab();
+    EXPECT_EQ(nullptr, cell->GetEditPointer());
+    EXPECT_EQ(0, gridtest::EditWindowsOf(grid.GetGridWnd()->GetSafeHwnd()));
+    const std::vector<std::string>& seen = grid.hooks.Entries();
+    EXPECT_NE(seen.end(), std::find(seen.begin(), seen.end(), "SwitchFocus 1,2")) << "Tab moved on";
+}
+
+// The members under the names of the documented interface.
+class CComboGrid : public CInputGrid
+{
+public:
+    using CInputGrid::OnComboBoxSelChange;
+};
+using GridNamedMembers = InputGridFixture<CComboGrid>;
+
+TEST_F(GridNamedMembers, SwitchesAndTheComboSelectionChange)
+{
+    EXPECT_TRUE(grid.GetAutoRecalcCellLayout());
+    grid.SetAutoRecalcCellLayout(false);
+    EXPECT_FALSE(grid.GetAutoRecalcCellLayout());
+    EXPECT_FALSE(grid.GetLockCursor());
+    grid.LockCursor(true);
+    EXPECT_TRUE(grid.GetLockCursor());
+    grid.LockCursor(false);
+    EXPECT_FALSE(grid.GetLockCursor());
+    EXPECT_TRUE(grid.GetAutoSwapDragedElements());
+    grid.SetAutoSwapDragedElements(false);
+    EXPECT_FALSE(grid.GetAutoSwapDraggedElements());
+
+    // A new selection in the open list: the marker is set and the cell
+    // takes the selection.
+    CQorGridCell* cell = grid.GetCellPointer(2, 1);
+    cell->SetStyle(QGS_STANDARD | QGS_COMBO);
+    for (const wchar_t* line : {L"Aus", L"Ein", L"Auto"})
+        cell->AddCellText(line);
+    cell->SetCurSel(0);
+    cell->SetFocus();
+    CComboBox* combo = cell->GetCBPointer();
+    ASSERT_NE(combo, nullptr);
+    combo->SetCurSel(2);
+    CQorGridCell::SetComboChanged(false);
+    grid.OnComboBoxSelChange();
+    EXPECT_EQ(cell->GetCurSel(), 2);
+    cell->CloseComboBox();
+}

@@ -89,8 +89,17 @@ void CGridLine::InitNewCell(int x, int y)
     const CWordArray& widths = m_pGrid->GetWidthTable();
     const CWordArray& heights = m_pGrid->GetHeightTable();
     cell->SetCellSize(widths.GetAt(x), heights.GetAt(y));
+    // The top of the line: where its other cells stand, else the heights of
+    // the lines before it (a new row must not add up every line's heights
+    // for every line).
     int top = 0;
-    for (int i = 0; i < y; ++i)
+    bool placed = false;
+    for (INT_PTR i = 0; i < m_Cells.GetSize() && !placed; ++i)
+        if (i != x && m_Cells.GetAt(i)) {
+            top = m_Cells.GetAt(i)->GetPosY();
+            placed = true;
+        }
+    for (int i = 0; !placed && i < y; ++i)
         top += heights.GetAt(i);
     cell->SetCellPos(m_pGrid->GetCellXPos(x), top);
     // A fresh copy of the standard font replaces any description.
@@ -119,14 +128,20 @@ void CGridLine::Replace(int x, int y)
     }
 }
 
-void CGridLine::Redraw(CRect, int y)
+void CGridLine::Redraw(CRect rect, int y)
+{
+    const CWordArray& heights = m_pGrid->GetHeightTable();
+    int top = 0;
+    for (int i = 0; i < y; ++i)
+        top += heights.GetAt(m_pGrid->MapDisplayLine(i));
+    Redraw(rect, y, top);
+}
+
+void CGridLine::Redraw(CRect, int y, int top)
 {
     const CWordArray& widths = m_pGrid->GetWidthTable();
     const CWordArray& heights = m_pGrid->GetHeightTable();
     int p = m_pGrid->MapDisplayLine(y);
-    int top = 0;
-    for (int i = 0; i < y; ++i)
-        top += heights.GetAt(m_pGrid->MapDisplayLine(i));
 
     int left = 0;
     int rows = m_pGrid->GetGridRows();

@@ -37,6 +37,9 @@ public:
     // Lays out the cells of display line y, then refreshes the cells of this
     // line. The rectangle is taken and not used.
     void Redraw(CRect rect, int y);
+    // The same with the line's top given: the sum of the heights of the
+    // display lines before y, which a pass over all lines carries along.
+    void Redraw(CRect rect, int y, int top);
 
 protected:
     void InitNewCell(int x, int y);

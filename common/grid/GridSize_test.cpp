@@ -290,6 +290,9 @@ TEST(GridSizeDrag, DropTargetIsTheCellUnderThePoint)
     ASSERT_TRUE(g.Open(4, 4));
     g.grid.ConnectCells(2, 2, 3, 3);
     g.grid.Redraw();
+    // Only the target is asked for here: the drops move nothing.
+    EXPECT_TRUE(g.grid.GetAutoSwapDragedElements()) << "on by default";
+    g.grid.SetAutoSwapDragedElements(false);
     CQorGridCell* dragged = g.grid.GetCellPointer(0, 0);
     dragged->SetStyleEx(QGSX_MOVE_X | QGSX_MOVE_Y);
     auto screen = [&](int x, int y) {

@@ -19,6 +19,19 @@
 
 namespace gridtest {
 
+// The edit windows among the children of a window (the in-place editors of
+// a grid's drawing window).
+inline int EditWindowsOf(HWND host)
+{
+    int count = 0;
+    for (HWND child = ::GetWindow(host, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t name[32] = {};
+        ::GetClassNameW(child, name, 32);
+        count += _wcsicmp(name, L"Edit") == 0;
+    }
+    return count;
+}
+
 // A hidden parent window; Attach gives the grid its own window on it.
 class HiddenHost
 {

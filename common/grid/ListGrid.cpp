@@ -194,7 +194,7 @@ void CListGrid::ResetRows(CStringArray& titles)
 
 int CListGrid::GetSelectedLine()
 {
-    CWordArray lines;
+    CDWordArray lines;
     GetSelectedLines(&lines);
     return lines.GetSize() == 1 ? (int)lines.GetAt(0) : -1;
 }

@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CQorGrid, CWnd)
     ON_CBN_CLOSEUP(QORGRID_COMBO_ID & 0xFFFF, OnComboBox)
     ON_CBN_KILLFOCUS(QORGRID_COMBO_ID & 0xFFFF, OnComboBox)
     ON_CBN_SELENDCANCEL(QORGRID_COMBO_ID & 0xFFFF, OnComboBox)
+    ON_CBN_SELCHANGE(QORGRID_COMBO_ID & 0xFFFF, OnComboBoxSelChange)
 END_MESSAGE_MAP()
 
 namespace {
@@ -211,8 +212,14 @@ void CQorGrid::CreateTable(int rows, int lines)
         CreateGridWin();
     if (lines < 0 || rows < 1)
         return;
+    // Appended one after the other: the top of each new line is the sum of
+    // the heights so far, carried along instead of added up per line.
+    int top = 0;
+    for (int y = 0; y < m_Lines.GetSize(); ++y)
+        top += m_Heights.GetAt(y);
     for (int i = 0; i < lines; ++i)
-        InsertLine(-1);
+        if (I_InsertLine(-1, top) >= 0)
+            top += m_Heights.GetAt(m_Heights.GetSize() - 1);
     for (int i = 1; i < rows; ++i)
         InsertRow(-1);
     for (int x = 0; x < rows; ++x)
@@ -250,7 +257,9 @@ void CQorGrid::I_ShiftChains(int pos)
     }
 }
 
-int CQorGrid::InsertLine(int pos)
+int CQorGrid::InsertLine(int pos) { return I_InsertLine(pos, -1); }
+
+int CQorGrid::I_InsertLine(int pos, int knownTop)
 {
     if (pos == 0 && m_Lines.GetSize() == 0) {
         SetError(1);
@@ -289,17 +298,15 @@ int CQorGrid::InsertLine(int pos)
     for (int i = 0; i < cells; ++i)
         line->InsertCell(-1, y, m_pGridWnd);
 
-    int top = 0;
-    for (int i = 0; i < y; ++i)
-        top += m_Heights.GetAt(i);
-    int displayY = y;
-    if (m_YOrder.GetSize() >= m_Lines.GetSize()) {
-        for (int k = 0; k < m_YOrder.GetSize(); ++k)
-            if (m_YOrder.GetAt(k) == y) {
-                displayY = k;
-                break;
-            }
+    int top = knownTop;
+    if (top < 0) {
+        top = 0;
+        for (int i = 0; i < y; ++i)
+            top += m_Heights.GetAt(i);
     }
+    int displayY = y;
+    if (m_YOrder.GetSize() >= m_Lines.GetSize())
+        displayY = I_DisplayOfLine(y);
     bool ordered = m_XOrder.GetSize() >= m_Widths.GetSize();
     for (int d = 0; d < line->GetCount(); ++d) {
         int x = ordered && d < m_XOrder.GetSize() ? m_XOrder.GetAt(d) : d;
@@ -383,6 +390,7 @@ void CQorGrid::Reset()
     m_Widths.RemoveAll();
     m_XOrder.RemoveAll();
     m_YOrder.RemoveAll();
+    m_YDisplay.RemoveAll();
     m_FitLines.RemoveAll();
     m_RowDesigns.RemoveAll();
     m_Selection.RemoveAll();

@@ -19,6 +19,8 @@
 #include "CellWnd.h"
 #include "QorXScrollBar.h"
 #include "QorGridPrint.h"
+#include <cstddef>
+#include <vector>
 
 class CQorSpellChecker;
 class CInfoBox;
@@ -427,6 +429,9 @@ public:
     // The dragged row and line change places with the drop target's.
     void SetAutoSwapDraggedElements(bool on) { m_bAutoSwap = on; }
     bool GetAutoSwapDraggedElements() const { return m_bAutoSwap; }
+    // The same under the names callers of the documented interface use.
+    void SetAutoSwapDragedElements(bool on) { m_bAutoSwap = on; }
+    bool GetAutoSwapDragedElements() const { return m_bAutoSwap; }
     // Exchange two rows (lines) in the display order; the rows between move
     // by the difference of the two widths (heights). Nothing for a frozen
     // one. SwapLine throws the invalid-argument exception for a line
@@ -537,6 +542,7 @@ public:
     void SetSelectionTextColor(bool use, COLORREF colour) { m_crSelectionText = use ? colour : 0xFF000000; }
     COLORREF GetSelectionTextColor() const { return m_crSelectionText; }
     void SetAutoRecalcCellLayout(bool on) { m_bAutoRecalcCellLayout = on; }
+    bool GetAutoRecalcCellLayout() const { return m_bAutoRecalcCellLayout; }
     void SetAutofitLines(bool on) { m_bAutofitLines = on; }
     bool GetAutofitLines() const { return m_bAutofitLines; }
     void SetAllowTabInEdit(bool on) { m_bAllowTabInEdit = on; }
@@ -544,6 +550,7 @@ public:
     void SetLockMouseEvent(bool on) { m_bLockMouseEvent = on; }
     bool GetLockMouseEvent() const { return m_bLockMouseEvent; }
     void SetLockCursor(bool on) { m_bLockCursor = on; }
+    void LockCursor(bool on) { m_bLockCursor = on; }
     bool GetLockCursor() const { return m_bLockCursor; }
     void SetMouseMoveScrollEnabled(bool on) { m_bMouseMoveScroll = on; }
     bool GetMouseMoveScrollEnabled() const { return m_bMouseMoveScroll; }
@@ -694,8 +701,11 @@ public:
     // A selection appends (x, y) unless it is listed already (the order of
     // first selection stays); a deselection removes the entry.
     void NotifySelection(int x, int y, bool select);
-    // The distinct lines of the selection list in order of first appearance.
+    // The distinct lines of the selection list in order of first appearance;
+    // the word form gives nothing when a line is beyond 65,535.
     void GetSelectedLines(CWordArray* lines);
+    void GetSelectedLines(CDWordArray* lines);
+    void GetSelectedLines(std::nullptr_t) {}
     // Selects every row of line y and makes (0, y) the current cell. In tree
     // mode collapsed lines are skipped in the direction given and line 0
     // (the title line) is never selected.
@@ -748,9 +758,17 @@ public:
     __int64 GetCellStyleEx2Q(int x, int y);
 
     // ---- display orders and layout string -----------------------------------
+    // The orders are kept as int: a grid may have more than 65,535 lines. The
+    // word forms copy nothing when an index does not fit into a word.
     void GetXCellOrder(CWordArray* order);
     void GetYCellOrder(CWordArray* order);
+    void GetXCellOrder(CDWordArray* order);
+    void GetYCellOrder(CDWordArray* order);
+    void GetXCellOrder(std::nullptr_t) { I_BuildXOrder(); }
+    void GetYCellOrder(std::nullptr_t) { I_BuildYOrder(); }
     bool SetXCellOrder(CWordArray* order, bool redraw);
+    bool SetXCellOrder(CDWordArray* order, bool redraw);
+    bool SetXCellOrder(std::nullptr_t, bool) { return false; }
     void GetRealCellPos(int& x, int& y);
     void GetCellIdByPos(int& x, int& y);
     // "%d-%d|" per display position: row index and its width.
@@ -863,6 +881,9 @@ protected:
     // The drop-down list of the combo cell closed, lost the focus or was
     // cancelled: the cell repaints (CQorGridCell::OnComboBox).
     afx_msg void OnComboBox();
+    // A new selection in the open drop-down list: the combo-changed marker is
+    // set and the cell takes the selection (CQorGridCell::OnComboBox).
+    afx_msg void OnComboBoxSelChange();
 
     // Shifts the memory picture by (dx, dy) (old position minus new) and
     // re-copies the cells of the exposed band.
@@ -888,6 +909,12 @@ protected:
     int I_LinePos(int p) const;
     // The display position of a stored line / row index.
     int I_DisplayOfLine(int y) const;
+    // The display orders rebuilt from the cells (GetXCellOrder, GetYCellOrder).
+    void I_BuildXOrder();
+    // InsertLine with the new line's top given (-1: the heights before it).
+    int I_InsertLine(int pos, int knownTop);
+    void I_BuildYOrder();
+    std::vector<int> I_SelectedLines() const;
     void I_BlitAt(int p, int q, bool corner);
     void I_CloseEditorForScroll();
 
@@ -964,10 +991,13 @@ protected:
     CArray<CGridLine*, CGridLine*> m_Lines;
     CWordArray m_Widths;
     CWordArray m_Heights;
-    CWordArray m_XOrder;
-    CWordArray m_YOrder;
+    CArray<int, int> m_XOrder;
+    CArray<int, int> m_YOrder;
+    // Line index -> display position, rebuilt with the Y order; trusted only
+    // where it agrees with the order.
+    CArray<int, int> m_YDisplay;
     CArray<ROWCELLDESIGN, const ROWCELLDESIGN&> m_RowDesigns;
-    CWordArray m_FitLines;
+    CArray<int, int> m_FitLines;
     CELLSTANDARD m_CellStandard;
 
     CCellWnd* m_pGridWnd;
@@ -1013,7 +1043,7 @@ protected:
     bool m_bFitMode = true;
     int m_nMinTrackWidth = 0, m_nMinTrackHeight = 0;
     CPoint m_DropTarget = CPoint(-1, -1);
-    bool m_bAutoSwap = false;
+    bool m_bAutoSwap = true;
     bool m_bTransparentMoveCell = true;
     CPoint m_ResizeCell = CPoint(0, 0);
     COLORREF m_crMoveInsert = 0xA00000;

@@ -36,9 +36,9 @@ void CQorGrid::I_AfterTextChange(CQorGridCell* cell, int y)
         cell->SetCellText();
     if (m_bAutofitLines) {
         for (INT_PTR i = 0; i < m_FitLines.GetSize(); ++i)
-            if (m_FitLines.GetAt(i) == (WORD)y)
+            if (m_FitLines.GetAt(i) == y)
                 return;
-        m_FitLines.Add((WORD)y);
+        m_FitLines.Add(y);
     }
 }
 

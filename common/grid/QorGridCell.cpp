@@ -1,6 +1,7 @@
 #include "QorGridCell.h"
 #include "QorGrid.h"
 #include <algorithm>
+#include <cstring>
 
 CQorGridCell* CQorGridCell::s_pActiveCell = nullptr;
 CQorGridEdit* CQorGridCell::s_pOpenEdit = nullptr;
@@ -74,6 +75,35 @@ CSize CQorGridCell::RotatedExtent(CSize extent)
     return CSize(extent.cy - extent.cy / 5, extent.cx + extent.cx / 5);
 }
 
+namespace {
+// The font of the last description measured: the cells of a grid mostly
+// share one, and making a font per cell costs more than measuring its text.
+// Kept for the process; it is never selected when it is replaced.
+struct MeasureFontCache
+{
+    LOGFONT description;
+    CFont* font = nullptr;
+    int lineHeight = -1; // of "Tp", once measured
+};
+MeasureFontCache s_measure;
+
+CFont* MeasureFont(const LOGFONT& description)
+{
+    if (s_measure.font && memcmp(&s_measure.description, &description, sizeof(LOGFONT)) == 0)
+        return s_measure.font;
+    CFont* font = new CFont;
+    if (!font->CreateFontIndirect(&description)) {
+        delete font;
+        return nullptr;
+    }
+    delete s_measure.font;
+    s_measure.font = font;
+    s_measure.description = description;
+    s_measure.lineHeight = -1;
+    return font;
+}
+} // namespace
+
 void CQorGridCell::SetCellText()
 {
     m_pDrawDC = m_pGrid ? m_pGrid->GetDrawDC(m_nWidth, m_nHeight) : nullptr;
@@ -88,29 +118,44 @@ void CQorGridCell::SetCellText()
         m_nMaxHeight = m_nAutoHeight = 0;
         return;
     }
+    // Only a text break changes the lines while they are measured.
+    const bool breaks = (m_nStyle & QGS_TEXTBREAK) != 0;
     CStringArray kept;
-    kept.Copy(m_Text);
+    if (breaks)
+        kept.Copy(m_Text);
 
     // The description as stored: the style's underline, bold, italic and
     // rotation are painting matters and not measured.
-    CFont made;
     CFont* font = m_pFont;
-    if (m_pLogFont && made.CreateFontIndirect(m_pLogFont))
-        font = &made;
+    if (m_pLogFont)
+        if (CFont* made = MeasureFont(*m_pLogFont))
+            font = made;
     CFont* old = font ? dc->SelectObject(font) : nullptr;
 
-    int lineHeight = I_LineHeight(dc);
+    int lineHeight;
+    if (font && font == s_measure.font) {
+        if (s_measure.lineHeight < 0)
+            s_measure.lineHeight = I_LineHeight(dc);
+        lineHeight = s_measure.lineHeight;
+    } else {
+        lineHeight = I_LineHeight(dc);
+    }
     int product = lineHeight * (int)m_Text.GetSize();
     m_nMaxHeight = product ? product + 5 : 15;
-    int widest = 0;
-    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
-        widest = std::max(widest, (int)dc->GetTextExtent(m_Text.GetAt(i)).cx);
+    int widest = 0, sum = 0, broken = 0;
+    for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
+        CSize size = dc->GetTextExtent(m_Text.GetAt(i));
+        widest = std::max(widest, (int)size.cx);
+        if (!breaks) {
+            // Unbroken, the lines measure the same again.
+            sum += size.cy;
+            broken = std::max(broken, (int)size.cx);
+        }
+    }
     m_nMaxWidth = widest;
 
-    int sum = 0, broken = 0;
-    for (int i = 0; i < (int)m_Text.GetSize(); ++i) {
-        if (m_nStyle & QGS_TEXTBREAK)
-            TestForTextBreak(i);
+    for (int i = 0; breaks && i < (int)m_Text.GetSize(); ++i) {
+        TestForTextBreak(i);
         CSize size = dc->GetTextExtent(m_Text.GetAt(i));
         sum += size.cy;
         broken = std::max(broken, (int)size.cx);
@@ -118,7 +163,8 @@ void CQorGridCell::SetCellText()
     m_TextExtent = CSize(broken, sum ? sum + 5 : 15);
     m_nAutoHeight = lineHeight * (int)m_Text.GetSize();
 
-    m_Text.Copy(kept);
+    if (breaks)
+        m_Text.Copy(kept);
     if (m_nStyleEx & (QGSX_ROTATE90 | QGSX_ROTATE270))
         m_TextExtent = RotatedExtent(m_TextExtent);
 

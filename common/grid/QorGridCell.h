@@ -182,6 +182,8 @@ public:
     // ---- focus and the in-place editor --------------------------------------
     // The cell whose in-place editor is open in this process, or NULL.
     static CQorGridCell* GetActiveCell() { return s_pActiveCell; }
+    bool GetEditKilledByEnter() const { return (m_nFlags & QGF_EDIT_ENTER) != 0; }
+    bool GetEditClosedByTab() const { return (m_nFlags & QGF_EDIT_TAB) != 0; }
     // Set while a cell is dragged with the mouse and after a double click
     // fitted a row or line, so that the next button-up neither notifies nor
     // sorts; every cell's LButtonUp resets it.
@@ -377,6 +379,7 @@ protected:
     // The checks before an edited text is taken: EditException 1 for an
     // empty text that must not be, 2 for one outside the range.
     bool I_EditAccepted(const CString& text);
+    void I_KeepRefusedEdit();
     // Takes the editor's text into the cell and destroys the editor.
     void I_TakeEdit();
     // A growing editor got more lines than it shows: the line grows, the

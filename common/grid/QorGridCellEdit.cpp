@@ -65,8 +65,12 @@ CQorGridEdit* CQorGridCell::EditLine()
         return nullptr;
     SetAttrib(kOldStringKey, JoinLines(m_Text));
     SetFlag(QGF_EDIT_TAB | QGF_EDIT_ENTER, false);
-    if (s_pOpenEdit && s_pActiveCell && s_pActiveCell != this)
+    if (s_pOpenEdit && s_pActiveCell && s_pActiveCell != this) {
         s_pActiveCell->CloseEdit(true);
+        // The owner kept the open editor: no second one beside it.
+        if (s_pActiveCell && s_pActiveCell != this && s_pActiveCell->m_pEdit)
+            return nullptr;
+    }
     if (m_nStyle & QGS_READONLY)
         return nullptr;
     CWnd* host = m_pGrid->GetGridWnd();
@@ -170,11 +174,19 @@ bool CQorGridCell::I_EditAccepted(const CString& text)
 {
     if (!m_pGrid)
         return true;
-    if (text.IsEmpty() && (m_nStyleEx & QGSX_NOTEMPTY) && !m_pGrid->EditException(m_nX, m_nY, 1))
+    if ((text.IsEmpty() && (m_nStyleEx & QGSX_NOTEMPTY) && !m_pGrid->EditException(m_nX, m_nY, 1)) ||
+        ((m_nStyleEx & QGSX_RANGECHECK) && !CheckRange() && !m_pGrid->EditException(m_nX, m_nY, 2))) {
+        I_KeepRefusedEdit();
         return false;
-    if ((m_nStyleEx & QGSX_RANGECHECK) && !CheckRange() && !m_pGrid->EditException(m_nX, m_nY, 2))
-        return false;
+    }
     return true;
+}
+
+void CQorGridCell::I_KeepRefusedEdit()
+{
+    // The editor keeps the focus, so that the user goes on typing in it.
+    if (m_pEdit && m_pEdit->GetSafeHwnd() && ::GetFocus() != m_pEdit->GetSafeHwnd())
+        m_pEdit->SetFocus();
 }
 
 bool CQorGridCell::CheckRange()
@@ -286,6 +298,9 @@ void CQorGridCell::CloseEditByTab()
     SetFlag(QGF_EDIT_TAB, true);
     SetFlag(QGF_EDIT_ENTER, false);
     CloseEdit(false);
+    // A refused close keeps the editor and the focus where they are.
+    if (m_pEdit)
+        return;
     if (m_pGrid)
         m_pGrid->SwitchFocus(m_nX, m_nY);
 }

@@ -291,12 +291,12 @@ void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
     I_FindResizeZone(point, false);
     if ((m_nFlags & kEdgeFlags) && m_pGrid->PreAutoResizeCell(m_nX, m_nY)) {
         CQorGrid* grid = m_pGrid;
-        CWordArray rows, lines;
+        CDWordArray rows, lines;
         grid->GetXCellOrder(&rows);
         grid->GetYCellOrder(&lines);
-        auto displayOf = [](const CWordArray& order, int index) {
+        auto displayOf = [](const CDWordArray& order, int index) {
             for (INT_PTR k = 0; k < order.GetSize(); ++k)
-                if (order.GetAt(k) == index)
+                if ((int)order.GetAt(k) == index)
                     return (int)k;
             return index;
         };
@@ -365,7 +365,8 @@ LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lPa
         const MOUSEHOOKSTRUCT* mouse = (const MOUSEHOOKSTRUCT*)lParam;
         const CPoint at(mouse->pt.x, mouse->pt.y);
         CQorGridCell* cell = s_pActiveCell;
-        if (wParam == WM_LBUTTONDOWN) {
+        // A second click soon after a refused one arrives as a double click.
+        if (wParam == WM_LBUTTONDOWN || wParam == WM_LBUTTONDBLCLK) {
             if (cell && cell->m_pEdit && cell->m_pEdit->GetSafeHwnd()) {
                 CRect rect;
                 cell->m_pEdit->GetWindowRect(&rect);
@@ -376,7 +377,11 @@ LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lPa
                     if (!cell->m_pComboBox->GetSafeHwnd() || !cell->m_pComboBox->SendMessage(CB_GETDROPPEDSTATE))
                         cell->CloseComboBox();
                 } else if (cell->m_pEdit) {
+                    // A close the owner refused ends the click here: the
+                    // editor and the focus stay, nothing else is asked.
                     cell->CloseEdit(true);
+                    if (s_pActiveCell == cell && cell->m_pEdit)
+                        return 1;
                 } else if (!cell->CloseDateTimeCell()) {
                     cell->I_RemoveMouseHook();
                     s_pActiveCell = nullptr;
@@ -389,6 +394,8 @@ LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lPa
                 cell->CloseEdit(true);
             else if (!(cell->m_pGrid && cell->m_pGrid->EditRightButton(cell->m_nX, cell->m_nY)))
                 cell->CloseEdit(true);
+            if (!s_ActiveRect.PtInRect(at) && s_pActiveCell == cell && cell->m_pEdit)
+                return 1;
         }
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);

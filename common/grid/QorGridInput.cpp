@@ -2,6 +2,8 @@
 // mouse events to the cells, the key navigation between cells and the
 // selection list.
 #include "QorGrid.h"
+#include <unordered_set>
+#include <vector>
 #include <utility>
 
 // ---- hit test ----------------------------------------------------------------------
@@ -180,6 +182,17 @@ void CQorGrid::OnComboBox()
         cell->OnComboBox();
 }
 
+void CQorGrid::OnComboBoxSelChange()
+{
+    CQorGridCell::SetComboChanged(true);
+    // The cell whose list is open: the active one, else the one remembered.
+    CQorGridCell* cell = CQorGridCell::GetActiveCell();
+    if (!cell || cell->GetParent() != this)
+        cell = GetCellPointer(m_ComboCell.x, m_ComboCell.y);
+    if (cell)
+        cell->OnComboBox();
+}
+
 // ---- key navigation ----------------------------------------------------------------
 
 int CQorGrid::I_DisplayOfRow(int x) const
@@ -314,19 +327,37 @@ void CQorGrid::GetSelectedCells(CArray<CPoint, CPoint>* cells)
         cells->Copy(m_Selection);
 }
 
+std::vector<int> CQorGrid::I_SelectedLines() const
+{
+    std::vector<int> lines;
+    std::unordered_set<int> listed;
+    for (INT_PTR i = 0; i < m_Selection.GetSize(); ++i)
+        if (listed.insert(m_Selection.GetAt(i).y).second)
+            lines.push_back(m_Selection.GetAt(i).y);
+    return lines;
+}
+
 void CQorGrid::GetSelectedLines(CWordArray* lines)
 {
     if (!lines)
         return;
     lines->RemoveAll();
-    for (INT_PTR i = 0; i < m_Selection.GetSize(); ++i) {
-        const WORD line = (WORD)m_Selection.GetAt(i).y;
-        bool listed = false;
-        for (INT_PTR k = 0; k < lines->GetSize() && !listed; ++k)
-            listed = lines->GetAt(k) == line;
-        if (!listed)
-            lines->Add(line);
-    }
+    // Nothing when a line does not fit into a word, rather than a wrong one.
+    const std::vector<int> selected = I_SelectedLines();
+    for (int line : selected)
+        if (line < 0 || line > 0xFFFF)
+            return;
+    for (int line : selected)
+        lines->Add((WORD)line);
+}
+
+void CQorGrid::GetSelectedLines(CDWordArray* lines)
+{
+    if (!lines)
+        return;
+    lines->RemoveAll();
+    for (int line : I_SelectedLines())
+        lines->Add((DWORD)line);
 }
 
 void CQorGrid::SelectLine(int y, bool forward, bool clearOthers)

@@ -35,7 +35,7 @@ void CQorGrid::SwapRow(int x1, int x2)
         b->SetFlag(QGF_CHANGED, true);
     }
     if (p2 < m_XOrder.GetSize()) {
-        const WORD entry = m_XOrder.GetAt(p1);
+        const int entry = m_XOrder.GetAt(p1);
         m_XOrder.SetAt(p1, m_XOrder.GetAt(p2));
         m_XOrder.SetAt(p2, entry);
     }

@@ -8,75 +8,149 @@
 
 // ---- display orders -----------------------------------------------------------
 
-void CQorGrid::GetXCellOrder(CWordArray* order)
+namespace {
+// The order into a word array only when every index fits; a grid beyond
+// 65,535 lines leaves the word form empty rather than show lines twice.
+void CopyOrder(const CArray<int, int>& from, CWordArray* to)
+{
+    if (!to)
+        return;
+    to->RemoveAll();
+    for (INT_PTR i = 0; i < from.GetSize(); ++i)
+        if (from.GetAt(i) < 0 || from.GetAt(i) > 0xFFFF)
+            return;
+    to->SetSize(from.GetSize());
+    for (INT_PTR i = 0; i < from.GetSize(); ++i)
+        to->SetAt(i, (WORD)from.GetAt(i));
+}
+
+void CopyOrder(const CArray<int, int>& from, CDWordArray* to)
+{
+    if (!to)
+        return;
+    to->SetSize(from.GetSize());
+    for (INT_PTR i = 0; i < from.GetSize(); ++i)
+        to->SetAt(i, (DWORD)from.GetAt(i));
+}
+} // namespace
+
+void CQorGrid::I_BuildXOrder()
 {
     // Entry p: the first row whose title cell claims display position p; a
     // position nobody claims is left out.
     m_XOrder.RemoveAll();
     int count = m_bFlip ? GetRows() : GetCols();
     if (m_Lines.GetSize() > 0) {
-        std::vector<int> display((size_t)count, -1);
+        // The first row per claimed position, found in one pass.
+        std::vector<int> first((size_t)count, -1);
         for (int i = 0; i < count; ++i) {
             CQorGridCell* cell = m_bFlip ? GetStoredCell(0, i) : GetStoredCell(i, 0);
-            if (cell)
-                display[(size_t)i] = cell->GetDisplayX();
+            if (!cell)
+                continue;
+            const int p = cell->GetDisplayX();
+            if (p >= 0 && p < count && first[(size_t)p] < 0)
+                first[(size_t)p] = i;
         }
         for (int p = 0; p < count; ++p)
-            for (int i = 0; i < count; ++i)
-                if (display[(size_t)i] == p) {
-                    m_XOrder.Add((WORD)i);
-                    break;
-                }
+            if (first[(size_t)p] >= 0)
+                m_XOrder.Add(first[(size_t)p]);
     }
-    if (order)
-        order->Copy(m_XOrder);
 }
 
-void CQorGrid::GetYCellOrder(CWordArray* order)
+void CQorGrid::I_BuildYOrder()
 {
     // Lines by the top of their row-0 cell; a line without that cell counts
     // with the heights of the lines before it. Equal tops keep index order.
     int count = m_bFlip ? GetCols() : GetRows();
     std::vector<int> top((size_t)count, 0);
     int sum = 0;
+    bool ascending = true;
     for (int i = 0; i < count; ++i) {
         CQorGridCell* cell = m_bFlip ? GetStoredCell(i, 0) : GetStoredCell(0, i);
         top[(size_t)i] = cell ? cell->GetPosY() : sum;
         sum += m_bFlip ? m_Widths.GetAt(i) : m_Heights.GetAt(i);
+        ascending = ascending && (i == 0 || top[(size_t)i - 1] <= top[(size_t)i]);
     }
     std::vector<int> index((size_t)count);
     std::iota(index.begin(), index.end(), 0);
-    std::stable_sort(index.begin(), index.end(), [&](int a, int b) { return top[(size_t)a] < top[(size_t)b]; });
-    m_YOrder.RemoveAll();
-    for (int i : index)
-        m_YOrder.Add((WORD)i);
-    if (order)
-        order->Copy(m_YOrder);
+    if (!ascending)
+        std::stable_sort(index.begin(), index.end(), [&](int a, int b) { return top[(size_t)a] < top[(size_t)b]; });
+    m_YOrder.SetSize(count);
+    m_YDisplay.SetSize(count);
+    for (int p = 0; p < count; ++p) {
+        m_YOrder.SetAt(p, index[(size_t)p]);
+        m_YDisplay.SetAt(index[(size_t)p], p);
+    }
 }
 
-bool CQorGrid::SetXCellOrder(CWordArray* order, bool redraw)
+void CQorGrid::GetXCellOrder(CWordArray* order)
 {
-    int rows = GetCols();
+    I_BuildXOrder();
+    CopyOrder(m_XOrder, order);
+}
+
+void CQorGrid::GetXCellOrder(CDWordArray* order)
+{
+    I_BuildXOrder();
+    CopyOrder(m_XOrder, order);
+}
+
+void CQorGrid::GetYCellOrder(CWordArray* order)
+{
+    I_BuildYOrder();
+    CopyOrder(m_YOrder, order);
+}
+
+void CQorGrid::GetYCellOrder(CDWordArray* order)
+{
+    I_BuildYOrder();
+    CopyOrder(m_YOrder, order);
+}
+
+namespace {
+template <class ARRAY> bool IsRowPermutation(ARRAY* order, int rows)
+{
     if (!order || order->GetSize() != rows)
         return false;
     std::vector<bool> seen((size_t)rows, false);
     for (int p = 0; p < rows; ++p) {
-        int x = order->GetAt(p);
-        if (x >= rows || seen[(size_t)x])
+        const long long x = (long long)order->GetAt(p);
+        if (x < 0 || x >= rows || seen[(size_t)x])
             return false;
         seen[(size_t)x] = true;
     }
+    return true;
+}
+} // namespace
+
+bool CQorGrid::SetXCellOrder(CWordArray* order, bool redraw)
+{
+    if (!IsRowPermutation(order, GetCols()))
+        return false;
+    CDWordArray wide;
+    wide.SetSize(order->GetSize());
+    for (INT_PTR i = 0; i < order->GetSize(); ++i)
+        wide.SetAt(i, order->GetAt(i));
+    return SetXCellOrder(&wide, redraw);
+}
+
+bool CQorGrid::SetXCellOrder(CDWordArray* order, bool redraw)
+{
+    int rows = GetCols();
+    if (!IsRowPermutation(order, rows))
+        return false;
     int left = 0;
+    m_XOrder.SetSize(rows);
     for (int p = 0; p < rows; ++p) {
-        int x = order->GetAt(p);
+        int x = (int)order->GetAt(p);
         for (int y = 0; y < m_Lines.GetSize(); ++y)
             if (CQorGridCell* cell = m_Lines.GetAt(y)->GetCellPointer(x)) {
                 cell->SetDisplayX(p);
                 cell->SetCellPosX(left);
             }
         left += m_Widths.GetAt(x);
+        m_XOrder.SetAt(p, x);
     }
-    m_XOrder.Copy(*order);
     if (redraw)
         Redraw();
     return true;
@@ -84,14 +158,19 @@ bool CQorGrid::SetXCellOrder(CWordArray* order, bool redraw)
 
 void CQorGrid::GetRealCellPos(int& x, int& y)
 {
-    auto find = [](const CWordArray& order, int value) {
+    auto find = [](const CArray<int, int>& order, int value) {
         for (int i = 0; i < order.GetSize(); ++i)
             if (order.GetAt(i) == value)
                 return i;
         return -1;
     };
     x = find(m_XOrder, x);
-    y = find(m_YOrder, y);
+    // The line's display position from the inverse table where it agrees.
+    if (y >= 0 && y < m_YDisplay.GetSize() && m_YDisplay.GetSize() == m_YOrder.GetSize() &&
+        m_YOrder.GetAt(m_YDisplay.GetAt(y)) == y)
+        y = m_YDisplay.GetAt(y);
+    else
+        y = find(m_YOrder, y);
 }
 
 void CQorGrid::GetCellIdByPos(int& x, int& y)
@@ -173,11 +252,7 @@ CQorGridCell* CQorGrid::CreateVirtualCell(int x, int y)
                 break;
             }
     if (m_YOrder.GetSize() >= GetRows())
-        for (int p = 0; p < m_YOrder.GetSize(); ++p)
-            if (m_YOrder.GetAt(p) == y) {
-                displayY = p;
-                break;
-            }
+        displayY = I_DisplayOfLine(y);
     int left = 0, top = 0;
     for (int p = 0; p < displayX; ++p)
         left += m_Widths.GetAt(MapDisplayRow(p));

@@ -55,6 +55,9 @@ int CQorGrid::I_LinePos(int p) const
 
 int CQorGrid::I_DisplayOfLine(int y) const
 {
+    if (y >= 0 && y < m_YDisplay.GetSize() && m_YDisplay.GetSize() == m_YOrder.GetSize() &&
+        m_YOrder.GetAt(m_YDisplay.GetAt(y)) == y)
+        return m_YDisplay.GetAt(y);
     for (INT_PTR k = m_YOrder.GetSize() - 1; k >= 0; --k)
         if (m_YOrder.GetAt(k) == y)
             return (int)k;
@@ -281,10 +284,11 @@ void CQorGrid::InternRedraw()
     GetYCellOrder(nullptr);
     CRect drawing;
     m_pGridWnd->GetClientRect(&drawing);
-    for (int y = 0; y < GetRows(); ++y) {
+    for (int y = 0, top = 0; y < GetRows(); ++y) {
         int p = MapDisplayLine(y);
         if (p >= 0 && p < m_Lines.GetSize())
-            m_Lines.GetAt(p)->Redraw(drawing, y);
+            m_Lines.GetAt(p)->Redraw(drawing, y, top);
+        top += m_Heights.GetAt(p);
     }
     SupplyScrollBars(false);
     I_LayoutWindows(true);
@@ -322,7 +326,7 @@ void CQorGrid::RecalcCellLayout(int x, int y)
         for (INT_PTR i = 0; i < m_FitLines.GetSize(); ++i)
             listed = listed || m_FitLines.GetAt(i) == y;
         if (!listed)
-            m_FitLines.Add((WORD)y);
+            m_FitLines.Add(y);
     }
     if (CQorGridCell* cell = GetCellPointerEx(x, y))
         cell->SetCellText();
@@ -341,7 +345,7 @@ void CQorGrid::I_RefitLines(bool keep, bool writeCells)
 {
     if (!m_bAutofitLines || m_FitLines.GetSize() == 0)
         return;
-    CWordArray stay;
+    CArray<int, int> stay;
     for (INT_PTR i = 0; i < m_FitLines.GetSize(); ++i) {
         const int line = m_FitLines.GetAt(i);
         if (line >= GetRows())
@@ -349,7 +353,7 @@ void CQorGrid::I_RefitLines(bool keep, bool writeCells)
         // The title line of a list grid keeps its height; hidden lines stay
         // hidden.
         if ((line == 0 && m_bListGridAutomation) || m_Heights.GetAt(line) == 0) {
-            stay.Add((WORD)line);
+            stay.Add(line);
             continue;
         }
         bool missing = false, any = false;
@@ -372,7 +376,7 @@ void CQorGrid::I_RefitLines(bool keep, bool writeCells)
             SetCellHeight(line, height);
         else
             m_Heights.SetAt(line, (WORD)height);
-        stay.Add((WORD)line);
+        stay.Add(line);
     }
     if (keep)
         m_FitLines.Copy(stay);
@@ -410,10 +414,11 @@ void CQorGrid::UpdateEx()
     I_RefitLines(true, false);
     CRect drawing;
     m_pGridWnd->GetClientRect(&drawing);
-    for (int y = 0; y < GetRows(); ++y) {
+    for (int y = 0, top = 0; y < GetRows(); ++y) {
         int p = MapDisplayLine(y);
         if (p >= 0 && p < m_Lines.GetSize())
-            m_Lines.GetAt(p)->Redraw(drawing, y);
+            m_Lines.GetAt(p)->Redraw(drawing, y, top);
+        top += m_Heights.GetAt(p);
     }
     SupplyScrollBars(false);
     I_LayoutWindows(false);

@@ -81,7 +81,7 @@ void CQorGrid::ShrinkToFit(int x1, int y1, int x2, int y2, int minimum)
 
 namespace {
 // The display positions after the one of index, through a complete order.
-int DisplayOf(const CWordArray& order, int count, int index)
+int DisplayOf(const CArray<int, int>& order, int count, int index)
 {
     if (order.GetSize() >= count)
         for (INT_PTR p = 0; p < order.GetSize(); ++p)
@@ -339,9 +339,11 @@ void CQorGrid::CheckDragEndCell(CPoint screenPoint, CQorGridCell* dragged)
         row = MapDisplayRow(GetPreviousNonHiddenX(DisplayOf(m_XOrder, GetCols(), row)));
     const int from = DisplayOf(m_XOrder, GetCols(), row), to = DisplayOf(m_XOrder, GetCols(), m_DropTarget.x);
     if (from != to && m_XOrder.GetSize() >= GetCols()) {
-        CWordArray order;
-        order.Copy(m_XOrder);
-        const WORD moved = order.GetAt(from);
+        CDWordArray order;
+        order.SetSize(m_XOrder.GetSize());
+        for (INT_PTR i = 0; i < m_XOrder.GetSize(); ++i)
+            order.SetAt(i, (DWORD)m_XOrder.GetAt(i));
+        const DWORD moved = order.GetAt(from);
         order.RemoveAt(from);
         order.InsertAt(to, moved);
         SetXCellOrder(&order, false);

@@ -54,6 +54,27 @@ std::string SortKey(const CString& text, int line, int digits)
     return key;
 }
 
+// The grid's decimal character as the number reader takes it (0: the
+// user's locale's).
+char DecimalOf(const CString& decimal)
+{
+    const std::string separator = decimal.IsEmpty() ? std::string() : Ansi(decimal.Left(1));
+    return separator.size() == 1 ? separator[0] : 0;
+}
+
+// A number key in the comparators' plain form ("." as the separator), read
+// with the grid's decimal character; "1,5" in a German grid is one and a half.
+CString NumberText(const CString& text, const CString& decimal)
+{
+    const double value = CNoxGrid::_I_ReadNumber(Ansi(text).c_str(), DecimalOf(decimal));
+    char number[40];
+    snprintf(number, sizeof(number), "%.17g", value);
+    for (char* c = number; *c; ++c)
+        if (*c == ',')
+            *c = '.';
+    return CString(number);
+}
+
 int LineOfKey(const char* key)
 {
     return atoi(key + strlen(key) + 1);
@@ -83,6 +104,10 @@ void CQorGrid::I_SortLines(int x, EnSortKey kind, bool ascending)
         AfxThrowInvalidArgException();
 
     std::vector<std::string> keys;
+    // Numbers are read once per line and sorted as numbers, in the order of
+    // the number comparator; a line's place among equal numbers is kept.
+    std::vector<std::pair<double, int>> numbers;
+    const char decimal = DecimalOf(m_strDecimal);
     std::vector<bool> chained((size_t)n, false);
     std::map<int, std::vector<int>> groups;
     for (int y = frozen; y < n; ++y) {
@@ -92,23 +117,34 @@ void CQorGrid::I_SortLines(int x, EnSortKey kind, bool ascending)
             continue;
         // Dates as "YYYY.MM.DD-hh:mm:ss": their text order is date order.
         const CString text = JoinedText(cell);
-        keys.push_back(SortKey(kind == I_SORTKEY_DATE ? dates.ConvertToReverse(text) : text, y, digits));
+        if (kind == I_SORTKEY_NUMBER)
+            numbers.emplace_back(CNoxGrid::_I_ReadNumber(Ansi(text).c_str(), decimal), y);
+        else
+            keys.push_back(SortKey(kind == I_SORTKEY_DATE ? dates.ConvertToReverse(text) : text, y, digits));
         const int target = cell->GetChainTarget();
         if (target >= 0) {
             chained[(size_t)y] = true;
             groups[target].push_back(y);
         }
     }
-    std::vector<const char*> order;
-    for (const std::string& key : keys)
-        order.push_back(key.c_str());
-    if (!order.empty())
-        qsort(order.data(), order.size(), sizeof(const char*),
-              kind == I_SORTKEY_NUMBER ? &CNoxGrid::_I_compareNumber : &CNoxGrid::_I_compareText);
+    std::vector<int> lines;
+    if (kind == I_SORTKEY_NUMBER) {
+        std::stable_sort(numbers.begin(), numbers.end(),
+                         [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
+        for (const auto& number : numbers)
+            lines.push_back(number.second);
+    } else {
+        std::vector<const char*> order;
+        for (const std::string& key : keys)
+            order.push_back(key.c_str());
+        if (!order.empty())
+            qsort(order.data(), order.size(), sizeof(const char*), &CNoxGrid::_I_compareText);
+        for (const char* key : order)
+            lines.push_back(LineOfKey(key));
+    }
 
     std::vector<int> sorted;
-    for (const char* key : order) {
-        const int y = LineOfKey(key);
+    for (const int y : lines) {
         if (chained[(size_t)y])
             continue;
         sorted.push_back(y);
@@ -302,7 +338,8 @@ void CQorGrid::RangeSort(int x, int y1, int y2, int method, bool ascending, bool
         std::vector<std::string> keys;
         for (int y : lines) {
             CQorGridCell* cell = GetStoredCell(x, y);
-            keys.push_back(SortKey(cell ? JoinedText(cell) : CString(), y, digits));
+            const CString text = cell ? JoinedText(cell) : CString();
+            keys.push_back(SortKey(method == 1 ? NumberText(text, m_strDecimal) : text, y, digits));
         }
         std::vector<const char*> order;
         for (const std::string& key : keys)

@@ -106,4 +106,9 @@ protected:
     CNoxArray<FILTERINFO> m_Filters;
     CNoxArray<FILTERINFO> m_FilterTypes;
     CFont m_FilterFont;
+    // The template's client size and control rectangles, from which the
+    // controls follow the window's size (I_Layout).
+    CSize m_TemplateClient = CSize(0, 0);
+    CRect m_TemplateRects[5];
+    void I_Layout(int cx, int cy);
 };

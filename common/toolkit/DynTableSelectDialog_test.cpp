@@ -195,6 +195,54 @@ TEST(DynTableSelectDialog, WithoutATableItOpensEmptyAndReturnsMinusOne)
     EXPECT_EQ(-1, dlg.GetSelectedItem());
 }
 
+// At its opening size and after a resize the list and the buttons fill the
+// window: the margins of the template stay at the right and the bottom.
+TEST(DynTableSelectDialog, TheListAndTheButtonsFollowTheWindowsSize)
+{
+    CQORStringTable table;
+    Fill(table, {L"Gr\u00F6\u00DFe", L"Wert"}, {{L"L\u00E4nge", L"1"}, {L"Breite", L"2"}});
+    CDynTableSelectDialog dlg(L"Tabellenauswahl", L"Bitte eine Zeile w\u00E4hlen", &table, nullptr, true);
+    bool done = false;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        CRect client, grid, ok, cancel, csv;
+        dlg.GetClientRect(&client);
+        auto place = [&](CWnd* w, CRect& r) {
+            ASSERT_TRUE(w && w->GetSafeHwnd());
+            w->GetWindowRect(&r);
+            dlg.ScreenToClient(&r);
+        };
+        place(dlg.GetGrid(), grid);
+        place(dlg.GetDlgItem(IDOK), ok);
+        place(dlg.GetDlgItem(IDCANCEL), cancel);
+        place(dlg.GetDlgItem(1061), csv);
+        EXPECT_LT(client.right - grid.right, 20) << "the list reaches the right edge";
+        EXPECT_LT(client.bottom - grid.bottom, 60) << "the list reaches down to the buttons";
+        EXPECT_LT(grid.bottom, ok.top) << "the list ends above the buttons";
+        EXPECT_LT(client.right - cancel.right, 20);
+        EXPECT_LT(client.bottom - cancel.bottom, 20);
+        EXPECT_EQ(ok.top, cancel.top);
+        EXPECT_LT(ok.right, cancel.left);
+        EXPECT_EQ(csv.top, ok.top + 2) << "as in the template";
+        EXPECT_LT(csv.left, 20);
+    };
+    RunModal(dlg, {[&] { return Filled(dlg, 3); },
+                   [&] {
+                       CRect window;
+                       dlg.GetWindowRect(&window);
+                       EXPECT_EQ(1024, window.Width());
+                       EXPECT_EQ(500, window.Height());
+                       check("at the opening size");
+                       EXPECT_TRUE(Snapshot(dlg, "tableselect_layout.bmp"));
+                       dlg.SetWindowPos(nullptr, 0, 0, 700, 420, SWP_NOMOVE | SWP_NOZORDER);
+                       check("made smaller");
+                       Press(dlg, IDCANCEL);
+                       return true;
+                   }},
+             &done);
+    EXPECT_TRUE(done);
+}
+
 // The export that the Linux side reads back with python's csv module after
 // iconv from code page 1252, into the folder KELMIO_TABLECSV_SAMPLE names.
 TEST(TableCsvSample, Write)

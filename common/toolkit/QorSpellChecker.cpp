@@ -2,6 +2,9 @@
 #include "StringHelper.h"
 #include "XFile.h"
 #include "XMemFile.h"
+#include "AfxCodePage.h"
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,25 +33,69 @@ CString NextToken(CString& rest)
     return token;
 }
 
-// The file's lines, as the three file kinds read them: to the very end, so a
-// last line without line feed is read whole, also when it is one character.
-bool ReadLines(CString path, CNoxArray<CString>& lines)
+// The file's lines as bytes: to the very end, so a last line without line
+// feed is read whole, also when it is one character; carriage returns are
+// dropped.
+bool ReadByteLines(const CString& path, std::vector<std::string>& lines)
 {
     CXMemFile file;
     if (!file.Load(path))
         return false;
-    while (!file.GetEOF())
-        lines.Add(file.ReadLine());
+    const char* data = (const char*)file.GetBuffer();
+    const int size = file.GetBufferSize();
+    std::string line;
+    for (int i = 0; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (size > 0 && data[size - 1] != '\n')
+        lines.push_back(line);
     return true;
+}
+
+// The lines read with the files' code page.
+bool ReadLines(const CString& path, UINT codePage, CNoxArray<CString>& lines)
+{
+    std::vector<std::string> bytes;
+    if (!ReadByteLines(path, bytes))
+        return false;
+    for (const std::string& line : bytes)
+        lines.Add(CString(AfxCodePageToWide(line.data(), (int)line.size(), codePage)));
+    return true;
+}
+
+// The code page that an affix file's "SET" line names; UTF-8 without one
+// or for a name not known.
+UINT CodePageOfAffixFile(const CString& path)
+{
+    std::vector<std::string> lines;
+    if (!ReadByteLines(path, lines))
+        return CP_UTF8;
+    for (const std::string& line : lines)
+        if (line.compare(0, 4, "SET ") == 0 || line.compare(0, 4, "SET\t") == 0) {
+            const UINT codePage = CStringHelper::CodePageOfCharset(CString(line.substr(4).c_str()));
+            return codePage ? codePage : CP_UTF8;
+        }
+    return CP_UTF8;
 }
 
 } // namespace
 
-CQorSpellChecker::CQorSpellChecker() : m_sKeyList(L"qwertzuiop\u00FC|asdfghjkl\u00F6\u00E4|yxcvbnm"), m_bCacheEnabled(true) {}
+CQorSpellChecker::CQorSpellChecker()
+    : m_sKeyList(L"qwertzuiop\u00FC|asdfghjkl\u00F6\u00E4|yxcvbnm"), m_bCacheEnabled(true), m_nFileCodePage(CP_UTF8)
+{
+}
 
 bool CQorSpellChecker::Open(CString affixFile, CString dictionaryFile, CString userDictionaryFile)
 {
     Close();
+    // Both files are read in the code page the affix file declares.
+    m_nFileCodePage = CodePageOfAffixFile(affixFile);
     m_sUserDictionaryPath = userDictionaryFile;
     if (I_LoadDic(dictionaryFile) && I_LoadAffix(affixFile)) {
         I_LoadUserDic();
@@ -85,7 +132,7 @@ bool CQorSpellChecker::I_LoadDic(CString path)
     m_sLoadedName.Empty();
     m_Dictionary.RemoveAll();
     CNoxArray<CString> lines;
-    if (!ReadLines(path, lines))
+    if (!ReadLines(path, m_nFileCodePage, lines))
         return false;
     for (int i = 0; i < lines.GetSize(); i++) {
         CString line = lines[i];
@@ -112,7 +159,7 @@ bool CQorSpellChecker::I_LoadAffix(CString path)
     m_AffixFlags.RemoveAll();
     m_RuleLists.RemoveAll();
     CNoxArray<CString> lines;
-    if (!ReadLines(path, lines))
+    if (!ReadLines(path, m_nFileCodePage, lines))
         return false;
     CString block;
     bool cross = false;
@@ -191,7 +238,8 @@ void CQorSpellChecker::I_LoadUserDic()
     if (m_sUserDictionaryPath.IsEmpty())
         return;
     CNoxArray<CString> lines;
-    if (!ReadLines(m_sUserDictionaryPath, lines))
+    // Code page 1252, as AddUserDictionaryEntry writes it.
+    if (!ReadLines(m_sUserDictionaryPath, 1252, lines))
         return;
     for (int i = 0; i < lines.GetSize(); i++)
         if (!lines[i].IsEmpty())

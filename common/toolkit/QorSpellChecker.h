@@ -82,4 +82,6 @@ protected:
     CString m_sCompoundEnd;
     CString m_sOnlyInCompound;
     bool m_bCacheEnabled;
+    // The code page of the dictionary and affix files (the affix file's SET).
+    UINT m_nFileCodePage;
 };

@@ -59,7 +59,7 @@ TEST_F(SpellTest, DictionaryLines)
     ASSERT_EQ(2, dic.GetSize());
     EXPECT_EQ(CString(L"Haus"), dic[0].word);
     EXPECT_EQ(CString(L"AB"), dic[0].flags);
-    // UTF-8 read byte for byte, repaired.
+    // Read as UTF-8, the default without a SET line.
     EXPECT_EQ(CString(L"T\u00FCr"), dic[1].word);
     EXPECT_TRUE(checker.Spell(L"Haus", true));
     EXPECT_FALSE(checker.Spell(L"Maus", true));
@@ -118,7 +118,7 @@ TEST_F(SpellTest, AffixBlocksCommentsAndReplacements)
     CNoxArray<CQorSpellChecker::ReplaceInfo> rep = checker.GetReplacements();
     ASSERT_EQ(2, rep.GetSize());
     EXPECT_EQ(CString(L"ss"), rep[0].from);
-    EXPECT_EQ(CString(L"\x00C3\x009F"), rep[0].to); // not repaired
+    EXPECT_EQ(CString(L"\u00DF"), rep[0].to) << "the affix file is read as UTF-8";
     EXPECT_EQ(CString(L"a e"), rep[1].to);
 }
 
@@ -188,4 +188,27 @@ TEST(SpellFixture, WriteRejectedWords)
             rejected += word + "\n";
     }
     ASSERT_TRUE(coretest::WriteAll(out, rejected));
+}
+
+// The distribution's German dictionary (hunspell-de-de, UTF-8 by its SET
+// line): words with umlauts and "ß" are accepted, misspelt ones refused.
+// ("Strasse" is left out: the loose suffix rules take it from "Strass".)
+TEST(SpellDebianGerman, UmlautWordsOfTheSystemDictionary)
+{
+    const CString aff = L"Z:\\usr\\share\\hunspell\\de_DE.aff", dic = L"Z:\\usr\\share\\hunspell\\de_DE.dic";
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(dic)) << "hunspell-de-de is installed with the tools";
+    CQorSpellChecker checker;
+    ASSERT_TRUE(checker.Open(aff, dic, CString()));
+    struct Case
+    {
+        const wchar_t* word;
+        bool ok;
+    } cases[] = {
+        {L"Gr\u00F6\u00DFe", true},  {L"\u00D6l", true},        {L"\u00C4pfel", true},     {L"\u00DCbel", true},
+        {L"Stra\u00DFe", true},      {L"\u00C4rger", true},     {L"M\u00FCller", true},    {L"s\u00FC\u00DF", true},
+        {L"Gr\u00F6sse", false},     {L"Oel", false},           {L"\u00C4pfle", false},    {L"\u00DCbbel", false},
+        {L"Gr\u00F6\u00DFeq", false},   {L"\u00C4pful", false},     {L"Gr\u00F6se", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ok, checker.Spell(c.word, true)) << c.word;
 }

@@ -2,6 +2,8 @@
 #include "OwnedWorker.h"
 #include "NoxSystemConfig.h"
 #include <algorithm>
+#include <climits>
+#include <cwchar>
 
 class CWindowPositionManager::CWindowPositionManagerImpl
 {
@@ -101,6 +103,52 @@ void CWindowPositionManager::ParsePlacement(CString text, WINDOWPLACEMENT& p)
     p.rcNormalPosition.bottom = values[9];
 }
 
+bool CWindowPositionManager::ReadPlacement(CString text, WINDOWPLACEMENT& p)
+{
+    // Ten whole numbers separated by commas, nothing else.
+    int values[10] = {};
+    for (int i = 0; i < 10; ++i) {
+        int comma = text.Find(L',');
+        if ((comma < 0) != (i == 9))
+            return false;
+        CString part = comma >= 0 ? text.Left(comma) : text;
+        text = comma >= 0 ? text.Mid(comma + 1) : CString();
+        part.Trim();
+        if (part.IsEmpty())
+            return false;
+        wchar_t* end = nullptr;
+        const long long value = wcstoll(part, &end, 10);
+        if (!end || *end != 0 || value < INT_MIN || value > INT_MAX)
+            return false;
+        values[i] = (int)value;
+    }
+    // A hidden window, or a show command Windows does not know, would leave
+    // the user without the window.
+    if (values[1] < SW_SHOWNORMAL || values[1] > SW_FORCEMINIMIZE)
+        return false;
+    // An empty or inverted rectangle, or one beyond any desktop.
+    const int left = values[6], top = values[7], right = values[8], bottom = values[9];
+    const int kLimit = 32767;
+    if (right <= left || bottom <= top || left < -kLimit || top < -kLimit || right > kLimit || bottom > kLimit)
+        return false;
+    ParsePlacement(CString(), p);
+    p.flags = (UINT)values[0] & (WPF_SETMINPOSITION | WPF_RESTORETOMAXIMIZED | WPF_ASYNCWINDOWPLACEMENT);
+    p.showCmd = (UINT)values[1];
+    // A window closed while minimised comes back normal.
+    if (p.showCmd == SW_SHOWMINIMIZED || p.showCmd == SW_MINIMIZE || p.showCmd == SW_SHOWMINNOACTIVE ||
+        p.showCmd == SW_FORCEMINIMIZE)
+        p.showCmd = SW_SHOWNORMAL;
+    p.ptMinPosition.x = values[2];
+    p.ptMinPosition.y = values[3];
+    p.ptMaxPosition.x = values[4];
+    p.ptMaxPosition.y = values[5];
+    p.rcNormalPosition.left = left;
+    p.rcNormalPosition.top = top;
+    p.rcNormalPosition.right = right;
+    p.rcNormalPosition.bottom = bottom;
+    return true;
+}
+
 bool CWindowPositionManager::Save(CWnd* window)
 {
     if (!window || !window->GetSafeHwnd())
@@ -136,7 +184,8 @@ bool CWindowPositionManager::Load(CWnd* window, bool bringToScreen)
     if (text.IsEmpty())
         return false;
     WINDOWPLACEMENT p = {};
-    ParsePlacement(text, p);
+    if (!ReadPlacement(text, p))
+        return false;
     if (!m_pImpl->m_bResize) {
         CRect current;
         window->GetWindowRect(&current);

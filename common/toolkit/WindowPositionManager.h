@@ -46,6 +46,11 @@ public:
     // (missing or invalid values read as 0).
     static CString FormatPlacement(const WINDOWPLACEMENT& placement);
     static void ParsePlacement(CString text, WINDOWPLACEMENT& placement);
+    // The record of a text that Load may apply: false for a damaged text
+    // (not ten whole numbers), a hidden or unknown show command, and an
+    // empty, inverted or far-off rectangle. A minimised placement is read as
+    // a normal one.
+    static bool ReadPlacement(CString text, WINDOWPLACEMENT& placement);
 
 protected:
     static void DeleteImpl(CWindowPositionManagerImpl* impl);

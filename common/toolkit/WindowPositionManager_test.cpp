@@ -115,6 +115,70 @@ TEST_F(PlacementTest, AbsentEntryAndMissingWindowGiveFalse)
     EXPECT_FALSE(m.Save(&empty));
 }
 
+// A damaged entry is ignored: the window stays visible where and as large as
+// it was, and Load says that nothing was restored.
+TEST_F(PlacementTest, DamagedEntriesLeaveTheWindowVisibleAndItsSize)
+{
+    const wchar_t* damaged[] = {
+        L"garbage",
+        L"",
+        L"0,0,0,0,0,0,50,60,350,340",          // hidden
+        L"0,1,0,0,0,0,350,340,50,60",          // inverted
+        L"0,1,0,0,0,0,50,60,50,60",            // empty
+        L"0,1,0,0,0,0,50,60,350",              // nine values
+        L"0,1,0,0,0,0,50,60,350,340,7",        // eleven values
+        L"0,1,0,0,0,0,50,60,350,34x",          // not a number
+        L"0,1,0,0,0,,50,60,350,340",           // empty value
+        L"0,99,0,0,0,0,50,60,350,340",         // unknown show command
+        L"0,-3,0,0,0,0,50,60,350,340",         // negative show command
+        L"0,1,0,0,0,0,50,60,99999999,340",     // beyond any desktop
+        L"0,1,0,0,0,0,50,60,4294967646,340",   // beyond int
+    };
+    window.ShowWindow(SW_SHOWNORMAL);
+    for (const wchar_t* text : damaged) {
+        window.MoveWindow(120, 90, 400, 300);
+        TestApp()->WriteProfileString(L"PlacementTest", L"Kaputt", text);
+        WINDOWPLACEMENT read = {};
+        EXPECT_FALSE(CWindowPositionManager::ReadPlacement(text, read)) << text;
+        CWindowPositionManager loader(L"PlacementTest", L"Kaputt");
+        EXPECT_FALSE(loader.Load(&window, true)) << text;
+        EXPECT_TRUE(window.IsWindowVisible()) << text;
+        EXPECT_FALSE(window.IsIconic()) << text;
+        CRect r;
+        window.GetWindowRect(&r);
+        EXPECT_EQ(CRect(120, 90, 520, 390), r) << text;
+    }
+}
+
+// A window closed while minimised comes back normal at its place.
+TEST_F(PlacementTest, AMinimisedPlacementComesBackNormal)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        UINT show;
+    } cases[] = {
+        {L"0,2,-32000,-32000,-1,-1,50,60,350,340", SW_SHOWNORMAL},
+        {L"0,6,-32000,-32000,-1,-1,50,60,350,340", SW_SHOWNORMAL},
+        {L"0,7,-32000,-32000,-1,-1,50,60,350,340", SW_SHOWNORMAL},
+        {L"0,1,-1,-1,-1,-1,50,60,350,340", SW_SHOWNORMAL},
+        {L"0,3,-1,-1,-1,-1,50,60,350,340", SW_SHOWMAXIMIZED},
+    };
+    for (const Case& c : cases) {
+        WINDOWPLACEMENT read = {};
+        ASSERT_TRUE(CWindowPositionManager::ReadPlacement(c.text, read)) << c.text;
+        EXPECT_EQ(c.show, read.showCmd) << c.text;
+        EXPECT_EQ(CRect(50, 60, 350, 340), CRect(read.rcNormalPosition)) << c.text;
+    }
+    window.ShowWindow(SW_SHOWNORMAL);
+    TestApp()->WriteProfileString(L"PlacementTest", L"Klein", cases[0].text);
+    CWindowPositionManager loader(L"PlacementTest", L"Klein");
+    ASSERT_TRUE(loader.Load(&window, false));
+    EXPECT_TRUE(window.IsWindowVisible());
+    EXPECT_FALSE(window.IsIconic());
+    EXPECT_EQ(CRect(50, 60, 350, 340), CRect(Placement().rcNormalPosition));
+}
+
 // The text that the registry check on the Linux side compares with
 // `wine reg query` (KELMIO_PLACEMENT_OUT names the file).
 TEST_F(PlacementTest, RegistryRecordForQuery)

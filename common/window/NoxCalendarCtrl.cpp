@@ -70,21 +70,44 @@ CNoxTime NoxCalendar::GetMonday(const CNoxTime& date)
     return AddSeconds(date, -(long long)back * DAY_SECONDS);
 }
 
+int NoxCalendar::GetCalendarWeekYear(const CNoxTime& date)
+{
+    // The year of the Thursday of the date's Monday-to-Sunday week.
+    int weekday = date.GetDayOfWeek();
+    int toThursday = 4 - (weekday == 0 ? 7 : weekday);
+    CNoxTime thursday(date.GetYear(), date.GetMonth(), date.GetDay(), 12, 0, 0);
+    thursday.AddDays(toThursday);
+    return thursday.GetYear();
+}
+
+bool NoxCalendar::GetCalendarWeekMonday(int weekYear, int week, CNoxTime& monday)
+{
+    if (week < 1 || week > GetSelectorWeeks(weekYear))
+        return false;
+    // Week 1 is the week of January 4.
+    CNoxTime day = GetMonday(CNoxTime(weekYear, 1, 4, 0, 0, 0));
+    day.AddDays((week - 1) * 7);
+    monday = day;
+    return true;
+}
+
+CString NoxCalendar::GetWeekTitle(const CNoxTime& date, const CString& weekLabel)
+{
+    // The week's own year: 01.01.2021 shows "2020 KW 53".
+    CString title;
+    title.Format(L"%.4d %s %d", GetCalendarWeekYear(date), (LPCWSTR)weekLabel, date.GetCalendarWeek());
+    return title;
+}
+
 bool NoxCalendar::MoveToCalendarWeek(const CNoxTime& from, int week, CNoxTime& result)
 {
-    CNoxTime t(from);
-    int steps = 54;
-    while (t.GetCalendarWeek() < week && steps > 0) {
-        t = AddSeconds(t, WEEK_SECONDS);
-        --steps;
-    }
-    while (t.GetCalendarWeek() > week && steps > 0) {
-        t = AddSeconds(t, -WEEK_SECONDS);
-        --steps;
-    }
-    if (t.GetCalendarWeek() != week)
+    // The week of the date's own week-year: 1 January 2021 lies in week 53
+    // of 2020, so its week 1 is the one of January 2020.
+    CNoxTime monday;
+    if (!GetCalendarWeekMonday(GetCalendarWeekYear(from), week, monday))
         return false;
-    result = t;
+    result = CNoxTime(monday.GetYear(), monday.GetMonth(), monday.GetDay(), from.GetHour(), from.GetMinute(),
+                      from.GetSecond());
     return true;
 }
 
@@ -454,7 +477,8 @@ bool CNoxCalendarCtrl::BuildSelectorMenu(CMenu& menu)
             second.AppendMenu(MF_STRING, ID_MONTH_FIRST + m, m_MonthNames[m]);
         secondLabel = m_strMonthLabel;
     } else {
-        int weeks = NoxCalendar::GetSelectorWeeks(m_DisplayTime.GetYear());
+        // The weeks of the week-year the shown week belongs to.
+        int weeks = NoxCalendar::GetSelectorWeeks(NoxCalendar::GetCalendarWeekYear(m_DisplayTime));
         for (int w = 1; w <= weeks; ++w) {
             CString text;
             text.Format(L"%d", w);

@@ -46,10 +46,17 @@ namespace NoxCalendar {
 CMN_API int GetSelectorWeeks(int year);
 // The Monday of the date's Monday-to-Sunday week, time of day kept.
 CMN_API CNoxTime GetMonday(const CNoxTime& date);
-// The date moved by whole weeks (forward while its week is smaller than the
-// target, then back while it is greater, 54 steps at most); false, and the
-// result untouched, when the steps run out.
+// The year the date's calendar week belongs to: the year of that week's
+// Thursday (1 January 2021 belongs to week 53 of 2020).
+CMN_API int GetCalendarWeekYear(const CNoxTime& date);
+// The Monday (00:00) of the calendar week of a week-year; false, monday
+// untouched, for a week the year does not have.
+CMN_API bool GetCalendarWeekMonday(int weekYear, int week, CNoxTime& monday);
+// The Monday of the given week of the date's week-year, the date's time of
+// day kept; false, and the result untouched, for a week that year lacks.
 CMN_API bool MoveToCalendarWeek(const CNoxTime& from, int week, CNoxTime& result);
+// The week view's title: "%.4d <label> %d", the week-year and the week.
+CMN_API CString GetWeekTitle(const CNoxTime& date, const CString& weekLabel);
 // The date in another year or month, the day limited to that month's days.
 CMN_API CNoxTime WithYearMonth(const CNoxTime& date, int year, int month);
 // Whether the event (start, end) is one of the day's events.

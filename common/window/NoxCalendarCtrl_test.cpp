@@ -173,9 +173,9 @@ TEST(NoxCalendarArithmetic, SelectorWeeksAndWeekSteps)
 
     CNoxTime reached;
     ASSERT_TRUE(NoxCalendar::MoveToCalendarWeek(CNoxTime(2020, 6, 17, 9, 30, 0), 53, reached));
-    EXPECT_EQ("2020-12-30 09:30", Date(reached)) << "time of day kept, whole weeks";
+    EXPECT_EQ("2020-12-28 09:30", Date(reached)) << "the week's Monday, time of day kept";
     ASSERT_TRUE(NoxCalendar::MoveToCalendarWeek(CNoxTime(2020, 6, 17, 9, 30, 0), 1, reached));
-    EXPECT_EQ("2020-01-01 09:30", Date(reached));
+    EXPECT_EQ("2019-12-30 09:30", Date(reached)) << "week 1 of 2020 begins in December 2019";
     CNoxTime untouched(1999, 1, 1);
     reached = untouched;
     EXPECT_FALSE(NoxCalendar::MoveToCalendarWeek(CNoxTime(2024, 6, 17), 53, reached)) << "2024 has 52 weeks";
@@ -318,12 +318,12 @@ TEST(NoxCalendarCtrl, SelectorCommandsKeepTheDayWithinTheMonth)
 
     cal.ctrl.SetDisplayMode(CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2020, 3, 4, 7, 0, 0));
     Command(cal.ctrl, 1020 + 53);
-    EXPECT_EQ("2020-12-30 07:00", Date(cal.ctrl.GetDisplayTime()));
+    EXPECT_EQ("2020-12-28 07:00", Date(cal.ctrl.GetDisplayTime())) << "the week's Monday";
     EXPECT_EQ(53, cal.ctrl.GetDisplayTime().GetCalendarWeek());
     Command(cal.ctrl, 1020 + 2);
-    EXPECT_EQ("2020-01-08 07:00", Date(cal.ctrl.GetDisplayTime()));
+    EXPECT_EQ("2020-01-06 07:00", Date(cal.ctrl.GetDisplayTime()));
     Command(cal.ctrl, 1020 + 60);
-    EXPECT_EQ("2020-01-08 07:00", Date(cal.ctrl.GetDisplayTime())) << "an unreachable week changes nothing";
+    EXPECT_EQ("2020-01-06 07:00", Date(cal.ctrl.GetDisplayTime())) << "a week the year lacks changes nothing";
 }
 
 TEST(NoxCalendarCtrl, MonthViewRowsStartOnMonday)
@@ -569,4 +569,81 @@ TEST(CalendarWeekExport, SelectorWeeksOfTheYears)
         fwrite(out.data(), 1, out.size(), f);
         fclose(f);
     }
+}
+
+namespace {
+struct IsoWeekDay
+{
+    CNoxTime date;
+    int weekYear = 0, week = 0, lastWeek = 0;
+    std::string firstMonday, lastMonday;
+};
+
+// The fixture written by testdata/window/make_calendar_iso_weeks.py from
+// Python's date.isocalendar and date.fromisocalendar.
+std::vector<IsoWeekDay> ReadIsoWeekDays()
+{
+    std::vector<IsoWeekDay> days;
+    FILE* f = fopen(KELMIO_TESTDATA "/window/calendar_iso_weeks.txt", "rb");
+    if (!f)
+        return days;
+    int y, m, d, wy, w, y1, m1, d1, last, y2, m2, d2;
+    while (fscanf(f, "%d-%d-%d %d %d %d-%d-%d %d %d-%d-%d", &y, &m, &d, &wy, &w, &y1, &m1, &d1, &last, &y2, &m2,
+                  &d2) == 12) {
+        IsoWeekDay day;
+        day.date = CNoxTime(y, m, d, 15, 45, 0);
+        day.weekYear = wy;
+        day.week = w;
+        day.lastWeek = last;
+        char text[32];
+        snprintf(text, sizeof(text), "%04d-%02d-%02d 15:45", y1, m1, d1);
+        day.firstMonday = text;
+        snprintf(text, sizeof(text), "%04d-%02d-%02d 15:45", y2, m2, d2);
+        day.lastMonday = text;
+        days.push_back(day);
+    }
+    fclose(f);
+    return days;
+}
+} // namespace
+
+// Around every turn of the year from 2000 to 2040: the week-year and week of
+// the day, and where choosing week 1 and the year's last week lands.
+TEST(NoxCalendarArithmetic, WeeksAtTheTurnOfTheYearFollowTheWeekYear)
+{
+    const std::vector<IsoWeekDay> days = ReadIsoWeekDays();
+    ASSERT_EQ(574u, days.size()) << "41 years of 14 days";
+    for (const IsoWeekDay& day : days) {
+        const std::string at = Date(day.date);
+        EXPECT_EQ(day.weekYear, NoxCalendar::GetCalendarWeekYear(day.date)) << at;
+        EXPECT_EQ(day.week, day.date.GetCalendarWeek()) << at;
+        EXPECT_EQ(day.lastWeek, NoxCalendar::GetSelectorWeeks(day.weekYear)) << at;
+        CNoxTime reached;
+        ASSERT_TRUE(NoxCalendar::MoveToCalendarWeek(day.date, 1, reached)) << at;
+        EXPECT_EQ(day.firstMonday, Date(reached)) << at << " week 1";
+        ASSERT_TRUE(NoxCalendar::MoveToCalendarWeek(day.date, day.lastWeek, reached)) << at;
+        EXPECT_EQ(day.lastMonday, Date(reached)) << at << " week " << day.lastWeek;
+        EXPECT_FALSE(NoxCalendar::MoveToCalendarWeek(day.date, day.lastWeek + 1, reached)) << at;
+        EXPECT_FALSE(NoxCalendar::MoveToCalendarWeek(day.date, 0, reached)) << at;
+        char title[32];
+        snprintf(title, sizeof(title), "%04d KW %d", day.weekYear, day.week);
+        EXPECT_EQ(CString(title), NoxCalendar::GetWeekTitle(day.date, L"KW")) << at;
+    }
+}
+
+// The week selector of the week view on 1 January 2021: the weeks of 2020,
+// and week 1 goes to the Monday of week 1 of 2020.
+TEST(NoxCalendarSelector, WeekOneFromTheFirstOfJanuaryStaysInTheWeekYear)
+{
+    Calendar cal(700, 500);
+    cal.ctrl.SetDisplayMode(CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2021, 1, 1, 12, 0, 0));
+    CMenu menu;
+    ASSERT_TRUE(cal.ctrl.BuildSelectorMenu(menu));
+    EXPECT_EQ(53u, SubmenuItems(menu, 1).size()) << "2020 has 53 weeks";
+    menu.DestroyMenu();
+    Command(cal.ctrl, 1021);
+    EXPECT_EQ("2019-12-30 12:00", Date(cal.ctrl.GetDisplayTime()));
+    cal.ctrl.SetDisplayMode(CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2021, 1, 1, 12, 0, 0));
+    Command(cal.ctrl, 1020 + 53);
+    EXPECT_EQ("2020-12-28 12:00", Date(cal.ctrl.GetDisplayTime()));
 }

@@ -183,7 +183,7 @@ void CNoxCalendarCtrl::_I_RenderWeekOverview(CDC* dc, CSize& size)
     dc->FillSolidRect(0, 0, size.cx, size.cy, m_Settings.Col_MainBackground);
     dc->SetBkMode(TRANSPARENT);
     CString title;
-    title.Format(L"%.4d %s %d", m_DisplayTime.GetYear(), (LPCWSTR)m_strWeekLabel, m_DisplayTime.GetCalendarWeek());
+    title = NoxCalendar::GetWeekTitle(m_DisplayTime, m_strWeekLabel);
     _I_Header(dc, size, title);
 
     CNoxTime monday = NoxCalendar::GetMonday(m_DisplayTime);

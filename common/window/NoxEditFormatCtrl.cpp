@@ -140,15 +140,18 @@ void CNoxEdit::CNoxEditFormatCtrl::I_EnumFonts()
         return;
     ::EnumFontFamiliesW(dc, nullptr, reinterpret_cast<FONTENUMPROCW>(&I_EnumFamCallBack), (LPARAM)this);
     ::ReleaseDC(desktop, dc);
-    // Sorted by insertion; vertical faces ("@...") are left out.
+    // Sorted by insertion, each face once (the enumeration reports a face
+    // once per character set); vertical faces ("@...") are left out.
     CNoxArray<CNoxString, const CNoxString&> sorted;
     for (int i = 0; i < m_FontNames.GetSize(); ++i) {
         const CNoxString& name = m_FontNames[i];
         if (name.GetLength() > 0 && name[0] == '@')
             continue;
         int at = 0;
-        while (at < sorted.GetSize() && CompareNames(sorted[at], name) <= 0)
+        while (at < sorted.GetSize() && CompareNames(sorted[at], name) < 0)
             ++at;
+        if (at < sorted.GetSize() && CompareNames(sorted[at], name) == 0)
+            continue;
         sorted.InsertAt(at, name);
     }
     m_FontNames = sorted;
@@ -179,6 +182,18 @@ void CNoxEdit::CNoxEditFormatCtrl::SetTextFormInfo(TextFormatInfo f)
             CNoxDataObject* item = m_pFontList->GetItem(i);
             if (item && item->GetText() == face)
                 found = i;
+        }
+        // A face the system does not list (the text's "Arial" where only its
+        // substitutes are installed) joins the list at its sorted place, so
+        // that the bar shows it and its buttons act on the text.
+        if (found < 0 && !face.IsEmpty()) {
+            found = 0;
+            while (found < m_pFontList->GetItemCount() && m_pFontList->GetItem(found) &&
+                   CompareNames(m_pFontList->GetItem(found)->GetText(), face) < 0)
+                ++found;
+            CNoxDataObject item(face, nullptr);
+            m_pFontList->InsertItem(found, item);
+            m_FontNames.InsertAt(found, face);
         }
         m_pFontList->SetCurSel(found);
     }

@@ -63,8 +63,8 @@ CNoxRect RectIn(HWND parent, CNoxWindow* child)
     return CNoxRect(r.left, r.top, r.right, r.bottom);
 }
 
-// The TrueType faces as the enumeration reports them, vertical faces left
-// out, sorted by their bytes.
+// The TrueType faces the enumeration reports, each once, vertical faces
+// left out, sorted by their bytes.
 std::vector<std::string> TrueTypeFaces()
 {
     std::vector<std::string> faces;
@@ -83,6 +83,39 @@ std::vector<std::string> TrueTypeFaces()
         (LPARAM)&faces);
     ::ReleaseDC(::GetDesktopWindow(), dc);
     std::stable_sort(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return (unsigned char)x < (unsigned char)y;
+        });
+    });
+    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+    return faces;
+}
+
+std::vector<std::string> Listed(CNoxEdit::CNoxEditFormatCtrl& bar)
+{
+    std::vector<std::string> listed;
+    CNoxCombo* list = bar.GetFontList();
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        listed.push_back(S(list->GetItem(i)->GetText()));
+    return listed;
+}
+
+// The place of a face in the bar's list, -1 when it is not listed.
+int IndexOf(CNoxEdit::CNoxEditFormatCtrl& bar, const std::string& face)
+{
+    std::vector<std::string> listed = Listed(bar);
+    auto at = std::find(listed.begin(), listed.end(), face);
+    return at == listed.end() ? -1 : (int)(at - listed.begin());
+}
+
+// The TrueType faces with the faces the bar has shown for the text, sorted
+// by their bytes, each once.
+std::vector<std::string> FacesWith(std::vector<std::string> faces, const std::vector<std::string>& shown)
+{
+    for (const std::string& face : shown)
+        if (std::find(faces.begin(), faces.end(), face) == faces.end())
+            faces.push_back(face);
+    std::sort(faces.begin(), faces.end(), [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
             return (unsigned char)x < (unsigned char)y;
         });
@@ -158,12 +191,11 @@ TEST(NoxEditFormatCtrl, SizeListAndItsTextAfterCreation)
 TEST(NoxEditFormatCtrl, FaceListIsTheSortedTrueTypeFaces)
 {
     BarOnEdit s;
-    std::vector<std::string> expected = TrueTypeFaces();
-    ASSERT_FALSE(expected.empty());
-    std::vector<std::string> listed;
-    CNoxCombo* list = s.bar.GetFontList();
-    for (int i = 0; i < list->GetItemCount(); ++i)
-        listed.push_back(S(list->GetItem(i)->GetText()));
+    ASSERT_FALSE(TrueTypeFaces().empty());
+    // The empty edit's text is in the library's "Arial", which the bar lists
+    // too where the system lacks it.
+    std::vector<std::string> expected = FacesWith(TrueTypeFaces(), {"Arial"});
+    std::vector<std::string> listed = Listed(s.bar);
     EXPECT_EQ(expected, listed);
     for (const std::string& name : listed)
         EXPECT_NE('@', name[0]) << name;
@@ -182,7 +214,8 @@ TEST(NoxEditFormatCtrl, ShowsTheFormatAtTheCaret)
     EXPECT_FALSE(s.bar.GetButton(1)->GetStateSET());
     EXPECT_TRUE(s.bar.GetButton(2)->GetStateSET());
     EXPECT_FALSE(s.bar.GetButton(3)->GetStateSET());
-    EXPECT_EQ((int)faces.size() - 1, s.bar.GetFontList()->GetCurSel());
+    EXPECT_EQ(IndexOf(s.bar, faces.back()), s.bar.GetFontList()->GetCurSel());
+    EXPECT_GE(s.bar.GetFontList()->GetCurSel(), 0);
     EXPECT_EQ("20", S(s.bar.GetSizeList()->GetEditText()));
     EXPECT_EQ((COLORREF)RGB(1, 2, 3), s.bar.GetTextColor());
     EXPECT_EQ((COLORREF)RGB(4, 5, 6), s.bar.GetBackground());
@@ -240,11 +273,11 @@ TEST(NoxEditFormatCtrl, FaceChosenInTheBarReachesTheSelectedRuns)
     s.edit.SetText((S(plain.MakeTag()) + "ab" + S(bold.MakeTag()) + "cd" + S(plain.MakeTag()) + "ef").c_str(),
                    false);
     s.edit.SetSelection(1, 5);
-    int pick = (int)faces.size() - 1;
-    s.bar.GetFontList()->SetCurSel(pick);
+    const std::string& last = faces.back();
+    s.bar.GetFontList()->SetCurSel(IndexOf(s.bar, last));
     NoxNotification n = SelChange(3020);
     EXPECT_TRUE(s.bar.EventHandler_NoxEvent(n));
-    std::wstring chosen(faces[pick].begin(), faces[pick].end());
+    std::wstring chosen(last.begin(), last.end());
     EXPECT_EQ(first, std::wstring(s.At(0).Font.lfFaceName)); // before the selection
     EXPECT_EQ(chosen, std::wstring(s.At(2).Font.lfFaceName));
     EXPECT_EQ(chosen, std::wstring(s.At(4).Font.lfFaceName));
@@ -262,16 +295,18 @@ TEST(NoxEditFormatCtrl, FaceChosenInTheBarReachesTheSelectedRuns)
     EXPECT_FALSE(s.bar.EventHandler_NoxEvent(edit));
 }
 
-TEST(NoxEditFormatCtrl, UnknownFaceLeavesNoSelectionAndSendsNothing)
+// A text whose face the system does not list: the bar adds the face, shows
+// it and its buttons act on the text in that face.
+TEST(NoxEditFormatCtrl, UnknownFaceIsListedAndTheButtonsWork)
 {
     BarOnEdit s;
-    s.TextSelected(Format(400, -12, L"Arial"), "text");
-    std::string before = S(s.edit.GetFormText());
+    s.TextSelected(Format(400, -12, L"Keine Schrift 42"), "text");
     s.bar.SetTextFormInfo(Format(400, -12, L"Keine Schrift 42"));
-    EXPECT_EQ(-1, s.bar.GetFontList()->GetCurSel());
+    ASSERT_GE(s.bar.GetFontList()->GetCurSel(), 0);
+    EXPECT_EQ(IndexOf(s.bar, "Keine Schrift 42"), s.bar.GetFontList()->GetCurSel());
     EXPECT_TRUE(s.bar.EventHandler_ButtonClick(3000));
     EXPECT_TRUE(s.bar.GetButton(0)->GetStateSET());
-    EXPECT_EQ(before, S(s.edit.GetFormText()));
+    EXPECT_EQ("\a{0:-1:Keine Schrift 42:-12:0:700:0:0:0}\atext", S(s.edit.GetFormText())) << "bold in its face";
     EXPECT_TRUE(s.bar.EventHandler_ButtonClick(4711)); // any id is taken
 }
 
@@ -392,4 +427,26 @@ TEST(ScreenNoxEditFormatCtrl, PictureWithBoldLatched)
     EXPECT_NE(boldFill, italicFill);
     EXPECT_EQ(theme1, boldFrame);
     EXPECT_EQ(CNoxCanvas::ScaleColor(s.bar.GetButton(1)->GetThemeSettings()->Get(5), 70), boldFill);
+}
+
+// Each face stands once in the list; a text in a face the system does not
+// list adds that face, and the bar then works on it.
+TEST(NoxEditFormatCtrl, EachFaceOnceAndTheTextsFaceAdded)
+{
+    BarOnEdit s;
+    CNoxCombo* list = s.bar.GetFontList();
+    std::vector<std::string> names = Listed(s.bar);
+    std::vector<std::string> once = names;
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(once, names) << "no face twice";
+    EXPECT_EQ(FacesWith(TrueTypeFaces(), {"Arial"}), names);
+
+    const wchar_t* missing = L"Zz Kelmio Fehlt";
+    s.bar.SetTextFormInfo(Format(400, -16, missing));
+    ASSERT_GE(list->GetCurSel(), 0) << "the text's face is chosen";
+    EXPECT_EQ("Zz Kelmio Fehlt", S(list->GetItem(list->GetCurSel())->GetText()));
+    EXPECT_EQ((int)names.size() + 1, list->GetItemCount());
+    // Shown again, the face is not added twice.
+    s.bar.SetTextFormInfo(Format(700, -16, missing));
+    EXPECT_EQ((int)names.size() + 1, list->GetItemCount());
 }

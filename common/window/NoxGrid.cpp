@@ -1,8 +1,10 @@
 #include "NoxGrid.h"
 #include "NoxList.h"
 #include "NoxTools.h"
+#include <locale.h>
 #include <stdlib.h>
 #include <string.h>
+#include <string>
 
 // ---- The sort comparators ----------------------------------------------------------------
 
@@ -18,9 +20,72 @@ int CNoxGrid::_I_compareText(const void* a, const void* b) { return _stricoll(Ke
 
 int CNoxGrid::_I_compareDate(const void* a, const void* b) { return _I_compareText(a, b); }
 
+char CNoxGrid::_I_LocaleDecimal()
+{
+    static const char decimal = [] {
+        char text[8] = {0};
+        if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, (int)sizeof(text)) > 1 && text[1] == 0)
+            return text[0];
+        return '.';
+    }();
+    return decimal;
+}
+
+double CNoxGrid::_I_ReadNumber(const char* text, char decimal)
+{
+    if (!text)
+        return 0;
+    if (decimal == 0)
+        decimal = _I_LocaleDecimal();
+    // The leading number copied in the C form, then read by strtod in the
+    // "C" manner: blanks, sign, digits, one separator, digits, exponent.
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
+        ++p;
+    std::string number;
+    if (*p == '+' || *p == '-')
+        number += *p++;
+    bool digits = false;
+    while (*p >= '0' && *p <= '9') {
+        number += *p++;
+        digits = true;
+    }
+    if ((*p == decimal || *p == '.') && p[1] >= '0' && p[1] <= '9') {
+        number += '.';
+        ++p;
+        while (*p >= '0' && *p <= '9') {
+            number += *p++;
+            digits = true;
+        }
+    } else if ((*p == decimal || *p == '.') && digits) {
+        ++p;
+    }
+    if (!digits)
+        return 0;
+    if ((*p == 'e' || *p == 'E')) {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q >= '0' && *q <= '9') {
+            number += 'e';
+            number.append(p + 1, (size_t)(q - p - 1));
+            while (*q >= '0' && *q <= '9')
+                number += *q++;
+        }
+    }
+    // strtod with the separator of the C runtime's present locale, so that
+    // no locale set by a caller changes what the text means.
+    const struct lconv* conv = localeconv();
+    const char runtime = conv && conv->decimal_point && conv->decimal_point[0] ? conv->decimal_point[0] : '.';
+    for (char& c : number)
+        if (c == '.')
+            c = runtime;
+    return strtod(number.c_str(), nullptr);
+}
+
 int CNoxGrid::_I_compareNumber(const void* a, const void* b)
 {
-    double x = atof(Key(a)), y = atof(Key(b));
+    double x = _I_ReadNumber(Key(a), 0), y = _I_ReadNumber(Key(b), 0);
     if (y > x)
         return -1;
     if (x > y)

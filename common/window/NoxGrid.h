@@ -517,9 +517,15 @@ public:
     // As the text comparator: callers write date keys as texts whose text
     // order is their date order.
     static int _I_compareDate(const void* a, const void* b);
-    // The leading number of each key (atof; no number counts as 0):
-    // -1, 0 or 1.
+    // The leading number of each key (no number counts as 0): -1, 0 or 1.
+    // The decimal separator is the user's locale's ("1,5" in German) or ".".
     static int _I_compareNumber(const void* a, const void* b);
+    // The leading number of an 8-bit text, read as atof reads it but with
+    // decimal or "." as the decimal separator; decimal 0 stands for the user's
+    // locale's separator. No number gives 0.
+    static double _I_ReadNumber(const char* text, char decimal);
+    // The decimal separator of the user's locale (read once).
+    static char _I_LocaleDecimal();
 
 protected:
     friend class CNoxGridCell;

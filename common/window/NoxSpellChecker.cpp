@@ -1,6 +1,49 @@
 #include "CmnPch.h"
 #include "NoxSpellChecker.h"
 #include "NoxFile.h"
+#include "StringHelper.h"
+#include "AfxCodePage.h"
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsUtf8(const std::string& bytes)
+{
+    return bytes.empty() ||
+           ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), (int)bytes.size(), nullptr, 0) > 0;
+}
+
+// The code page named by the SET line of the affix file beside a word list
+// (same name, ".aff"); UTF-8 without one.
+UINT CodePageBeside(const CNoxString& dicPath)
+{
+    std::string path = dicPath.c_str();
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of("\\/");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return CP_UTF8;
+    path = path.substr(0, dot) + ".aff";
+    CNoxFile file;
+    std::vector<char> name(path.begin(), path.end());
+    name.push_back(0);
+    if (!file.OpenExisting(name.data(), true, false, true, 1024))
+        return CP_UTF8;
+    UINT codePage = CP_UTF8;
+    for (int i = 0; i < 200; ++i) {
+        std::string text = file.ReadLine().c_str();
+        if (text.compare(0, 4, "SET ") != 0)
+            continue;
+        if (UINT named = CStringHelper::CodePageOfCharset(CString(text.substr(4).c_str())))
+            codePage = named;
+        break;
+    }
+    file.Close();
+    return codePage;
+}
+
+} // namespace
 
 CNoxSpellChecker::CNoxSpellChecker() : m_nFileEntries(0) {}
 
@@ -9,11 +52,38 @@ CNoxSpellChecker::CNoxSpellChecker(const CNoxSpellChecker& other)
 {
 }
 
+CNoxString CNoxSpellChecker::_I_Key(const CNoxString& text, UINT codePage)
+{
+    std::string bytes = text.c_str();
+    if (codePage == 0 || (codePage == CP_UTF8 && !IsUtf8(bytes)))
+        codePage = IsUtf8(bytes) ? CP_UTF8 : 1252;
+    std::wstring wide = AfxCodePageToWide(bytes.data(), (int)bytes.size(), codePage);
+    if (!wide.empty())
+        ::CharLowerBuffW(&wide[0], (DWORD)wide.size());
+    return CNoxString(AfxWideToCodePage(wide.data(), (int)wide.size(), CP_UTF8).c_str());
+}
+
+void CNoxSpellChecker::_I_BuildSortedIndex()
+{
+    if (m_bSortedValid && m_Sorted.GetSize() == m_Entries.GetSize())
+        return;
+    std::vector<int> order((size_t)m_Entries.GetSize());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = (int)i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](int a, int b) { return m_Entries[a].word.Compare(m_Entries[b].word) < 0; });
+    m_Sorted.RemoveAll();
+    for (int i : order)
+        m_Sorted.Add(i);
+    m_bSortedValid = true;
+}
+
 CNoxSpellChecker& CNoxSpellChecker::operator=(const CNoxSpellChecker& other)
 {
     if (this != &other) {
         m_Entries = other.m_Entries;
         m_nFileEntries = other.m_nFileEntries;
+        m_bSortedValid = false;
     }
     return *this;
 }
@@ -21,6 +91,7 @@ CNoxSpellChecker& CNoxSpellChecker::operator=(const CNoxSpellChecker& other)
 int CNoxSpellChecker::ReadDictionary(CNoxString path)
 {
     m_nFileEntries = 0;
+    const UINT codePage = CodePageBeside(path);
     CNoxFile file;
     if (file.OpenExisting(path.GetAnsi(), true, false, true, 1024)) {
         // The lines stay in file order: the file is the list's order.
@@ -28,7 +99,8 @@ int CNoxSpellChecker::ReadDictionary(CNoxString path)
             CNoxString line = file.ReadLine();
             if (line.IsEmpty())
                 break;
-            _I_AppendEntry(line);
+            int index = m_Entries.Add(DicEntry());
+            _I_SetEntry(index, line, codePage);
         }
         file.Close();
     }
@@ -58,24 +130,26 @@ int CNoxSpellChecker::_I_SortedPosition(const CNoxString& word)
 
 void CNoxSpellChecker::AddEntry(CNoxString line)
 {
-    CNoxString key = line;
-    key.ToLower();
+    CNoxString key = _I_Key(line, 0);
     key = key.GetToken("/", false, false, false);
     int index = _I_SortedPosition(key);
     m_Entries.InsertAt(index, DicEntry());
+    m_bSortedValid = false;
     // An entry inserted below the end of the file's lines moves one of them.
     if (index < m_nFileEntries)
         ++m_nFileEntries;
     SetEntryData(index, line);
 }
 
-void CNoxSpellChecker::SetEntryData(int index, CNoxString line)
+void CNoxSpellChecker::SetEntryData(int index, CNoxString line) { _I_SetEntry(index, line, 0); }
+
+void CNoxSpellChecker::_I_SetEntry(int index, CNoxString line, UINT codePage)
 {
     DicEntry* entry = m_Entries.GetPtrAt(index);
     if (!entry)
         return;
-    CNoxString lower = line;
-    lower.ToLower();
+    m_bSortedValid = false;
+    CNoxString lower = _I_Key(line, codePage);
     int slash = lower.Find('/');
     entry->line = line;
     if (slash < 0) {
@@ -84,7 +158,9 @@ void CNoxSpellChecker::SetEntryData(int index, CNoxString line)
         return;
     }
     entry->word = lower.Left(slash);
-    entry->dataLength = lower.GetLength() - slash - 1;
+    // Counted in the line's bytes after its first "/".
+    const int rawSlash = line.Find('/');
+    entry->dataLength = rawSlash < 0 ? 0 : line.GetLength() - rawSlash - 1;
     _I_AddStems(entry->word, lower.Mid(slash + 1, lower.GetLength()));
 }
 
@@ -111,6 +187,7 @@ void CNoxSpellChecker::RemoveDictionaryEntry(int index)
     if (index < 1 || index >= m_Entries.GetSize())
         return;
     m_Entries.RemoveAt(index);
+    m_bSortedValid = false;
     if (index < m_nFileEntries)
         --m_nFileEntries;
 }
@@ -129,24 +206,21 @@ bool CNoxSpellChecker::SaveDictionary(CNoxString path)
 
 bool CNoxSpellChecker::SpellCheck(CNoxString word)
 {
-    word.ToLower();
+    word = _I_Key(word, 0);
     int count = m_Entries.GetSize();
     if (count < 1)
         return false;
-    // Both ends stay inside the window; the last window holds at most five.
-    int lo = 0, hi = count - 1;
-    while (hi - lo > 4) {
+    _I_BuildSortedIndex();
+    int lo = 0, hi = count;
+    while (lo < hi) {
         int mid = lo + ((hi - lo) >> 1);
-        int order = word.Compare(m_Entries[mid].word);
+        int order = word.Compare(m_Entries[m_Sorted[mid]].word);
         if (order == 0)
             return true;
         if (order > 0)
-            lo = mid;
+            lo = mid + 1;
         else
             hi = mid;
     }
-    for (int i = lo; i <= hi; ++i)
-        if (m_Entries[i].word == word)
-            return true;
     return false;
 }

@@ -6,7 +6,14 @@
 // Each entry keeps its line as read (word, "/" and the data after it, in
 // the file's letter case), so that saving gives the file's lines back; only
 // the lookup key is lower-cased. An entry added by the caller is inserted
-// where its key sorts, so that the halving search still finds it.
+// where its key sorts. The search halves a sorted index of the keys, so a
+// file in any order is searched whole.
+//
+// Keys are UTF-8, lower-cased with the full character set ("Äpfel" and
+// "ÄPFEL" give "äpfel"). A file is read in the code page that the SET line of
+// the affix file beside it names (UTF-8 without one); a word or line from the
+// caller is read as UTF-8 when its bytes are valid UTF-8, else in code page
+// 1252, so that both "Öl" forms find the entry.
 #pragma once
 #include "CmnDefs.h"
 #include "NoxArray.h"
@@ -17,7 +24,7 @@ class CMN_API CNoxSpellChecker
 public:
     struct DicEntry
     {
-        CNoxString word;    // lower-cased text of the line before its first "/"
+        CNoxString word;    // lower-cased text of the line before its first "/", UTF-8
         int dataLength = 0; // characters after the first "/", 0 without one
         CNoxString line;    // the line as given, written back by SaveDictionary
     };
@@ -47,7 +54,16 @@ protected:
     // The index at which a word sorts (bytes as unsigned values).
     int _I_SortedPosition(const CNoxString& word);
     void _I_AddStems(const CNoxString& word, const CNoxString& data);
+    // The entry's line and key; codePage: the line's code page (0: the
+    // caller's, UTF-8 when valid, else 1252).
+    void _I_SetEntry(int index, CNoxString line, UINT codePage);
+    // The lower-cased UTF-8 form of an 8-bit text.
+    static CNoxString _I_Key(const CNoxString& text, UINT codePage);
+    void _I_BuildSortedIndex();
 
     CNoxArray<DicEntry> m_Entries;
     int m_nFileEntries;
+    // Entry indexes in key order, rebuilt after a change.
+    CNoxArray<int> m_Sorted;
+    bool m_bSortedValid = false;
 };

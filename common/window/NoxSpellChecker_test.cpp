@@ -195,4 +195,61 @@ TEST(NoxSpellCheckerDic, ReadAndSaveTheSystemWordList)
     int count = checker.ReadDictionary(CNoxString(in, 0));
     ASSERT_GT(count, 70000);
     ASSERT_TRUE(checker.SaveDictionary(CNoxString(out, 0)));
+
+    // The list of words (UTF-8, one a line): the rejected ones go to the
+    // script, which knows the misspelt ones. Each word in code page 1252
+    // gets the same answer.
+    const wchar_t* words = _wgetenv(L"KELMIO_DIC_WORDS");
+    const wchar_t* rejectedOut = _wgetenv(L"KELMIO_DIC_REJECTED");
+    ASSERT_TRUE(words && rejectedOut);
+    std::string list = ReadBytes(CNoxString(words, 0));
+    ASSERT_FALSE(list.empty());
+    std::string rejected;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find('\n', start);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string word = list.substr(start, end - start);
+        start = end + 1;
+        if (word.empty())
+            continue;
+        const bool ok = checker.SpellCheck(CNoxString(word.c_str()));
+        if (!ok)
+            rejected += word + "\n";
+        wchar_t wide[256] = {};
+        ::MultiByteToWideChar(CP_UTF8, 0, word.c_str(), -1, wide, 256);
+        EXPECT_EQ(ok, checker.SpellCheck(CNoxString(wide, 1252))) << word;
+    }
+    WriteBytes(CNoxString(rejectedOut, 0), rejected);
+}
+
+// Umlauts in a word list: found in any letter case, in UTF-8 and in code
+// page 1252, and an added entry in capitals is found too.
+TEST(NoxSpellChecker, UmlautWordsInAnyCaseAndEitherCodePage)
+{
+    CNoxString path = TempFile(L"umlaut.dic");
+    WriteBytes(path, "\xC3\x84pfel\nGr\xC3\xB6\xC3\x9F" "e/N\n\xC3\x96l\n\xC3\x9C" "bel\nM\xC3\xBCller/F\n");
+    CNoxSpellChecker checker;
+    ASSERT_EQ(5, checker.ReadDictionary(path));
+    checker.AddEntry(CNoxString(L"\u00C4RGER/xy", 1252));
+    bool keyed = false;
+    for (int i = 0; i < checker.GetEntryCount(); ++i)
+        keyed = keyed || Key(checker, i) == "\xC3\xA4rger";
+    EXPECT_TRUE(keyed) << "the key is lower-cased UTF-8";
+    struct Case
+    {
+        const wchar_t* word;
+        bool ok;
+    } cases[] = {
+        {L"\u00C4pfel", true}, {L"\u00E4PFEL", true}, {L"\u00D6l", true},      {L"\u00F6L", true},
+        {L"\u00DCbel", true},  {L"M\u00DCLLER", true}, {L"Gr\u00F6\u00DFe", true}, {L"\u00E4rger", true},
+        {L"\u00C4RGER", true}, {L"Apfel", false},      {L"Oel", false},         {L"Uebel", false},
+        {L"Mueller", false},   {L"Gr\u00F6sse", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.ok, checker.SpellCheck(CNoxString(c.word, 1252))) << c.word << " (1252)";
+        EXPECT_EQ(c.ok, checker.SpellCheck(CNoxString(c.word, CP_UTF8))) << c.word << " (UTF-8)";
+    }
+    DeleteFileA(path.c_str());
 }

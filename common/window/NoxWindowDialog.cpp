@@ -391,11 +391,17 @@ void CNoxWindow::ContentFromTemplate(CNoxString script)
             unsigned long long st = (DWORD)Unsigned(CutValue(rest));
             bool enabled = Boolean(CutValue(rest));
             UINT id = (UINT)Unsigned(CutValue(rest));
+            // The items between the commas, in one pass over the text (a
+            // list of many items must not copy its rest per item); nothing
+            // after a last comma.
             CNoxArray<CNoxString, CNoxString> items;
-            for (CNoxString all = text; !all.IsEmpty();) {
-                CNoxString item = CutValue(all);
+            for (int start = 0, n = text.GetLength(); start < n;) {
+                int comma = text.Find(',', start);
+                int end = comma < 0 ? n : comma;
+                CNoxString item = text.Mid(start, end - start);
                 item.Trim();
                 items.Add(item);
+                start = comma < 0 ? n : comma + 1;
             }
             CNoxWindow* control;
             if (keyword == "LIST") {
