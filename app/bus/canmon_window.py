@@ -69,10 +69,12 @@ def make_bench(bin_dir, folder):
 
 
 def cpu_seconds(names):
-    """User and system CPU seconds of the processes whose command line
-    holds one of the names (the program under Wine, the wineserver)."""
+    """User and system CPU seconds of this session's processes (those of its
+    Wine prefix) whose command line holds one of the names (the program
+    under Wine, the wineserver)."""
     total = 0.0
     tick = os.sysconf("SC_CLK_TCK")
+    prefix = ("WINEPREFIX=" + os.environ.get("WINEPREFIX", "")).encode()
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
@@ -81,6 +83,9 @@ def cpu_seconds(names):
                 cmd = f.read().replace(b"\0", b" ").decode("utf-8", errors="replace")
             if not any(n in cmd for n in names):
                 continue
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if prefix not in f.read().split(b"\0"):
+                    continue
             with open("/proc/%s/stat" % pid) as f:
                 fields = f.read().rsplit(")", 1)[1].split()
             total += (int(fields[11]) + int(fields[12])) / tick
