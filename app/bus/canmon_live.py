@@ -140,6 +140,47 @@ def check_txerr(received, counts_path):
               seen, counts.get("before"), counts.get("sent")))
 
 
+RECORD = re.compile(r"(\d+) ((?:0x[0-9a-f]{2} ){8}) (-?\d+)")
+
+
+def export_header(cid):
+    """The first line of an identifier's export file, with its variable
+    named Wert<id>."""
+    return "Timestamp Byte0 Byte1 Byte2 Byte3 Byte4 Byte5 Byte6 Byte7  Wert%X" % cid
+
+
+def read_export_file(path):
+    """One export file: its header, its records as (data bytes, value) and
+    the number of lines that are no record."""
+    with open(path, "rb") as f:
+        lines = f.read().decode("cp1252").split("\r\n")
+    records, bad = [], 0
+    for text in lines[1:]:
+        m = RECORD.fullmatch(text)
+        if not m:
+            bad += 1
+            continue
+        records.append((bytes(int(b, 16) for b in m.group(2).split()), int(m.group(3))))
+    return lines[0], records, bad
+
+
+def send_paced(send, n, seconds, rate):
+    """Frames n, n + 1, ... through send(k) at about rate frames a second
+    for the given seconds; the next frame number and the time taken."""
+    first = n
+    start = time.monotonic()
+    while True:
+        now = time.monotonic() - start
+        if now >= seconds:
+            break
+        due = first + int(now * rate)
+        while n < due:
+            send(n)
+            n += 1
+        time.sleep(0.001)
+    return n, time.monotonic() - start
+
+
 def check_export(out, per_id, sent):
     """The export files and the tracked samples against what was sent."""
     path = os.path.join(out, "export_result.txt")
@@ -157,27 +198,16 @@ def check_export(out, per_id, sent):
             files.append(rest)
         elif kind == "sample":
             samples.append(int(rest))
-    record = re.compile(r"(\d+) ((?:0x[0-9a-f]{2} ){8}) (-?\d+)")
     for cid in IDS:
         check(counts.get(cid) == sent[cid], "0x%X: the monitor counted %s, python-can sent %d" % (
             cid, counts.get(cid), sent[cid]))
         name = [f for f in os.listdir(out) if f.endswith("_Export_TX_0x%03x.txt" % cid)]
         if not check(len(name) == 1, "0x%X: %d export files" % (cid, len(name))):
             continue
-        with open(os.path.join(out, name[0]), "rb") as f:
-            lines = f.read().decode("cp1252").split("\r\n")
-        check(lines[0] == "Timestamp Byte0 Byte1 Byte2 Byte3 Byte4 Byte5 Byte6 Byte7  Wert%X" % cid,
-              "0x%X: header %r" % (cid, lines[0]))
-        rows, bad = [], 0
-        for text in lines[1:]:
-            m = record.fullmatch(text)
-            if not m:
-                bad += 1
-                continue
-            data = bytes(int(b, 16) for b in m.group(2).split())
-            rows.append(data)
-            if int(m.group(3)) != int.from_bytes(data[:2], "little"):
-                bad += 1
+        header, records, bad = read_export_file(os.path.join(out, name[0]))
+        check(header == export_header(cid), "0x%X: header %r" % (cid, header))
+        rows = [data for data, _ in records]
+        bad += sum(1 for data, value in records if value != int.from_bytes(data[:2], "little"))
         check(bad == 0, "0x%X: %d records not well formed" % (cid, bad))
         check(rows == per_id[cid], "0x%X: the file holds %d records, python-can sent %d frames%s" % (
             cid, len(rows), len(per_id[cid]), "" if len(rows) != len(per_id[cid]) else " (other order or data)"))
@@ -306,19 +336,9 @@ def main():
                     for r in rates:
                         print(r, flush=True)
             elif args.case == "export":
-                start = time.monotonic()
-                while True:
-                    now = time.monotonic() - start
-                    if now >= args.seconds:
-                        break
-                    due = int(now * args.rate)
-                    while n < due:
-                        send(n)
-                        n += 1
-                    time.sleep(0.001)
-                t2 = time.monotonic()
+                n, took = send_paced(send, n, args.seconds, args.rate)
                 print("paced: %d frames in %.1f s (%.0f frames/s, aimed at %.0f)" % (
-                    n, t2 - start, n / max(t2 - start, 1e-9), args.rate), flush=True)
+                    n, took, n / max(took, 1e-9), args.rate), flush=True)
             elif args.case == "full":
                 t0 = time.monotonic()
                 for _ in range(10000):
@@ -328,21 +348,11 @@ def main():
                 print("burst: 10000 frames in %.3f s (%.0f frames/s)" % (t1 - t0, 10000 / max(t1 - t0, 1e-9)),
                       flush=True)
                 paced0 = n
-                start = time.monotonic()
-                while True:
-                    now = time.monotonic() - start
-                    if now >= args.seconds:
-                        break
-                    due = paced0 + int(now * args.rate)
-                    while n < due:
-                        send(n)
-                        n += 1
-                    time.sleep(0.001)
-                t2 = time.monotonic()
+                n, took = send_paced(send, n, args.seconds, args.rate)
                 paced = n - paced0
                 print("paced: %d frames in %.1f s (%.0f frames/s, aimed at %.0f); "
                       "a 1 Mbit/s bus carries about 8000 standard 8-byte frames/s" % (
-                          paced, t2 - start, paced / max(t2 - start, 1e-9), args.rate), flush=True)
+                          paced, took, paced / max(took, 1e-9), args.rate), flush=True)
             else:
                 start = time.monotonic()
                 while time.monotonic() - start < args.seconds:

@@ -22,7 +22,6 @@ Ends with "CHECK OK: monitor".
 """
 import argparse
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -34,18 +33,17 @@ sys.path.insert(0, os.path.join(ROOT, "sim", "canbus"))
 sys.path.insert(0, os.path.join(ROOT, "sim", "ecusim"))
 sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
 from canbus import CanBusServer  # noqa: E402
+from canmon_live import IDS, export_header, read_export_file, send_paced  # noqa: E402
 import make_flash_project  # noqa: E402
-from console_flash import zpath  # noqa: E402
-from window_flash import read_steps, wine_reg_add  # noqa: E402
+from console_flash import wine_reg_add, zpath  # noqa: E402
+from window_flash import read_steps  # noqa: E402
 
 import can  # noqa: E402
 
-IDS = [0x181, 0x182, 0x183, 0x184, 0x185]
 PROJECT = "Monitordemo.vdp"
 # (Name, Type, ID, Length, Offset, CycleTime, Flags): the first 16 bits of
 # each identifier, received by the monitor.
 MESSAGES = [("Wert%X" % cid, 1, cid, 16, 0, 0, 4) for cid in IDS]
-RECORD = re.compile(r"(\d+) ((?:0x[0-9a-f]{2} ){8}) (-?\d+)")
 
 
 def frame(n):
@@ -126,18 +124,12 @@ def run(a):
         if opened:
             py = can.Bus(interface="socketcand", host="127.0.0.1", port=bus.port, channel="can0")
             cpu0 = {n: cpu_seconds([n]) for n in ("Kelmio_Core.exe", "wineserver")}
-            start = time.monotonic()
-            while True:
-                now = time.monotonic() - start
-                if now >= a.seconds:
-                    break
-                while n < int(now * a.rate):
-                    cid, data = frame(n)
-                    py.send(can.Message(arbitration_id=cid, is_extended_id=False, data=data))
-                    per_id[cid].append(data)
-                    n += 1
-                time.sleep(0.001)
-            took = time.monotonic() - start
+            def send(k):
+                cid, data = frame(k)
+                py.send(can.Message(arbitration_id=cid, is_extended_id=False, data=data))
+                per_id[cid].append(data)
+
+            n, took = send_paced(send, 0, a.seconds, a.rate)
             print("paced: %d frames in %.1f s (%.0f frames/s, aimed at %.0f)" % (n, took, n / took, a.rate),
                   flush=True)
             for name, before in cpu0.items():
@@ -184,23 +176,12 @@ def check(folder, work, opened, per_id, passed, ended):
         if len(files[cid]) != 1:
             expect(False, "0x%X: %d export files" % (cid, len(files[cid])))
             continue
-        with open(files[cid][0], "rb") as f:
-            lines = f.read().decode("cp1252").split("\r\n")
-        expect(lines[0] == "Timestamp Byte0 Byte1 Byte2 Byte3 Byte4 Byte5 Byte6 Byte7  Wert%X" % cid,
-               "0x%X: header %r" % (cid, lines[0]))
-        rows, bad = [], 0
-        for text in lines[1:]:
-            if not text:
-                continue
-            m = RECORD.fullmatch(text)
-            if not m:
-                bad += 1
-                continue
-            data = bytes(int(b, 16) for b in m.group(2).split())
-            rows.append(data)
-            if int(m.group(3)) != int.from_bytes(data[:2], "little", signed=True) and \
-                    int(m.group(3)) != int.from_bytes(data[:2], "little"):
-                bad += 1
+        header, records, bad = read_export_file(files[cid][0])
+        expect(header == export_header(cid), "0x%X: header %r" % (cid, header))
+        rows = [data for data, _ in records]
+        # The variable's value: its 16 bits, read signed or not.
+        bad += sum(1 for data, value in records
+                   if value not in (int.from_bytes(data[:2], "little"), int.from_bytes(data[:2], "little", signed=True)))
         expect(bad == 0, "0x%X: %d records not well formed or with another value" % (cid, bad))
         expect(rows == per_id[cid], "0x%X: the file holds %d records, python-can sent %d frames%s" % (
             cid, len(rows), len(per_id[cid]), "" if len(rows) != len(per_id[cid]) else " (other order or data)"))

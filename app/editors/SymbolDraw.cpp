@@ -140,6 +140,42 @@ void _I_Stub(CDC* dc, bool isBool, int x1, int x2, int m)
     dc->LineTo(x2, m - 1);
 }
 
+// An item's rectangle at scale s with the symbol's origin at (ox, oy).
+RECT _I_ItemRect(const GFXITEM& item, double s, int ox, int oy)
+{
+    return {(int)(item.Pos1.x * s) + ox, (int)(item.Pos1.y * s) + oy, (int)(item.Pos2.x * s) + ox,
+            (int)(item.Pos2.y * s) + oy};
+}
+
+// Where a port's stub stands at scale s with the symbol's origin at (ox,
+// oy): its ends (an input reaches 4 units further out), its rows rounded
+// to 10 and the middle rounded to the grid.
+struct PORTPLACE
+{
+    int x1, y1, x2, y2, mid, m;
+};
+
+PORTPLACE _I_PlacePort(const GFXITEM& item, bool input, double s, int ox, int oy, int grid)
+{
+    PORTPLACE p;
+    const int px = item.Pos1.x - (input ? 4 : 0);
+    p.x1 = (int)(px * s) + ox;
+    p.y1 = RoundToMultiple((int)(item.Pos1.y * s) + oy, 10);
+    p.x2 = (int)(item.Pos2.x * s) + ox;
+    p.y2 = RoundToMultiple((int)(item.Pos2.y * s) + oy, 10);
+    p.mid = p.y1 + (p.y2 - p.y1) / 2;
+    p.m = RoundToMultiple(p.mid, grid);
+    return p;
+}
+
+// The rounded port and half a grid step either side of its stub, the
+// height in which the sheet hits a port.
+void _I_WidenByStub(RECT& stubs, const PORTPLACE& p, int grid)
+{
+    _I_Widen(stubs, std::min(p.x1, p.x2), std::min(p.y1, p.m - grid / 2), std::max(p.x1, p.x2),
+             std::max(p.y2, p.m + grid / 2));
+}
+
 } // namespace
 
 void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAGEREF* placement,
@@ -163,14 +199,14 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
         const GFXITEM& item = m_GfxItems[i];
         if (_I_IsPort(item))
             continue;
-        int x1 = (int)(item.Pos1.x * s) + ox, y1 = (int)(item.Pos1.y * s) + oy;
-        int x2 = (int)(item.Pos2.x * s) + ox, y2 = (int)(item.Pos2.y * s) + oy;
+        const RECT r = _I_ItemRect(item, s, ox, oy);
         if (item.Type != VECTORGRAPH_ITEM::TEXT) {
-            _I_Widen(m_DrawnExtent, x1, y1, x2, y2);
-            _I_Widen(m_PageExtent, (int)(item.Pos1.x * 0.6) + placement->X, (int)(item.Pos1.y * 0.6) + placement->Y,
-                     (int)(item.Pos2.x * 0.6) + placement->X, (int)(item.Pos2.y * 0.6) + placement->Y);
+            _I_Widen(m_DrawnExtent, r.left, r.top, r.right, r.bottom);
+            // The same in page units, as at zoom 1.
+            const RECT page = _I_ItemRect(item, 0.6, placement->X, placement->Y);
+            _I_Widen(m_PageExtent, page.left, page.top, page.right, page.bottom);
         }
-        _I_DrawItem(dc, item, x1, y1, x2, y2, std::max(1, (int)(item.LineWeight * s)), rules);
+        _I_DrawItem(dc, item, r.left, r.top, r.right, r.bottom, std::max(1, (int)(item.LineWeight * s)), rules);
     }
 
     // What the ports' stubs cover; it stands for the drawn rectangle of a
@@ -195,12 +231,9 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
                 }
             }
         }
-        int px = item.Pos1.x - (port.IsInput ? 4 : 0);
-        int x1 = (int)(px * s) + ox, y1 = RoundToMultiple((int)(item.Pos1.y * s) + oy, 10);
-        int x2 = (int)(item.Pos2.x * s) + ox, y2 = RoundToMultiple((int)(item.Pos2.y * s) + oy, 10);
-        int mid = y1 + (y2 - y1) / 2;
-        _I_PortLabel(dc, item, x1, x2, mid, (int)(s * 110), false);
-        int m = RoundToMultiple(mid, grid);
+        const PORTPLACE at = _I_PlacePort(item, port.IsInput, s, ox, oy, grid);
+        const int x1 = at.x1, x2 = at.x2, m = at.m;
+        _I_PortLabel(dc, item, x1, x2, at.mid, (int)(s * 110), false);
         _I_Stub(dc, port.IsBool, x1, x2, m);
         if (port.Negated) {
             int d = (int)(s * 14);
@@ -212,19 +245,12 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
             CGfxSelect selectedBrush(dc, brush);
             dc->Ellipse(left, top, left + d, top + d);
         }
-        // The rounded port and half a grid step either side of its stub,
-        // the height in which the sheet hits a port.
-        _I_Widen(stubs, std::min(x1, x2), std::min(y1, m - grid / 2), std::max(x1, x2), std::max(y2, m + grid / 2));
+        _I_WidenByStub(stubs, at, grid);
         port.Rect = {x1, m, x2, m};
-        {
-            // The same arithmetic at zoom 1.
-            const int px1 = (int)(px * 0.6) + placement->X, px2 = (int)(item.Pos2.x * 0.6) + placement->X;
-            const int py1 = RoundToMultiple((int)(item.Pos1.y * 0.6) + placement->Y, 10);
-            const int py2 = RoundToMultiple((int)(item.Pos2.y * 0.6) + placement->Y, 10);
-            const int pm = RoundToMultiple(py1 + (py2 - py1) / 2, 10);
-            port.PageRect = {px1, pm, px2, pm};
-            _I_Widen(pageStubs, std::min(px1, px2), std::min(py1, pm - 5), std::max(px1, px2), std::max(py2, pm + 5));
-        }
+        // The same port in page units, as at zoom 1.
+        const PORTPLACE page = _I_PlacePort(item, port.IsInput, 0.6, placement->X, placement->Y, 10);
+        _I_WidenByStub(pageStubs, page, 10);
+        port.PageRect = {page.x1, page.m, page.x2, page.m};
         port.LocalID = GetLocalID();
         port.Symbol = this;
         m_PortRects.Add(port);

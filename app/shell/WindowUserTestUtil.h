@@ -215,6 +215,21 @@ inline void DragFromTo(POINT from, POINT to)
     Button(MOUSEEVENTF_LEFTUP);
 }
 
+// Alt+F4 on the real keyboard.
+inline void AltF4()
+{
+    INPUT keys[4] = {};
+    for (INPUT& k : keys)
+        k.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = VK_F4;
+    keys[2].ki.wVk = VK_F4;
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_MENU;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, keys, sizeof(INPUT));
+}
+
 // ---- the screen ---------------------------------------------------------------
 
 struct Picture

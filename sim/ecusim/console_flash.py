@@ -57,6 +57,13 @@ def zpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def wine_reg_add(name, value):
+    """A string value under HKCU\\Software\\Kelmio of the prefix."""
+    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Kelmio", "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
+                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
+                   timeout=120)
+
+
 def make_bench(bin_dir, folder, case):
     if os.path.isdir(folder):
         shutil.rmtree(folder)
@@ -80,9 +87,7 @@ def make_bench(bin_dir, folder, case):
         f.write('@echo off\r\n"%s" -prog -open"%s"\r\nexit /b %%ERRORLEVEL%%\r\n'
                 % (zpath(os.path.join(bin_dir, "Kelmio_Core.exe")), zpath(project)))
     for name, value in (("SharedPath", zpath(shared)), ("WorkPath", zpath(work))):
-        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Kelmio", "/v", name, "/t", "REG_SZ", "/d", value,
-                        "/f"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       check=True, timeout=120)
+        wine_reg_add(name, value)
     return project, batch, kept
 
 

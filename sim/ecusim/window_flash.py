@@ -34,7 +34,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
 sys.path.insert(0, HERE)
 import make_flash_project  # noqa: E402
-from console_flash import CAN_PAGE, ERASED, LOGIC_FLAG_PAGE, image_pages, read_dump, read_hex, zpath  # noqa: E402
+from console_flash import (CAN_PAGE, ERASED, LOGIC_FLAG_PAGE, image_pages, read_dump, read_hex,  # noqa: E402
+                           wine_reg_add, zpath)
 
 PROJECT = "Fensterdemo.vdp"
 FIRST_LOGIC_PAGE = 0x5C00
@@ -43,12 +44,6 @@ FIRST_LOGIC_PAGE = 0x5C00
 # project's device id.
 UNIT_WORD0 = "word.0=0x0580"
 UNIT_DEVICE_ID = "0x0580"
-
-
-def wine_reg_add(name, value):
-    subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Kelmio", "/v", name, "/t", "REG_SZ", "/d", value, "/f"],
-                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True,
-                   timeout=120)
 
 
 def make_bench(bin_dir, folder):
