@@ -28,5 +28,5 @@ set -e
 t2=$(date +%s)
 echo "build time: $((t1 - t0)) s"
 echo "test time: $((t2 - t1)) s"
-kelmio_slowest_cases "$log" 10
+kelmio_slowest_cases "$log" 10 || echo "(the slowest cases could not be read)"
 exit $rc

@@ -128,7 +128,9 @@ kelmio_odbc_dsn() {
 kelmio_slowest_cases() {
   echo "slowest cases:"
   LC_ALL=C sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[^0-9]* ([0-9.]+) sec$/\2 \1/p' "$1" |
-    LC_ALL=C sort -rn | head -n "$2" | LC_ALL=C awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
+    LC_ALL=C sort -rn | LC_ALL=C awk -v n="$2" 'NR <= n { printf "  %8.1f s  %s\n", $1, $2 }'
+  # awk reads to the end: with head, sort could die of SIGPIPE, and under
+  # pipefail that made a passing run exit with 141.
 }
 
 # kelmio_user_folders_in PREFIX DIR: the user folders of a prefix that are
