@@ -1,6 +1,7 @@
 // Times the readers on the inputs that once took them minutes or gigabytes:
 // a help file of 20,000 formats over 100,000 words and one of a
-// 100,000-deep chain of topics, a vector item of 200,000 points, a layout
+// 100,000-deep chain of topics, vector items of 25,000 to 200,000 points
+// and of a huge and an endless rotation, a layout
 // text nested 1,000 deep and a form script with a position of half a
 // billion. Each should end well within a second; the peak memory of the
 // process is printed at the end.
@@ -71,15 +72,29 @@ int main()
         Report("help: 100,000-deep chain read and freed", Now() - t);
         DeleteFileW(path);
     }
-    {
+    // Growing sizes: linear reading takes about twice the time for twice
+    // the points.
+    for (int count : {25000, 50000, 100000, 200000}) {
         CString item = L"T2;P10,20;E30,0;R0.0;L1;B0;F16777215;f\aArial\a;r0;s12;w700;t\a\a;l";
-        for (int i = 0; i < 200000; ++i)
+        for (int i = 0; i < count; ++i)
             item.AppendFormat(L"%d,%d;", i % 1000, i % 777);
         CString text = CString(L"PD0,0;30,0") + (wchar_t)0x0C + item;
         CVectorGfxSymbol symbol;
         double t = Now();
         symbol.FromText(text);
-        Report("vector: symbol item of 200,000 points", Now() - t);
+        char step[64];
+        snprintf(step, sizeof(step), "vector: symbol item of %d points", count);
+        Report(step, Now() - t);
+    }
+    for (const wchar_t* rotation : {L"1e20", L"inf"}) {
+        CString text = CString(L"PD0,0;30,0") + (wchar_t)0x0C + L"T1;P0,0;E30,0;R" + rotation + L";l";
+        CVectorGfxSymbol symbol;
+        double t = Now();
+        symbol.FromText(text);
+        symbol.Rotate90(1, true);
+        char step[64];
+        snprintf(step, sizeof(step), "vector: R%ls read and turned", rotation);
+        Report(step, Now() - t);
     }
     {
         CString text = L"[F:2|D:50.00|M:30|P1:{A|1011|200x200|0}|P2:{B|0011|200x200|0}|S1:{}|S2:{}\vT1:{}\t-1"

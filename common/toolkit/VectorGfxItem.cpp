@@ -237,7 +237,8 @@ int CVectorGfxItem::Round(double v)
 
 CPoint CVectorGfxItem::RotatePoint(CPoint p, CPoint center, double degrees)
 {
-    double r = degrees * DEGREES_TO_RADIANS;
+    // Wrapped first: the radians of a huge angle say nothing of its place.
+    double r = std::isfinite(degrees) ? fmod(degrees, 360.0) * DEGREES_TO_RADIANS : 0.0;
     double dx = p.x - center.x, dy = p.y - center.y;
     double c = cos(r), s = sin(r);
     return CPoint(center.x + Round(dx * c - dy * s), center.y + Round(dx * s + dy * c));

@@ -1,5 +1,6 @@
 #include "VectorGfxSymbol.h"
 #include <algorithm>
+#include <cmath>
 
 namespace {
 const wchar_t FORM_FEED = 0x0C;
@@ -111,7 +112,9 @@ void CVectorGfxSymbol::Rotate90(int turns, bool turnTexts)
             else
                 item->m_Size = CSize(-item->m_Size.cy, item->m_Size.cx);
             if (item->m_nType != CVectorGfxItem::TYPE_TEXT || turnTexts)
-                item->SetRotation(item->m_dRotation + 90.0);
+                // Wrapped before the quarter is added: on an angle as huge
+                // as one read from a text, 90 more would be lost.
+                item->SetRotation(fmod(item->m_dRotation, 360.0) + 90.0);
             m_ItemTexts[i] = item->ToText();
         }
         Normalize();

@@ -330,6 +330,56 @@ TEST(VectorGfxItem, RotationsThatAreNoNumber)
     EXPECT_EQ(0.0, item.GetRotation());
 }
 
+// Huge, endless and undefined angles in a text: read, set and turned by a
+// quarter, each ends at once, and every angle the item keeps after a set or
+// a turn lies in 0 <= a < 360. The wrapped values come from Python's
+// math.fmod.
+TEST(VectorGfxSymbol, HugeAndEndlessRotationsReadSetAndTurn)
+{
+    const struct
+    {
+        const wchar_t* rotation;
+        double read;    // as read
+        double wrapped; // after SetRotation of what was read
+        double turned;  // after one quarter turn
+    } cases[] = {
+        {L"1e20", 1e20, 280.0, 10.0},
+        {L"-1e20", -1e20, 80.0, 170.0},
+        {L"1e300", 1e300, 0.0, 90.0},
+        {L"inf", 0.0, 0.0, 90.0},
+        {L"-inf", 0.0, 0.0, 90.0},
+        {L"nan", 0.0, 0.0, 90.0},
+        {L"1e999", 0.0, 0.0, 90.0},
+        {L"-450", -450.0, 270.0, 0.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ToUtf8(c.rotation));
+        CString item = CString(L"T2;P0,0;E30,0;R") + c.rotation + L";L1;B0;F0;l0,0;30,0;";
+        ItemFields read = Read(item);
+        EXPECT_EQ(c.read, read.GetRotation());
+        read.SetRotation(read.GetRotation());
+        EXPECT_EQ(c.wrapped, read.GetRotation());
+
+        CVectorGfxSymbol symbol;
+        symbol.FromText(CString(L"PD0,0;30,0") + (wchar_t)0x0C + item);
+        ASSERT_EQ(1, symbol.GetItems().GetSize());
+        symbol.Rotate90(1, true);
+        EXPECT_EQ(c.turned, symbol.GetItems()[0]->GetRotation());
+        symbol.Rotate90(-1, true);
+        EXPECT_EQ(c.wrapped, symbol.GetItems()[0]->GetRotation());
+        // The turned symbol's text reads back as the same angle.
+        CVectorGfxSymbol again;
+        again.FromText(symbol.ToText());
+        ASSERT_EQ(1, again.GetItems().GetSize());
+        EXPECT_EQ(c.wrapped, again.GetItems()[0]->GetRotation());
+    }
+    CVectorGfxItem item;
+    item.SetRotation(1e20);
+    EXPECT_EQ(280.0, item.GetRotation());
+    item.SetRotation(std::nan(""));
+    EXPECT_EQ(0.0, item.GetRotation());
+}
+
 // An item of many points is read and written whole.
 TEST(VectorGfxSymbol, ItemOfManyPointsReadsWhole)
 {

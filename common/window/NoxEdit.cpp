@@ -94,6 +94,7 @@ CNoxEdit& CNoxEdit::operator=(const CNoxEdit& o)
     m_nLastDoubleClick = o.m_nLastDoubleClick;
     m_UndoTexts = o.m_UndoTexts;
     m_UndoPositions = o.m_UndoPositions;
+    m_FormUndo = o.m_FormUndo;
     m_Lines = o.m_Lines;
     for (int i = 0; i < TEXT_COUNT; ++i)
         m_Texts[i] = o.m_Texts[i];
@@ -117,6 +118,7 @@ CNoxEdit::~CNoxEdit()
     m_Lines.RemoveAll();
     m_UndoTexts.RemoveAll();
     m_UndoPositions.RemoveAll();
+    m_FormUndo.clear();
 }
 
 CNoxString CNoxEdit::ToString()
@@ -247,6 +249,7 @@ void CNoxEdit::ClearUndobuffer()
 {
     m_UndoTexts.RemoveAll();
     m_UndoPositions.RemoveAll();
+    m_FormUndo.clear();
 }
 
 void CNoxEdit::SetColors(COLORREF background, COLORREF text)
@@ -1218,7 +1221,11 @@ bool CNoxEdit::EventHandler_MenuCommand(UINT, HWND, UINT id)
 
 void CNoxEdit::_I_MakeUndo()
 {
-    CNoxString state = _I_IsFormatted() ? GetFormText() : m_Text;
+    if (_I_IsFormatted()) {
+        _I_MakeUndoForm();
+        return;
+    }
+    CNoxString state = m_Text;
     int n = m_UndoTexts.GetSize();
     if (n > 0 && m_UndoTexts[n - 1] == state)
         return;
@@ -1233,11 +1240,15 @@ void CNoxEdit::_I_MakeUndo()
 
 void CNoxEdit::_I_Undo()
 {
+    if (_I_IsFormatted()) {
+        _I_UndoForm();
+        return;
+    }
     int n = m_UndoTexts.GetSize();
     if (n == 0)
         return;
     CNoxString state = m_UndoTexts[n - 1];
-    m_Text = _I_IsFormatted() ? _I_ScanFormText(state) : state;
+    m_Text = state;
     m_nCursor = m_UndoPositions[n - 1];
     m_UndoTexts.RemoveAt(n - 1);
     m_UndoPositions.RemoveAt(n - 1);

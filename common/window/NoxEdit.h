@@ -11,6 +11,7 @@
 #pragma once
 #include "NoxWindow.h"
 #include "NoxFlags.h"
+#include <deque>
 
 class CMN_API CNoxEdit : public CNoxWindow
 {
@@ -160,7 +161,7 @@ public:
     void SetScrollSpeed(int pixels) { m_nScrollStep = pixels; }
     int GetMaxUndobufferSize() const { return m_nUndoDepth; }
     void SetMaxUndobufferSize(int depth) { m_nUndoDepth = depth; }
-    int GetUndoCount() const { return m_UndoTexts.GetSize(); }
+    int GetUndoCount() const { return _I_IsFormatted() ? (int)m_FormUndo.size() : m_UndoTexts.GetSize(); }
     void Undo() { _I_Undo(); }
     void ClearUndobuffer();
     char GetLastInputChar() const { return m_cLastInput; }
@@ -218,6 +219,9 @@ protected:
     bool _I_AcceptsChar(char c);
     void _I_MakeUndo();
     void _I_Undo();
+    // Formatted text: an undo step keeps only the lines an edit can reach.
+    void _I_MakeUndoForm();
+    void _I_UndoForm();
     void _I_ContextMenu();
     void _I_CleaText();
     // A position on the text for a client point (the line of a click).
@@ -288,6 +292,21 @@ protected:
     unsigned long long m_nLastDoubleClick;
     CNoxArray<CNoxString, const CNoxString&> m_UndoTexts;
     CNoxArray<int, int> m_UndoPositions;
+    // One undo step of the formatted text: the lines from nFirstLine on
+    // that the edit could reach (those of the caret and the selection and
+    // one on either side, for the joins), as they were, the number of lines
+    // then and the caret. Undoing puts them back in place of what the edit
+    // left there, so a step costs what the edit changed, not a new reading
+    // of the whole text.
+    struct FormUndoStep
+    {
+        int nFirstLine;
+        int nLineCount;
+        int nCursor;
+        CNoxArray<TextLineInfo, const TextLineInfo&> Lines;
+        FormUndoStep() : nFirstLine(0), nLineCount(0), nCursor(0) {}
+    };
+    std::deque<FormUndoStep> m_FormUndo;
     CNoxArray<TextLineInfo, const TextLineInfo&> m_Lines;
     CNoxString m_Texts[TEXT_COUNT];
     CNoxEditFormatCtrl* m_pFormatCtrl;

@@ -986,6 +986,86 @@ void CNoxEdit::_I_ChangeSelFormatForm()
     _I_Redraw();
 }
 
+// ---- Undo -------------------------------------------------------------------------------------
+
+namespace {
+bool SameLine(CNoxEdit::TextLineInfo& a, CNoxEdit::TextLineInfo& b)
+{
+    if (a.Texts.GetSize() != b.Texts.GetSize() || a.Formats.GetSize() != b.Formats.GetSize())
+        return false;
+    for (int k = 0; k < a.Texts.GetSize(); ++k)
+        if (!(a.Texts[k] == b.Texts[k]) || !(a.Formats[k] == b.Formats[k]))
+            return false;
+    return true;
+}
+} // namespace
+
+void CNoxEdit::_I_MakeUndoForm()
+{
+    const int n = m_Lines.GetSize();
+    FormUndoStep step;
+    step.nLineCount = n;
+    step.nCursor = m_nCursor;
+    if (n > 0) {
+        const int lo = Min(m_nCursor, _I_SelLow()), hi = Max(m_nCursor, _I_SelHigh());
+        // A deletion at a line's start or end joins the neighbour line.
+        const int first = Max(0, _I_GetCursorPosForm(lo).y - 1);
+        const int last = Min(n - 1, _I_GetCursorPosForm(hi).y + 1);
+        step.nFirstLine = first;
+        step.Lines.Reserve(last - first + 1);
+        for (int l = first; l <= last; ++l)
+            step.Lines.Add(m_Lines[l]);
+    }
+    if (!m_FormUndo.empty()) {
+        // Nothing changed since the last step (an edit that did nothing):
+        // that step stays the one to undo, with its caret, but keeps the
+        // lines the coming edit can reach.
+        FormUndoStep& top = m_FormUndo.back();
+        bool same = top.nLineCount == n && top.nFirstLine + top.Lines.GetSize() <= n;
+        for (int i = 0; same && i < top.Lines.GetSize(); ++i)
+            same = SameLine(top.Lines[i], m_Lines[top.nFirstLine + i]);
+        if (same) {
+            step.nCursor = top.nCursor;
+            top = step;
+            return;
+        }
+    }
+    const size_t depth = (size_t)(m_nUndoDepth < 1 ? 1 : m_nUndoDepth);
+    while (m_FormUndo.size() >= depth)
+        m_FormUndo.pop_front();
+    m_FormUndo.push_back(step);
+}
+
+void CNoxEdit::_I_UndoForm()
+{
+    if (m_FormUndo.empty())
+        return;
+    FormUndoStep step = m_FormUndo.back();
+    m_FormUndo.pop_back();
+    const int n = m_Lines.GetSize();
+    const int kept = step.Lines.GetSize();
+    // The lines the edit left where the kept ones stood.
+    const int first = Min(step.nFirstLine, n);
+    const int left = Max(0, Min(n - first, kept + n - step.nLineCount));
+    const int common = Min(left, kept);
+    for (int i = 0; i < common; ++i)
+        m_Lines[first + i] = step.Lines[i];
+    for (int i = left - 1; i >= common; --i)
+        m_Lines.RemoveAt(first + i);
+    for (int i = common; i < kept; ++i)
+        m_Lines.InsertAt(first + i, step.Lines[i]);
+    if (m_Lines.GetSize() > 0)
+        _I_SyncFormText();
+    else
+        m_Text.Clear();
+    m_nCursor = step.nCursor;
+    m_nSelAnchor = m_nSelEnd = m_nCursor;
+    _I_ClampPositions();
+    m_bKeepCaretVisible = true;
+    _I_Redraw();
+    EventHandler_Change(false);
+}
+
 void CNoxEdit::I_SetFormCtrl(CNoxEditFormatCtrl* bar)
 {
     m_pFormatCtrl = bar;

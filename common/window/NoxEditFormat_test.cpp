@@ -8,6 +8,7 @@
 #include "WindowTestUtil.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -612,6 +613,104 @@ TEST(NoxEditFormatEditing, SelectionDeletePasteFormatChangeAndUndo)
         EXPECT_TRUE(h.edit.Lines()[1].Formats[0] == red);
         EXPECT_EQ("", Broken(h.edit, true));
     }
+}
+
+namespace {
+// Everything an undo step has to give back: the text with its tags, the
+// caret and every line's runs with their measures.
+std::string State(CFormEdit& e)
+{
+    std::string out = S(e.GetFormText()) + "#caret " + std::to_string(e.GetCurPos());
+    for (int l = 0; l < e.Lines().GetSize(); ++l) {
+        CNoxEdit::TextLineInfo& line = e.Lines()[l];
+        out += "#line " + std::to_string(line.nLength) + " " + std::to_string(line.nWidth) + " " +
+               std::to_string(line.nHeight);
+        for (int k = 0; k < line.Texts.GetSize(); ++k)
+            out += "|" + Tag(line.Formats[k]) + S(line.Texts[k]) + "@" + std::to_string(line.Widths[k]);
+    }
+    return out;
+}
+
+void PressKey(CNoxEdit& e, UINT key)
+{
+    CNoxWindow::KeyEvent k = {};
+    k.nVirtKey = key;
+    k.bDown = true;
+    e.EventHandler_KeyEvent(k);
+}
+} // namespace
+
+// Each kind of edit on a text of three lines in three formats, with
+// umlauts and the euro sign: one undo gives back exactly the text, the
+// formats, the measures and the caret of before it, the steps one after
+// the other as well as all of them from the last to the first.
+TEST(NoxEditFormatEditing, EachUndoStepGivesBackTextFormatsAndCaret)
+{
+    std::string P = Tag(kPlain), B = Tag(kBold);
+    std::string R = Tag(Format(RGB(200, 0, 0), 0xFF000000, 400, true));
+    const std::string text = P + "Gr\xfc\xdf" "e " + B + "\xd6l f\xfcr 12,50 \x80\n" + R + "\xc4rger \xfc" "ber" + P +
+                             " Ma\xdf\n" + B + "Stra\xdf" "e \x80";
+    const CNoxEdit::TextFormatInfo blue = Format(RGB(0, 0, 200), 0xFF000000, 700);
+    struct Case
+    {
+        const char* name;
+        int anchor, caret; // selection from anchor to caret
+        std::function<void(CFormEdit&)> edit;
+    } cases[] = {
+        {"typed \xe4 at a run's border", 6, 6, [](CFormEdit& e) { e.EventHandler_Char('\xe4'); }},
+        {"typed \x80 in a selection", 2, 4, [](CFormEdit& e) { e.EventHandler_Char('\x80'); }},
+        {"Backspace joins two lines", 21, 21, [](CFormEdit& e) { PressKey(e, VK_BACK); }},
+        {"Delete joins two lines", 20, 20, [](CFormEdit& e) { PressKey(e, VK_DELETE); }},
+        {"Enter in a run", 9, 9, [](CFormEdit& e) { PressKey(e, VK_RETURN); }},
+        {"Enter at the end", 45, 45, [](CFormEdit& e) { PressKey(e, VK_RETURN); }},
+        {"cut across three lines", 3, 40, [](CFormEdit& e) { e.CutSel(); }},
+        {"cut of everything", 0, 45, [](CFormEdit& e) { e.CutSel(); }},
+        {"paste of two lines over a selection", 22, 25,
+         [](CFormEdit& e) {
+             CNoxString("\x80 neu\r\n\xfc" "ber").ToClipboard(e.GetHWnd());
+             e.PasteSel();
+         }},
+        {"new format across two lines", 8, 27, [blue](CFormEdit& e) {
+             CNoxEdit::TextFormatInfo f = blue;
+             e.SetFormatTextInfo(f, true);
+         }},
+    };
+    Hidden h;
+    h.edit.SetText(text.c_str(), false);
+    ASSERT_EQ(45, h.edit.GetText().GetLength()) << S(h.edit.GetText());
+    // One at a time, each undone at once.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.edit.SetCurPos(c.caret);
+        h.edit.Select(c.anchor, c.caret);
+        const std::string before = State(h.edit);
+        c.edit(h.edit);
+        ASSERT_NE(before, State(h.edit)) << "the edit changed something";
+        ASSERT_EQ(1, h.edit.GetUndoCount());
+        h.edit.Undo();
+        EXPECT_EQ(before, State(h.edit));
+        EXPECT_EQ(0, h.edit.GetUndoCount());
+        EXPECT_EQ("", Broken(h.edit, false));
+    }
+    // All of them in a row on the text each leaves, then undone from the
+    // last to the first.
+    h.edit.SetMaxUndobufferSize(20);
+    std::vector<std::string> states;
+    for (const Case& c : cases) {
+        const int length = h.edit.GetText().GetLength();
+        const int caret = c.caret < length ? c.caret : length;
+        h.edit.SetCurPos(caret);
+        h.edit.Select(c.anchor < caret ? c.anchor : caret, caret);
+        states.push_back(State(h.edit));
+        c.edit(h.edit);
+    }
+    ASSERT_EQ((int)states.size(), h.edit.GetUndoCount());
+    for (size_t i = states.size(); i-- > 0;) {
+        SCOPED_TRACE(cases[i].name);
+        h.edit.Undo();
+        EXPECT_EQ(states[i], State(h.edit));
+    }
+    EXPECT_EQ(text, S(h.edit.GetFormText()));
 }
 
 // ---- Caret, hit test and scrolling --------------------------------------------------------------------

@@ -435,23 +435,33 @@ namespace {
 // An order list after storage index at was inserted: the entries from it on
 // name their rows or columns by the raised index, and the new index shows
 // at display position pos.
-void OrderInserted(CNoxArray<unsigned short>& order, int at, int pos)
+void OrderInserted(CNoxArray<int>& order, int at, int pos)
 {
     for (int i = 0; i < order.GetSize(); ++i)
         if (order[i] >= at)
-            order[i] = (unsigned short)(order[i] + 1);
-    order.InsertAt(pos, (unsigned short)at);
+            ++order[i];
+    order.InsertAt(pos, at);
 }
 
 // An order list after storage index at was removed.
-void OrderRemoved(CNoxArray<unsigned short>& order, int at)
+void OrderRemoved(CNoxArray<int>& order, int at)
 {
     for (int i = order.GetSize() - 1; i >= 0; --i)
         if (order[i] == at)
             order.RemoveAt(i);
     for (int i = 0; i < order.GetSize(); ++i)
         if (order[i] > at)
-            order[i] = (unsigned short)(order[i] - 1);
+            --order[i];
+}
+
+CNoxArray<unsigned short> WordOrder(const CNoxArray<int>& order)
+{
+    CNoxArray<int>& from = const_cast<CNoxArray<int>&>(order);
+    CNoxArray<unsigned short> words;
+    words.Reserve(from.GetSize());
+    for (int i = 0; i < from.GetSize(); ++i)
+        words.Add((unsigned short)from[i]);
+    return words;
 }
 
 // Merged blocks after a column (horizontal) or row was inserted at index at:
@@ -502,7 +512,7 @@ int CNoxGrid::AddCol(int pos, int width)
     }
     m_Cols.Add(col);
     ++m_GridSize.cx;
-    m_ColOrder.Add((unsigned short)(m_GridSize.cx - 1));
+    m_ColOrder.Add(m_GridSize.cx - 1);
     return m_GridSize.cx - 1;
 }
 
@@ -519,7 +529,7 @@ int CNoxGrid::AddRow(int pos, int height)
         OrderInserted(m_RowOrder, at, at);
         BlocksInserted(m_Connected, at, false);
     } else
-        m_RowOrder.Add((unsigned short)at);
+        m_RowOrder.Add(at);
     return at;
 }
 
@@ -581,7 +591,7 @@ void CNoxGrid::MoveLogicCol(int from, int to)
     int n = m_ColOrder.GetSize();
     if (from < 0 || from >= n || to < 0 || to > n)
         return;
-    unsigned short v = m_ColOrder[from];
+    int v = m_ColOrder[from];
     m_ColOrder.RemoveAt(from);
     m_ColOrder.InsertAt(to, v);
 }
@@ -591,7 +601,7 @@ void CNoxGrid::MoveLogicRow(int from, int to)
     int n = m_RowOrder.GetSize();
     if (from < 0 || from >= n || to < 0 || to > n)
         return;
-    unsigned short v = m_RowOrder[from];
+    int v = m_RowOrder[from];
     m_RowOrder.RemoveAt(from);
     m_RowOrder.InsertAt(to, v);
 }
@@ -682,6 +692,10 @@ int CNoxGrid::GetRowOrderID(int id)
             return i;
     return -1;
 }
+
+CNoxArray<unsigned short> CNoxGrid::GetLogicColOrder() const { return WordOrder(m_ColOrder); }
+
+CNoxArray<unsigned short> CNoxGrid::GetLogicRowOrder() const { return WordOrder(m_RowOrder); }
 
 CNoxPoint CNoxGrid::GetCellOrderID(int x, int y) { return CNoxPoint(GetColOrderID(x), GetRowOrderID(y)); }
 

@@ -386,8 +386,12 @@ public:
     int GetRowOrderID(int id);
     CNoxPoint GetCellOrderID(int x, int y);
     CNoxPoint GetLogicCellByAbsoluteCell(int x, int y);
-    CNoxArray<unsigned short> GetLogicColOrder() const { return m_ColOrder; }
-    CNoxArray<unsigned short> GetLogicRowOrder() const { return m_RowOrder; }
+    // The orders as 16-bit entries (a grid of more than 65,535 rows or
+    // columns cuts the indexes: such callers use the int forms).
+    CNoxArray<unsigned short> GetLogicColOrder() const;
+    CNoxArray<unsigned short> GetLogicRowOrder() const;
+    void GetLogicColOrder(CNoxArray<int>& order) const { order = m_ColOrder; }
+    void GetLogicRowOrder(CNoxArray<int>& order) const { order = m_RowOrder; }
     // Display position under a client point, (-1, -1) parts outside.
     CNoxPoint GetLogicCellByPoint(CNoxPoint point);
 
@@ -467,6 +471,7 @@ public:
     void ClearSelection(bool redraw);
     // Storage rows whose cell in column 0 is selected, last row first.
     void GetSelectedLines(CNoxArray<unsigned short>& lines);
+    void GetSelectedLines(CNoxArray<int>& lines);
     void FitRowLogic(int y, bool grow, bool shrink, bool redraw);
     void FitColLogic(int x, bool grow, bool shrink, bool redraw);
     // The column at display x takes the widest text of its cells, the row
@@ -590,8 +595,9 @@ protected:
     CNoxFlags m_EditStyle;
     CNoxWindow* m_pParentWnd;
     CNoxArray<CNoxGridCol*, CNoxGridCol*> m_Cols;
-    CNoxArray<unsigned short> m_ColOrder;
-    CNoxArray<unsigned short> m_RowOrder;
+    // Held as int: a grid may have more than 65,535 rows.
+    CNoxArray<int> m_ColOrder;
+    CNoxArray<int> m_RowOrder;
     CNoxGridCellDesign m_GlobalDesign;
     CNoxGridCellDesign m_HeaderDesign;
     CNoxArray<int> m_RowHeights;

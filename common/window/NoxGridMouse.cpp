@@ -433,12 +433,21 @@ void CNoxGrid::ClearSelection(bool redraw)
 
 void CNoxGrid::GetSelectedLines(CNoxArray<unsigned short>& lines)
 {
+    CNoxArray<int> all;
+    GetSelectedLines(all);
+    lines.RemoveAll();
+    for (int i = 0; i < all.GetSize(); ++i)
+        lines.Add((unsigned short)all[i]);
+}
+
+void CNoxGrid::GetSelectedLines(CNoxArray<int>& lines)
+{
     lines.RemoveAll();
     if (m_Cols.GetSize() == 0)
         return;
     for (int y = m_Cols[0]->m_Cells.GetSize() - 1; y >= 0; --y)
         if (m_Cols[0]->m_Cells[y]->GetSelected())
-            lines.Add((unsigned short)y);
+            lines.Add(y);
 }
 
 // ---- Fitting -----------------------------------------------------------------------------------

@@ -101,16 +101,19 @@ void CNoxGrid::SortCol(int col, bool ascending)
     // order in either direction.
     std::vector<const char*> order;
     order.reserve(count);
+    // Each row once: the rows shown below the frozen ones in their order,
+    // then those shown nowhere there (one pass, not a search per row).
+    std::vector<char> taken((size_t)count, 0);
     for (int i = first; i < rows && i < m_RowOrder.GetSize(); ++i) {
         int r = m_RowOrder[i];
-        if (r >= first && r < rows)
+        if (r >= first && r < rows && !taken[(size_t)(r - first)]) {
+            taken[(size_t)(r - first)] = 1;
             order.push_back(keys[r - first].c_str());
+        }
     }
-    for (int r = first; r < rows; ++r) {
-        int shown = GetRowOrderID(r);
-        if (shown < first)
+    for (int r = first; r < rows; ++r)
+        if (!taken[(size_t)(r - first)])
             order.push_back(keys[r - first].c_str());
-    }
     int (*compare)(const void*, const void*) =
         kind == "N" ? &CNoxGrid::_I_compareNumber : (kind == "D" ? &CNoxGrid::_I_compareDate : &CNoxGrid::_I_compareText);
     std::stable_sort(order.begin(), order.end(), [compare, ascending](const char* a, const char* b) {
@@ -121,7 +124,7 @@ void CNoxGrid::SortCol(int col, bool ascending)
     for (int i = first; i < rows && i < m_RowOrder.GetSize() && i - first < (int)order.size(); ++i) {
         const char* key = order[i - first];
         const char* row = key + strlen(key) + 1; // "\a" and the storage row
-        m_RowOrder[i] = (unsigned short)atoi(row + 1);
+        m_RowOrder[i] = atoi(row + 1);
     }
     Redraw();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "NoxGrid.h"
 #include <locale.h>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,31 @@ TEST(NoxGridSort, NumberTextAndDateKeysUnderEachCollation)
         g.SortCol(0, c.ascending);
         EXPECT_EQ(c.expected, Shown(g)) << c.locale << " " << c.kind << " " << c.expected;
         EXPECT_EQ(c.ascending, g.GetColSortedAscending(0));
+    }
+}
+
+// Numbers are read with the user's decimal character (a comma under the
+// German settings the tests run with): "1,5" lies between "1,2" and "1,9",
+// below "2"; a point is read as well.
+TEST(NoxGridSort, NumbersWithTheUsersDecimalComma)
+{
+    char decimal[8] = {0};
+    ASSERT_GT(::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, (int)sizeof(decimal)), 1);
+    ASSERT_STREQ(",", decimal) << "the tests run with German settings";
+    const struct
+    {
+        bool ascending;
+        const char* expected;
+    } cases[] = {
+        {true, "Kopf|-0,5|1,2|1,5|1.7|1,9|2|10"},
+        {false, "Kopf|10|2|1,9|1.7|1,5|1,2|-0,5"},
+    };
+    for (const auto& c : cases) {
+        CNoxGrid g;
+        Fill(g, {"1,9", "2", "1,5", "10", "-0,5", "1.7", "1,2"});
+        g.SetColSortMethod_Number(0);
+        g.SortCol(0, c.ascending);
+        EXPECT_EQ(c.expected, Shown(g));
     }
 }
 
@@ -247,4 +273,63 @@ TEST(NoxGridPrint, RefusesEmptyGridsAndMissingTargets)
     unknown.job.count = 1;
     EXPECT_FALSE(g.Print(unknown));
     EXPECT_EQ(0.0, unknown.scale);
+}
+
+// Row orders past 16 bits: after a number sort every storage row is shown
+// exactly once, in the order of its number, however many rows there are.
+TEST(NoxGridSort, MoreThan65535RowsEachShownOnceInOrder)
+{
+    SortCollation collation("C");
+    ASSERT_TRUE(collation.Ok());
+    const struct
+    {
+        int rows;
+        bool ascending;
+    } cases[] = {{65535, true}, {65536, false}, {100000, true}, {100000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + (c.ascending ? " ascending" : " descending"));
+        CNoxGrid g;
+        g.AddCol(-1, 80);
+        g.AddRow(-1, 20);
+        g.GetCell(0, 0)->SetText("Nummer");
+        // The numbers 0 .. rows-1 in a scattered order (7919 is prime to
+        // every count here).
+        for (int i = 0; i < c.rows; ++i) {
+            int r = g.AddRow(-1, 20);
+            g.GetCell(0, r)->SetText(std::to_string((int)((long long)i * 7919 % c.rows)).c_str());
+        }
+        g.SetFrozenRows(1);
+        g.SetColSortMethod_Number(0);
+        g.SortCol(0, c.ascending);
+        ASSERT_EQ(c.rows + 1, g.GetRowCount());
+        EXPECT_EQ(0, g.GetRowLogicID(0));
+        std::vector<char> seen((size_t)c.rows + 1, 0);
+        int wrong = 0, twice = 0;
+        for (int y = 1; y <= c.rows; ++y) {
+            const int row = g.GetRowLogicID(y);
+            ASSERT_TRUE(row >= 1 && row <= c.rows) << y;
+            twice += seen[(size_t)row]++ ? 1 : 0;
+            const int expected = c.ascending ? y - 1 : c.rows - y;
+            if (atoi(g.GetCellLogic(0, y)->GetText().c_str()) != expected && wrong++ < 3)
+                ADD_FAILURE() << "position " << y << " shows " << g.GetCellLogic(0, y)->GetText().c_str();
+        }
+        EXPECT_EQ(0, wrong);
+        EXPECT_EQ(0, twice);
+        // Display position and storage row map both ways past 65,535.
+        const int last = g.GetRowLogicID(c.rows);
+        EXPECT_EQ(c.rows, g.GetRowOrderID(last));
+        CNoxArray<int> order;
+        g.GetLogicRowOrder(order);
+        ASSERT_EQ(c.rows + 1, order.GetSize());
+        EXPECT_EQ(last, order[c.rows]);
+        // A row moved from the far end to the top of the sorted part.
+        g.MoveLogicRow(c.rows, 1);
+        EXPECT_EQ(last, g.GetRowLogicID(1));
+        // The selected lines name rows past 65,535 as they are.
+        g.SelectRow(c.rows, true, false);
+        CNoxArray<int> lines;
+        g.GetSelectedLines(lines);
+        ASSERT_EQ(1, lines.GetSize());
+        EXPECT_EQ(c.rows, lines[0]);
+    }
 }
