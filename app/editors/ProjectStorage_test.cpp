@@ -713,3 +713,129 @@ TEST(ProjectSaveFullDisk, LeavesTheProjectFileAndNoTemporaryFile)
     }
     CQorFileDB::SetPromptProc(previous);
 }
+
+namespace {
+const wchar_t* const kKilledSaveVariable = L"KELMIO_KILLED_SAVE";
+const wchar_t* const kKilledSaveEvent = L"KelmioKilledSaveHalfCopied";
+
+// A project of its own name with count symbols on page 1.
+void MakeProject(CProjectMainFrameModel& model, const wchar_t* name, int count)
+{
+    model.m_Project.info.Name = name;
+    for (int i = 0; i < count; ++i)
+        Place(model, 1000 + i, 0);
+}
+
+// Copies half of the file, says so and waits to be killed.
+bool HalfCopyThenWait(const CString& source, const CString& target)
+{
+    std::string bytes = coretest::ReadAll(source);
+    coretest::WriteAll(target, bytes.substr(0, bytes.size() / 2));
+    if (HANDLE said = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, kKilledSaveEvent)) {
+        ::SetEvent(said);
+        ::CloseHandle(said);
+    }
+    ::Sleep(INFINITE);
+    return false;
+}
+
+// The project's name and symbol count as a load gives them; "" when the
+// file does not open whole.
+std::wstring Opened(const CString& path, int* symbols)
+{
+    CProjectMainFrameModel model;
+    TestStorage storage(model);
+    if (!storage.LoadProject(path))
+        return L"";
+    *symbols = (int)model.m_Project.placements.GetSize();
+    return std::wstring(model.m_Project.info.Name.GetString());
+}
+} // namespace
+
+// The save that ProjectSaveKilled.DuringTheBackupCopy kills: started by it
+// as a process of its own, it saves over the project file it was given and
+// stops half-way through the copy of the newest backup.
+TEST(ProjectSaveKilled, SaveThatWaitsInTheBackupCopy)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!::GetEnvironmentVariableW(kKilledSaveVariable, path, MAX_PATH))
+        GTEST_SKIP() << "runs as the child of ProjectSaveKilled.DuringTheBackupCopy";
+    CProjectMainFrameModel model;
+    MakeProject(model, L"Dritter Stand", 60);
+    TestStorage storage(model);
+    CProjectBackups::SetCopier(&HalfCopyThenWait);
+    storage.SaveProject(path, false);
+    ADD_FAILURE() << "the save was not stopped in the backup copy";
+}
+
+// A process killed while it copies the project file for the newest backup
+// leaves the project file and the backups whole: the half copy stands under
+// its temporary name, never under a backup's, and the next save takes it
+// away.
+TEST(ProjectSaveKilled, DuringTheBackupCopy)
+{
+    coretest::TempDir dir(L"kelmio_killed_save");
+    const CString path = dir.File(L"P.vdp");
+    const CString bk0 = CProjectBackups::GetBackupPath(path, 0), bk1 = CProjectBackups::GetBackupPath(path, 1);
+    {
+        CProjectMainFrameModel first, second;
+        MakeProject(first, L"Erster Stand", 20);
+        MakeProject(second, L"Zweiter Stand", 40);
+        TestStorage a(first), b(second);
+        ASSERT_TRUE(a.SaveProject(path, false));
+        ASSERT_TRUE(b.SaveProject(path, false));
+    }
+    const std::string project = coretest::ReadAll(path), backup = coretest::ReadAll(bk0);
+    ASSERT_FALSE(project.empty());
+    ASSERT_FALSE(backup.empty());
+    ASSERT_EQ((std::vector<std::wstring>{L"P.vdp", L"P.vdp.bk0"}), FilesIn(dir.Path()));
+
+    HANDLE said = ::CreateEventW(nullptr, TRUE, FALSE, kKilledSaveEvent);
+    ASSERT_NE(nullptr, said);
+    ::ResetEvent(said);
+    wchar_t exe[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(exe) + L"\" --gtest_filter=ProjectSaveKilled.SaveThatWaitsInTheBackupCopy";
+    ::SetEnvironmentVariableW(kKilledSaveVariable, path);
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    BOOL started = ::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    ::SetEnvironmentVariableW(kKilledSaveVariable, nullptr);
+    ASSERT_TRUE(started);
+    HANDLE waits[2] = {said, pi.hProcess};
+    DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, 60000);
+    // Killed as a power cut or the task manager kills: no clean-up runs.
+    ::TerminateProcess(pi.hProcess, 9);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(pi.hProcess, 30000));
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(said);
+    ASSERT_EQ(WAIT_OBJECT_0, woke) << "the child reached the backup copy";
+
+    // The half copy is there, under the temporary name only, beside the
+    // project written in full that the save was about to put in place.
+    const CString half = path + L".~bk";
+    ASSERT_EQ((std::vector<std::wstring>{L"P.vdp", L"P.vdp.bk0", L"P.vdp.tmp", L"P.vdp.~bk"}), FilesIn(dir.Path()));
+    EXPECT_EQ((unsigned long long)project.size() / 2, CXFile::GetFileLength(half));
+    EXPECT_TRUE(project == coretest::ReadAll(path)) << "the project file is unchanged";
+    EXPECT_TRUE(backup == coretest::ReadAll(bk0)) << "the newest backup is whole";
+    int symbols = 0;
+    EXPECT_EQ(L"Zweiter Stand", Opened(path, &symbols));
+    EXPECT_EQ(40, symbols);
+    // A backup opens as a project file once it stands under such a name.
+    coretest::TempDir other(L"kelmio_killed_save_backup");
+    ASSERT_TRUE(::CopyFileW(bk0, other.File(L"B.vdp"), FALSE));
+    EXPECT_EQ(L"Erster Stand", Opened(other.File(L"B.vdp"), &symbols));
+    EXPECT_EQ(20, symbols);
+
+    // The next save starts its copy afresh.
+    CProjectMainFrameModel third;
+    MakeProject(third, L"Dritter Stand", 60);
+    TestStorage c(third);
+    ASSERT_TRUE(c.SaveProject(path, false));
+    EXPECT_EQ((std::vector<std::wstring>{L"P.vdp", L"P.vdp.bk0", L"P.vdp.bk1"}), FilesIn(dir.Path()));
+    EXPECT_TRUE(project == coretest::ReadAll(bk0)) << "the project as it was is the newest backup";
+    EXPECT_TRUE(backup == coretest::ReadAll(bk1));
+    EXPECT_EQ(L"Dritter Stand", Opened(path, &symbols));
+    EXPECT_EQ(60, symbols);
+}

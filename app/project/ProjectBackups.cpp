@@ -1,6 +1,20 @@
 #include "ProjectBackups.h"
 #include "XFile.h"
 
+CProjectBackups::PFN_COPYFILE CProjectBackups::s_pCopier = &CProjectBackups::I_Copy;
+
+bool CProjectBackups::I_Copy(const CString& source, const CString& target)
+{
+    return CXFile::Copy(source, target);
+}
+
+CProjectBackups::PFN_COPYFILE CProjectBackups::SetCopier(PFN_COPYFILE copier)
+{
+    PFN_COPYFILE previous = s_pCopier;
+    s_pCopier = copier ? copier : &CProjectBackups::I_Copy;
+    return previous;
+}
+
 CString CProjectBackups::GetBackupPath(const CString& path, int n)
 {
     CString backup;
@@ -18,7 +32,7 @@ bool CProjectBackups::RotateBackups(const CString& path)
     const CString newest = GetBackupPath(path, 0);
     const CString copy = path + L".~bk"; // outside the pattern ".bk*" that lists the backups
     CXFile::Delete(copy);
-    if (!CXFile::Copy(path, copy) || CXFile::GetFileLength(copy) != CXFile::GetFileLength(path)) {
+    if (!s_pCopier(path, copy) || CXFile::GetFileLength(copy) != CXFile::GetFileLength(path)) {
         CXFile::Delete(copy);
         return false;
     }

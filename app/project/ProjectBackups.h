@@ -15,4 +15,14 @@ public:
     // the project file to P.bk0. Nothing happens without a project file.
     // False when the file exists but could not be copied to P.bk0.
     static bool RotateBackups(const CString& path);
+
+    // The copy of the project file made for the newest backup.
+    typedef bool (*PFN_COPYFILE)(const CString& source, const CString& target);
+    // Replaces the copier (null: CXFile::Copy); returns the one used before.
+    // Tests stop a copy half-way through it.
+    static PFN_COPYFILE SetCopier(PFN_COPYFILE copier);
+
+private:
+    static bool I_Copy(const CString& source, const CString& target);
+    static PFN_COPYFILE s_pCopier;
 };

@@ -19,6 +19,7 @@
 #include "VectorGfxItem.h"
 #include "VectorGfxSymbol.h"
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -68,6 +69,15 @@ CString Wide(const std::string& bytes, UINT codePage = CP_UTF8)
     return CString(wide.c_str(), (int)wide.size());
 }
 
+std::string Utf8(const CString& text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string bytes((size_t)(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
 size_t PeakMemory()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -95,20 +105,35 @@ void Fuzz(const std::string& reader, const std::vector<std::string>& tokens, REA
     EXPECT_LT(PeakMemory(), 200u * 1024 * 1024) << "the process's peak after " << reader;
 }
 
+// Hands out a pane window for every name asked for, so that a layout that
+// is taken comes back whole.
 class CFuzzReceiver : public CWnd
 {
 public:
-    std::map<CString, CWnd*> windows;
+    std::map<CString, std::unique_ptr<CStatic>> windows;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == SPLITTER_MSG_NOTIFY && wParam == CSplitter::EVT_PANEWANTED) {
             auto* info = reinterpret_cast<CSplitter::PANEINFO*>(lParam);
-            auto it = windows.find(info->strName);
-            if (it != windows.end())
-                info->pWnd = it->second;
+            if (info->strName.IsEmpty())
+                return 0;
+            std::unique_ptr<CStatic>& pane = windows[info->strName];
+            if (!pane || !pane->GetSafeHwnd()) {
+                pane = std::make_unique<CStatic>();
+                pane->Create(info->strName, WS_CHILD, CRect(0, 0, 10, 10), this);
+            }
+            info->pWnd = pane.get();
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);
+    }
+    // The pane windows back home before a splitter goes, which would take
+    // its children with it.
+    void TakeBack()
+    {
+        for (auto& pane : windows)
+            if (pane.second->GetSafeHwnd())
+                pane.second->SetParent(this);
     }
 };
 
@@ -118,40 +143,48 @@ TEST(ReaderFuzz, PaneLayouts)
 {
     CFuzzReceiver receiver;
     ASSERT_TRUE(receiver.CreateEx(0, nullptr, L"Fuzz", WS_POPUP | WS_CLIPCHILDREN, 0, 0, 600, 400, nullptr, nullptr));
-    std::vector<std::unique_ptr<CStatic>> panes;
-    for (const wchar_t* name : {L"A", L"B", L"C", L"D"}) {
-        panes.push_back(std::make_unique<CStatic>());
-        panes.back()->Create(name, WS_CHILD, CRect(0, 0, 10, 10), &receiver);
-        receiver.windows[name] = panes.back().get();
-    }
-    auto make = [&receiver]() {
+    // A text with the floating panes' prefix is a base splitter's.
+    auto make = [&receiver](bool base) {
         auto s = std::make_unique<CSplitter>();
         s->Create(&receiver, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CSplitter::SPLITTER_HORZ, CRect(0, 0, 600, 400),
                   100, L"Fuzz");
+        if (base) {
+            s->SetBase();
+            s->SetPaneWindow(CSplitter::PANE_1, nullptr);
+        }
         s->SetNotificationFilter(&receiver, 0);
         return s;
     };
+    auto takeDown = [&receiver](std::unique_ptr<CSplitter>& s) {
+        receiver.TakeBack();
+        s->CleanUp(); // the floating panes too: their list is the process's
+        s->DestroyWindow();
+        receiver.windows.clear();
+    };
+    int taken = 0;
     Fuzz("layout", {"<!--", "[F:1|D:50.00|M:30|P1:{A|1011|200x200|0}|P2:{B|1011|200x200|0}|S1:{}|S2:{}\x0BT1:{}\t-1\x0BT2:{}\t-1]",
-                    "\x07", "{", "}", "|0011|200x200|0", "S1:{", "\x0BT1:{A|1011|200x200|0\x07""B|1011|200x200|0}\t1"},
+                    "\x07", "{", "}", "|0011|200x200|0", "S1:{", "\x0BT1:{A|1011|200x200|0\x07""B|1011|200x200|0}\t1",
+                    "{P:{E|0010|140x90|0}|C:{310|220}}"},
          [&](const std::string& input) {
              CString text = Wide(input, CP_ACP);
-             std::unique_ptr<CSplitter> s = make();
+             const bool base = text.Left(4) == L"LFP:";
+             std::unique_ptr<CSplitter> s = make(base);
              if (s->FromLayoutData(text)) {
+                 ++taken;
                  // Read and written, the text comes back as it was read.
                  CString written = s->GetLayoutData();
-                 std::unique_ptr<CSplitter> again = make();
+                 EXPECT_TRUE(written == text) << "written back: " << Utf8(written);
+                 takeDown(s);
+                 std::unique_ptr<CSplitter> again = make(base);
                  EXPECT_TRUE(again->FromLayoutData(written));
                  EXPECT_TRUE(written == again->GetLayoutData());
-                 for (auto& pane : panes)
-                     pane->SetParent(&receiver);
-                 again->DestroyWindow();
+                 takeDown(again);
+             } else {
+                 takeDown(s);
              }
-             // The pane windows go back before the splitter goes, which
-             // would take its children with it.
-             for (auto& pane : panes)
-                 pane->SetParent(&receiver);
-             s->DestroyWindow();
          });
+    std::printf("pane layouts: %d of %d inputs taken\n", taken, kMutations);
+    receiver.windows.clear();
     receiver.DestroyWindow();
 }
 

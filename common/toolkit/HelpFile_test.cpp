@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include "HelpSystem.h"
 #include "CoreTestUtil.h"
+#include "ToolkitTestUtil.h"
 #include <string>
 
 namespace {
@@ -206,11 +207,7 @@ TEST(HelpFile, FormatsActOneAfterTheOther)
 TEST(HelpFile, DeepChainOfTopics)
 {
     const int depth = 100000;
-    std::string data;
-    data.reserve((size_t)depth * 28);
-    for (int i = 1; i <= depth; ++i)
-        data += "#ENTRY:" + std::to_string(i - 1) + ":" + std::to_string(i) + ":T" + std::to_string(i) +
-                "\n#ENDENTRY\n";
+    const std::string data = toolkittest::DeepHelpChain(depth);
     coretest::TempDir dir(L"kelmio_help");
     CString path = dir.File(L"chain.qhf");
     ASSERT_TRUE(coretest::WriteAll(path, data));

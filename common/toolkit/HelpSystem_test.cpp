@@ -8,7 +8,11 @@
 #include "ScreenBmpTestUtil.h"
 #include "WindowTestUtil.h"
 #include "TestMsgSequence.h"
+#include "CoreTestUtil.h"
+#include <atomic>
+#include <cstdio>
 #include <new>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -231,4 +235,127 @@ TEST(ScreenHelpWindow, ATopicShowsItsRunFormats)
     std::vector<int> bands = DarkBands(view);
     ASSERT_GE(bands.size(), 3u);
     EXPECT_GT(bands[0], bands[1] * 5 / 4) << bands[0] << " " << bands[1];
+}
+
+namespace {
+
+// The message box a window of this process owns, or null.
+HWND BoxOwnedBy(HWND owner)
+{
+    struct Find
+    {
+        HWND owner, box;
+    } find{owner, nullptr};
+    ::EnumWindows(
+        [](HWND w, LPARAM data) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(data);
+            wchar_t cls[16] = {};
+            ::GetClassNameW(w, cls, 16);
+            if (::IsWindowVisible(w) && wcscmp(cls, L"#32770") == 0 && ::GetWindow(w, GW_OWNER) == f->owner) {
+                f->box = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&find);
+    return find.box;
+}
+
+} // namespace
+
+// A help file whose topics chain 100,000 deep: the window opens, lists the
+// chain to its last level with the first topic drawn, and says once that
+// the deeper topics are left out; it neither runs out of stack nor hangs.
+TEST(ScreenHelpWindow, AChainOfAHundredThousandTopicsOpensCutWithAMessage)
+{
+    WINDOW_REQUIRE_SCREEN();
+    toolkittest::TestApp();
+    coretest::TempDir dir(L"kelmio_help_chain");
+    const CString path = dir.File(L"chain.qhf");
+    ASSERT_TRUE(coretest::WriteAll(path, toolkittest::DeepHelpChain(100000)));
+    const int levels = CHelpSystem::kMaxTreeLevels;
+    DWORD t0 = ::GetTickCount(), loaded = 0, boxSeen = 0;
+    CString said, title;
+    std::atomic<bool> answered(false);
+    {
+        CHelpSystem help;
+        ASSERT_TRUE(help.LoadFromFile(path));
+        loaded = ::GetTickCount();
+        help.SetTitle(L"Hilfe");
+        // The message comes over the window once it stands; it is read and
+        // answered with the real Enter key from another thread, as the box
+        // holds this one in its own loop.
+        std::atomic<HWND> helpWnd(nullptr);
+        std::thread user([&] {
+            HWND box = nullptr;
+            for (DWORD start = ::GetTickCount(); !box && ::GetTickCount() - start < 20000; ::Sleep(20))
+                box = helpWnd.load() ? BoxOwnedBy(helpWnd.load()) : nullptr;
+            if (!box)
+                return;
+            boxSeen = ::GetTickCount();
+            wchar_t text[512] = {};
+            ::GetDlgItemTextW(box, 0xFFFF, text, 512);
+            said = text;
+            ::GetWindowTextW(box, text, 512);
+            title = text;
+            ::Sleep(200); // the box drawn for its picture
+            RECT both;
+            RECT boxRect;
+            ::GetWindowRect(helpWnd.load(), &both);
+            ::GetWindowRect(box, &boxRect);
+            ::UnionRect(&both, &both, &boxRect);
+            SaveScreenBmp("help_chain_message.bmp", both);
+            ::SetForegroundWindow(box);
+            KeyReal(VK_RETURN);
+            for (DWORD start = ::GetTickCount(); ::IsWindow(box) && ::GetTickCount() - start < 5000; ::Sleep(20)) {
+            }
+            answered = !::IsWindow(box);
+        });
+        if (!help.Create(CHelpSystem::IDD, nullptr)) {
+            answered = true;
+            user.join();
+            FAIL() << "the window was not created";
+        }
+        helpWnd = help.GetSafeHwnd();
+        ::SetWindowPos(helpWnd.load(), HWND_TOPMOST, 60, 60, 640, 420, SWP_SHOWWINDOW);
+        bool gone = PumpUntil([&] { return answered.load(); }, 30000);
+        user.join();
+        ASSERT_TRUE(gone) << "the message was answered";
+        std::printf("a chain of 100,000 topics: read in %lu ms, the window stood with its message %lu ms later\n",
+                    loaded - t0, boxSeen - loaded);
+        EXPECT_EQ(CString(L"Die Hilfedatei verschachtelt ihre Themen tiefer als 32 Ebenen. Die tieferen Themen "
+                          L"werden in der Themenliste nicht angezeigt."),
+                  said);
+        EXPECT_EQ(CString(L"Hilfe"), title);
+        EXPECT_TRUE(help.IsTreeCut());
+
+        // The chain to its last level, each line under the one before.
+        CListGrid* grid = help.GetTopicGrid();
+        ASSERT_EQ(levels + 1, grid->GetRows());
+        for (int y = 1; y <= levels; y++) {
+            CString expected;
+            expected.Format(L"T%d", y);
+            EXPECT_EQ(expected, grid->GetTreeItem(0, y).text);
+            EXPECT_EQ(y - 1, grid->GetTreeItemLevel(0, y));
+        }
+        EXPECT_EQ(help.GetRoot()->FindById(1), (CHelpSystem::CTopic*)grid->GetCellData(0, 1));
+        // The deeper topics are still there for the entry by id.
+        EXPECT_NE(nullptr, help.GetRoot()->FindById(100000));
+
+        ::RedrawWindow(help.GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        PumpUntil([] { return false; }, 200);
+        CRect window, tree;
+        help.GetWindowRect(&window);
+        EXPECT_TRUE(SaveScreenBmp("help_chain.bmp", window));
+        grid->GetWindowRect(&tree);
+        tree.DeflateRect(2, 2);
+        std::vector<int> bands = DarkBands(tree);
+        EXPECT_GE(bands.size(), 2u) << "the header and the first topic's line";
+        DWORD closing = ::GetTickCount();
+        help.DestroyWindow();
+        closing = ::GetTickCount() - closing;
+        std::printf("the window closed in %lu ms\n", closing);
+        t0 = ::GetTickCount();
+    } // the 100,000 topics taken down
+    std::printf("the topics were taken down in %lu ms\n", ::GetTickCount() - t0);
 }

@@ -221,8 +221,9 @@ public:
     // the current user (HKCU\Software\QorPaneManager, one REG_SZ value per
     // layout name). Reading asks the receiver for the pane windows (256).
     CString GetLayoutData();
-    // Refuses a text that is damaged or nests more than kMaxLayoutDepth
-    // splitters, before anything is changed.
+    // Refuses a text that is damaged, nests more than kMaxLayoutDepth
+    // splitters or is not in the form GetLayoutData writes (it would come
+    // back as a different text), before anything is changed.
     bool FromLayoutData(CString text);
     enum { kMaxLayoutDepth = 8 };
     bool SaveLayout(CString name);
@@ -278,6 +279,7 @@ protected:
     // list and number as the writer writes them, at most kMaxLayoutDepth
     // splitters deep.
     static bool I_IsSoundLayout(const CString& text);
+    static bool I_IsWrittenRecord(const CString& record, PANEINFO* info);
     static bool I_IsSoundBlock(CString text, int depth);
     // The process-wide floater list as the layout text sees it.
     static INT_PTR I_FloaterCount();

@@ -263,7 +263,27 @@ bool IsWrittenShare(const CString& text)
     return again == text;
 }
 
+// A place on the screen as window coordinates go.
+bool IsWrittenCoordinate(const CString& text)
+{
+    if (!IsWrittenInteger(text))
+        return false;
+    int value = _wtoi(text);
+    return value >= -32768 && value <= 32767;
+}
+
 } // namespace
+
+// A pane record exactly as I_PaneRecordText writes it: four flags of "0"
+// or "1", the sizes and a strip position of 0 to 3 as "%d" writes them, and
+// a name without the layout's delimiters. Anything looser would be written
+// back as a different text.
+bool CSplitter::I_IsWrittenRecord(const CString& record, PANEINFO* info)
+{
+    if (record.FindOneOf(L"{}[]\a\v\t") >= 0 || !I_ReadPaneRecord(record, info))
+        return false;
+    return info->nTabPosition >= 0 && info->nTabPosition <= 3 && I_PaneRecordText(*info) == record;
+}
 
 bool CSplitter::I_IsSoundLayout(const CString& whole)
 {
@@ -274,6 +294,7 @@ bool CSplitter::I_IsSoundLayout(const CString& whole)
             return false;
         CString list = text.Mid(4, end - 4);
         text = text.Mid(end + 1);
+        std::vector<CString> floaters;
         while (!list.IsEmpty()) {
             if (list[0] != L'{')
                 return false;
@@ -285,11 +306,15 @@ bool CSplitter::I_IsSoundLayout(const CString& whole)
             if (close < 0 || entry.Mid(close + 1, 4) != L"|C:{" || entry.Right(1) != L"}")
                 return false;
             PANEINFO info;
-            if (!I_ReadPaneRecord(entry.Mid(3, close - 3), &info) || info.strName.IsEmpty())
+            if (!I_IsWrittenRecord(entry.Mid(3, close - 3), &info) || info.strName.IsEmpty())
                 return false;
+            for (const CString& name : floaters)
+                if (name == info.strName)
+                    return false;
+            floaters.push_back(info.strName);
             CString place = entry.Mid(close + 5, entry.GetLength() - close - 6);
             int bar = place.Find(L'|');
-            if (bar < 0 || !IsWrittenInteger(place.Left(bar)) || !IsWrittenInteger(place.Mid(bar + 1)))
+            if (bar < 0 || !IsWrittenCoordinate(place.Left(bar)) || !IsWrittenCoordinate(place.Mid(bar + 1)))
                 return false;
         }
     }
@@ -314,7 +339,11 @@ bool CSplitter::I_IsSoundBlock(CString text, int depth)
     }
     if (!IsWrittenInteger(values[0]) || !IsWrittenShare(values[1]) || !IsWrittenInteger(values[2]))
         return false;
+    const double share = CStringHelper::ToDouble(values[1]);
+    if (share < 0.0 || share > 100.0)
+        return false;
     // P1:{record}|P2:{record}| - a record holds no brace.
+    CString paneRecord[2], paneName[2];
     bool paneNamed[2] = {false, false};
     for (int i = 0; i < 2; ++i) {
         if (text.Left(4) != (i == 0 ? L"P1:{" : L"P2:{"))
@@ -323,10 +352,12 @@ bool CSplitter::I_IsSoundBlock(CString text, int depth)
         if (close < 0 || close + 1 >= text.GetLength() || text[close + 1] != L'|')
             return false;
         CString record = text.Mid(4, close - 4);
-        if (record.FindOneOf(L"{[]\a\v\t") >= 0)
-            return false;
         PANEINFO info;
-        paneNamed[i] = I_ReadPaneRecord(record, &info) && !info.strName.IsEmpty();
+        if (!I_IsWrittenRecord(record, &info))
+            return false;
+        paneRecord[i] = record;
+        paneName[i] = info.strName;
+        paneNamed[i] = !info.strName.IsEmpty();
         text = text.Mid(close + 2);
     }
     // S1:{block}|S2:{block}\vT1:{tabs}\tn\vT2:{tabs}\tn
@@ -340,8 +371,9 @@ bool CSplitter::I_IsSoundBlock(CString text, int depth)
         text = text.Mid(1);
         CString inner = group.Mid(4, group.GetLength() - 5);
         hasSub[i] = !inner.IsEmpty();
-        // The pane of a splitter is the splitter: its own record is empty.
-        if (hasSub[i] && (paneNamed[i] || !I_IsSoundBlock(inner, depth + 1)))
+        // The pane of a splitter is the splitter: its own record is the
+        // empty one that InsertSubSplitter leaves.
+        if (hasSub[i] && (paneRecord[i] != I_PaneRecordText(PANEINFO()) || !I_IsSoundBlock(inner, depth + 1)))
             return false;
     }
     for (int i = 0; i < 2; ++i) {
@@ -374,16 +406,21 @@ bool CSplitter::I_IsSoundBlock(CString text, int depth)
             CString record = at < 0 ? tabs : tabs.Left(at);
             tabs = at < 0 ? CString() : tabs.Mid(at + 1);
             PANEINFO tab;
-            if (!I_ReadPaneRecord(record, &tab) || tab.strName.IsEmpty())
+            if (!I_IsWrittenRecord(record, &tab) || tab.strName.IsEmpty())
                 return false;
             for (const CString& name : names)
                 if (name == tab.strName)
                     return false;
+            // The pane's own tab is read as a copy of the pane's record.
+            if (paneNamed[i] && tab.strName == paneName[i] && record != paneRecord[i])
+                return false;
             names.push_back(tab.strName);
             if (at < 0)
                 break;
         }
-        if (selected < -1 || selected >= (int)names.size())
+        // One tab is no tab group (it becomes the pane), and a group always
+        // has its tab selected.
+        if (names.size() < 2 || selected < 0 || selected >= (int)names.size())
             return false;
     }
     return text.IsEmpty();

@@ -3,6 +3,7 @@
 #include "SplitterTestUtil.h"
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <type_traits>
@@ -21,6 +22,35 @@ std::wstring Golden(const char* name)
     bytes << in.rdbuf();
     std::string s = bytes.str();
     return std::wstring(s.begin(), s.end());
+}
+
+// The texts of a listing under testdata/toolkit: one a line in UTF-8, "#"
+// lines left out, BEL, VT and TAB written as \a, \v and \t.
+std::vector<std::wstring> Listing(const char* name)
+{
+    std::ifstream in(std::string(KELMIO_TESTDATA "/toolkit/") + name, std::ios::binary);
+    std::vector<std::wstring> texts;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#')
+            continue;
+        int n = ::MultiByteToWideChar(CP_UTF8, 0, line.data(), (int)line.size(), nullptr, 0);
+        std::wstring wide((size_t)n, L'\0');
+        ::MultiByteToWideChar(CP_UTF8, 0, line.data(), (int)line.size(), &wide[0], n);
+        std::wstring text;
+        for (size_t i = 0; i < wide.size(); ++i) {
+            if (wide[i] == L'\\' && i + 1 < wide.size()) {
+                const wchar_t c = wide[++i];
+                text += c == L'a' ? L'\a' : c == L'v' ? L'\v' : c == L't' ? L'\t' : c;
+            } else {
+                text += wide[i];
+            }
+        }
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 std::wstring Text(const CString& s)
@@ -42,6 +72,8 @@ class CSupplyingReceiver : public CPaneReceiver
 {
 public:
     std::map<std::wstring, CWnd*> windows;
+    // Makes a window for a name it does not know yet (when set).
+    std::function<CWnd*(LPCWSTR)> make;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == SPLITTER_MSG_NOTIFY && wParam == CSplitter::EVT_PANEWANTED) {
@@ -49,6 +81,8 @@ public:
             auto it = windows.find(Text(info->strName));
             if (it != windows.end())
                 info->pWnd = it->second;
+            else if (make && !info->strName.IsEmpty())
+                info->pWnd = make(info->strName);
         }
         return CPaneReceiver::WindowProc(message, wParam, lParam);
     }
@@ -258,30 +292,52 @@ TEST_F(LayoutTest, ReadsTheTypedTextsBack)
     }
 }
 
-TEST_F(LayoutTest, PaneRecordsAreReadOnlyWhenComplete)
+// A pane record is read only as the writer writes it: a looser one would
+// come back as a different text, so the whole layout is refused and the
+// splitter keeps what it had.
+TEST_F(LayoutTest, PaneRecordsAreReadOnlyAsWritten)
 {
     struct Case
     {
         LPCWSTR record;
-        LPCWSTR name;
+        bool read;
         bool header, close, tabTarget, resizable;
         int width, height, tabPosition;
     } cases[] = {
-        {L"X|11|200x200|0", L"", false, false, true, true, 200, 200, 0},  // fewer than four flags
-        {L"X|1111|200|0", L"", false, false, true, true, 200, 200, 0},    // no "x"
-        {L"X|1111|300x100|7", L"X", true, true, true, true, 300, 100, 0}, // strip position above 3
-        {L"X|0100|320x90|2", L"X", false, true, false, false, 320, 90, 2},
-        {L"Größe Ω|1000|50x60", L"Größe Ω", true, false, false, false, 50, 60, 0},
+        {L"X|0100|320x90|2", true, false, true, false, false, 320, 90, 2},
+        {L"Größe Ω|1000|50x60|3", true, true, false, false, false, 50, 60, 3},
+        {L"X|11|200x200|0", false},     // fewer than four flags
+        {L"X|11110|200x200|0", false},  // more than four
+        {L"X|1201|200x200|0", false},   // a flag neither 0 nor 1
+        {L"X|1111|200|0", false},       // no "x"
+        {L"X|1111|0200x200|0", false},  // a leading zero
+        {L"X|1111|+200x200|0", false},  // a sign of its own
+        {L"X|1111|200x200 |0", false},  // a blank after the number
+        {L"X|1111|300x100|7", false},   // a strip position above 3
+        {L"X|1111|300x100|-1", false},  // and below 0
+        {L"Größe Ω|1000|50x60", false}, // no strip position
+        {L"X|1111|300x100|0|1", false}, // a field more
+        {L"X", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.record));
         CSplitter* s = Splitter(CSplitter::SPLITTER_HORZ, false);
         ASSERT_NE(nullptr, s);
+        CSplitter::PANEINFO before = Pane(L"Vorher", nullptr, true);
+        s->SetPaneInfo(CSplitter::PANE_1, &before);
         CString text;
         text.Format(L"[F:1|D:50.00|M:100|P1:{%s}|P2:{B|1011|200x200|0}|S1:{}|S2:{}\vT1:{}\t-1\vT2:{}\t-1]", c.record);
-        EXPECT_TRUE(s->FromLayoutData(text));
+        EXPECT_EQ(c.read, s->FromLayoutData(text));
         CSplitter::PANEINFO p = s->GetPaneInfo(CSplitter::PANE_1);
-        EXPECT_EQ(std::wstring(c.name), Text(p.strName));
+        if (!c.read) {
+            EXPECT_EQ(L"Vorher", Text(p.strName)) << "the pane keeps its record";
+            EXPECT_TRUE(p.bHeader);
+            splitters.clear();
+            continue;
+        }
+        EXPECT_TRUE(text == s->GetLayoutData()) << "written back as read";
+        std::wstring name(c.record, wcscspn(c.record, L"|"));
+        EXPECT_EQ(name, Text(p.strName));
         EXPECT_EQ(c.header, p.bHeader);
         EXPECT_EQ(c.close, p.bCloseButton);
         EXPECT_EQ(c.tabTarget, p.bTabTarget);
@@ -292,6 +348,29 @@ TEST_F(LayoutTest, PaneRecordsAreReadOnlyWhenComplete)
         EXPECT_EQ(-1, p.nMinWidth);
         EXPECT_EQ(L"B", Text(s->GetPaneInfo(CSplitter::PANE_2).strName));
         splitters.clear();
+    }
+}
+
+// Every text of the listing and of the typed fixtures is taken and written
+// back as the same text, with every pane, tab and floating pane supplied.
+TEST_F(LayoutTest, EveryAcceptedTextIsWrittenBackAsRead)
+{
+    std::vector<std::wstring> texts = Listing("layout_read_and_written.txt");
+    ASSERT_GE(texts.size(), 9u);
+    for (const char* file : {"layout_two_panes.txt", "layout_base_two_panes.txt", "layout_nested.txt"})
+        texts.push_back(Golden(file));
+    receiver.make = [this](LPCWSTR name) { return Window(name); };
+    for (const std::wstring& text : texts) {
+        SCOPED_TRACE(Narrow(text.substr(0, 100).c_str()));
+        CSplitter* s = Splitter(CSplitter::SPLITTER_HORZ, text.rfind(L"LFP:", 0) == 0);
+        ASSERT_NE(nullptr, s);
+        ASSERT_TRUE(s->FromLayoutData(CString(text.c_str(), (int)text.size())));
+        EXPECT_EQ(text, Text(s->GetLayoutData()));
+        // Taken down as the project window does before it reads again.
+        s->CleanUp();
+        splitters.clear();
+        windows.clear();
+        receiver.windows.clear();
     }
 }
 
@@ -449,6 +528,17 @@ TEST_F(LayoutTest, DamagedOrTooDeepTextsAreRefusedWhole)
     texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0\aB|1011|200x200|0}\t2"));
     texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0\a<!--<!--}\t0"));
     texts.push_back(two + L"]");
+    // Tab groups, shares, nested panes and floating panes the writer never
+    // writes: one tab, no tab selected, the pane's own tab unlike the pane.
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0}\t0"));
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|1011|200x200|0\aB|1011|200x200|0}\t-1"));
+    texts.push_back(replaced(L"T1:{}\t-1", L"T1:{A|0011|200x200|0\aC|1011|200x200|0}\t0"));
+    texts.push_back(replaced(L"D:33.33|", L"D:150.00|"));
+    texts.push_back(replaced(L"D:33.33|", L"D:-5.00|"));
+    texts.push_back(replaced(L"P1:{A|1011|200x200|0}|P2:{B|1011|200x200|0}|S1:{}",
+                             (L"P1:{|1111|300x300|2}|P2:{B|1011|200x200|0}|S1:{" + two + L"}").c_str()));
+    texts.push_back(L"LFP:{P:{E|0010|140x90|0}|C:{310|220}}{P:{E|0010|140x90|0}|C:{10|20}}~" + two);
+    texts.push_back(L"LFP:{P:{E|0010|140x90|0}|C:{99999|220}}~" + two);
     for (const std::wstring& text : texts) {
         SCOPED_TRACE(Narrow(text.substr(0, 80).c_str()));
         for (LPCWSTR name : {L"A", L"B", L"C", L"D"})
