@@ -2,6 +2,9 @@
 // full redraw, at 10,000 and 100,000 lines; sort and redraw should stay well
 // under a second at 100,000 lines, and grow about ten times with ten times
 // the lines. Also checks that after the sort every line is shown once.
+// Then a grid of 100,000 cells (10 columns of 10,000 lines), each with a
+// text, in the standard list look, filled and shown in a window on the
+// screen: from the first cell to the painted window, within a second.
 #include "QorGrid.h"
 #include "BenchClock.h"
 #include <stdio.h>
@@ -12,6 +15,48 @@ namespace {
 using bench::Now;
 
 void Report(const char* step, int n, double ms) { printf("%-36s %8d %10.2f ms\n", step, n, ms); }
+
+// Fills a grid of cols x lines cells in the standard list look and shows it;
+// true when it was filled and shown within the limit.
+bool FillAndShow(int cols, int lines, double limitMs)
+{
+    const int cells = cols * lines;
+    CWnd parent;
+    if (!parent.CreateEx(0, nullptr, L"Liste", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr))
+        return false;
+    parent.UpdateWindow();
+    CQorGrid grid;
+    if (!grid.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 780, 560), &parent, 4712))
+        return false;
+    const double t0 = Now();
+    grid.LockUpdate(true);
+    grid.CreateTable(cols, lines);
+    Report("list grid: CreateTable", cells, Now() - t0);
+    for (int y = 0; y < lines; ++y)
+        for (int x = 0; x < cols; ++x) {
+            CString text;
+            if (y == 0)
+                text.Format(L"Spalte %d", x + 1);
+            else
+                text.Format(L"Zeile %d, %d", y, x + 1);
+            grid.SetCellText(x, y, text);
+        }
+    const double filled = Now();
+    grid.ModifyToStandardListGrid();
+    grid.LockUpdate(false);
+    grid.Redraw();
+    // The window painted on the screen: its paint message handled.
+    grid.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const double shown = Now();
+    Report("list grid: SetCellText of every cell", cells, filled - t0);
+    Report("list grid: list look, Redraw, paint", cells, shown - filled);
+    Report("list grid: filled and shown", cells, shown - t0);
+    const bool ok = shown - t0 < limitMs;
+    printf("%-36s %8d %10s\n", "filled and shown within 1 s", cells, ok ? "yes" : "NO");
+    grid.DestroyWindow();
+    parent.DestroyWindow();
+    return ok;
+}
 
 } // namespace
 
@@ -29,6 +74,7 @@ int main()
         double t0 = Now();
         grid.LockUpdate(true);
         grid.CreateTable(2, n);
+        Report("CQorGrid::CreateTable", n, Now() - t0);
         for (int y = 0; y < n; ++y) {
             CString text;
             // Descending numbers with the German decimal comma.
@@ -41,7 +87,12 @@ int main()
 
         t0 = Now();
         grid.Redraw();
-        Report("CQorGrid::Redraw", n, Now() - t0);
+        const double first = Now() - t0;
+        Report("CQorGrid::Redraw", n, first);
+        if (n == 100000) {
+            printf("%-36s %8d %10s\n", "first redraw within 1 s", n, first < 1000.0 ? "yes" : "NO");
+            ok = ok && first < 1000.0;
+        }
 
         t0 = Now();
         grid.Sort(0, true, true);
@@ -64,5 +115,6 @@ int main()
         grid.DestroyWindow();
         parent.DestroyWindow();
     }
+    ok = FillAndShow(10, 10000, 1000.0) && ok;
     return ok ? 0 : 1;
 }

@@ -12,7 +12,10 @@ that holds the statement texts of both sides, and runs it
 Each side times itself and reads every value of every result row. SQLite
 keeps its defaults (synchronous FULL, journal DELETE). Its "reopen" is the
 open plus its first statement (the schema is read there: "select * from T
-limit 1"); the engine's open reads the whole file.
+limit 1"); the engine's open reads the whole file. "first select all" is
+the first read after that open, timed on its own; "reopen + select all" an
+open and its first read together; "select all" the same read once more.
+The date column is filled with date literals.
 Two physical anchors are measured in the same run: the engine's file size
 after a commit written to a new file and flushed once (the disk's limit for
 that commit), and one plain read of a file of the database's size into a new
@@ -30,6 +33,7 @@ target; then the growth of each operation from 100,000 to 300,000 rows.
   source tools/setup.sh; kelmio_wine_env; bench/textdb_sqlite_bench.py [build/bin] [--sizes 1000,10000] [--runs 5]
 """
 import argparse
+import datetime
 import os
 import random
 import sqlite3
@@ -43,11 +47,12 @@ SIZES = [1000, 10000, 100000, 300000]
 RUNS = 5
 
 ENGINE_TABLE = "create table T rows ID number, Name text, Note text, Flags dword, Value float, Stamp date"
-SQLITE_TABLE = "create table T (ID integer, Name text, Note text, Flags integer, Value real, Stamp real)"
+# SQLite has no date type: it keeps the date literal as the text it is.
+SQLITE_TABLE = "create table T (ID integer, Name text, Note text, Flags integer, Value real, Stamp text)"
 ENGINE_UNIQUE = "create table U rows Code text unique, N number"
 SQLITE_UNIQUE = "create table U (Code text unique, N integer)"
 
-READS = ["select all", "where number", "like text", "order 1 key", "order 2 keys"]
+READS = ["first select all", "select all", "where number", "like text", "order 1 key", "order 2 keys"]
 COMMITS = ["commit", "commit 2", "commit 3"]
 # Targets, engine / SQLite's C interface.
 SQLITE_TARGETS = dict([(r, 1.0) for r in READS] + [("insert", 1.0), ("insert unique", 1.0),
@@ -57,13 +62,19 @@ ANCHOR_TARGETS = dict([(c, 1.25) for c in COMMITS] + [("reopen", 1.5)])
 GROWTH_TARGET = 3.5
 
 
+# The stamps: one a minute from 15 March 2023 on, as date literals (the
+# engine reads them into its date values, SQLite keeps them as text).
+FIRST_STAMP = datetime.datetime(2023, 3, 15)
+
+
 def inserts(n):
     rnd = random.Random(n)
     for i in range(n):
+        stamp = FIRST_STAMP + datetime.timedelta(minutes=i)
         yield ("insert into T (ID, Name, Note, Flags, Value, Stamp) values "
-               "(%d, 'Item %06d', 'note %d', %d, %.2f, %.6f)"
+               "(%d, 'Item %06d', 'note %d', %d, %.2f, '%s')"
                % (i, rnd.randrange(1000000), i % 97, rnd.randrange(10),
-                  rnd.randrange(400000) * 0.25, 45000 + i / 1440.0))
+                  rnd.randrange(400000) * 0.25, stamp.strftime("%Y-%m-%d %H:%M:%S")))
 
 
 def unique_inserts(n):
@@ -81,6 +92,9 @@ def steps(n):
          + ["S " + t for t in inserts(n)]),
         ("commit", ["S commit"]),
         ("reopen", ["O", "L Q select * from T limit 1"]),
+        # The first read after the open above, on its own: SQLite has read
+        # the schema, the engine the whole file.
+        ("first select all", [select_all]),
         ("reopen + select all", ["O", select_all]),
         ("select all", [select_all]),
         ("where number", ["Q select ID, Name from T where Flags = 3"]),

@@ -196,7 +196,7 @@ void CTextDB::GetRowsInTable(CStringArray* columns, CString table)
     if (!columns)
         return;
     columns->RemoveAll();
-    FDB_TABLEINFO* info = GetRefTable(table);
+    FDB_TABLEINFO* info = I_FindTable(table);
     if (!info)
         return;
     for (int i = 0; i < info->GetColumnCount(); ++i)
@@ -205,7 +205,7 @@ void CTextDB::GetRowsInTable(CStringArray* columns, CString table)
 
 int CTextDB::GetRowType(CString column, CString table)
 {
-    FDB_TABLEINFO* info = GetRefTable(table);
+    FDB_TABLEINFO* info = I_FindTable(table);
     FDB_TABLEITEMDESC* desc = info ? GetRefRow(column, info) : nullptr;
     return desc ? desc->nType : -1;
 }
@@ -226,7 +226,7 @@ void CTextDB::ReserveRows(const CString& table, int rows)
 
 int CTextDB::GetLineCount(CString table)
 {
-    FDB_TABLEINFO* info = GetRefTable(table);
+    FDB_TABLEINFO* info = I_FindTable(table);
     return info ? info->GetRowCount() : -1;
 }
 

@@ -132,6 +132,10 @@ public:
     static bool I_WriteImageContent(void* engine, CXFile::CSink& sink);
 
 protected:
+    // The table of that name (the first word of text, removed), the last
+    // one of equal names; null with the name as the error subject.
+    FDB_TABLEINFO* I_FindTable(CString& text);
+
     // The file image (reader and writer).
     bool ScanTables();
     bool WriteTables();
@@ -181,6 +185,15 @@ protected:
     // Building the result: the values of a row in column order, then the
     // end of the row. Lengths are recorded for the rows of a select only.
     void I_AddResultValue(const BYTE* data, WORD length, bool recordLength);
+    // A select's result read from the tables themselves: its columns and,
+    // per result row, the table row. The values are not copied.
+    void I_SetResultView(std::vector<FDB_TABLEITEMDESC*>& columns, const CDWordArray& rows);
+    // Copies the values of the rows still to be read out of the tables into
+    // the result's own storage, before a statement changes a table.
+    void I_DetachResult();
+    // The value of a result column in a table row; the zero value where a
+    // damaged or foreign file left the column short of values.
+    static const BYTE* I_ViewValue(const FDB_TABLEITEMDESC* column, DWORD row, WORD* length);
     // An 8-bit text with its terminating zero.
     void I_AddResultText(const CString& text);
     void I_EndResultRow() { ++m_nResultRows; }
@@ -234,6 +247,13 @@ protected:
     std::vector<I_UNCLEARED> m_ResultData;
     std::vector<size_t> m_ResultOffsets;
     std::vector<WORD> m_ResultLengths;
+    // A select's result instead reads its values where the table holds them
+    // (m_ViewColumns not empty): the value of a result column in the current
+    // row is that column's value in table row m_ViewRows[m_nResultPos].
+    // Making the result then costs one number a row; a statement that
+    // changes a table copies the rows not yet read first (I_DetachResult).
+    std::vector<FDB_TABLEITEMDESC*> m_ViewColumns;
+    std::vector<DWORD> m_ViewRows;
     INT_PTR m_nResultRows;
     INT_PTR m_nResultPos;
     CStringArray m_ResultNames;

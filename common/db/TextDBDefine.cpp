@@ -174,7 +174,7 @@ bool CTextDB::DeleteTable(CString& text)
 
 bool CTextDB::AlterTable(CString& text)
 {
-    FDB_TABLEINFO* table = GetRefTable(text);
+    FDB_TABLEINFO* table = I_FindTable(text);
     if (!table)
         return SetError(13);
     CString command;

@@ -56,6 +56,8 @@ void CTextDB::I_DropResultRows(bool keepStorage)
     I_DropStorage(m_ResultOffsets, keepStorage, kept);
     I_DropStorage(m_ResultLengths, keepStorage, kept);
     I_DropStorage(m_SortScratch, keepStorage, kept);
+    I_DropStorage(m_ViewRows, keepStorage, kept);
+    m_ViewColumns.clear();
     m_nResultRows = 0;
     m_nResultPos = 0;
 }
@@ -98,6 +100,65 @@ void CTextDB::I_AddResultText(const CString& text)
     I_AddResultValue((const BYTE*)bytes.data(), (WORD)(n + 1), false);
 }
 
+const BYTE* CTextDB::I_ViewValue(const FDB_TABLEITEMDESC* column, DWORD row, WORD* length)
+{
+    if ((int)row < column->GetCount()) {
+        *length = column->GetLength((int)row);
+        return column->GetValue((int)row);
+    }
+    // The widest zero value is a fixed-length unicode text of 255
+    // characters; the space behind it keeps the padding a value has.
+    static const BYTE s_Zero[2 * 255 + 16] = {};
+    *length = column->GetZeroSize();
+    return s_Zero;
+}
+
+void CTextDB::I_SetResultView(std::vector<FDB_TABLEITEMDESC*>& columns, const CDWordArray& rows)
+{
+    m_ViewColumns.swap(columns);
+    // Sized once and written over: the row numbers need no clearing first.
+    const size_t n = (size_t)rows.GetSize();
+    if (m_ViewRows.capacity() < n)
+        std::vector<DWORD>().swap(m_ViewRows);
+    m_ViewRows.reserve(n);
+    m_ViewRows.assign(rows.GetData(), rows.GetData() + n);
+    m_nResultRows = (INT_PTR)n;
+    m_nResultPos = 0;
+}
+
+void CTextDB::I_DetachResult()
+{
+    if (m_ViewColumns.empty())
+        return;
+    std::vector<FDB_TABLEITEMDESC*> columns;
+    columns.swap(m_ViewColumns);
+    const INT_PTR first = m_nResultPos, last = m_nResultRows;
+    // Only the rows not read yet are kept; they become rows 0, 1, ...
+    size_t bytes = 0;
+    for (INT_PTR r = first; r < last; ++r)
+        for (const FDB_TABLEITEMDESC* column : columns) {
+            WORD length;
+            I_ViewValue(column, m_ViewRows[(size_t)r], &length);
+            bytes += ResultValueSize(length);
+        }
+    const size_t values = (size_t)(last - first) * columns.size();
+    m_ResultData.clear();
+    m_ResultOffsets.clear();
+    m_ResultLengths.clear();
+    m_ResultData.reserve(bytes);
+    m_ResultOffsets.reserve(values);
+    m_ResultLengths.reserve(values);
+    for (INT_PTR r = first; r < last; ++r)
+        for (const FDB_TABLEITEMDESC* column : columns) {
+            WORD length;
+            const BYTE* value = I_ViewValue(column, m_ViewRows[(size_t)r], &length);
+            I_AddResultValue(value, length, true);
+        }
+    m_ViewRows.clear();
+    m_nResultRows = last - first;
+    m_nResultPos = 0;
+}
+
 INT_PTR CTextDB::I_ResultColumn(const CString& name) const
 {
     for (INT_PTR i = m_ResultNames.GetSize() - 1; i >= 0; --i)
@@ -108,6 +169,12 @@ INT_PTR CTextDB::I_ResultColumn(const CString& name) const
 
 const BYTE* CTextDB::I_ResultValue(INT_PTR column) const
 {
+    if (!m_ViewColumns.empty()) {
+        if (m_nResultPos >= m_nResultRows || column < 0 || (size_t)column >= m_ViewColumns.size())
+            return nullptr;
+        WORD length;
+        return I_ViewValue(m_ViewColumns[(size_t)column], m_ViewRows[(size_t)m_nResultPos], &length);
+    }
     size_t at = (size_t)(m_nResultPos * m_ResultNames.GetSize() + column);
     if (m_nResultPos >= m_nResultRows || column < 0 || at >= m_ResultOffsets.size())
         return nullptr;
@@ -116,6 +183,13 @@ const BYTE* CTextDB::I_ResultValue(INT_PTR column) const
 
 int CTextDB::I_ResultLength(INT_PTR column) const
 {
+    if (!m_ViewColumns.empty()) {
+        if (m_nResultPos >= m_nResultRows || column < 0 || (size_t)column >= m_ViewColumns.size())
+            return -1;
+        WORD length;
+        I_ViewValue(m_ViewColumns[(size_t)column], m_ViewRows[(size_t)m_nResultPos], &length);
+        return length;
+    }
     size_t at = (size_t)(m_nResultPos * m_ResultNames.GetSize() + column);
     if (m_nResultPos >= m_nResultRows || column < 0 || at >= m_ResultLengths.size())
         return -1;
@@ -133,8 +207,23 @@ bool CTextDB::NextDataSet()
     // row is passed (the names and types stay).
     if (!HasData())
         return false;
-    if (++m_nResultPos < m_nResultRows)
+    if (++m_nResultPos < m_nResultRows) {
+        // Rows in sorted order are read from all over the columns: the
+        // values of a row a few ahead are fetched now, so that the reads
+        // overlap.
+        const INT_PTR AHEAD = 8;
+        if (!m_ViewColumns.empty() && m_nResultPos + 2 * AHEAD < m_nResultRows) {
+            const DWORD later = m_ViewRows[(size_t)(m_nResultPos + 2 * AHEAD)];
+            const DWORD soon = m_ViewRows[(size_t)(m_nResultPos + AHEAD)];
+            for (const FDB_TABLEITEMDESC* column : m_ViewColumns) {
+                if ((int)later < column->GetCount())
+                    __builtin_prefetch(column->Values.GetData() + later);
+                if ((int)soon < column->GetCount())
+                    __builtin_prefetch(column->Values.GetData()[soon]);
+            }
+        }
         return true;
+    }
     I_DropResultRows(true);
     return false;
 }
@@ -229,7 +318,7 @@ int CTextDB::GetIntField(CString column)
 
 bool CTextDB::DescTable(CString& text)
 {
-    FDB_TABLEINFO* table = GetRefTable(text);
+    FDB_TABLEINFO* table = I_FindTable(text);
     if (!table)
         return SetError(13);
     static const wchar_t* const typeWords[] = {L"",     L"byte", L"float", L"number",

@@ -375,7 +375,7 @@ bool CTextDB::Select(CString& text)
     CString rest = text.Mid(from + 6);
     rest.TrimLeft();
 
-    FDB_TABLEINFO* table = GetRefTable(rest);
+    FDB_TABLEINFO* table = I_FindTable(rest);
     if (m_strCurrentWord.IsEmpty())
         return SetError(32);
     if (!table)
@@ -431,20 +431,6 @@ bool CTextDB::Select(CString& text)
         I_AddResultColumn(column->strName, column->nType);
     }
 
-    // Each value as the row holds it, or a zero value where a damaged or
-    // foreign file left the column short of values.
-    std::vector<BYTE> zero;
-    auto valueOf = [&](FDB_TABLEITEMDESC* column, int r, WORD* length) -> const BYTE* {
-        if (r < column->GetCount()) {
-            *length = column->GetLength(r);
-            return column->GetValue(r);
-        }
-        *length = column->GetZeroSize();
-        if (zero.size() < (size_t)*length + 8)
-            zero.assign((size_t)*length + 8, 0);
-        return zero.data();
-    };
-
     if (distinct) {
         // The first row of each set of equal rows stays, in its place.
         std::unordered_set<std::string> seen;
@@ -456,7 +442,7 @@ bool CTextDB::Select(CString& text)
             key.clear();
             for (size_t c = 0; c < selected.size() && comparable; ++c) {
                 WORD length;
-                comparable = DistinctKey(selected[c]->nType, valueOf(selected[c], r, &length), &key);
+                comparable = DistinctKey(selected[c]->nType, I_ViewValue(selected[c], (DWORD)r, &length), &key);
             }
             if (!comparable || seen.insert(key).second)
                 kept.Add((DWORD)r);
@@ -464,44 +450,8 @@ bool CTextDB::Select(CString& text)
         lines.Copy(kept);
     }
 
-    // Room for the values: what they take in their columns when every row
-    // is read, else the share of the rows read (and a little more).
-    size_t bytes = 0;
-    size_t rows = (size_t)lines.GetSize();
-    for (FDB_TABLEITEMDESC* column : selected) {
-        size_t count = (size_t)column->GetCount();
-        if (count == rows)
-            bytes += column->GetStorageBytes();
-        else if (count > 0)
-            bytes += column->GetStorageBytes() / count * rows + rows / 8 * 16 + 16 * 16;
-        else
-            bytes += rows * 16;
-    }
-    m_ResultData.reserve(bytes);
-    m_ResultOffsets.reserve((size_t)lines.GetSize() * selected.size());
-    m_ResultLengths.reserve((size_t)lines.GetSize() * selected.size());
-    // Rows in sorted order are read from all over the columns: their values
-    // are fetched a few rows ahead, so that the reads overlap.
-    const INT_PTR AHEAD = 8;
-    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
-        int r = (int)lines.GetAt(i);
-        if (i + 2 * AHEAD < lines.GetSize()) {
-            int later = (int)lines.GetAt(i + 2 * AHEAD);
-            int soon = (int)lines.GetAt(i + AHEAD);
-            for (FDB_TABLEITEMDESC* column : selected) {
-                if (later < column->GetCount())
-                    __builtin_prefetch(column->Values.GetData() + later);
-                if (soon < column->GetCount())
-                    __builtin_prefetch(column->Values.GetData()[soon]);
-            }
-        }
-        for (FDB_TABLEITEMDESC* column : selected) {
-            WORD length;
-            const BYTE* value = valueOf(column, r, &length);
-            I_AddResultValue(value, length, true);
-        }
-        I_EndResultRow();
-    }
+    // The values stay where the table holds them until they are read.
+    I_SetResultView(selected, lines);
     return true;
 }
 

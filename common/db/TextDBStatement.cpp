@@ -32,6 +32,14 @@ void CTextDB::I_SplitDefinition(CString& part, CString& text, int at)
 
 CTextDB::FDB_TABLEINFO* CTextDB::GetRefTable(CString& text)
 {
+    // Whoever holds the table may change it: a result reading from the
+    // tables takes its own copy of the rows first.
+    I_DetachResult();
+    return I_FindTable(text);
+}
+
+CTextDB::FDB_TABLEINFO* CTextDB::I_FindTable(CString& text)
+{
     GetStatement(m_strCurrentWord, text, false);
     for (INT_PTR i = m_Tables.GetSize() - 1; i >= 0; --i)
         if (m_Tables.GetAt(i)->strName == m_strCurrentWord)
@@ -132,6 +140,9 @@ bool CTextDB::SQL(const CString& statementText, const FDB_BINARYVALUES& binaryVa
                 break;
             }
         }
+        // A result still being read keeps the values it was given.
+        if (first != L"commit")
+            I_DetachResult();
         if (first == L"insert") {
             result = InsertData(text.p, text.Length());
             break;

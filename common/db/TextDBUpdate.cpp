@@ -76,7 +76,7 @@ bool CTextDB::SetValue(FDB_TABLEITEMDESC* column, DWORD row, CString& value)
 
 bool CTextDB::UpdateTable(CString& text)
 {
-    FDB_TABLEINFO* table = GetRefTable(text);
+    FDB_TABLEINFO* table = I_FindTable(text);
     if (!table)
         return SetError(13);
     CString word;
@@ -183,7 +183,7 @@ bool CTextDB::OrderRow(CString& text)
     GetStatement(tableName, text, false);
     if (tableName.IsEmpty())
         return SetError(7);
-    FDB_TABLEINFO* table = GetRefTable(tableName);
+    FDB_TABLEINFO* table = I_FindTable(tableName);
     if (!table)
         return SetError(13);
     FDB_TABLEITEMDESC* column = table->FindColumn(columnName);
@@ -217,7 +217,7 @@ bool CTextDB::OrderRow(CString& text)
 
 bool CTextDB::DeleteData(CString& text)
 {
-    FDB_TABLEINFO* table = GetRefTable(text);
+    FDB_TABLEINFO* table = I_FindTable(text);
     if (!table)
         return SetError(13);
     CDWordArray lines;

@@ -10,7 +10,7 @@ CGridLine::~CGridLine()
     m_Cells.RemoveAll();
 }
 
-void CGridLine::InsertCell(int x, int y, CWnd* host)
+void CGridLine::InsertCell(int x, int y, CWnd* host, int top)
 {
     m_pHost = host;
     int count = GetCount();
@@ -28,7 +28,7 @@ void CGridLine::InsertCell(int x, int y, CWnd* host)
     } else {
         return;
     }
-    InitNewCell(x, y);
+    InitNewCell(x, y, top);
 }
 
 void CGridLine::InsertVirtualCell(int x)
@@ -81,7 +81,7 @@ void CGridLine::RemoveRow(int x)
     m_Cells.RemoveAt(x);
 }
 
-void CGridLine::InitNewCell(int x, int y)
+void CGridLine::InitNewCell(int x, int y, int knownTop)
 {
     CQorGridCell* cell = m_Cells.GetAt(x);
     cell->SetWinID(CQorGrid::NextControlId());
@@ -92,8 +92,8 @@ void CGridLine::InitNewCell(int x, int y)
     // The top of the line: where its other cells stand, else the heights of
     // the lines before it (a new row must not add up every line's heights
     // for every line).
-    int top = 0;
-    bool placed = false;
+    int top = knownTop < 0 ? 0 : knownTop;
+    bool placed = knownTop >= 0;
     for (INT_PTR i = 0; i < m_Cells.GetSize() && !placed; ++i)
         if (i != x && m_Cells.GetAt(i)) {
             top = m_Cells.GetAt(i)->GetPosY();
@@ -103,7 +103,8 @@ void CGridLine::InitNewCell(int x, int y)
         top += heights.GetAt(i);
     cell->SetCellPos(m_pGrid->GetCellXPos(x), top);
     // A fresh copy of the standard font replaces any description.
-    cell->SetCellFont(m_pGrid->GetCellStdFont());
+    if (m_pGrid->GetCellStdFont()->GetSafeHandle())
+        cell->SetCellFont(m_pGrid->I_StdFontDescription());
     cell->SetParent(m_pGrid);
     const CQorGrid::CELLSTANDARD& standard = m_pGrid->GetCellStandard();
     cell->SetStyle(standard.style);

@@ -20,8 +20,9 @@ public:
     void SetParent(CQorGrid* grid) { m_pGrid = grid; }
 
     // x = -1 appends, 0 <= x <= count inserts, anything else does nothing.
-    // A row the grid's width table lacks gets the creation width.
-    void InsertCell(int x, int y, CWnd* host);
+    // A row the grid's width table lacks gets the creation width. top: the
+    // top of the line where the caller knows it, else -1.
+    void InsertCell(int x, int y, CWnd* host, int top = -1);
     // As InsertCell with a NULL entry; a missing width is always 80.
     void InsertVirtualCell(int x);
     // Turns the NULL entry at x into a real cell; a real entry stays.
@@ -42,7 +43,7 @@ public:
     void Redraw(CRect rect, int y, int top);
 
 protected:
-    void InitNewCell(int x, int y);
+    void InitNewCell(int x, int y, int top = -1);
 
     CArray<CQorGridCell*, CQorGridCell*> m_Cells;
     int m_nOriginY;

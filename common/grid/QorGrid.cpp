@@ -1,6 +1,7 @@
 #include "QorGrid.h"
 #include "InfoBox.h"
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 IMPLEMENT_DYNAMIC(CQorGrid, CWnd)
@@ -39,7 +40,8 @@ UINT CQorGrid::NextControlId()
 CQorGrid::CQorGrid(int width, int height)
     : m_CellStandard{QGS_STANDARD, 0x00FFFFFF, 0x00000000, 0x00000000}, m_pGridWnd(nullptr),
       m_pCellDC(nullptr), m_pCellBitmap(nullptr), m_pOldCellBitmap(nullptr), m_CellDCBitmapSize(0, 0),
-      m_CellDCSize(width, height), m_nCreationWidth(80), m_nCreationHeight(40), m_nFrozenRows(0),
+      m_CellDCSize(width, height), m_hStdFontRead(nullptr), m_StdDescription{}, m_pMeasureFont(nullptr), m_MeasureDescription{}, m_nMeasureLineHeight(-1),
+      m_hCellDCFont(nullptr), m_nCreationWidth(80), m_nCreationHeight(40), m_nFrozenRows(0),
       m_nFrozenLines(0), m_nError(0), m_bFlip(false), m_bLockUpdate(false), m_bSpaceLineBreak(false),
       m_bHasSelection(false), m_strDecimal(UserDecimalSeparator()), m_crSelection(0xFF000000),
       m_crSelectionText(0xFF000000), m_pSpellChecker(nullptr), m_ButtonEvent{0, 0, 0, 0, 0, nullptr},
@@ -68,6 +70,8 @@ CQorGrid::~CQorGrid()
         ::DestroyWindow(m_hBalloon);
     m_hBalloon = nullptr;
     I_ReleaseCellDC();
+    delete m_pMeasureFont;
+    m_pMeasureFont = nullptr;
     I_ReleaseMainDC();
     for (CQorXScrollBar** bar : {&m_pHScroll, &m_pVScroll}) {
         if (*bar && (*bar)->GetSafeHwnd())
@@ -104,6 +108,10 @@ int CQorGrid::GetLastError()
 void CQorGrid::I_ReleaseCellDC()
 {
     if (m_pCellDC) {
+        // The measuring font leaves the DC before either goes.
+        if (m_hCellDCFont)
+            ::SelectObject(m_pCellDC->GetSafeHdc(), m_hCellDCFont);
+        m_hCellDCFont = nullptr;
         if (m_pOldCellBitmap)
             m_pCellDC->SelectObject(m_pOldCellBitmap);
         m_pCellDC->DeleteDC();
@@ -114,6 +122,59 @@ void CQorGrid::I_ReleaseCellDC()
     m_pCellBitmap = nullptr;
     m_pOldCellBitmap = nullptr;
     m_CellDCBitmapSize = CSize(0, 0);
+}
+
+const LOGFONTW& CQorGrid::I_StdFontDescription()
+{
+    HGDIOBJ handle = m_StdFont.GetSafeHandle();
+    if (handle != m_hStdFontRead) {
+        m_StdDescription = LOGFONTW{};
+        if (handle)
+            m_StdFont.GetLogFont(&m_StdDescription);
+        m_hStdFontRead = handle;
+    }
+    return m_StdDescription;
+}
+
+CFont* CQorGrid::I_SelectMeasureFont(CDC* dc, const LOGFONTW& description, int* lineHeight, HGDIOBJ* previous)
+{
+    *previous = nullptr;
+    HDC hdc = dc ? dc->GetSafeHdc() : nullptr;
+    if (!hdc)
+        return nullptr;
+    if (!m_pMeasureFont || memcmp(&m_MeasureDescription, &description, sizeof(LOGFONTW)) != 0) {
+        CFont* font = new CFont;
+        if (!font->CreateFontIndirect(&description)) {
+            delete font;
+            return nullptr;
+        }
+        // The old measuring font leaves the cell DC before it is deleted.
+        if (m_pMeasureFont && m_pCellDC && m_hCellDCFont &&
+            ::GetCurrentObject(m_pCellDC->GetSafeHdc(), OBJ_FONT) == m_pMeasureFont->GetSafeHandle())
+            ::SelectObject(m_pCellDC->GetSafeHdc(), m_hCellDCFont);
+        delete m_pMeasureFont;
+        m_pMeasureFont = font;
+        m_MeasureDescription = description;
+        m_nMeasureLineHeight = -1;
+    }
+    const bool cellDC = dc == m_pCellDC;
+    if (::GetCurrentObject(hdc, OBJ_FONT) != m_pMeasureFont->GetSafeHandle()) {
+        HGDIOBJ before = ::SelectObject(hdc, m_pMeasureFont->GetSafeHandle());
+        // The cell DC's own first font may give way for good; any other font
+        // was selected by someone who expects it back.
+        if (cellDC && (!m_hCellDCFont || before == m_hCellDCFont))
+            m_hCellDCFont = before;
+        else
+            *previous = before;
+    }
+    if (!cellDC || m_nMeasureLineHeight < 0) {
+        *lineHeight = dc->GetTextExtent(CString(L"Tp")).cy;
+        if (cellDC)
+            m_nMeasureLineHeight = *lineHeight;
+    } else {
+        *lineHeight = m_nMeasureLineHeight;
+    }
+    return m_pMeasureFont;
 }
 
 CDC* CQorGrid::GetDrawDC(int cx, int cy)
@@ -295,15 +356,15 @@ int CQorGrid::I_InsertLine(int pos, int knownTop)
         cells = m_Lines.GetAt(pos == 0 ? 1 : 0)->GetCount();
         I_ShiftChains(pos);
     }
-    for (int i = 0; i < cells; ++i)
-        line->InsertCell(-1, y, m_pGridWnd);
-
     int top = knownTop;
     if (top < 0) {
         top = 0;
         for (int i = 0; i < y; ++i)
             top += m_Heights.GetAt(i);
     }
+    for (int i = 0; i < cells; ++i)
+        line->InsertCell(-1, y, m_pGridWnd, top);
+
     int displayY = y;
     if (m_YOrder.GetSize() >= m_Lines.GetSize())
         displayY = I_DisplayOfLine(y);

@@ -297,6 +297,18 @@ public:
     CDC* GetDrawDC(int cx, int cy);
     // Arial, height 16, normal weight; kept by the grid.
     CFont* GetCellStdFont() { return &m_StdFont; }
+    // The description of the standard font, read from the font once for
+    // all the cells that take it (again after the font was made anew).
+    const LOGFONTW& I_StdFontDescription();
+    // Selects into dc (the cell drawing DC) the grid's own font of that
+    // description for measuring a cell's texts, and answers the height of
+    // "Tp" in it. The font stays selected from one cell to the next: the
+    // cells of a grid mostly share one description, and every selection of
+    // a font costs the display driver a look-up of its settings. Where
+    // another font was selected (a cell being painted), it is the caller's
+    // to put back: *previous is that font, else null. Null when the font
+    // cannot be made.
+    CFont* I_SelectMeasureFont(CDC* dc, const LOGFONTW& description, int* lineHeight, HGDIOBJ* previous);
     // The cell drawing size; the next Redraw makes the DC's bitmap this size.
     void SetMaxCellDCSize(int width, int height) { m_CellDCSize = CSize(width, height); }
     CSize GetCellDCBitmapSize() const { return m_CellDCBitmapSize; }
@@ -1007,6 +1019,15 @@ protected:
     CSize m_CellDCBitmapSize;
     CSize m_CellDCSize;
     CFont m_StdFont;
+    // The measuring font (I_SelectMeasureFont), its description, the height
+    // of "Tp" in it (-1 until measured), and the font the cell DC had before
+    // it (that one may be replaced by it for good).
+    HGDIOBJ m_hStdFontRead;
+    LOGFONTW m_StdDescription;
+    CFont* m_pMeasureFont;
+    LOGFONTW m_MeasureDescription;
+    int m_nMeasureLineHeight;
+    HGDIOBJ m_hCellDCFont;
 
     int m_nCreationWidth;
     int m_nCreationHeight;

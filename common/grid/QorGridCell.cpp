@@ -75,35 +75,6 @@ CSize CQorGridCell::RotatedExtent(CSize extent)
     return CSize(extent.cy - extent.cy / 5, extent.cx + extent.cx / 5);
 }
 
-namespace {
-// The font of the last description measured: the cells of a grid mostly
-// share one, and making a font per cell costs more than measuring its text.
-// Kept for the process; it is never selected when it is replaced.
-struct MeasureFontCache
-{
-    LOGFONT description;
-    CFont* font = nullptr;
-    int lineHeight = -1; // of "Tp", once measured
-};
-MeasureFontCache s_measure;
-
-CFont* MeasureFont(const LOGFONT& description)
-{
-    if (s_measure.font && memcmp(&s_measure.description, &description, sizeof(LOGFONT)) == 0)
-        return s_measure.font;
-    CFont* font = new CFont;
-    if (!font->CreateFontIndirect(&description)) {
-        delete font;
-        return nullptr;
-    }
-    delete s_measure.font;
-    s_measure.font = font;
-    s_measure.description = description;
-    s_measure.lineHeight = -1;
-    return font;
-}
-} // namespace
-
 void CQorGridCell::SetCellText()
 {
     m_pDrawDC = m_pGrid ? m_pGrid->GetDrawDC(m_nWidth, m_nHeight) : nullptr;
@@ -125,19 +96,15 @@ void CQorGridCell::SetCellText()
         kept.Copy(m_Text);
 
     // The description as stored: the style's underline, bold, italic and
-    // rotation are painting matters and not measured.
-    CFont* font = m_pFont;
-    if (m_pLogFont)
-        if (CFont* made = MeasureFont(*m_pLogFont))
-            font = made;
-    CFont* old = font ? dc->SelectObject(font) : nullptr;
-
-    int lineHeight;
-    if (font && font == s_measure.font) {
-        if (s_measure.lineHeight < 0)
-            s_measure.lineHeight = I_LineHeight(dc);
-        lineHeight = s_measure.lineHeight;
-    } else {
+    // rotation are painting matters and not measured. The grid keeps that
+    // font selected for the next cell.
+    int lineHeight = 0;
+    HGDIOBJ previous = nullptr;
+    CFont* old = nullptr;
+    CFont* font = m_pLogFont ? m_pGrid->I_SelectMeasureFont(dc, *m_pLogFont, &lineHeight, &previous) : nullptr;
+    if (!font) {
+        font = m_pFont;
+        old = font ? dc->SelectObject(font) : nullptr;
         lineHeight = I_LineHeight(dc);
     }
     int product = lineHeight * (int)m_Text.GetSize();
@@ -170,6 +137,8 @@ void CQorGridCell::SetCellText()
 
     if (old)
         dc->SelectObject(old);
+    if (previous)
+        ::SelectObject(dc->GetSafeHdc(), previous);
 }
 
 void CQorGridCell::TestForTextBreak(int line)

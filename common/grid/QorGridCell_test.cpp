@@ -322,3 +322,41 @@ TEST(QorGridCellText, NarrowCellIsNotBroken)
     EXPECT_EQ(CSize(ref.Width(L"Ausgang"), ref.Extent(L"Ausgang").cy + 5), g.cell->GetTextExtent())
         << "cells under 15 pixels keep their lines whole";
 }
+
+// The grid keeps its measuring font selected from one cell to the next; a
+// cell of another description measures in its own font all the same, and a
+// font that someone else selected into the cell picture is there again after
+// a cell measured its text (a cell is measured in the middle of painting).
+TEST(QorGridCellText, CellsOfTwoFontsMeasureInTheirOwnAndLeaveAForeignFontSelected)
+{
+    CQorGrid grid;
+    grid.SetCreationWidth(300);
+    grid.SetCreationHeight(30);
+    grid.CreateTable(1, 3);
+    LOGFONTW big = LogFontOf(grid.GetCellStdFont());
+    big.lfHeight = 40;
+    const Reference standard(LogFontOf(grid.GetCellStdFont()));
+    const Reference large(big);
+    const wchar_t* const text = L"Messung";
+    ASSERT_NE(standard.Width(text), large.Width(text));
+    for (int y = 0; y < 3; ++y)
+        grid.SetCellText(0, y, text);
+    grid.GetCellPointer(0, 1)->SetCellFont(big);
+    // Standard, large, standard, large again: each measures in its own font.
+    for (int y : {0, 1, 2, 1, 0}) {
+        CQorGridCell* cell = grid.GetCellPointer(0, y);
+        cell->SetCellText();
+        EXPECT_EQ((y == 1 ? large : standard).Width(text), cell->GetMaxWidth() - 10) << y;
+    }
+    CDC* dc = grid.GetDrawDC(300, 30);
+    ASSERT_NE(nullptr, dc);
+    CFont foreign;
+    ASSERT_TRUE(foreign.CreatePointFont(120, L"Courier New"));
+    CFont* before = dc->SelectObject(&foreign);
+    for (int y : {0, 1}) {
+        grid.GetCellPointer(0, y)->SetCellText();
+        EXPECT_EQ(foreign.GetSafeHandle(), ::GetCurrentObject(dc->GetSafeHdc(), OBJ_FONT)) << y;
+        EXPECT_EQ((y == 1 ? large : standard).Width(text), grid.GetCellPointer(0, y)->GetMaxWidth() - 10) << y;
+    }
+    dc->SelectObject(before);
+}
