@@ -421,6 +421,15 @@ TEST(CanOpenEditEds, DeviceFilesKeepTheirObjectsAndNameWhatTheySkip)
           L"[2005]", L"[3002]", L"[3004]"}},
         {L"drive.eds", {L"[2FFF]", L"0x2100 Gear ratio", L"[ManufacturerObjects]: SupportedObjects=11"}},
         {L"io_device.eds", {}},
+        // Files of a public CANopen stack, as published: a test file whose
+        // ManufacturerObjects lists none of its objects, and one object of
+        // every data type.
+        {L"public/sample.eds",
+         {L"[1400] und 3 weitere", L"[1a00] und 5 weitere", L"[2000]", L"[2006]", L"[2020]", L"[3002]", L"[3003]",
+          L"[3004] und 1 weitere", L"[3006]", L"[3010] und 1 weitere"}},
+        {L"public/all_datatypes.eds",
+         {L"0x2008 REAL32", L"0x200A OCTET_STRING", L"0x200B UNICODE_STRING", L"0x200F DOMAIN",
+          L"0x2010 INTEGER24", L"0x2011 REAL64", L"0x2015 INTEGER64", L"0x201B UNSIGNED64"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(bustest::Narrow(c.file));
@@ -541,24 +550,28 @@ TEST(CanOpenEditEds, DamagedFilesAreRefusedWhole)
     }
 }
 
-// The three device files imported and exported again, for python's
-// configparser on the Linux side.
+// The device files imported and exported again, each with the import's
+// message beside it (NAME.eds.txt), for python's configparser on the Linux
+// side.
 TEST(CanOpenEditEdsSample, WriteImported)
 {
     char target[MAX_PATH] = {};
     if (!GetEnvironmentVariableA("KELMIO_CANOPEN_IMPORT", target, MAX_PATH))
         GTEST_SKIP() << "KELMIO_CANOPEN_IMPORT not set";
-    for (LPCWSTR name : {L"stack_test.eds", L"drive.eds", L"io_device.eds"}) {
+    for (LPCWSTR path : {L"stack_test.eds", L"drive.eds", L"io_device.eds", L"public/sample.eds",
+                         L"public/all_datatypes.eds"}) {
+        const CString name = CString(path).Mid(CString(path).ReverseFind(L'/') + 1);
         Editor e;
         CCanOpenEditModel edit(&e.project);
         CString message;
-        CCanOpenEditModel::EnResult result = edit.ImportEdsText(EdsFixture(name), message);
+        CCanOpenEditModel::EnResult result = edit.ImportEdsText(EdsFixture(path), message);
         ASSERT_TRUE(result == CCanOpenEditModel::RESULT_STORED || result == CCanOpenEditModel::RESULT_STORED_WARNING)
             << bustest::Narrow(message);
-        CString text = edit.ExportEdsText(name);
-        char* ansi = CStringHelper::MakeAnsi(text, true, 1252);
-        std::string bytes(ansi);
-        delete[] ansi;
-        ASSERT_TRUE(coretest::WriteAll(CString(target) + L"\\" + name, bytes));
+        for (auto file : {std::make_pair(name, edit.ExportEdsText(name)), std::make_pair(name + L".txt", message)}) {
+            char* ansi = CStringHelper::MakeAnsi(file.second, true, 1252);
+            std::string bytes(ansi);
+            delete[] ansi;
+            ASSERT_TRUE(coretest::WriteAll(CString(target) + L"\\" + file.first, bytes));
+        }
     }
 }

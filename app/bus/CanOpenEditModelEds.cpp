@@ -1,6 +1,8 @@
 #include "CanOpenEditModel.h"
 #include "CanOpenDefaults.h"
 #include "ProjectMainFrameModel.h"
+#include "StringHelper.h"
+#include <set>
 
 namespace {
 
@@ -51,12 +53,32 @@ CCanOpenEditModel::EnResult CCanOpenEditModel::ImportEdsText(const CString& text
                   L"unver\u00e4ndert.\r\n" + refused;
         return RESULT_REFUSED;
     }
+    // Communication objects: the file lists them as present, so those the
+    // unit runs are switched on; the others stay in the dictionary switched
+    // off, and the export leaves them out, so the message names them.
+    std::set<WORD> communication;
+    CString inactive;
+    for (int i = 0; i < eds.dictionary.GetSize(); ++i) {
+        const WORD index = eds.dictionary[i]->index;
+        if (index >= 0x2000 || IsMandatory(index))
+            continue;
+        if (IsSupported(index))
+            communication.insert(index);
+        else
+            inactive += CStringHelper::Format(L"[%.4X]: ein Kommunikationsobjekt, das das Steuerger\u00e4t nicht "
+                                              L"f\u00fchrt; es bleibt abgeschaltet und wird nicht exportiert\r\n",
+                                              (unsigned)index);
+    }
     FillDefaultDictionary(false);
     eds.MergeInto(Block());
+    for (int i = 0; i < Block().Dictionary.GetSize(); ++i)
+        if (ENTRY* entry = Block().Dictionary[i])
+            if (communication.count(entry->EntryID))
+                entry->Enabled = true;
     Block().DeviceName = m_strDeviceName;
     Block().HeartbeatTimer = m_wHeartbeat;
     m_bModified = true;
-    CString skipped;
+    CString skipped = inactive;
     for (INT_PTR i = 0; i < eds.skipped.GetSize(); ++i)
         skipped += eds.skipped[i] + L"\r\n";
     if (refused.IsEmpty() && skipped.IsEmpty())

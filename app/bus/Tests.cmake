@@ -196,9 +196,11 @@ add_test(NAME CanOpenExport.PythonChecksFiles
 set_tests_properties(CanOpenExport.PythonChecksFiles PROPERTIES FIXTURES_REQUIRED CanOpenExportSample)
 
 # Device files imported by the CANopen editor and exported again: the
-# fixtures are what their script writes; python's configparser finds every
-# listed object of the original in the export, and the exports hold what an
-# EDS must.
+# fixtures are what their script writes, and two files of a public CANopen
+# stack are kept as published (eds/public); python's configparser finds
+# every listed object of the original in the export, the import's message
+# names every object it did not take over, and the exports hold what an EDS
+# must.
 set(_canopen_import_dir ${CMAKE_BINARY_DIR}/canopenimport)
 file(MAKE_DIRECTORY ${_canopen_import_dir}/fixtures)
 add_test(NAME EdsFixtures.MatchTheirScript
@@ -212,7 +214,7 @@ set_tests_properties(CanOpenImport.WriteSample PROPERTIES
   TIMEOUT 300)
 kelmio_gtest_cases(CanOpenImport.WriteSample NO_SKIPS)
 add_test(NAME CanOpenImport.PythonComparesFiles
-         COMMAND sh -c "set -e; d='${CMAKE_SOURCE_DIR}/testdata/bus/eds'; o='${_canopen_import_dir}'; '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/check_eds_import.py' \"$d/stack_test.eds\" \"$o/stack_test.eds\" \"$d/drive.eds\" \"$o/drive.eds\" \"$d/io_device.eds\" \"$o/io_device.eds\"; '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py' \"$o/stack_test.eds\" \"$o/drive.eds\" \"$o/io_device.eds\"")
+         COMMAND sh -c "set -e; d='${CMAKE_SOURCE_DIR}/testdata/bus/eds'; o='${_canopen_import_dir}'; '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/check_eds_import.py' \"$d/stack_test.eds\" \"$o/stack_test.eds\" \"$d/drive.eds\" \"$o/drive.eds\" \"$d/io_device.eds\" \"$o/io_device.eds\" \"$d/public/sample.eds\" \"$o/sample.eds\" \"$d/public/all_datatypes.eds\" \"$o/all_datatypes.eds\"; '${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/check_eds.py' \"$o/stack_test.eds\" \"$o/drive.eds\" \"$o/io_device.eds\" \"$o/sample.eds\" \"$o/all_datatypes.eds\"")
 set_tests_properties(CanOpenImport.PythonComparesFiles PROPERTIES FIXTURES_REQUIRED CanOpenImportSample)
 
 # The C templates of the CANopen bus symbols, written by bus_tests, built

@@ -5,7 +5,11 @@ original's object lists name (user and profile objects, of a data type the
 project has) is in the export with the same sub-indexes, names, access
 types (rww and rwr included), data types and default values; the objects
 of the communication area that the export holds carry the values of the
-original. Compact storage counts as its sub-objects one by one.
+original. Compact storage counts as its sub-objects one by one. The
+import's message (<exported.eds>.txt) names every object that stands in the
+original but was not taken over: one that no list names, and one that a
+list names but the export lacks, by its section ("[1a00]") or, when its data
+type was refused, by its index ("0x2008").
 
 usage: check_eds_import.py <original.eds> <exported.eds> [...]
 """
@@ -74,10 +78,38 @@ def sub_objects(eds, names, index):
     return {0: one(sec)}
 
 
+def object_sections(eds):
+    """{index: [section names]} of the sections that describe objects."""
+    out = {}
+    for s in eds.sections():
+        m = re.fullmatch(r'([0-9A-F]{4})(SUB[0-9A-F]{1,2}|NAME|VALUE)?', s, re.IGNORECASE)
+        if m:
+            out.setdefault(int(m.group(1), 16), []).append(s)
+    return out
+
+
+def unnamed_skips(original, onames, enames, message):
+    """The objects of the original that were not taken over and that the
+    message does not name."""
+    listed_indexes = set(listed(original, onames))
+    text = message.upper()
+    out = []
+    for index, names in sorted(object_sections(original).items()):
+        if index in listed_indexes and '%04X' % index in enames:
+            continue
+        if ('[%04X' % index) not in text and ('0X%04X' % index) not in text:
+            out.append('[%s]' % names[0])
+    return out
+
+
 def compare(original_path, exported_path):
     failures = []
     original, onames = read(original_path)
     exported, enames = read(exported_path)
+    with open(exported_path + '.txt', encoding='cp1252') as f:
+        message = f.read()
+    for name in unnamed_skips(original, onames, enames, message):
+        failures.append('%s: %s was not taken over, and the message does not name it' % (exported_path, name))
     checked = 0
     for index in listed(original, onames):
         if index in (0x1010, 0x1011):
