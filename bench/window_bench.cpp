@@ -8,7 +8,9 @@
 //   window_bench.exe --drive FILE K  is the user of the running
 //                                    Kelmio_Core.exe: opens FILE from the
 //                                    menu, switches pages, zooms to 50 % and
-//                                    back, drags a gate and undoes it, K
+//                                    back ("Ansicht", "Zoom"), drags a gate
+//                                    (the last step of the drag timed) and
+//                                    undoes it (the toolbar), K
 //                                    times each (the open once), with real
 //                                    input only, and prints the time from
 //                                    each input to the finished picture
@@ -36,6 +38,8 @@ using bench::Now;
 using namespace winuser;
 
 const int PAGES = 100;
+// The toolbar's "Rückgängig" (after new, open, save, print and a separator).
+const int TB_UNDO = 5;
 const int COLUMNS = 10;
 const int GROUP = 10;
 
@@ -100,13 +104,14 @@ void Fill(CProjectSections& p, int n)
         const int lid = i + 1;
         const bool last = inGroup == GROUP - 1 || k == perPage - 1 || i == n - 1;
         CSymbolContainer* s = nullptr;
+        // The page's number in the names, so that no two pages look alike.
         if (inGroup == 0) {
-            s = NewGate(L"Quelle", false, false, true);
+            s = NewGate(CStringHelper::Format(L"Quelle S%d", page + 1), false, false, true);
         } else if (last) {
-            s = NewGate(L"Senke", true, false, false);
+            s = NewGate(CStringHelper::Format(L"Senke S%d", page + 1), true, false, false);
             Wire(p, lid - 1, lid, L"A");
         } else {
-            s = NewGate(CStringHelper::Format(L"Gatter%d", inGroup), true, true, true);
+            s = NewGate(CStringHelper::Format(L"Gatter%d S%d", inGroup, page + 1), true, true, true);
             Wire(p, lid - 1, lid, L"A");
             if (inGroup >= 2)
                 Wire(p, lid - 2, lid, L"B");
@@ -327,7 +332,7 @@ int Drive(const CString& path, int repeat)
     }
 
     auto settle = [&](const char* name, const Picture& before, double t0) {
-        double ms = Settle(sheet, before, t0, nullptr, 60000);
+        double ms = Settle(sheet, before, t0, nullptr, 20000);
         for (Row& r : rows)
             if (r.action == name) {
                 r.ms.push_back(ms);
@@ -385,26 +390,29 @@ int Drive(const CString& path, int repeat)
         ::Sleep(50);
         Button(MOUSEEVENTF_LEFTDOWN);
         ::Sleep(50);
-        for (int i = 1; i <= 10; ++i) {
+        for (int i = 1; i <= 6; ++i) {
             MoveMouseTo(from.x, from.y + 5 * i);
             ::Sleep(30);
         }
+        // Timed: the last step of the drag, 20 units further, until the
+        // sheet shows the gate there with its wires.
         Picture dragged = Still(sheet);
         const double t = Now();
-        Button(MOUSEEVENTF_LEFTUP);
+        MoveMouseTo(from.x, from.y + 50);
         settle("drag", dragged, t);
+        Button(MOUSEEVENTF_LEFTUP);
         user.WaitNoCapture();
+        Still(sheet);
         if (k == 0)
             SaveScreenBmp(user.Artefact("dragged.bmp").c_str(), mainRect);
-        MoveMouseTo(mainRect.left + 60, mainRect.top + 60);
+        // "Rückgängig" in the toolbar.
+        const POINT undo = user.ToolbarCellCentre(TB_UNDO);
+        MoveMouseTo(undo.x, undo.y);
         Picture moved = Still(sheet);
-        // "Bearbeiten", "Rückgängig".
-        Keys({VK_F10, VK_RIGHT, VK_DOWN});
-        Picture menu = Still(sheet);
-        (void)moved;
         const double t2 = Now();
-        KeyReal(VK_RETURN);
-        settle("undo", menu, t2);
+        Button(MOUSEEVENTF_LEFTDOWN);
+        Button(MOUSEEVENTF_LEFTUP);
+        settle("undo", moved, t2);
     }
     SaveScreenBmp(user.Artefact("undone.bmp").c_str(), mainRect);
     Print(rows);

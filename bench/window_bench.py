@@ -6,8 +6,8 @@ with real input only. For projects of 1,000 and 10,000 gates on 100 pages,
 wired in rows (window_bench.exe --make), it times from the input to the
 finished picture of the sheet: open from the menu ("Datei", "Öffnen..."),
 page switches (pages shown for the first time), zoom to 50 % and back to
-100 % ("Ansicht", "Zoom"), dragging a gate, and undo ("Bearbeiten",
-"Rückgängig"); beside them the headless load of the same file in the same
+100 % ("Ansicht", "Zoom"), dragging a gate (from its last step), and undo
+("Rückgängig" in the toolbar); beside them the headless load of the same file in the same
 run. Prints median, min and max of each action and whether they meet the
 targets: under 0.1 s (1,000) and 0.2 s (10,000) for the clicks, under 1 s and
 1.5 s for the open.
