@@ -331,8 +331,9 @@ int Drive(const CString& path, int repeat)
         return 1;
     }
 
-    auto settle = [&](const char* name, const Picture& before, double t0) {
-        double ms = Settle(sheet, before, t0, nullptr, 20000);
+    auto settle = [&](const char* name, const Picture& before, double t0,
+                      const std::function<bool(const Picture&)>& ready = nullptr) {
+        double ms = Settle(sheet, before, t0, ready, 20000);
         for (Row& r : rows)
             if (r.action == name) {
                 r.ms.push_back(ms);
@@ -362,7 +363,10 @@ int Drive(const CString& path, int repeat)
     // ---- zoom 50 % and back to 100 %, from "Ansicht", "Zoom" -------------------------
     for (int k = 0; k < repeat; ++k) {
         for (int down : {0, 2}) {
-            Still(sheet);
+            // The menu gone and the sheet at the old zoom again is no end:
+            // the picture must be another one than before the menu.
+            const Picture shown = Still(sheet);
+            auto zoomed = [&](const Picture& now) { return now.pixels != shown.pixels; };
             KeyStateReal(VK_MENU, true);
             KeyReal('A');
             KeyStateReal(VK_MENU, false);
@@ -373,9 +377,11 @@ int Drive(const CString& path, int repeat)
                 Keys({VK_DOWN});
             // The picture with the menu open.
             Picture menu = Still(sheet);
+            if (k == 0)
+                SaveScreenBmp(user.Artefact(down ? "menu100.bmp" : "menu50.bmp").c_str(), mainRect);
             const double t = Now();
             KeyReal(VK_RETURN);
-            settle(down ? "zoom 100 %" : "zoom 50 %", menu, t);
+            settle(down ? "zoom 100 %" : "zoom 50 %", menu, t, zoomed);
             if (k == 0 && !down)
                 SaveScreenBmp(user.Artefact("zoom50.bmp").c_str(), mainRect);
         }
