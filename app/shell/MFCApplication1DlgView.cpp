@@ -124,7 +124,7 @@ void CMFCApplication1Dlg::OnZoom(UINT id)
         sheet->m_dZoom = zoom;
         sheet->m_nScrollX = 0;
         sheet->m_nScrollY = 0;
-        // Routes lie in page units and stay as they are at every zoom.
+        sheet->ResetWireRoutes();
         sheet->Redraw(true);
     }
 }
