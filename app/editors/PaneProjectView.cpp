@@ -489,10 +489,10 @@ void CPaneProjectView::OnPageTabChange(NMHDR* header, LRESULT* result)
         else
             I_SelectTab(m_nCurrentPage);
     } else if (tab >= 0 && tab != m_nCurrentPage) {
-        // The page shown is routed afresh on its own map; the other pages
-        // keep their routes.
+        // The wires of the page shown that have no route yet are routed on
+        // its own map; every page keeps its routes until one of its symbols
+        // or wires changes (the edits reset them).
         m_nCurrentPage = tab;
-        ResetPageWireRoutes(tab);
         Redraw(true);
     }
     Paint();

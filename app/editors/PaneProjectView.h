@@ -9,6 +9,7 @@
 // cells of 10 units (PaneProjectViewWires.cpp).
 #pragma once
 #include <unordered_map>
+#include <vector>
 #include "ColorBkDialog.h"
 #include "DrawCanvas.h"
 #include "NoxArray.h"
@@ -286,10 +287,13 @@ protected:
     void I_MapLocalIdPages(LOCALIDPAGES& pages);
     static bool I_IsWireOnPage(const WIREDATA& wire, const LOCALIDPAGES& pages, int page);
     CPoint I_PortPoint(const PORTRECTINFO& port) const;
-    PORTRECTINFO* I_FindEndPort(const WIREDATA& wire, bool atStart);
+    PORTRECTINFO* I_FindEndPort(const WIREDATA& wire, bool atStart, const LOCALIDPAGES& pages);
     int I_PortIndex(const PORTRECTINFO* port);
-    void I_RouteWire(WIREDATA& wire, bool reroute, bool noSnap);
-    void I_DrawWire(CDC* dc, const WIREDATA& wire);
+    void I_RouteWire(WIREDATA& wire, bool reroute, bool noSnap, const LOCALIDPAGES& pages);
+    // The routed wires of the page by the local id of their start symbol,
+    // in the order of GetPortWires (from the last to the first).
+    typedef std::unordered_map<int, std::vector<WIREDATA*>> STARTWIRES;
+    void I_DrawWire(CDC* dc, const WIREDATA& wire, const STARTWIRES& starts);
 
     CDrawCanvas m_BackBuffer;
     CRect m_rcArea;

@@ -371,3 +371,30 @@ TEST_F(ScreenProjectView, WiringModeShowsTheCrossCursorOverTheDrawingArea)
         }
     }
 }
+
+// The wiring cases of the "Bus" and "Lamps" pages as the screen shows them
+// at 100 % and 50 % (wiring_bus_100.bmp, ...): no wire through a symbol's
+// body or near a port stub of a symbol it does not connect.
+TEST_F(ScreenProjectView, TheBusAndLampsPagesWireAroundTheSymbols)
+{
+    AddBusAndLampsPages();
+    for (int zoom : {100, 50}) {
+        for (int page : {0, 1}) {
+            const std::string name = std::string(page ? "lamps" : "bus") + "_" + std::to_string(zoom);
+            SCOPED_TRACE(name);
+            view->m_dZoom = zoom;
+            view->m_nScrollX = view->m_nScrollY = 0;
+            ShowPage(page);
+            Settle();
+            view->Paint();
+            Settle();
+            CRect shot = view->GetDrawingArea();
+            view->ClientToScreen(&shot);
+            shot.right = shot.left + std::min<LONG>(shot.Width(), 700 * zoom / 100);
+            shot.bottom = shot.top + std::min<LONG>(shot.Height(), 450 * zoom / 100);
+            ASSERT_TRUE(SaveScreenBmp(("wiring_" + name + ".bmp").c_str(), shot));
+            for (const std::string& fault : WiresTooClose(*view, model.m_Project))
+                ADD_FAILURE() << fault;
+        }
+    }
+}

@@ -4,6 +4,7 @@
 #include "PaneProjectView.h"
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -19,6 +20,24 @@ bool _I_Blocked(const BYTE* map, int column, int row)
     if (column < 0 || row < 0 || column >= CPaneProjectView::MAP_COLUMNS || row >= CPaneProjectView::MAP_ROWS)
         return false;
     return map[row * CPaneProjectView::MAP_COLUMNS + column] != 0;
+}
+
+// What a symbol covers on the router's map, in page units as at zoom 1: its
+// drawn body and its ports' stubs, which stand out beyond the body; empty
+// (left above right) when it was never drawn.
+RECT _I_MapExtent(CSymbolContainer& symbol)
+{
+    RECT r = symbol.m_PageExtent;
+    if (r.right < r.left)
+        return r;
+    for (int k = 0; k < symbol.m_PortRects.GetSize(); ++k) {
+        const RECT& stub = symbol.m_PortRects[k].PageRect;
+        r.left = std::min<LONG>(r.left, std::min(stub.left, stub.right));
+        r.right = std::max<LONG>(r.right, std::max(stub.left, stub.right));
+        r.top = std::min<LONG>(r.top, stub.top);
+        r.bottom = std::max<LONG>(r.bottom, stub.bottom);
+    }
+    return r;
 }
 
 } // namespace
@@ -81,24 +100,26 @@ CPoint CPaneProjectView::I_PortPoint(const PORTRECTINFO& port) const
 
 // The port at one end by its name alone: the first output (start) or input
 // (end) port of that name of the symbol with the end's local id.
-CPaneProjectView::PORTRECTINFO* CPaneProjectView::I_FindEndPort(const WIREDATA& wire, bool atStart)
+// The placed symbol of that local id is its last placement, which the map of
+// local ids holds.
+CPaneProjectView::PORTRECTINFO* CPaneProjectView::I_FindEndPort(const WIREDATA& wire, bool atStart,
+                                                                const LOCALIDPAGES& pages)
 {
     if (!m_pModel)
         return nullptr;
     CProjectSections& project = m_pModel->m_Project;
     int id = atStart ? wire.StartSymbolLID : wire.EndSymbolLID;
     const CString& name = atStart ? wire.OutName : wire.InName;
-    if (id == 0)
+    auto it = id != 0 ? pages.find(id) : pages.end();
+    if (it == pages.end())
         return nullptr;
-    for (INT_PTR i = project.symbols.GetSize() - 1; i >= 0; --i) {
-        if (project.localIds[i] != id || !project.symbols[i])
-            continue;
-        CNoxArray<PORTRECTINFO>& ports = project.symbols[i]->m_PortRects;
-        for (int k = ports.GetSize() - 1; k >= 0; --k)
-            if (ports[k].IsInput != atStart && ports[k].Name == name)
-                return &ports[k];
+    const INT_PTR i = it->second.first;
+    if (i < 0 || i >= project.symbols.GetSize() || !project.symbols[i])
         return nullptr;
-    }
+    CNoxArray<PORTRECTINFO>& ports = project.symbols[i]->m_PortRects;
+    for (int k = ports.GetSize() - 1; k >= 0; --k)
+        if (ports[k].IsInput != atStart && ports[k].Name == name)
+            return &ports[k];
     return nullptr;
 }
 
@@ -125,13 +146,14 @@ void CPaneProjectView::I_BuildMap()
         CSymbolContainer* symbol = project.symbols[i];
         if (!symbol || project.placements[i].BelongsToPage != m_nCurrentPage)
             continue;
-        // The symbol's rectangle in page units (as at zoom 1): the map is
-        // the same at every zoom.
-        const RECT& drawn = symbol->m_PageExtent;
+        // The symbol's body and port stubs in page units (as at zoom 1): the
+        // map is the same at every zoom.
+        const RECT drawn = _I_MapExtent(*symbol);
         if (drawn.right < drawn.left)
             continue;
         int left = drawn.left, top = drawn.top, right = drawn.right, bottom = drawn.bottom;
-        // One column more on either side keeps wires off the port stubs.
+        // One free column more on either side keeps other wires off the
+        // port stubs.
         for (int row = top / 10; row <= bottom / 10; ++row)
             for (int column = left / 10 - 1; column <= right / 10 + 1; ++column)
                 if (column >= 0 && row >= 0 && column < MAP_COLUMNS && row < MAP_ROWS)
@@ -218,10 +240,10 @@ void CPaneProjectView::SpreadRoute(WIREDATA& wire, int p, int q)
     }
 }
 
-void CPaneProjectView::I_RouteWire(WIREDATA& wire, bool reroute, bool noSnap)
+void CPaneProjectView::I_RouteWire(WIREDATA& wire, bool reroute, bool noSnap, const LOCALIDPAGES& pages)
 {
-    PORTRECTINFO* startPort = I_FindEndPort(wire, true);
-    PORTRECTINFO* endPort = I_FindEndPort(wire, false);
+    PORTRECTINFO* startPort = I_FindEndPort(wire, true, pages);
+    PORTRECTINFO* endPort = I_FindEndPort(wire, false, pages);
     CPoint start = startPort ? I_PortPoint(*startPort) : CPoint(wire.StartPoint);
     CPoint end = endPort ? I_PortPoint(*endPort) : CPoint(wire.EndPoint);
 
@@ -247,18 +269,36 @@ void CPaneProjectView::I_RouteWire(WIREDATA& wire, bool reroute, bool noSnap)
                                            : CPoint(start.x / 10 - 1, start.y / 10);
     CPoint endCell = wire.EndSymbolLID ? CPoint(roundedEnd.x / 10 - 1, roundedEnd.y / 10)
                                        : CPoint(end.x / 10 - 1, end.y / 10);
-    if (_I_Blocked(m_pMap, startCell.x, startCell.y))
+    // The ports' own stubs and the free columns beside them lie on the map:
+    // the walk starts in the first free column right of the start symbol's
+    // place and ends in the first free column left of the end symbol's.
+    if (_I_Blocked(m_pMap, startCell.x, startCell.y)) {
         ++startCell.x;
-    if (_I_Blocked(m_pMap, endCell.x, endCell.y))
+        if (startPort && startPort->Symbol && _I_Blocked(m_pMap, startCell.x, startCell.y))
+            startCell.x = std::max<LONG>(startCell.x, _I_MapExtent(*startPort->Symbol).right / 10 + 2);
+    }
+    if (_I_Blocked(m_pMap, endCell.x, endCell.y)) {
         --endCell.x;
+        if (endPort && endPort->Symbol && _I_Blocked(m_pMap, endCell.x, endCell.y))
+            endCell.x = std::min<LONG>(endCell.x, _I_MapExtent(*endPort->Symbol).left / 10 - 2);
+    }
     int n = m_Finder.FindRouteTurn90(m_pMap, CSize(MAP_COLUMNS, MAP_ROWS), startCell, endCell);
     if (n == 0) {
         wire.Route[0] = start;
         wire.Route[1] = end;
         wire.RouteCount = 2;
     } else {
+        // From a port the route first runs right to the cell the walk
+        // started in, so that it follows the walk's cells.
+        CNoxArray<CPathFinderAStar::DIRECTION>& walked = m_Finder.GetRoute();
+        CNoxArray<CPathFinderAStar::DIRECTION> steps;
+        const int lead = startPort ? (int)startCell.x - roundedStart.x / 10 : 0;
+        for (int i = 0; i < lead; ++i)
+            steps.Add((CPathFinderAStar::DIRECTION)0);
+        for (int i = 0; i < walked.GetSize(); ++i)
+            steps.Add(walked[i]);
         wire.RouteCount = StepsToRoute(wire.Route, startPort ? roundedStart : start, endPort ? roundedEnd : end,
-                                       m_Finder.GetRoute());
+                                       steps);
     }
     SimplifyRoute(wire, m_pMap);
     wire.RouterData[0] = wire.Route[0].x;
@@ -278,18 +318,29 @@ void CPaneProjectView::DrawPage(CDC* dc, bool reroute, bool noSnap)
     LOCALIDPAGES pages;
     I_MapLocalIdPages(pages);
     CProjectFile::WIRELIST& wires = m_pModel->m_Project.wires;
+    std::vector<WIREDATA*> shown;
     for (INT_PTR i = wires.GetSize() - 1; i >= 0; --i) {
         WIREDATA& wire = wires[i];
         if (!I_IsWireOnPage(wire, pages, m_nCurrentPage))
             continue;
         if (wire.RouteCount == 0)
-            I_RouteWire(wire, reroute, noSnap);
-        if (wire.RouteCount > 0 && dc)
-            I_DrawWire(dc, wire);
+            I_RouteWire(wire, reroute, noSnap, pages);
+        if (wire.RouteCount > 0)
+            shown.push_back(&wire);
     }
+    if (!dc)
+        return;
+    // Drawn once the page is routed, so that the dots where the wires of a
+    // port part come from the page's wires alone, not a search of all.
+    STARTWIRES starts;
+    for (WIREDATA* wire : shown)
+        if (wire->StartSymbolLID != 0)
+            starts[wire->StartSymbolLID].push_back(wire);
+    for (WIREDATA* wire : shown)
+        I_DrawWire(dc, *wire, starts);
 }
 
-void CPaneProjectView::I_DrawWire(CDC* dc, const WIREDATA& wire)
+void CPaneProjectView::I_DrawWire(CDC* dc, const WIREDATA& wire, const STARTWIRES& starts)
 {
     double zoom = m_dZoomFactor > 0 ? m_dZoomFactor : 1.0;
     bool loose = wire.StartSymbolLID == 0 || wire.EndSymbolLID == 0;
@@ -325,11 +376,17 @@ void CPaneProjectView::I_DrawWire(CDC* dc, const WIREDATA& wire)
     if (selected)
         return;
     PORTRECTINFO* port = FindWirePort(wire, true);
-    if (!port)
+    if (!port || port->IsInput)
         return;
-    CNoxArray<WIREDATA*> net = GetPortWires(port);
-    for (int i = 0; i < net.GetSize(); ++i)
-        for (int j = i + 1; j < net.GetSize(); ++j) {
+    auto from = starts.find(port->LocalID);
+    if (from == starts.end())
+        return;
+    std::vector<const WIREDATA*> net;
+    for (const WIREDATA* other : from->second)
+        if (other->OutName == port->Name)
+            net.push_back(other);
+    for (size_t i = 0; i < net.size(); ++i)
+        for (size_t j = i + 1; j < net.size(); ++j) {
             CPoint branch = GetBranchPoint(*net[i], *net[j], 0);
             if (branch.x == -99999)
                 continue;

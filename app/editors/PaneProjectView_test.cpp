@@ -457,3 +457,24 @@ TEST_F(SheetFixture, RoutesDoNotDependOnTheZoom)
         }
     }
 }
+
+// The router's map holds each symbol's port stubs with its body, and a free
+// column beyond them: no wire runs through a body or passes a port stub of
+// a symbol it does not connect, at any zoom. On "Bus" the wire from CanRx
+// came down right across the output stub of CanTx below it.
+TEST_F(SheetFixture, WiresKeepAFreeColumnFromForeignStubs)
+{
+    AddBusAndLampsPages();
+    for (double zoom : {100.0, 50.0, 200.0}) {
+        for (int page : {0, 1}) {
+            SCOPED_TRACE(std::string(page ? "Lamps" : "Bus") + " at " + std::to_string((int)zoom) + " %");
+            view->m_dZoom = zoom;
+            ShowPage(page);
+            for (INT_PTR i = 0; i < model.m_Project.wires.GetSize(); ++i)
+                if (view->IsWireOnPage(model.m_Project.wires[i]))
+                    EXPECT_GT(model.m_Project.wires[i].RouteCount, 2) << "wire " << i << " routed round the symbols";
+            for (const std::string& fault : WiresTooClose(*view, model.m_Project))
+                ADD_FAILURE() << fault;
+        }
+    }
+}

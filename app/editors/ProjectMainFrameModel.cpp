@@ -264,11 +264,11 @@ bool CProjectMainFrameModel::RestoreSnapshot()
     for (INT_PTR i = 0; i < snapshot->PageRefs.GetSize(); ++i)
         m_Project.placements.Add(snapshot->PageRefs[i]);
     for (INT_PTR i = 0; i < snapshot->Symbols.GetSize(); ++i) {
-        CSymbolContainer* copy = new CSymbolContainer;
-        copy->Copy(*snapshot->Symbols[i]);
-        m_Project.symbols.Add(copy);
+        // Handed over, not copied (the snapshot goes with this restore): the
+        // snapshot's entries go null.
+        m_Project.symbols.Add(snapshot->Symbols[i]);
+        snapshot->Symbols[i] = nullptr;
         m_Project.localIds.Add(snapshot->LocalIds[i]);
-        // Handed over, not copied: the snapshot's entry goes null.
         m_Project.portFlags.Add(snapshot->PortNegations[i]);
         snapshot->PortNegations[i] = nullptr;
     }

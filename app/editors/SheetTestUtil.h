@@ -6,9 +6,12 @@
 #include "QorAppSettings.h"
 #include "VectorGraphItem.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Points print as (x, y) in failures.
 inline void PrintTo(const CPoint& p, std::ostream* os) { *os << "(" << p.x << ", " << p.y << ")"; }
@@ -141,6 +144,28 @@ struct SheetFixture : ::testing::Test
         ADD_FAILURE() << "no port " << A(name).c_str();
         return CPoint(-1, -1);
     }
+    // Two pages of wiring cases: "Bus", where the wire from the receiver
+    // comes down past the output stub of the transmitter below it, and
+    // "Lamps", two switches, a gate and two lamps with a long wire from the
+    // first switch to the second lamp. Their tabs are named.
+    void AddBusAndLampsPages()
+    {
+        view->AddPage();
+        view->SetTabText(0, L"Bus");
+        view->SetTabText(1, L"Lamps");
+        const int rx = Add(NewGate(L"CanRx"), 100, 100), tx = Add(NewGate(L"CanTx"), 105, 140);
+        const int scale = Add(NewGate(L"Scale"), 100, 300);
+        AddWire(rx, L"Q", scale, L"A");
+        AddWire(scale, L"Q", tx, L"A");
+        const int s1 = Add(NewGate(L"Schalter1"), 100, 100, 1), s2 = Add(NewGate(L"Schalter2"), 100, 220, 1);
+        const int both = Add(NewGate(L"Und"), 300, 160, 1);
+        const int l1 = Add(NewGate(L"Lampe1"), 505, 100, 1), l2 = Add(NewGate(L"Lampe2"), 500, 260, 1);
+        AddWire(s1, L"Q", both, L"A");
+        AddWire(s2, L"Q", both, L"B");
+        AddWire(both, L"Q", l1, L"A");
+        AddWire(both, L"Q", l2, L"A");
+        AddWire(s1, L"Q", l2, L"B");
+    }
     // The page shown as a change of tab shows it: that page's routes reset
     // and rerouted.
     void ShowPage(int page)
@@ -151,6 +176,72 @@ struct SheetFixture : ::testing::Test
         view->Redraw(true);
     }
 };
+
+// The runs of a wire as the sheet draws them (page units): from the anchor
+// through the route, the last run horizontal.
+inline std::vector<std::pair<POINT, POINT>> DrawnRuns(const CProjectFile::WIREDATA& wire)
+{
+    std::vector<std::pair<POINT, POINT>> runs;
+    const int n = wire.RouteCount;
+    if (n < 1)
+        return runs;
+    POINT at = {wire.RouterData[0], wire.RouterData[1]};
+    if (at.x < 1 && at.y < 1)
+        at = wire.Route[0];
+    for (int k = 0; k < n; ++k) {
+        POINT p = wire.Route[k];
+        if (k == n - 2)
+            p.y = wire.Route[n - 1].y;
+        runs.push_back({at, p});
+        at = p;
+    }
+    return runs;
+}
+
+// What the routed wires of the page shown come too close to: a symbol's body
+// they run through, or a port stub of a symbol other than their two ends
+// they pass nearer than a free column (10 units). One line per fault.
+inline std::vector<std::string> WiresTooClose(CPaneProjectView& view, CProjectSections& project)
+{
+    std::vector<std::string> faults;
+    auto gap = [](LONG a1, LONG a2, LONG b1, LONG b2) {
+        return std::max<LONG>(0, std::max(std::min(b1, b2) - std::max(a1, a2), std::min(a1, a2) - std::max(b1, b2)));
+    };
+    for (INT_PTR w = 0; w < project.wires.GetSize(); ++w) {
+        const CProjectFile::WIREDATA& wire = project.wires[w];
+        if (!view.IsWireOnPage(wire) || wire.RouteCount == 0)
+            continue;
+        for (const auto& run : DrawnRuns(wire)) {
+            for (INT_PTR i = 0; i < project.symbols.GetSize(); ++i) {
+                CSymbolContainer* symbol = project.symbols[i];
+                if (!symbol || project.placements[i].BelongsToPage != view.m_nCurrentPage)
+                    continue;
+                const int id = project.localIds[i];
+                std::string where = "wire " + std::to_string(w) + " run (" + std::to_string(run.first.x) + "," +
+                                    std::to_string(run.first.y) + ")-(" + std::to_string(run.second.x) + "," +
+                                    std::to_string(run.second.y) + ") ";
+                const RECT& body = symbol->m_PageExtent;
+                const bool across = std::max(run.first.x, run.second.x) > body.left &&
+                                    std::min(run.first.x, run.second.x) < body.right &&
+                                    std::max(run.first.y, run.second.y) > body.top &&
+                                    std::min(run.first.y, run.second.y) < body.bottom;
+                if (across)
+                    faults.push_back(where + "through the body of " + A(symbol->GetName()));
+                if (id == wire.StartSymbolLID || id == wire.EndSymbolLID)
+                    continue;
+                for (int k = 0; k < symbol->m_PortRects.GetSize(); ++k) {
+                    const RECT& stub = symbol->m_PortRects[k].PageRect;
+                    const LONG dx = gap(run.first.x, run.second.x, stub.left, stub.right);
+                    const LONG dy = gap(run.first.y, run.second.y, stub.top, stub.bottom);
+                    if (dx * dx + dy * dy < 100)
+                        faults.push_back(where + "at the stub " + A(symbol->GetName()) + "." +
+                                         A(symbol->m_PortRects[k].Name));
+                }
+            }
+        }
+    }
+    return faults;
+}
 
 // The pair that the command for page 3 gives after a click at (123, 47) of
 // page 1, with pages "Seite 1" to "Seite 3".

@@ -7,6 +7,7 @@
 #include "GfxShapes.h"
 #include "DrawTools.h"
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -112,11 +113,23 @@ bool _I_IsPort(const GFXITEM& item)
 // A port's name in Arial of tenths of a point: right of an input's stub,
 // left of an output's, centred on mid; with boxed on a grey box framed
 // black.
+// The labels' Arial by its size in tenths of a point, made once for the
+// process: making one per label costs a screen DC each time, and a page
+// draws hundreds of labels. The sizes come from the few zoom levels.
+const CFont& _I_Arial(int tenths)
+{
+    static std::map<int, CFont*>* fonts = new std::map<int, CFont*>;
+    CFont*& font = (*fonts)[tenths];
+    if (!font) {
+        font = new CFont;
+        font->CreatePointFont(tenths, L"Arial");
+    }
+    return *font;
+}
+
 void _I_PortLabel(CDC* dc, const GFXITEM& item, int x1, int x2, int mid, int tenths, bool boxed)
 {
-    CFont font;
-    font.CreatePointFont(tenths, L"Arial");
-    CGfxSelect selectedFont(dc, font);
+    CGfxSelect selectedFont(dc, _I_Arial(tenths));
     int sp = dc->GetTextExtent(L" ").cx;
     CSize size = dc->GetTextExtent(item.Titel);
     int x = item.Type == VECTORGRAPH_ITEM::PORTI ? x2 + sp : x1 - size.cx - sp;
@@ -264,9 +277,7 @@ void CSymbolContainer::DrawSymbolInstance(CDC* dc, const CProjectFile::SYMBOLPAG
         m_PageExtent = pageStubs;
 
     {
-        CFont font;
-        font.CreatePointFont((int)(s * 115), L"Arial");
-        CGfxSelect selectedFont(dc, font);
+        CGfxSelect selectedFont(dc, _I_Arial((int)(s * 115)));
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(RGB(0, 0, 0));
         CString name = GetName();

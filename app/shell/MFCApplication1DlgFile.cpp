@@ -90,6 +90,10 @@ void CMFCApplication1Dlg::OnFileOpen()
     CFileDialog dialog(TRUE, nullptr, nullptr, 0, kOpenFilter, this);
     if (dialog.DoModal() != IDOK)
         return;
+    // The place the dialog covered is drawn again before the load, and the
+    // wait cursor stands until the sheet shows the project.
+    CWaitCursor wait;
+    RedrawWindow(nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
     OpenProject(dialog.GetPathName());
 }
 
