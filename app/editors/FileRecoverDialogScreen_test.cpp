@@ -133,7 +133,6 @@ TEST_F(ScreenFileRecoverDialog, ListsTheBackupsNewestFirstAndADoubleClickRestore
              EXPECT_EQ("current", projtest::ReadAll(project));
              EXPECT_EQ("one", projtest::ReadAll(Backup(1)));
              EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
-             ::Sleep(::GetDoubleClickTime() + 100);
              return true;
          },
          [&] {

@@ -6,7 +6,9 @@
 #include "QorAppSettings.h"
 #include "ScreenBmpTestUtil.h"
 #include "TestMsgSequence.h"
+#include "ToolkitInputTestUtil.h"
 #include "WindowTestUtil.h"
+#include "InfoBox.h"
 
 namespace {
 
@@ -291,4 +293,115 @@ TEST_F(ScreenPropertyPane, TheRangeBoxStaysAboveThePanesWindow)
     EXPECT_TRUE(script.Done());
     EXPECT_NE(nullptr, box) << "the range box came";
     EXPECT_EQ(100, placed.m_Properties[0].Value) << "out of range: kept";
+}
+
+namespace {
+// The pixels of a screen rectangle, row by row, copied off the screen at
+// once (pixel by pixel it takes seconds).
+std::vector<COLORREF> Grab(const CRect& r)
+{
+    std::vector<COLORREF> out((size_t)r.Width() * r.Height());
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = r.Width();
+    info.bmiHeader.biHeight = -r.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP picture = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, picture);
+    ::BitBlt(memory, 0, 0, r.Width(), r.Height(), screen, r.left, r.top, SRCCOPY);
+    ::GdiFlush();
+    const DWORD* src = static_cast<const DWORD*>(bits);
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = RGB((src[i] >> 16) & 0xFF, (src[i] >> 8) & 0xFF, src[i] & 0xFF);
+    ::SelectObject(memory, old);
+    ::DeleteObject(picture);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// The cell tip the grid shows (info box or balloon), or null.
+HWND ShownTip(CPropertyGrid& grid)
+{
+    if (HWND balloon = grid.GetBalloonWindow())
+        return ::IsWindowVisible(balloon) ? balloon : nullptr;
+    CInfoBox* box = grid.GetInfoBox();
+    CWnd* shown = box ? box->GetVisibleWindow() : nullptr;
+    return shown && shown->GetSafeHwnd() && shown->IsWindowVisible() ? shown->GetSafeHwnd() : nullptr;
+}
+} // namespace
+
+// A real edit leaves no tip of the old value behind: the mouse rests on the
+// value until its tip shows; a double click opens the value's editor, the new
+// value is typed over the old one and taken with Enter, as a user does it;
+// where the tip stood, the screen shows what it showed before the tip came
+// (but for the edited cell itself).
+TEST_F(ScreenPropertyPane, NoTipIsLeftAfterARealEdit)
+{
+    CSymbolContainer placed;
+    Timer(placed, 7);
+    pane.ShowSymbol(&placed, false);
+    ::SetForegroundWindow(parent.GetSafeHwnd());
+    ASSERT_TRUE(PumpTranslated([&] { return ::GetForegroundWindow() == parent.GetSafeHwnd(); }, 3000));
+    HWND cells = pane.m_Grid.GetGridWnd()->GetSafeHwnd();
+    CRect value = pane.m_Grid.GetVisualCellRect(1, 1);
+    ::MapWindowPoints(cells, nullptr, (POINT*)&value, 2);
+    const CPoint at = value.CenterPoint();
+    // The tip opens beside the pointer: this band holds it.
+    const CRect band(at.x - 40, at.y - 20, at.x + 260, at.y + 90);
+    MoveMouseTo(at.x - 30, at.y);
+    Settle(200);
+    const std::vector<COLORREF> before = Grab(band);
+
+    // The mouse comes to rest on the value: its tip shows.
+    for (int i = 1; i <= 3; ++i) {
+        MoveMouseTo(at.x - 30 + 10 * i, at.y);
+        Settle(30);
+    }
+    ASSERT_TRUE(PumpTranslated([&] { return ShownTip(pane.m_Grid) != nullptr; }, 5000)) << "no tip on the value";
+    CRect tip;
+    ::GetWindowRect(ShownTip(pane.m_Grid), &tip);
+    ASSERT_TRUE(CRect().IntersectRect(&tip, &band));
+    Settle(100);
+    EXPECT_NE(before, Grab(band)) << "the tip shows";
+    CRect shot = band;
+    shot.UnionRect(&shot, &tip);
+    EXPECT_TRUE(SaveScreenBmp("property_tip_before_edit.bmp", shot));
+
+    // Double click, the old value selected from its start to its end and
+    // typed over, Enter.
+    ClicksReal(2);
+    ASSERT_TRUE(PumpTranslated([&] { return ::GetFocus() && ::GetParent(::GetFocus()) == cells; }, 3000))
+        << "no editor has the keyboard";
+    KeyReal(VK_HOME);
+    ChordReal(VK_SHIFT, VK_END);
+    TypeReal(L"0x1F4");
+    KeyReal(VK_RETURN);
+    ASSERT_TRUE(PumpTranslated([&] { return placed.m_Properties[0].Value == 500; }, 3000))
+        << "the typed value was not taken: " << placed.m_Properties[0].Value;
+    EXPECT_TRUE(PumpTranslated([&] { return ShownTip(pane.m_Grid) == nullptr; }, 3000)) << "the tip is still open";
+    Settle(300);
+    EXPECT_TRUE(SaveScreenBmp("property_tip_after_edit.bmp", shot));
+
+    // Every pixel of the band as before, the edited cell left out.
+    const std::vector<COLORREF> after = Grab(band);
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    CRect firstChange;
+    for (int y = band.top; y < band.bottom; ++y)
+        for (int x = band.left; x < band.right; ++x) {
+            const size_t i = (size_t)(y - band.top) * band.Width() + (x - band.left);
+            if (value.PtInRect(CPoint(x, y)) || before[i] == after[i])
+                continue;
+            if (changed++ == 0)
+                firstChange = CRect(x, y, x + 1, y + 1);
+        }
+    EXPECT_EQ(0, changed) << "changed pixels outside the edited cell, the first at " << firstChange.left << ","
+                          << firstChange.top << " (the tip " << tip.left << "," << tip.top << " - " << tip.right
+                          << "," << tip.bottom << ")";
+    EXPECT_EQ(L"0x01F4", CString(pane.m_Grid.GetCellString(1, 1)));
 }

@@ -399,7 +399,10 @@ void CMFCApplication1Dlg::OnCompile()
     CString code;
     project->GenerateLogicCode(code);
     if (!m_Flags.IsSet(FLAG_COMPILER)) {
-        MsgBox(nullptr,
+        // Owned by the window: it holds the window's input until answered
+        // (a box without owner can hide behind the window, which then
+        // takes clicks and commands under the box's loop).
+        MsgBox(m_hWnd,
                CNoxString((LPCTSTR)(Translate(L"Kein Compiler installiert.\n\nHerunterladbare installation:\n") +
                                     COMPILER_HOME_PAGE),
                           CP_ACP),

@@ -277,3 +277,46 @@ TEST(MainWindowCompile, ToolbarCommandBuildsTheProjectWithTheCommandGreyMeanwhil
     EXPECT_EQ(2u, mainwndtest::g_step);
     window.SetOutputSink(nullptr);
 }
+
+// "Compilieren" without a compiler: the box that says so belongs to the
+// window and holds its input until it is answered. A box without owner
+// left the window usable behind it, and a "Datei" -> "Beenden" taken
+// there only marked the window ended under the box's own loop: the window
+// stayed on the screen until the unseen box was answered.
+TEST(MainWindowCompile, WithoutACompilerTheBoxBelongsToTheWindow)
+{
+    mainwndtest::StartSetup setup;
+    CString path = setup.build.work.File(L"Demo.vdp");
+    shelltest::WriteDemoProject(path);
+    CMFCApplication1Dlg window;
+    HWND box = nullptr;
+    INT_PTR result = mainwndtest::RunWindow(window, {
+        [&]() {
+            if (!::IsWindowVisible(window.GetSafeHwnd()))
+                return false;
+            window.OpenProject(path);
+            window.m_Flags.Clear(CMFCApplication1Dlg::FLAG_COMPILER);
+            ::PostMessageW(window.GetSafeHwnd(), WM_COMMAND, 20124, 0);
+            return true;
+        },
+        [&]() {
+            box = mainwndtest::OpenBox();
+            if (!box)
+                return false;
+            EXPECT_EQ(window.GetSafeHwnd(), ::GetWindow(box, GW_OWNER)) << "the box has no owner";
+            EXPECT_FALSE(::IsWindowEnabled(window.GetSafeHwnd())) << "the window takes input under the box";
+            ::SetForegroundWindow(box);
+            KeyReal(VK_RETURN);
+            return true;
+        },
+        [&]() {
+            if (mainwndtest::OpenBox())
+                return false;
+            EXPECT_TRUE(::IsWindowEnabled(window.GetSafeHwnd()));
+            window.PostMessage(WM_CLOSE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, result);
+    EXPECT_EQ(3u, mainwndtest::g_step);
+}

@@ -496,6 +496,160 @@ TEST(ScreenMainWindow, ToolbarClickRightAfterAMenuCommandCounts)
 
 namespace
 {
+// A step: once the menu's popup is open, a real click on the row of the
+// command.
+std::function<bool()> ClickPopupCommand(CMFCApplication1Dlg& window, UINT id)
+{
+    return [&window, id]() {
+        CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+        if (!menu->IsPopupOpen())
+            return false;
+        const auto& rows = menu->GetPopup()->GetItem()->SubItems;
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].nID == id)
+                return ClickPopupRow(window, (int)row)();
+        ADD_FAILURE() << "no row of command " << id << " in the open popup";
+        return true;
+    };
+}
+
+// A key pressed with Alt held, on the real keyboard.
+void AltKey(WORD key)
+{
+    KeyStateReal(VK_MENU, true);
+    KeyReal(key);
+    KeyStateReal(VK_MENU, false);
+}
+
+// The window has ended: its modal loop came back (a step that waits for it
+// is never done; should the window stay, the step's time runs out, the test
+// fails and the window is closed by force).
+bool WaitsForTheEnd() { return false; }
+} // namespace
+
+// "Datei" -> "Speichern" picked with the mouse, at once "Datei" ->
+// "Beenden": the window ends, without a question (the project is saved).
+TEST(ScreenMainWindow, FileExitWithTheMouseRightAfterAnotherMenuCommandEndsTheWindow)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CSaveCountingWindow window;
+    CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+    INT_PTR result = RunWindow(window, {
+        ClickFirstMenuItem(window),
+        ClickPopupCommand(window, CMFCApplication1Dlg::ID_FILE_SAVE),
+        [&]() { return window.m_nSaves == 1 && !menu->IsPopupOpen(); },
+        ClickFirstMenuItem(window),
+        ClickPopupCommand(window, CMFCApplication1Dlg::ID_FILE_EXIT),
+        WaitsForTheEnd,
+    });
+    EXPECT_EQ(IDOK, result) << "the window did not end on \"Beenden\"";
+    EXPECT_EQ(5u, g_step);
+    EXPECT_EQ(1, window.m_nSaves);
+    EXPECT_EQ(nullptr, window.GetSafeHwnd());
+}
+
+// The "Datei" menu from the keyboard alone, in the running window: Alt+D opens
+// it, Down, Down, Enter runs its third command ("Speichern": "Wiederherstellen"
+// is disabled without a backup); F10, Right, Escape, Escape leaves no popup
+// and the focus where it was; Alt+D, then B ("&Beenden") ends the window.
+TEST(ScreenMainWindow, TheFileMenuFromTheKeyboardRunsItsCommandsAndEnds)
+{
+    WINDOW_REQUIRE_SCREEN();
+    StartSetup setup;
+    CSaveCountingWindow window;
+    CNoxMenu* menu = window.m_MainAppWindow.GetMenu();
+    HWND area = nullptr;
+    auto hotRow = [&]() { return menu->IsPopupOpen() ? menu->GetPopup()->GetHotRow() : -2; };
+    auto rowOf = [&](UINT id) {
+        const auto& rows = menu->GetPopup()->GetItem()->SubItems;
+        for (size_t row = 0; row < rows.size(); ++row)
+            if (rows[row].nID == id)
+                return (int)row;
+        return -1;
+    };
+    INT_PTR result = RunWindow(window, {
+        FocusApplicationArea(window),
+        [&]() {
+            area = ::GetFocus();
+            AltKey('D');
+            return true;
+        },
+        [&]() {
+            if (hotRow() != 0)
+                return false;
+            const int restore = rowOf(CMFCApplication1Dlg::ID_FILE_RESTORE);
+            EXPECT_GT(restore, 0);
+            if (restore > 0) {
+                EXPECT_FALSE(menu->GetPopup()->GetItem()->SubItems[restore].bEnabled);
+            }
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (hotRow() != rowOf(CMFCApplication1Dlg::ID_FILE_OPEN))
+                return false;
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (hotRow() != rowOf(CMFCApplication1Dlg::ID_FILE_SAVE))
+                return false;
+            KeyReal(VK_RETURN);
+            return true;
+        },
+        [&]() {
+            if (window.m_nSaves != 1 || menu->IsPopupOpen())
+                return false;
+            EXPECT_EQ(area, ::GetFocus());
+            KeyReal(VK_F10);
+            return true;
+        },
+        [&]() {
+            if (menu->GetKeyItem() != 0)
+                return false;
+            KeyReal(VK_RIGHT);
+            return true;
+        },
+        [&]() {
+            if (menu->GetKeyItem() != 1)
+                return false;
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+        [&]() {
+            if (menu->GetKeyItem() != -1)
+                return false;
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+        [&]() {
+            // The second Escape has been taken once no key waits in the
+            // thread's queue.
+            if (HIWORD(::GetQueueStatus(QS_KEY)) & QS_KEY)
+                return false;
+            EXPECT_FALSE(menu->IsPopupOpen());
+            EXPECT_EQ(-1, menu->GetKeyItem());
+            EXPECT_EQ(area, ::GetFocus()) << "the focus moved";
+            EXPECT_EQ(1, window.m_nSaves);
+            AltKey('D');
+            return true;
+        },
+        [&]() {
+            if (hotRow() != 0)
+                return false;
+            KeyReal('B');
+            return true;
+        },
+        WaitsForTheEnd,
+    });
+    EXPECT_EQ(IDOK, result) << "the window did not end on Alt+D, B";
+    EXPECT_EQ(11u, g_step);
+    EXPECT_EQ(1, window.m_nSaves);
+}
+
+namespace
+{
 class CHelpTestWindow : public CMFCApplication1Dlg
 {
 public:

@@ -115,7 +115,10 @@ endforeach()
 # project opened through the file dialog, two blocks dragged from the
 # library and wired, saved, built, flashed, and the unit commands; with a
 # unit that answers, one that stays silent and one that refuses the logic's
-# first page. Each in a session (display, prefix) of its own.
+# first page. The session ends with "Datei" -> "Beenden" by mouse right
+# after a toolbar click (flash), by Alt+D, B (silent) or by Alt+F4
+# (refused), and the program's process must end. Each in a session
+# (display, prefix) of its own.
 foreach(_case flash silent refused)
   add_test(NAME MainRoad.Window_${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_flash.py

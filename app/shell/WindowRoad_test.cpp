@@ -4,8 +4,10 @@
 // screen (windows, their texts and pixels) and gives real input: clicks,
 // drags and keys through SendInput. It opens the project through the file
 // dialog, draws two blocks from the symbol library and wires them, saves,
-// builds, flashes and runs the unit commands; what it saw goes into
-// steps.txt for the script's checks against the unit's memory.
+// builds, flashes and runs the unit commands, and ends the session through
+// the menu ("Datei" -> "Beenden" by mouse or keyboard) or Alt+F4, the
+// program's process ending with it; what it saw goes into steps.txt for the
+// script's checks against the unit's memory.
 //
 // KELMIO_WINDOW_ROAD: the case (flash, silent, refused);
 // KELMIO_ROAD_DIR: the bench folder (project, hold file, artefacts).
@@ -330,18 +332,72 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(memory) || !::IsWindowVisible(memory); }, 10000));
     }
 
-    // ---- the window is still usable: it ends from its keyboard -------------------------------------
+    // ---- the end of the session, as the user ends it -----------------------------------------
+    // flash: "Datei" -> "Beenden" with the mouse, right after a click on the
+    // toolbar's "Speichern"; silent: Alt+D, then B ("&Beenden"); refused:
+    // Alt+F4. The window must go and the program's process end.
     SaveScreenBmp(road.Artefact("road_end.bmp").c_str(), RectOf(road.main));
-    ::SetForegroundWindow(road.main);
-    ::Sleep(300);
-    AltF4();
     const HWND main = road.main;
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, road.pid);
+    EXPECT_NE(nullptr, process) << "the program's process cannot be watched";
+    ::SetForegroundWindow(main);
+    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }, 10000));
+    auto filePopup = [&] { return road.TopDialog([](HWND w) { return TextOf(w) == L"NOXMenu"; }); };
+    auto altKey = [](WORD key) {
+        KeyStateReal(VK_MENU, true);
+        KeyReal(key);
+        KeyStateReal(VK_MENU, false);
+    };
+    if (flashing) {
+        // Where the user sees "Datei": its popup opens right below the
+        // title's left edge (looked up once with Alt+D and Escape).
+        altKey('D');
+        HWND popup = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (popup = filePopup()) != nullptr; }, 20000)) << "Alt+D opens no popup";
+        const RECT below = RectOf(popup);
+        KeyReal(VK_ESCAPE);
+        EXPECT_TRUE(WaitFor([&] { return filePopup() == nullptr; }, 10000)) << "Escape leaves the popup open";
+        KeyReal(VK_ESCAPE);
+        const POINT title = {below.left + 28, below.top - 24};
+        road.log.Line("exit-title", std::to_wstring(title.x - mainRect.left) + L"," +
+                                        std::to_wstring(title.y - mainRect.top));
+        // "Speichern" on the toolbar, then at once the menu.
+        road.Toolbar(TB_SAVE);
+        ClickAt(title);
+        popup = nullptr;
+        if (!WaitFor([&] { return (popup = filePopup()) != nullptr; }, 20000))
+            SaveScreenBmp(road.Artefact("exit_no_popup.bmp").c_str(), RectOf(main));
+        ASSERT_NE(nullptr, popup) << "a click on \"Datei\" right after the toolbar's \"Speichern\" opens nothing";
+        SaveScreenBmp(road.Artefact("road_file_menu.bmp").c_str(), RectOf(popup));
+        // "Beenden" is the popup's last row.
+        const RECT rows = RectOf(popup);
+        ClickAt(POINT{rows.left + 40, rows.bottom - 7});
+        road.log.Line("exit", L"Datei -> Beenden, mouse");
+    } else if (silent) {
+        altKey('D');
+        EXPECT_TRUE(WaitFor([&] { return filePopup() != nullptr; }, 20000)) << "Alt+D opens no popup";
+        if (HWND popup = filePopup())
+            SaveScreenBmp(road.Artefact("road_file_menu.bmp").c_str(), RectOf(popup));
+        KeyReal('B');
+        road.log.Line("exit", L"Datei -> Beenden, Alt+D B");
+    } else {
+        AltF4();
+        road.log.Line("exit", L"Alt+F4");
+    }
     if (!WaitFor([&] { return !::IsWindow(main); }, 10000)) {
+        SaveScreenBmp(road.Artefact("exit_still_open.bmp").c_str(), RectOf(main));
         if (HWND box = road.TopDialog([](HWND w) { return ::GetWindow(w, GW_OWNER) != nullptr; })) {
             road.LogDialog("close-box", box);
             ADD_FAILURE() << "the window asks before it closes: " << Utf8(AllTexts(box));
         }
     }
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(main); }, 30000)) << "the window did not close";
+    if (process) {
+        const bool ended = ::WaitForSingleObject(process, 60000) == WAIT_OBJECT_0;
+        EXPECT_TRUE(ended) << "the program's process did not end";
+        ::CloseHandle(process);
+        if (!ended)
+            return;
+    }
     road.log.Line("end", L"closed");
 }

@@ -320,7 +320,6 @@ TEST_F(ScreenGridClick, ActOnReleaseWaitsForTheButton)
     // Without the bit the click selects while the button is still down.
     grid.hooks.Clear();
     grid.changedAt = 0;
-    Settle(::GetDoubleClickTime() + 100);
     p = CPoint(1 * 80 + 40, 3 * 20 + 10);
     grid.GetGridWnd()->ClientToScreen(&p);
     ::SetCursorPos(p.x, p.y);

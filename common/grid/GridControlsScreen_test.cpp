@@ -1,5 +1,5 @@
 // Control cells and the in-place editor under the real mouse: the check box
-// toggles only on a release over it, a click outside closes the editor and a
+// toggles only on a release over it, quick clicks each count, a click outside closes the editor and a
 // closed drop-down list but not a dropped one, a click on an empty date cell
 // opens its picker at the current time; and the picture of a grid with an
 // open combo list, a date picker and a tree column, saved as the artefact
@@ -186,11 +186,10 @@ TEST(ScreenGridControls, CheckBoxTogglesOnlyOnAReleaseInsideIt)
     EXPECT_FALSE(box->GetCheckboxCheck());
     EXPECT_TRUE(g.parent.seq.Matches({"up 2,2"}));
 
-    // Pressed and released on the box: checked, reported, then the release.
-    // (Apart by more than the double-click time: a second press at the same
-    // place would be a double click.)
+    // Pressed and released on the box at once: checked, reported, then the
+    // release. (The press comes within the double-click time at the place
+    // of the first one: the box takes it as a click of its own.)
     g.parent.seq.Clear();
-    Settle(::GetDoubleClickTime() + 100);
     MouseTo(g.At(1, 2, 50, 11));
     Button(true);
     Button(false);
@@ -202,7 +201,6 @@ TEST(ScreenGridControls, CheckBoxTogglesOnlyOnAReleaseInsideIt)
     // Pressed beside it, released on it: the press belongs to the other
     // cell, so the box stays as it is.
     g.parent.seq.Clear();
-    Settle(::GetDoubleClickTime() + 100);
     MouseTo(g.At(0, 2, 100, 11));
     Button(true);
     MouseTo(g.At(1, 2, 50, 11));
@@ -229,7 +227,6 @@ TEST(ScreenGridControls, ButtonCellReportsOnlyAReleaseOverIt)
     EXPECT_TRUE(g.parent.seq.Matches({"up 2,4"}));
     // Released over it: reported before the release.
     g.parent.seq.Clear();
-    Settle(::GetDoubleClickTime() + 100);
     MouseTo(g.At(1, 4, 50, 11));
     Button(true);
     Button(false);
@@ -240,6 +237,47 @@ TEST(ScreenGridControls, ButtonCellReportsOnlyAReleaseOverIt)
     // middle of its lower half, its caption kept.
     EXPECT_EQ(ScreenPixel(g.At(1, 4, 8, 18)), ::GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(gridtest::Lines(g.grid.GetCellPointer(1, 4)), std::vector<std::wstring>{L"Prüfen"});
+}
+
+// Clicks 100 ms apart, as a user gives them: on two check boxes each toggles
+// its own; twice on one toggles it twice (the second press arrives as a
+// double click); a button cell clicked twice reports twice.
+TEST(ScreenGridControls, QuickClicksOnControlCellsEachCount)
+{
+    GRID_REQUIRE_SCREEN();
+    ControlsGrid g;
+    ASSERT_TRUE(g.Open());
+    g.grid.GetCellPointer(1, 3)->SetStyle(QGS_STANDARD | QGS_CHECKBOX);
+    g.grid.Redraw();
+    CQorGridCell* first = g.grid.GetCellPointer(1, 2);
+    CQorGridCell* second = g.grid.GetCellPointer(1, 3);
+    auto click = [&](int x, int y) {
+        MouseTo(g.At(x, y, 50, 11));
+        Button(true);
+        Button(false);
+        Settle(100);
+    };
+    auto reports = [&](size_t n) { return PumpTranslated([&] { return g.parent.seq.Entries().size() >= n; }, 3000); };
+
+    click(1, 2);
+    click(1, 3);
+    EXPECT_TRUE(reports(4));
+    EXPECT_TRUE(first->GetCheckboxCheck());
+    EXPECT_TRUE(second->GetCheckboxCheck());
+    EXPECT_TRUE(g.parent.seq.Matches({"checkbox 1,2", "up 1,2", "checkbox 1,3", "up 1,3"}));
+
+    g.parent.seq.Clear();
+    click(1, 2);
+    click(1, 2);
+    EXPECT_TRUE(reports(4));
+    EXPECT_TRUE(first->GetCheckboxCheck()) << "toggled twice";
+    EXPECT_TRUE(g.parent.seq.Matches({"checkbox 1,2", "up 1,2", "checkbox 1,2", "up 1,2"}));
+
+    g.parent.seq.Clear();
+    click(1, 4);
+    click(1, 4);
+    EXPECT_TRUE(reports(4));
+    EXPECT_TRUE(g.parent.seq.Matches({"button 1,4", "up 1,4", "button 1,4", "up 1,4"}));
 }
 
 TEST(ScreenGridControls, OutsideClickClosesTheEditorAndAClosedComboButNotADroppedList)
@@ -287,7 +325,6 @@ TEST(ScreenGridControls, OutsideClickClosesTheEditorAndAClosedComboButNotADroppe
     ASSERT_NE(combo->GetCBPointer(), nullptr) << "the dropped list is not closed by the outside click";
     EXPECT_FALSE(combo->GetCBPointer()->SendMessage(CB_GETDROPPEDSTATE));
     // Now closed, the next outside click closes the combo.
-    Settle(::GetDoubleClickTime() + 100);
     MouseTo(g.Beside());
     Button(true);
     Button(false);

@@ -256,10 +256,12 @@ TEST_F(ScreenGridMove, PressWithoutMoveSelectsPressAndMoveDrags)
     Button(MOUSEEVENTF_LEFTUP);
     Settle(300);
     EXPECT_FALSE(grid.IsMovingCell());
-    // The next press must not count as a double click.
-    Settle(::GetDoubleClickTime() + 200);
-    // Pressed, then the cursor travels 10 pixels sideways while the cell
+    // Pressed again at once, ten pixels beside the click (so no double
+    // click), then the cursor travels 10 pixels sideways while the cell
     // waits: the drag starts and follows, the release drops the row.
+    p = Screen(110, 12);
+    ::SetCursorPos(p.x, p.y);
+    Settle(50);
     Button(MOUSEEVENTF_LEFTDOWN);
     std::thread mover([p] {
         ::Sleep(300);

@@ -3,10 +3,26 @@
 #include "QorGridCell.h"
 #include "QorGrid.h"
 #include "QorGridEditRules.h"
+#include "InfoBox.h"
 #include <algorithm>
 
 namespace {
 const wchar_t* const kOldStringKey = L"[$INTERN|EDIT_OLDSTRING$]";
+
+// The grid's in edit from now on, and the cell tip, which shows the value
+// from before the edit, gone at once. (The tip's watch looks every 100 ms,
+// and its timer waits while input comes: an edit typed and taken with Enter
+// could begin and end between two looks and leave the old value's tip on
+// the screen for good.)
+void BeginEdit(CQorGrid* grid)
+{
+    grid->SetInEdit(true);
+    grid->CloseToolTip();
+    CInfoBox* box = grid->GetInfoBox();
+    CWnd* shown = box ? box->GetVisibleWindow() : nullptr;
+    if (shown && shown->GetSafeHwnd() && shown->IsWindowVisible())
+        box->Hide();
+}
 
 CString JoinLines(const CStringArray& lines)
 {
@@ -130,7 +146,7 @@ CQorGridEdit* CQorGridCell::EditLine()
     s_pActiveCell = this;
     s_pOpenEdit = editor;
     SetFlag(QGF_EDITING, true);
-    m_pGrid->SetInEdit(true);
+    BeginEdit(m_pGrid);
     if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
         m_pEdit = nullptr;
         s_pActiveCell = nullptr;
@@ -726,7 +742,7 @@ void CQorGridCell::EditLabel()
     s_pOpenEdit = editor;
     SetFlag(QGF_EDIT_MOUSE, false);
     SetFlag(QGF_EDITING, true);
-    m_pGrid->SetInEdit(true);
+    BeginEdit(m_pGrid);
     const DWORD style = (m_nStyleEx & QGSX_WRAPEDIT) ? (WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL)
                                                      : (WS_CHILD | WS_VISIBLE | ES_AUTOVSCROLL | ES_AUTOHSCROLL);
     if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {

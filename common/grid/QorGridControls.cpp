@@ -287,6 +287,14 @@ void CQorGridCell::LButtonDblClk(UINT flags, CPoint point)
     if (!m_pGrid)
         return;
     m_pGrid->SetActiveMessageCell(m_nX, m_nY);
+    // Check box, button, combo and date cells take the second press of a
+    // quick pair as a click of its own, as a Windows button does: two quick
+    // clicks on a check box toggle it twice.
+    if (IsFlagSet(QGF_ENABLED) && !CtrlDown() &&
+        ((m_nStyle & (QGS_CHECKBOX | QGS_BUTTON | QGS_COMBO)) || (m_nStyleEx & QGSX_DATE))) {
+        LButtonDown(flags, point);
+        return;
+    }
     // A double click on a resize zone fits the row or line to its content.
     I_FindResizeZone(point, false);
     if ((m_nFlags & kEdgeFlags) && m_pGrid->PreAutoResizeCell(m_nX, m_nY)) {

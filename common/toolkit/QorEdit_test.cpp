@@ -352,7 +352,6 @@ TEST(ScreenQorEdit, TripleClickSelectsTheWholeLine)
     f.edit.SetText(L"eins zwei drei");
     f.edit.SetTrippleClickSelectAllEnabled(true);
     EXPECT_TRUE(f.edit.GetTrippleClickSelectAllEnabled());
-    Settle(int(::GetDoubleClickTime()) + 100);
     for (int i = 0; i < 3; ++i)
         ClickReal(f.edit.GetSafeHwnd(), 40, 8);
     int start = -1, end = -1;
@@ -361,7 +360,7 @@ TEST(ScreenQorEdit, TripleClickSelectsTheWholeLine)
         return start == 0 && end == 14;
     })) << start << " " << end;
     // Two clicks and a pause: the count starts again, the next single
-    // click only places the caret.
+    // click only places the caret. (The pauses are what this step shows.)
     Settle(int(::GetDoubleClickTime()) + 100);
     ClickReal(f.edit.GetSafeHwnd(), 40, 8);
     ClickReal(f.edit.GetSafeHwnd(), 40, 8);

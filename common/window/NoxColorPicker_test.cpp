@@ -294,8 +294,8 @@ TEST(NoxColorPicker, TransparentCheckBoxAlwaysMakesTransparent)
         PumpUntil([] { return false; }, 50);
         edits1 = Edits(box);
         checked1 = Item<CNoxCheckbox>(box, 1003)->GetSelected();
-        // Checked or not, a click gives transparent again.
-        ::Sleep(600); // not taken for a double click
+        // Checked or not, a click gives transparent again, also the second
+        // half of a quick pair.
         Click(alpha);
         PumpUntil([] { return false; }, 50);
         edits2 = Edits(box);

@@ -331,12 +331,10 @@ TEST(ScreenEditMouse, ClickDragDoubleAndTripleClick)
     ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 400, 32), 0, 801));
     edit.SetText(kLine, false);
     ASSERT_TRUE(Focus(edit));
-    Settle(::GetDoubleClickTime() + 100);
     HWND h = edit.GetHWnd();
     // A click in a character puts the caret before it.
     ClickReal(h, CharMiddle(edit, 7), 8);
     EXPECT_TRUE(Reaches(edit, {7, 7, 7}));
-    Settle(::GetDoubleClickTime() + 100);
     // A drag from character 2 to beyond the end selects to the end; the
     // caret stays where the button went down.
     POINT p = {CharMiddle(edit, 2), 8};
@@ -356,14 +354,14 @@ TEST(ScreenEditMouse, ClickDragDoubleAndTripleClick)
     ::SendInput(1, &up, sizeof(up));
     EXPECT_TRUE(Reaches(edit, {2, 19, 2}));
     EXPECT_TRUE(PumpUntil([&] { return ::GetCapture() != h; }, 2000));
-    Settle(::GetDoubleClickTime() + 100);
     // A double click selects the word, a third click everything.
     ClickReal(h, CharMiddle(edit, 6), 8);
     ClickReal(h, CharMiddle(edit, 6), 8);
     EXPECT_TRUE(Reaches(edit, {5, 9, 6}));
     ClickReal(h, CharMiddle(edit, 6), 8);
     EXPECT_TRUE(Reaches(edit, {0, 19, 6}));
-    // Later a click is a click again.
+    // Once the double-click time is over a click is a click again (the
+    // time itself is what this step shows).
     Settle(::GetDoubleClickTime() + 100);
     ClickReal(h, CharMiddle(edit, 11), 8);
     EXPECT_TRUE(Reaches(edit, {11, 11, 11}));
@@ -377,22 +375,20 @@ TEST(ScreenEditMouse, ClickOnALineOfAMultiLineEdit)
     ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 400, 200), CNoxEdit::NOXEDIT_MULTILINE, 801));
     edit.SetText("erste Zeile\nzweite\ndritte Zeile", false);
     ASSERT_TRUE(Focus(edit));
-    Settle(::GetDoubleClickTime() + 100);
     CNoxClientCanvas c(edit.GetHWnd());
     int h = c.GetTextHeight(edit.GetFont());
     int x = 2 + c.GetTextWidth(CNoxString("drit"), edit.GetFont(), true);
     // On a line the caret goes to the first character boundary at or right
     // of the point: just left of the end of "drit" on the third line gives
     // the place after it, just right of it the place after the next "t".
+    // The two clicks two pixels apart come with one below the last line
+    // between them (the end of the text), so that the pair is no double click.
     ClickReal(edit.GetHWnd(), x - 1, 2 * h + h / 2);
     EXPECT_TRUE(Reaches(edit, {23, 23, 23}));
-    Settle(::GetDoubleClickTime() + 100);
-    ClickReal(edit.GetHWnd(), x + 1, 2 * h + h / 2);
-    EXPECT_TRUE(Reaches(edit, {24, 24, 24}));
-    Settle(::GetDoubleClickTime() + 100);
-    // Below the last line: the end of the text.
     ClickReal(edit.GetHWnd(), 30, 150);
     EXPECT_TRUE(Reaches(edit, {31, 31, 31}));
+    ClickReal(edit.GetHWnd(), x + 1, 2 * h + h / 2);
+    EXPECT_TRUE(Reaches(edit, {24, 24, 24}));
 }
 
 TEST(ScreenEditClipboard, CopyPasteCutWithTheirNotifications)

@@ -31,7 +31,10 @@ public:
         switch (n.nCode) {
         case NOXN_GRID_CELLCLICKED: {
             auto* r = (CNoxGrid::CLICKRECORD*)n.nValue;
-            const char* what = r->pEvent->IsButtonDown() ? "down" : (r->pEvent->IsButtonUp() ? "up" : "other");
+            const char* what = r->pEvent->IsButtonDown()    ? "down"
+                               : r->pEvent->IsButtonUp()    ? "up"
+                               : r->pEvent->IsDoubleClick() ? "double"
+                                                            : "other";
             snprintf(line, sizeof(line), "click %s %s", Pt(r->Cell).c_str(), what);
             break;
         }
@@ -163,11 +166,10 @@ protected:
         ::SendInput(1, &in, sizeof(in));
         Pump(30);
     }
-    // A click that the window cannot take for the second half of a double
-    // click, with a key held when given.
+    // A click, with a key held when given; right after the one before, as a
+    // user clicks.
     void ClickCell(int x, int y, WORD held = 0)
     {
-        Pump(::GetDoubleClickTime() + 80);
         MouseToCell(x, y);
         if (held)
             Key(held, true);
@@ -243,7 +245,6 @@ TEST_F(ScreenNoxGridInput, ColumnEdgeDragResizesWithinTheLimits)
     EXPECT_TRUE(host.Seq.Matches({"click 1,0 down", "click 2,0 up"}));
 
     // Left of the cell: the least drag width (5).
-    Pump(::GetDoubleClickTime() + 80);
     MouseTo(80 + 120 - 1, 10);
     ASSERT_EQ(6, grid.GetDragMode());
     Button(true);
@@ -256,7 +257,6 @@ TEST_F(ScreenNoxGridInput, ColumnEdgeDragResizesWithinTheLimits)
     // right edge stays under the pointer.
     CNoxRect last = grid.GetCellRectLogic(4, 0);
     const int width = grid.GetClientRect(false).Width();
-    Pump(::GetDoubleClickTime() + 80);
     MouseTo(last.right - 1, 10);
     ASSERT_EQ(6, grid.GetDragMode());
     Button(true);
@@ -271,7 +271,6 @@ TEST_F(ScreenNoxGridInput, ColumnEdgeDragResizesWithinTheLimits)
     rows.Style.Set(NOXGS_RESIZE_ROW);
     grid.SetColDesign(3, &rows);
     CNoxRect cell = grid.GetCellRectLogic(3, 2);
-    Pump(::GetDoubleClickTime() + 80);
     MouseTo(cell.left + 20, cell.bottom - 1);
     EXPECT_EQ(7, grid.GetDragMode());
     EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZENS), ShownCursor());
@@ -325,7 +324,6 @@ TEST_F(ScreenNoxGridInput, ColumnAndRowMoveByDragging)
     EXPECT_EQ(1, grid.GetRowLogicID(1));
 
     // Row 2 by its handle in the frozen column to row 5.
-    Pump(::GetDoubleClickTime() + 80);
     MouseToCell(0, 2);
     host.Seq.Clear();
     Button(true);
@@ -438,10 +436,11 @@ TEST_F(ScreenNoxGridInput, HeaderClickSortsAndFlipsTheDirection)
     EXPECT_EQ("100 25 10 9 3", column());
     ClickCell(1, 0);
     EXPECT_EQ("3 9 10 25 100", column());
-    EXPECT_TRUE(host.Seq.Matches({"click 1,0 down", "click 1,0 up", "click 1,0 down", "click 1,0 up",
+    // Clicked in quick succession: the second press is the second half of a
+    // double click, which turns the order round all the same.
+    EXPECT_TRUE(host.Seq.Matches({"click 1,0 down", "click 1,0 up", "click 1,0 double", "click 1,0 up",
                                   "click 1,0 down", "click 1,0 up"}));
     // A drag of more than 3 pixels within the header cell: no sort.
-    Pump(::GetDoubleClickTime() + 80);
     CNoxPoint c = Centre(1, 0);
     MouseTo(c.x - 20, c.y);
     Button(true);
@@ -570,7 +569,6 @@ TEST_F(ScreenNoxGridInput, ControlCellsToggleReportAndChoose)
 
     // Button: pressed while held, released outside it still reports.
     host.Seq.Clear();
-    Pump(::GetDoubleClickTime() + 80);
     MouseToCell(1, 2);
     Button(true);
     EXPECT_TRUE(grid.GetCell(1, 2)->GetButtonStatePressed());
@@ -626,7 +624,6 @@ TEST_F(ScreenNoxGridInput, ControlCellsToggleReportAndChoose)
     // Pick "Aus (Störung)".
     ::ScreenToClient(grid.GetHWnd(), &second);
     POINT third = {second.x, second.y + line};
-    Pump(::GetDoubleClickTime() + 80);
     MouseTo(third.x, third.y);
     Button(true);
     Button(false);
@@ -638,9 +635,13 @@ TEST_F(ScreenNoxGridInput, ControlCellsToggleReportAndChoose)
     // to it; the pick's press closed it, its release reaches the grid.
     EXPECT_TRUE(host.Seq.Matches({"click 2,1 down", "BF10 Modus 1", "click 2,3 up"}));
     // Opened again and closed by a click beside it, without a change:
-    // nothing reported.
+    // nothing reported. (Clicked away from the first click's place: this is
+    // a click of its own, not the second half of a double click.)
     host.Seq.Clear();
-    ClickCell(2, 1);
+    CNoxPoint again = Centre(2, 1);
+    MouseTo(again.x + 30, again.y);
+    Button(true);
+    Button(false);
     ASSERT_TRUE(PumpUntil([&] { return grid.IsDropDownOpen(); }, 1000));
     EXPECT_EQ(2, grid.GetDropDownList()->GetCurSel());
     ClickCell(0, 5);

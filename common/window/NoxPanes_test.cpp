@@ -220,7 +220,6 @@ TEST(NoxPanes, TheCloseButtonAsksAndGivesTheContentBack)
     EXPECT_TRUE(s.host.m_Seq.Matches({"close Protokoll"}));
     EXPECT_EQ(&s.b, s.panes.GetPaneInfo(false)->pContent);
     EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.b.GetHWnd()));
-    Pump(600); // not a double click
     s.panes.m_bAllowClose = true;
     ::SendMessageW(s.panes.GetHWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
     ::SendMessageW(s.panes.GetHWnd(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
@@ -580,7 +579,6 @@ TEST(ScreenNoxPanes, TheCloseButtonsReportAndClose)
     Pump(50);
     ASSERT_FALSE(f->GetPane()->CloseRect.IsEmpty());
     HWND fw = f->GetHWnd();
-    Pump(600); // not a double click
     PointerTo(OnScreen(f, f->GetPane()->CloseRect.Center()));
     Button(true);
     Button(false);
@@ -634,7 +632,6 @@ TEST(ScreenNoxPanes, FivePixelsUndockNothingAndSixUndock)
         EXPECT_EQ(f->GetHWnd(), ::GetParent(s.a.GetHWnd()));
         EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
         s.host.Destroy();
-        Pump(600); // the next press is no double click
     }
 }
 
@@ -784,7 +781,6 @@ TEST(ScreenNoxPanes, FoldingBackTheLastButOnePaneRestoresASinglePane)
     CNoxPanes* n = dynamic_cast<CNoxPanes*>(s.panes.GetPaneInfo(false)->pContent);
     ASSERT_TRUE(n);
     ASSERT_EQ(&s.a, n->GetPaneInfo(true)->pContent);
-    Pump(600); // not a double click
     PressAndPull(OnScreen(n, CNoxPoint(n->GetPaneInfo(true)->HeaderRect.left + 30, 7)), 0, 20);
     // (The nested panes are plain CNoxPanes: only the manager's veto is recorded.)
     EXPECT_TRUE(s.host.m_Seq.Matches({"undock Messwerte"}));

@@ -205,7 +205,8 @@ def check(case, rc, folder, started):
         expect(reads, "the memory editor read page 5C00 from the unit")
         expect(step.get("memory-lamp") == "green", "the memory editor's lamp after the read: %r"
                % step.get("memory-lamp"))
-    expect(step.get("end") == "closed", "the window closed at the end")
+    expect(step.get("exit", "") != "", "the session was ended by its user")
+    expect(step.get("end") == "closed", "the window closed and the program's process ended")
     for e in errors:
         print("CHECK FAILED: " + e)
     if not errors:
