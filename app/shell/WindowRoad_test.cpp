@@ -199,8 +199,21 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         return greyed.right - greyed.left > 4;
     }, 20000)) << "the compile command looks the same during the build";
     SaveScreenBmp(road.Artefact("road_compiling.bmp").c_str(), RectOf(FindChild(road.main, kToolbarId)));
-    // A click on the greyed command starts nothing.
+    // A click on the greyed command starts nothing. The build is let go only
+    // once the program has taken that click: input comes in order, so when a
+    // later move has drawn "Flash Device" hot, the click before it is done.
+    // (A finished build's word overtakes input still queued: let go at once,
+    // a loaded machine could take the click after the command was enabled
+    // again.)
+    const Picture flashCold = Grab(road.ToolbarCellRect(TB_FLASH_DEVICE));
     road.Toolbar(TB_COMPILE);
+    const POINT flashCentre = road.ToolbarCellCentre(TB_FLASH_DEVICE);
+    MoveMouseTo(flashCentre.x, flashCentre.y);
+    EXPECT_TRUE(WaitFor([&] {
+        const RECT d = Difference(flashCold, Grab(road.ToolbarCellRect(TB_FLASH_DEVICE)));
+        return d.right > d.left;
+    }, 30000)) << "the toolbar took no input after the click on the greyed command";
+    MoveMouseTo(mainRect.left + 60, mainRect.top + 60);
     ::DeleteFileW(hold.c_str());
     EXPECT_TRUE(WaitFor([&] { return outputHas(L"COMPILER STOPPED", linesBefore); }, 120000))
         << "the build did not end";

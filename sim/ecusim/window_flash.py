@@ -72,11 +72,18 @@ def inner(a):
     program = subprocess.Popen(["wine", "./Kelmio_Core.exe"], cwd=bin_dir, env=env, stdin=subprocess.DEVNULL,
                                stdout=open(os.path.join(folder, "program.out"), "wb"), stderr=subprocess.STDOUT)
     user_env = dict(env, KELMIO_WINDOW_ROAD=a.case, KELMIO_ROAD_DIR=zpath(folder))
-    user = subprocess.run(["wine", os.path.join(bin_dir, "shell_tests.exe"), "--gtest_filter=WindowRoad.*"],
-                          cwd=bin_dir, env=user_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                          stderr=subprocess.DEVNULL, timeout=1500)
+    # The user's standard error holds the harness's crash reports.
+    user_err = os.path.join(folder, "user.err")
+    with open(user_err, "wb") as err:
+        user = subprocess.run(["wine", os.path.join(bin_dir, "shell_tests.exe"), "--gtest_filter=WindowRoad.*"],
+                              cwd=bin_dir, env=user_env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=err, timeout=1500)
     text = user.stdout.decode("utf-8", errors="replace")
     sys.stdout.write(text)
+    if user.returncode != 0:
+        for line in open(user_err, encoding="utf-8", errors="replace").read().splitlines():
+            if not line.startswith(("wine:", "fixme:", "err:", "warn:")) and "fixme:" not in line:
+                print("user: %s" % line)
     try:
         program.wait(timeout=60)
         ended = True
