@@ -141,7 +141,7 @@ set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR
 # folder into the prefix's registry would change what the cases starting a
 # window from it read. Each of them runs in a session (and prefix) of its own.
 kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog ConsoleProgrammer
-                          BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile)
+                          BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile ReaderFuzz)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
 # error code, and no run writes a page the image does not hold.
