@@ -350,3 +350,9 @@ add_test(NAME UserInstall.FreshPrefix
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/userinstall_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 set_tests_properties(UserInstall.FreshPrefix PROPERTIES TIMEOUT 300)
+# The readers' fuzz case is one discovered case of many thousand inputs: on a
+# machine busy with the whole suite it needs more than the discovered cases'
+# five minutes (some 40 s when it has the machine to itself).
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/shell_tests_limits.cmake
+     "set_tests_properties(ReaderFuzz PROPERTIES TIMEOUT 900)\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/shell_tests_limits.cmake)
