@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include "HelpSystem.h"
 #include "CoreTestUtil.h"
-#include "ToolkitTestUtil.h"
 #include <string>
 
 namespace {
@@ -207,7 +206,11 @@ TEST(HelpFile, FormatsActOneAfterTheOther)
 TEST(HelpFile, DeepChainOfTopics)
 {
     const int depth = 100000;
-    const std::string data = toolkittest::DeepHelpChain(depth);
+    std::string data;
+    data.reserve((size_t)depth * 28);
+    for (int i = 1; i <= depth; ++i)
+        data += "#ENTRY:" + std::to_string(i - 1) + ":" + std::to_string(i) + ":T" + std::to_string(i) +
+                "\n#ENDENTRY\n";
     coretest::TempDir dir(L"kelmio_help");
     CString path = dir.File(L"chain.qhf");
     ASSERT_TRUE(coretest::WriteAll(path, data));

@@ -107,7 +107,6 @@ BOOL CHelpSystem::OnInitDialog()
     m_TopicGrid.SetSolidTreeLines(true);
     m_TopicGrid.SetTreeLineColor(m_Look.Col_ClientBackground);
     m_TopicGrid.LockUpdate(true);
-    m_bTreeCut = false;
     m_Root.SortChildren(true);
     for (int i = 0; i < m_Root.m_Children.GetSize(); i++)
         I_AddEntry(m_Root.m_Children[i], (UINT)-1);
@@ -177,9 +176,8 @@ void CHelpSystem::I_AddEntry(CTopic* top, UINT topParentId)
         UINT parentId;
         bool close;
         UINT id;
-        int level;
     };
-    std::vector<STEP> pending{{top, topParentId, false, 0, 1}};
+    std::vector<STEP> pending{{top, topParentId, false, 0}};
     while (!pending.empty()) {
         STEP step = pending.back();
         pending.pop_back();
@@ -198,16 +196,9 @@ void CHelpSystem::I_AddEntry(CTopic* top, UINT topParentId)
         // Each child goes directly below this line: added in descending
         // order, they stand in ascending order.
         topic->SortChildren(false);
-        pending.push_back({topic, 0, true, id, step.level});
-        // The tree inserts a line in time growing with its depth and the
-        // lines it holds: a chain of a file that nests without end would
-        // never open. Topics below the last level stay out of the list.
-        if (step.level >= kMaxTreeLevels && topic->m_Children.GetSize() > 0) {
-            m_bTreeCut = true;
-            continue;
-        }
+        pending.push_back({topic, 0, true, id});
         for (int i = topic->m_Children.GetSize() - 1; i >= 0; i--)
-            pending.push_back({topic->m_Children[i], id, false, 0, step.level + 1});
+            pending.push_back({topic->m_Children[i], id, false, 0});
     }
 }
 
@@ -240,16 +231,6 @@ LRESULT CHelpSystem::OnLayoutShown(WPARAM, LPARAM)
     SetWindowPos(nullptr, 0, 0, outer.Width() + 1, outer.Height(), flags);
     SetWindowPos(nullptr, 0, 0, outer.Width(), outer.Height(), flags);
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    // Said once the window stands, over it.
-    if (m_bTreeCut) {
-        CString text;
-        text.Format(L"Die Hilfedatei verschachtelt ihre Themen tiefer als %d Ebenen. Die tieferen Themen werden in "
-                    L"der Themenliste nicht angezeigt.",
-                    (int)kMaxTreeLevels);
-        CString title;
-        GetWindowText(title);
-        ::MessageBoxW(GetSafeHwnd(), text, title, MB_OK | MB_ICONINFORMATION);
-    }
     return 0;
 }
 

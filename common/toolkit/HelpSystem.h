@@ -106,12 +106,6 @@ public:
     CListGrid* GetTopicGrid() { return &m_TopicGrid; }
     CHelpPresenter* GetContentView() { return &m_Content; }
 
-    // The levels of topics the topic list shows; a file that nests deeper
-    // is shown to this level, with a message.
-    enum { kMaxTreeLevels = 32 };
-    // True when the topic list left out topics below its last level.
-    bool IsTreeCut() const { return m_bTreeCut; }
-
     enum
     {
         NO_ENTRY_ID = -999999,
@@ -143,5 +137,4 @@ protected:
     CHelpPresenter m_Content;
     CTopic m_Root;
     int m_nEntryId;
-    bool m_bTreeCut = false;
 };

@@ -1,8 +1,7 @@
-// Helpers of the toolkit tests: the test dialog's ids, the application
-// object whose profile the placement tests use, and a deep help file.
+// Helpers of the toolkit tests: the test dialog's ids and the application
+// object whose profile the placement tests use.
 #pragma once
 #include "CmnDefs.h"
-#include <string>
 
 namespace toolkittest {
 
@@ -35,18 +34,6 @@ inline BYTE LayeredAlpha(HWND window)
     COLORREF key = 0;
     ::GetLayeredWindowAttributes(window, &key, &alpha, &flags);
     return alpha;
-}
-
-// A help file whose topics 1 to depth form one chain, each the child of
-// the one before, titled T1, T2, ...
-inline std::string DeepHelpChain(int depth)
-{
-    std::string data;
-    data.reserve((size_t)depth * 28);
-    for (int i = 1; i <= depth; ++i)
-        data += "#ENTRY:" + std::to_string(i - 1) + ":" + std::to_string(i) + ":T" + std::to_string(i) +
-                "\n#ENDENTRY\n";
-    return data;
 }
 
 } // namespace toolkittest
