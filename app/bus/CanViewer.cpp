@@ -457,18 +457,40 @@ void CCanViewer::ReceiveCallback(CCanComunication* can, void* viewer)
 
 LRESULT CCanViewer::OnFramesQueued(WPARAM, LPARAM)
 {
-    ProcessQueued();
+    // The first frames after a pause are taken at once, unless the last
+    // portion was taken less than a period ago: then the timer takes them.
+    // While the timer runs, the queue posts nothing (the notification stays
+    // pending).
+    if (m_bReceiveTimerOn)
+        return 0;
+    if (GetTickCount() - m_dwLastPortion >= (DWORD)PORTION_PERIOD)
+        ProcessQueued();
+    else
+        I_SetReceiveTimer(true);
     return 0;
+}
+
+void CCanViewer::I_SetReceiveTimer(bool on)
+{
+    if (on == m_bReceiveTimerOn || !GetSafeHwnd())
+        return;
+    m_bReceiveTimerOn = on;
+    if (on)
+        SetTimer(TIMER_RECEIVE, (UINT)PORTION_PERIOD, nullptr);
+    else
+        KillTimer(TIMER_RECEIVE);
 }
 
 void CCanViewer::ProcessQueued()
 {
-    // Portions of 100 batches at most: between them the window handles its
-    // other messages.
+    // One portion per period: each posted message and each repaint costs
+    // the window system far more than the frames cost us, so frames that
+    // come meanwhile wait in the queue for the timer. Only a tick that
+    // finds the queue empty stops the timer and lets the next frame post.
     std::vector<CanMessage> frames;
-    bool more = m_Queue.TakeSome(frames, 100 * MAX_BATCH_FRAMES);
-    if (more && GetSafeHwnd())
-        PostMessage(WM_FRAMES_QUEUED, 0, 0);
+    const bool took = m_Queue.TakePortion(frames, MAX_PORTION_FRAMES);
+    m_dwLastPortion = GetTickCount();
+    I_SetReceiveTimer(took);
     const size_t dropped = m_Queue.TakeDropped();
     // A full batch is no loss: the lists show its latest frames and count
     // all, the log, the export files and the tracked variable take each.
@@ -684,6 +706,10 @@ void CCanViewer::StartRefreshTimer()
 
 void CCanViewer::OnTimer(UINT_PTR id)
 {
+    if (id == TIMER_RECEIVE) {
+        ProcessQueued();
+        return;
+    }
     if (id == TIMER_REFRESH) {
         UINT now = timeGetTime();
         if (now > m_nLastRefresh || m_nLastRefresh - now > 100) {
