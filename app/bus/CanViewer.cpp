@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CCanViewer, CColorBkDialog)
     ON_MESSAGE(WM_LISTGRID_LBUTTONDOWN, OnGridLButtonDown)
     ON_MESSAGE(WM_LISTGRID_LBUTTONDBLCLK, OnGridDoubleClick)
     ON_MESSAGE(WM_FRAMES_QUEUED, OnFramesQueued)
+    ON_MESSAGE(WM_PORTION_TICK, OnPortionTick)
     ON_MESSAGE(WM_LISTGRID_BUTTONCLICK, OnGridButtonClick)
     ON_MESSAGE(WM_LISTGRID_CONTROLCELL, OnGridControlCell)
     ON_MESSAGE(WM_LISTGRID_COMBOCHANGE, OnGridComboChange)
@@ -63,6 +64,7 @@ CCanViewer::CCanViewer(ICanViewerHost* host) : CColorBkDialog(IDD, nullptr), m_p
 CCanViewer::~CCanViewer()
 {
     m_Queue.SetTarget(nullptr, 0);
+    I_SetReceiveTimer(false);
     SetTrackingWindow(nullptr);
     if (GetSafeHwnd())
         DestroyWindow();
@@ -472,13 +474,39 @@ LRESULT CCanViewer::OnFramesQueued(WPARAM, LPARAM)
 
 void CCanViewer::I_SetReceiveTimer(bool on)
 {
-    if (on == m_bReceiveTimerOn || !GetSafeHwnd())
+    if (on == m_bReceiveTimerOn || (on && !GetSafeHwnd()))
         return;
     m_bReceiveTimerOn = on;
-    if (on)
-        SetTimer(TIMER_RECEIVE, (UINT)PORTION_PERIOD, nullptr);
-    else
-        KillTimer(TIMER_RECEIVE);
+    if (on) {
+        m_hTickTarget = GetSafeHwnd();
+        InterlockedExchange(&m_nTickPending, 0);
+        if (!CreateTimerQueueTimer(&m_hPortionTimer, nullptr, I_PortionTick, this, (DWORD)PORTION_PERIOD,
+                                   (DWORD)PORTION_PERIOD, WT_EXECUTEDEFAULT)) {
+            // Without a pool timer the next portion is taken at once.
+            m_hPortionTimer = nullptr;
+            m_bReceiveTimerOn = false;
+            PostMessage(WM_FRAMES_QUEUED, 0, 0);
+        }
+    } else if (m_hPortionTimer) {
+        // Waits for a tick that runs just now; a tick only posts.
+        DeleteTimerQueueTimer(nullptr, m_hPortionTimer, INVALID_HANDLE_VALUE);
+        m_hPortionTimer = nullptr;
+    }
+}
+
+void CALLBACK CCanViewer::I_PortionTick(PVOID viewer, BOOLEAN)
+{
+    CCanViewer* self = static_cast<CCanViewer*>(viewer);
+    if (InterlockedExchange(&self->m_nTickPending, 1) == 0)
+        ::PostMessageW(self->m_hTickTarget, WM_PORTION_TICK, 0, 0);
+}
+
+LRESULT CCanViewer::OnPortionTick(WPARAM, LPARAM)
+{
+    InterlockedExchange(&m_nTickPending, 0);
+    if (m_bReceiveTimerOn)
+        ProcessQueued();
+    return 0;
 }
 
 void CCanViewer::ProcessQueued()
@@ -706,10 +734,6 @@ void CCanViewer::StartRefreshTimer()
 
 void CCanViewer::OnTimer(UINT_PTR id)
 {
-    if (id == TIMER_RECEIVE) {
-        ProcessQueued();
-        return;
-    }
     if (id == TIMER_REFRESH) {
         UINT now = timeGetTime();
         if (now > m_nLastRefresh || m_nLastRefresh - now > 100) {

@@ -68,7 +68,6 @@ public:
         ID_EXTRA_RX = 20022,
         ID_HEXDEC = 20023,
         TIMER_REFRESH = 1345,
-        TIMER_RECEIVE = 1346,
         // Milliseconds between two portions of received frames: the lists
         // repaint some 20 times a second, whatever the bus rate.
         PORTION_PERIOD = 50,
@@ -77,6 +76,7 @@ public:
         MAX_PORTION_FRAMES = 1000 * MAX_BATCH_FRAMES,
         WM_VIEWER_CLOSED = WM_USER + 339,
         WM_FRAMES_QUEUED = WM_USER + 340,
+        WM_PORTION_TICK = WM_USER + 341,
         FRAME_HEIGHT = 70,
         LINE_HEIGHT = 18,
     };
@@ -179,6 +179,7 @@ protected:
     void I_AddCandidate(int id);
     void StartRefreshTimer();
     void I_SetReceiveTimer(bool on);
+    static void CALLBACK I_PortionTick(PVOID viewer, BOOLEAN fired);
     void I_ShowBit(int line, bool state);
     void I_StyleMessageLine(CListGrid& grid, int line);
     void I_ExportRecord(int entry, const CCanComunication::CanMessage& f);
@@ -197,6 +198,7 @@ protected:
     afx_msg LRESULT OnGridLButtonDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridDoubleClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFramesQueued(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPortionTick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridButtonClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridControlCell(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridComboChange(WPARAM wParam, LPARAM lParam);
@@ -233,6 +235,13 @@ protected:
     bool m_bCreated = false;
     bool m_bRefreshTimerOn = false;
     bool m_bReceiveTimerOn = false;
+    // The portion period runs on a pool timer that posts WM_PORTION_TICK: a
+    // posted message comes before repaints, where a WM_TIMER waits as long
+    // as any window of the thread has something to paint (a window resized
+    // without pause would hold the frames back). One tick at most waits.
+    HANDLE m_hPortionTimer = nullptr;
+    HWND m_hTickTarget = nullptr;
+    volatile LONG m_nTickPending = 0;
     bool m_bGridsReady = false;
     bool m_bLinesAdded = false;
     bool m_bVarsChanged = false;

@@ -14,7 +14,7 @@ const wchar_t* const kBadCycle = L"Bitte geben Sie als Zykluszeit eine ganze Zah
 
 UINT CCanViewer::TakeTimerId()
 {
-    while (m_nNextTimerId == TIMER_REFRESH || m_nNextTimerId == TIMER_RECEIVE)
+    if (m_nNextTimerId == TIMER_REFRESH)
         ++m_nNextTimerId;
     return (UINT)m_nNextTimerId++;
 }

@@ -184,7 +184,6 @@ TEST_F(CanViewerTx, ManyStartsNeverHandOutTheRefreshTimerId)
     }
     EXPECT_EQ(1300u, ids.size()) << "every start its own id";
     EXPECT_EQ(0u, ids.count((UINT)CCanViewer::TIMER_REFRESH));
-    EXPECT_EQ(0u, ids.count((UINT)CCanViewer::TIMER_RECEIVE));
     EXPECT_EQ(100u, *ids.begin());
 }
 

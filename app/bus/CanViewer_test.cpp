@@ -372,6 +372,62 @@ TEST_F(CanViewerWindow, AStreamOfFramesIsTakenInPortionsAndEveryFrameKept)
         ASSERT_EQ((WORD)(total - 1000 + k), viewer->TrackingSamples()[(size_t)k]) << k;
 }
 
+// A window of the monitor's thread that never stops asking to be painted,
+// as one resized without pause: the thread gets no WM_TIMER at all then, yet
+// the frames that keep coming are taken, each counted.
+TEST_F(CanViewerWindow, FramesAreTakenWhileAWindowOfTheThreadKeepsRepainting)
+{
+    Open();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return m == WM_PAINT ? 0 : DefWindowProcW(w, m, wp, lp); // never validated
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KelmioEverInvalid";
+    RegisterClassW(&wc);
+    HWND ever = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    ASSERT_TRUE(ever != nullptr);
+    const int total = 2000;
+    struct Feed
+    {
+        CCanViewer* viewer;
+        volatile LONG done;
+    } feed = {viewer.get(), 0};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Feed* f = (Feed*)p;
+            for (int i = 0; i < total; ++i) {
+                f->viewer->PushReceived(Frame(0x181, {(BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
+                if (i % 8 == 7)
+                    Sleep(1);
+            }
+            InterlockedExchange(&f->done, 1);
+            return 0;
+        },
+        &feed, 0, nullptr);
+    ASSERT_TRUE(thread != nullptr);
+    // One message at a time: the endless WM_PAINT never lets a peek loop end.
+    const DWORD start = GetTickCount();
+    bool taken = false;
+    while (!(taken = feed.done && viewer->QueuedFrames() == 0) && GetTickCount() - start < 30000) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    DestroyWindow(ever);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    ASSERT_TRUE(taken) << viewer->QueuedFrames() << " frames left in the queue";
+    EXPECT_EQ(CString(L"2000"), Cell(viewer->RxGrid(), 5, RxLineOf(*viewer, L"0x181")));
+}
+
 TEST_F(CanViewerWindow, ExportOffWritesNoFile)
 {
     coretest::TempDir dir(L"kelmio_canexp_off");
