@@ -10,6 +10,12 @@ WM_STATE with the state its WM_HINTS ask for (normal, or iconic), a window
 that is unmapped loses it (withdrawn). It never redirects, moves, resizes,
 decorates or focuses a window.
 
+It also gives the display the resource database that a desktop session's
+start loads (xrdb), when it has none. Without any database Xlib rereads
+~/.Xdefaults and ~/.Xdefaults-<host> at every resource lookup, and Wine's
+display driver looks up two resources at every font selection: on a bare
+Xvfb each drawn text line opened four missing files.
+
     wm_state.py [--ready FILE]
 
 The display is $DISPLAY. With --ready the file is written once the client
@@ -17,10 +23,13 @@ listens. It ends when the display goes away.
 """
 import sys
 
-from Xlib import X, display, error
+from Xlib import X, Xatom, display, error
 
 NORMAL, ICONIC = 1, 3
 STATE_HINT = 1 << 1  # WM_HINTS flag: initial_state is given
+# What a desktop session's start puts into an empty database; it touches no
+# resource that Wine or the program reads.
+SESSION_RESOURCES = b"*customization:\t-color\n"
 
 
 def main():
@@ -30,6 +39,9 @@ def main():
     d = display.Display()
     root = d.screen().root
     wm_state = d.intern_atom("WM_STATE")
+    resources = d.intern_atom("RESOURCE_MANAGER")
+    if root.get_full_property(resources, X.AnyPropertyType) is None:
+        root.change_property(resources, Xatom.STRING, 8, SESSION_RESOURCES)
     root.change_attributes(event_mask=X.SubstructureNotifyMask)
     d.sync()
     if ready:

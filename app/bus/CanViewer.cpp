@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CCanViewer, CColorBkDialog)
     ON_MESSAGE(WM_LISTGRID_LBUTTONDOWN, OnGridLButtonDown)
     ON_MESSAGE(WM_LISTGRID_LBUTTONDBLCLK, OnGridDoubleClick)
     ON_MESSAGE(WM_FRAMES_QUEUED, OnFramesQueued)
+    ON_MESSAGE(WM_PORTION_TICK, OnPortionTick)
     ON_MESSAGE(WM_LISTGRID_BUTTONCLICK, OnGridButtonClick)
     ON_MESSAGE(WM_LISTGRID_CONTROLCELL, OnGridControlCell)
     ON_MESSAGE(WM_LISTGRID_COMBOCHANGE, OnGridComboChange)
@@ -63,6 +64,7 @@ CCanViewer::CCanViewer(ICanViewerHost* host) : CColorBkDialog(IDD, nullptr), m_p
 CCanViewer::~CCanViewer()
 {
     m_Queue.SetTarget(nullptr, 0);
+    I_SetReceiveTimer(false);
     SetTrackingWindow(nullptr);
     if (GetSafeHwnd())
         DestroyWindow();
@@ -457,18 +459,66 @@ void CCanViewer::ReceiveCallback(CCanComunication* can, void* viewer)
 
 LRESULT CCanViewer::OnFramesQueued(WPARAM, LPARAM)
 {
-    ProcessQueued();
+    // The first frames after a pause are taken at once, unless the last
+    // portion was taken less than a period ago: then the timer takes them.
+    // While the timer runs, the queue posts nothing (the notification stays
+    // pending).
+    if (m_bReceiveTimerOn)
+        return 0;
+    if (GetTickCount() - m_dwLastPortion >= (DWORD)PORTION_PERIOD)
+        ProcessQueued();
+    else
+        I_SetReceiveTimer(true);
+    return 0;
+}
+
+void CCanViewer::I_SetReceiveTimer(bool on)
+{
+    if (on == m_bReceiveTimerOn || (on && !GetSafeHwnd()))
+        return;
+    m_bReceiveTimerOn = on;
+    if (on) {
+        m_hTickTarget = GetSafeHwnd();
+        InterlockedExchange(&m_nTickPending, 0);
+        if (!CreateTimerQueueTimer(&m_hPortionTimer, nullptr, I_PortionTick, this, (DWORD)PORTION_PERIOD,
+                                   (DWORD)PORTION_PERIOD, WT_EXECUTEDEFAULT)) {
+            // Without a pool timer the next portion is taken at once.
+            m_hPortionTimer = nullptr;
+            m_bReceiveTimerOn = false;
+            PostMessage(WM_FRAMES_QUEUED, 0, 0);
+        }
+    } else if (m_hPortionTimer) {
+        // Waits for a tick that runs just now; a tick only posts.
+        DeleteTimerQueueTimer(nullptr, m_hPortionTimer, INVALID_HANDLE_VALUE);
+        m_hPortionTimer = nullptr;
+    }
+}
+
+void CALLBACK CCanViewer::I_PortionTick(PVOID viewer, BOOLEAN)
+{
+    CCanViewer* self = static_cast<CCanViewer*>(viewer);
+    if (InterlockedExchange(&self->m_nTickPending, 1) == 0)
+        ::PostMessageW(self->m_hTickTarget, WM_PORTION_TICK, 0, 0);
+}
+
+LRESULT CCanViewer::OnPortionTick(WPARAM, LPARAM)
+{
+    InterlockedExchange(&m_nTickPending, 0);
+    if (m_bReceiveTimerOn)
+        ProcessQueued();
     return 0;
 }
 
 void CCanViewer::ProcessQueued()
 {
-    // Portions of 100 batches at most: between them the window handles its
-    // other messages.
+    // One portion per period: each posted message and each repaint costs
+    // the window system far more than the frames cost us, so frames that
+    // come meanwhile wait in the queue for the timer. Only a tick that
+    // finds the queue empty stops the timer and lets the next frame post.
     std::vector<CanMessage> frames;
-    bool more = m_Queue.TakeSome(frames, 100 * MAX_BATCH_FRAMES);
-    if (more && GetSafeHwnd())
-        PostMessage(WM_FRAMES_QUEUED, 0, 0);
+    const bool took = m_Queue.TakePortion(frames, MAX_PORTION_FRAMES);
+    m_dwLastPortion = GetTickCount();
+    I_SetReceiveTimer(took);
     const size_t dropped = m_Queue.TakeDropped();
     // A full batch is no loss: the lists show its latest frames and count
     // all, the log, the export files and the tracked variable take each.

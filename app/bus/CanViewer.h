@@ -5,9 +5,11 @@
 // of further received identifiers.
 //
 // Threads: the adapter's receive thread only appends frames to the hand-off
-// queue (CCanViewer::ReceiveCallback or PushReceived) and posts one message;
-// batches, grids, the log ring and the export files are all handled on the
-// window's thread.
+// queue (CCanViewer::ReceiveCallback or PushReceived), which posts one
+// message after a pause; while frames keep coming the window's thread takes
+// them in portions on a timer, at most one portion and one repaint of the
+// lists per PORTION_PERIOD. Batches, grids, the log ring and the export
+// files are all handled on the window's thread.
 #pragma once
 #include "CanViewerCore.h"
 #include "ColorBkDialog.h"
@@ -66,8 +68,15 @@ public:
         ID_EXTRA_RX = 20022,
         ID_HEXDEC = 20023,
         TIMER_REFRESH = 1345,
+        // Milliseconds between two portions of received frames: the lists
+        // repaint some 20 times a second, whatever the bus rate.
+        PORTION_PERIOD = 50,
+        // Frames of one portion at most (1,000 batches): a backlog is worked
+        // off in steps that leave the window answering.
+        MAX_PORTION_FRAMES = 1000 * MAX_BATCH_FRAMES,
         WM_VIEWER_CLOSED = WM_USER + 339,
         WM_FRAMES_QUEUED = WM_USER + 340,
+        WM_PORTION_TICK = WM_USER + 341,
         FRAME_HEIGHT = 70,
         LINE_HEIGHT = 18,
     };
@@ -129,8 +138,11 @@ public:
     // Receive side: any thread.
     static void ReceiveCallback(CCanComunication* can, void* viewer);
     void PushReceived(const CCanComunication::CanMessage& frame) { m_Queue.Push(frame); }
-    // Window thread: takes every queued frame and processes it in batches.
+    // Window thread: takes one portion of queued frames and processes it in
+    // batches; while frames were there, the receive timer takes the next.
     void ProcessQueued();
+    // Frames pushed and not yet taken by the window thread.
+    size_t QueuedFrames() { return m_Queue.Size(); }
 
     bool IsActive() const { return m_bActive; }
     bool IsCreated() const { return m_bCreated; }
@@ -166,6 +178,8 @@ protected:
     bool I_IsShown(int id);
     void I_AddCandidate(int id);
     void StartRefreshTimer();
+    void I_SetReceiveTimer(bool on);
+    static void CALLBACK I_PortionTick(PVOID viewer, BOOLEAN fired);
     void I_ShowBit(int line, bool state);
     void I_StyleMessageLine(CListGrid& grid, int line);
     void I_ExportRecord(int entry, const CCanComunication::CanMessage& f);
@@ -184,6 +198,7 @@ protected:
     afx_msg LRESULT OnGridLButtonDown(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridDoubleClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFramesQueued(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPortionTick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridButtonClick(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridControlCell(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGridComboChange(WPARAM wParam, LPARAM lParam);
@@ -214,10 +229,19 @@ protected:
     int m_nNextTimerId = 100;
     CString m_strExtraRxTemplate;
     UINT m_nLastRefresh = 0;
+    DWORD m_dwLastPortion = 0; // GetTickCount of the last portion taken
     int m_nRefreshDelay = 100;
     bool m_bActive = false;
     bool m_bCreated = false;
     bool m_bRefreshTimerOn = false;
+    bool m_bReceiveTimerOn = false;
+    // The portion period runs on a pool timer that posts WM_PORTION_TICK: a
+    // posted message comes before repaints, where a WM_TIMER waits as long
+    // as any window of the thread has something to paint (a window resized
+    // without pause would hold the frames back). One tick at most waits.
+    HANDLE m_hPortionTimer = nullptr;
+    HWND m_hTickTarget = nullptr;
+    volatile LONG m_nTickPending = 0;
     bool m_bGridsReady = false;
     bool m_bLinesAdded = false;
     bool m_bVarsChanged = false;

@@ -228,6 +228,23 @@ bool CCanReceiveQueue::TakeSome(std::vector<CanMessage>& out, size_t max)
     return left;
 }
 
+bool CCanReceiveQueue::TakePortion(std::vector<CanMessage>& out, size_t max)
+{
+    out.clear();
+    EnterCriticalSection(&m_cs);
+    if (m_Frames.size() > max) {
+        out.assign(m_Frames.begin(), m_Frames.begin() + (std::ptrdiff_t)max);
+        m_Frames.erase(m_Frames.begin(), m_Frames.begin() + (std::ptrdiff_t)max);
+    } else {
+        out.swap(m_Frames);
+    }
+    const bool took = !out.empty();
+    if (!took)
+        m_bPosted = false;
+    LeaveCriticalSection(&m_cs);
+    return took;
+}
+
 size_t CCanReceiveQueue::Size()
 {
     EnterCriticalSection(&m_cs);

@@ -124,7 +124,7 @@ bool AppendExportText(const CString& path, const std::string& text);
 
 // Received frames on their way from the receive thread to the window
 // thread. Push takes the lock only to append, and posts the notification
-// message when none is pending; the window thread takes everything at once.
+// message when none is pending: at most one is ever pending.
 class CCanReceiveQueue
 {
 public:
@@ -142,6 +142,11 @@ public:
     // notification stays pending and the caller posts it again itself, so
     // that other messages get their turn between the portions.
     bool TakeSome(std::vector<CCanComunication::CanMessage>& out, size_t max);
+    // At most max of the oldest frames, the notification left pending, so
+    // that the window thread takes the frames that follow on its own time
+    // (a timer) instead of one message per arrival. A call that finds the
+    // queue empty re-arms the notification and returns false.
+    bool TakePortion(std::vector<CCanComunication::CanMessage>& out, size_t max);
     size_t Size();
     void Clear();
     // The frames dropped because the queue was full since the last call.

@@ -248,6 +248,64 @@ TEST(CanViewerQueue, ManyThreadsPushOneNotificationNoFrameLost)
     DestroyWindow(wnd);
 }
 
+// Portions taken on the window thread's own time: the notification stays
+// pending while frames are found, so the receive side posts nothing more,
+// and only a call that finds the queue empty lets the next frame post.
+TEST(CanViewerQueue, PortionsKeepTheNotificationPendingUntilTheQueueIsFoundEmpty)
+{
+    static int notifications = 0;
+    notifications = 0;
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_APP + 8)
+            ++notifications;
+        return DefWindowProcW(h, m, w, l);
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KelmioCanPortionProbe";
+    RegisterClassW(&wc);
+    HWND wnd = CreateWindowW(wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_TRUE(wnd != nullptr);
+    auto pump = [&] {
+        MSG msg;
+        while (PeekMessageW(&msg, wnd, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    };
+    CCanReceiveQueue q;
+    q.SetTarget(wnd, WM_APP + 8);
+    std::vector<CanMessage> got;
+    EXPECT_FALSE(q.TakePortion(got, 10)) << "nothing queued";
+    for (int i = 0; i < 5; ++i)
+        q.Push(Numbered(i));
+    pump();
+    EXPECT_EQ(1, notifications);
+    // a portion smaller than the queue, then the rest: oldest first
+    EXPECT_TRUE(q.TakePortion(got, 3));
+    ASSERT_EQ(3u, got.size());
+    EXPECT_EQ(0u, got[0].TimeStamp);
+    EXPECT_EQ(2u, got[2].TimeStamp);
+    EXPECT_TRUE(q.TakePortion(got, 3));
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ(4u, got[1].TimeStamp);
+    // frames that come while the portions are taken post nothing
+    q.Push(Numbered(5));
+    pump();
+    EXPECT_EQ(1, notifications);
+    EXPECT_TRUE(q.TakePortion(got, 3));
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ(5u, got[0].TimeStamp);
+    // found empty: re-armed, the next frame posts once
+    EXPECT_FALSE(q.TakePortion(got, 3));
+    EXPECT_TRUE(got.empty());
+    q.Push(Numbered(6));
+    q.Push(Numbered(7));
+    pump();
+    EXPECT_EQ(2, notifications);
+    EXPECT_TRUE(q.TakePortion(got, 3));
+    EXPECT_EQ(2u, got.size());
+    DestroyWindow(wnd);
+}
+
 // ---- the transmit side's texts and bits ---------------------------------
 
 TEST(CanViewerTxData, CellTextToBytes)

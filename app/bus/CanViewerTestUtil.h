@@ -39,6 +39,7 @@ public:
     CStringArray lastExtraItems;
     CCanComunication* can = nullptr;
     std::vector<CString> messages;
+    int portions = 0; // portions of received frames the monitor has taken
 
     void GetProjectCanVariables(CNoxArray<CANBUSVAR>& out) override
     {
@@ -56,6 +57,7 @@ public:
     CCanComunication* GetCan() override { return can; }
     void ShowMessage(CWnd*, const CString& text) override { messages.push_back(text); }
     CString GetWorkPath() override { return workPath; }
+    void BatchesProcessed(int) override { ++portions; }
     CString AskLogPath(CWnd*) override { return logPath; }
     bool AskExtraRx(CWnd*, CStringArray& items, CWordArray& selected) override
     {
@@ -109,16 +111,15 @@ inline CCanComunication::CanMessage Frame(DWORD id, std::vector<BYTE> data, DWOR
     return m;
 }
 
-// Pushes the frames as the receive thread does and lets the window take them.
+// Pushes the frames as the receive thread does and handles the window's
+// messages until the window thread has taken every one of them (at once
+// after a pause, else at its next portion).
 inline void Deliver(canview::CCanViewer& viewer, const std::vector<CCanComunication::CanMessage>& frames)
 {
     for (const auto& f : frames)
         viewer.PushReceived(f);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    EXPECT_TRUE(PumpUntil([&] { return viewer.QueuedFrames() == 0; }, 10000))
+        << viewer.QueuedFrames() << " of " << frames.size() << " frames not taken";
 }
 
 inline int RxLineOf(canview::CCanViewer& v, const wchar_t* idText)

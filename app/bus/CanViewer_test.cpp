@@ -306,6 +306,128 @@ TEST_F(CanViewerWindow, ExportFileAndTrackingTakeEveryFrame)
         ASSERT_EQ((WORD)i, viewer->TrackingSamples()[(size_t)i]) << i;
 }
 
+// Frames that keep coming, as from a receive thread: the window takes them
+// in portions, at most one a period however many arrive, and every frame is
+// still counted, logged, exported in order and sampled for the tracked
+// variable.
+TEST_F(CanViewerWindow, AStreamOfFramesIsTakenInPortionsAndEveryFrameKept)
+{
+    coretest::TempDir dir(L"kelmio_canexp_stream");
+    host.exportOn = true;
+    host.workPath = dir.Path();
+    Open();
+    viewer->OnRxVarDoubleClick(0, VarLine(viewer->RxVarGrid(), L"Drehzahl"));
+    ASSERT_TRUE(viewer->GetTrackedVar() != nullptr);
+    const int total = 4000;
+    struct Feed
+    {
+        CCanViewer* viewer;
+        volatile LONG done;
+    } feed = {viewer.get(), 0};
+    // Eight frames a millisecond at most, as a busy 1 Mbit/s bus brings them.
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Feed* f = (Feed*)p;
+            for (int i = 0; i < total; ++i) {
+                f->viewer->PushReceived(Frame(0x181, {(BYTE)(i & 1), (BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
+                if (i % 8 == 7)
+                    Sleep(1);
+            }
+            InterlockedExchange(&f->done, 1);
+            return 0;
+        },
+        &feed, 0, nullptr);
+    ASSERT_TRUE(thread != nullptr);
+    const DWORD start = GetTickCount();
+    const bool taken = PumpUntil([&] { return feed.done && viewer->QueuedFrames() == 0; }, 60000);
+    const DWORD took = GetTickCount() - start;
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    ASSERT_TRUE(taken) << viewer->QueuedFrames() << " frames left in the queue";
+
+    EXPECT_EQ(CString(L"4000"), Cell(viewer->RxGrid(), 5, RxLineOf(*viewer, L"0x181")));
+    EXPECT_GE(host.portions, 1);
+    // One portion per period, give or take a late timer tick.
+    EXPECT_LE(host.portions, (int)(took / (CCanViewer::PORTION_PERIOD * 4 / 5)) + 2)
+        << host.portions << " portions in " << took << " ms";
+    std::string expected = "Timestamp Byte0 Byte1 Byte2  Drehzahl Schalter";
+    for (int i = 0; i < total; ++i) {
+        char record[80];
+        sprintf(record, "\r\n%d 0x%.2x 0x%.2x 0x%.2x  %d %d", 1000 + i, i & 1, i & 0xFF, (i >> 8) & 0xFF,
+                i & 0xFFFF, i & 1);
+        expected += record;
+    }
+    ASSERT_EQ(1u, viewer->ExportFiles().size());
+    EXPECT_EQ(expected, coretest::ReadAll(viewer->ExportFiles()[0]));
+    // The log ring holds the last 1000 frames, oldest first.
+    EXPECT_TRUE(viewer->LogRing().GetWrapped());
+    for (int k = 0; k < canview::LOG_SIZE; ++k) {
+        const int slot = (viewer->LogRing().GetIndex() + k) % canview::LOG_SIZE;
+        ASSERT_EQ((DWORD)(1000 + total - canview::LOG_SIZE + k), viewer->LogRing().Slot(slot).TimeStamp) << k;
+    }
+    // The tracked variable: one sample per frame, the last 1000 kept.
+    ASSERT_EQ(1000u, viewer->TrackingSamples().size());
+    for (int k = 0; k < 1000; ++k)
+        ASSERT_EQ((WORD)(total - 1000 + k), viewer->TrackingSamples()[(size_t)k]) << k;
+}
+
+// A window of the monitor's thread that never stops asking to be painted,
+// as one resized without pause: the thread gets no WM_TIMER at all then, yet
+// the frames that keep coming are taken, each counted.
+TEST_F(CanViewerWindow, FramesAreTakenWhileAWindowOfTheThreadKeepsRepainting)
+{
+    Open();
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        return m == WM_PAINT ? 0 : DefWindowProcW(w, m, wp, lp); // never validated
+    };
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"KelmioEverInvalid";
+    RegisterClassW(&wc);
+    HWND ever = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    ASSERT_TRUE(ever != nullptr);
+    const int total = 2000;
+    struct Feed
+    {
+        CCanViewer* viewer;
+        volatile LONG done;
+    } feed = {viewer.get(), 0};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            Feed* f = (Feed*)p;
+            for (int i = 0; i < total; ++i) {
+                f->viewer->PushReceived(Frame(0x181, {(BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
+                if (i % 8 == 7)
+                    Sleep(1);
+            }
+            InterlockedExchange(&f->done, 1);
+            return 0;
+        },
+        &feed, 0, nullptr);
+    ASSERT_TRUE(thread != nullptr);
+    // One message at a time: the endless WM_PAINT never lets a peek loop end.
+    const DWORD start = GetTickCount();
+    bool taken = false;
+    while (!(taken = feed.done && viewer->QueuedFrames() == 0) && GetTickCount() - start < 30000) {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        }
+    }
+    WaitForSingleObject(thread, 10000);
+    CloseHandle(thread);
+    DestroyWindow(ever);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    ASSERT_TRUE(taken) << viewer->QueuedFrames() << " frames left in the queue";
+    EXPECT_EQ(CString(L"2000"), Cell(viewer->RxGrid(), 5, RxLineOf(*viewer, L"0x181")));
+}
+
 TEST_F(CanViewerWindow, ExportOffWritesNoFile)
 {
     coretest::TempDir dir(L"kelmio_canexp_off");

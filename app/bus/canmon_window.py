@@ -18,9 +18,15 @@ python-can sends S seconds (default 10) at about R frames per second
 still and says so (the file "frames_sent"). The check: every identifier's
 export file holds exactly its frames in the order sent, each record with its
 variable's value; no overload banner in the output pane; the window closed.
+The user tracks "Wert181" (the first 16 bits of 0x181) before the frames
+come; the plot labels the smallest and the largest of its last 1000
+samples, and those labels, read from the picture of its drawing area by
+tesseract, are the smallest and the largest value of the last 1000 frames
+of 0x181: one sample per frame, the last frame among them.
 Ends with "CHECK OK: monitor".
 """
 import argparse
+import collections
 import os
 import shutil
 import subprocess
@@ -41,6 +47,9 @@ from window_flash import read_steps  # noqa: E402
 import can  # noqa: E402
 
 PROJECT = "Monitordemo.vdp"
+TRACKED = 0x181
+# The plot keeps this many samples; its labels give their range.
+PLOT_SAMPLES = 1000
 # (Name, Type, ID, Length, Offset, CycleTime, Flags): the first 16 bits of
 # each identifier, received by the monitor.
 MESSAGES = [("Wert%X" % cid, 1, cid, 16, 0, 0, 4) for cid in IDS]
@@ -90,6 +99,56 @@ def cpu_seconds(names):
         except OSError:
             continue
     return total
+
+
+def read_pgm(path):
+    """Width, height and the grey bytes of a binary PGM as convert writes it."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = data.split(None, 4)
+    if fields[0] != b"P5" or int(fields[3]) != 255:
+        raise ValueError("not an 8-bit binary PGM: %s" % path)
+    w, h = int(fields[1]), int(fields[2])
+    return w, h, data[len(data) - w * h:]
+
+
+def plot_labels(folder):
+    """The two range labels of the plot's drawing area (tracking.bmp) as
+    tesseract reads them: (top, low), each the set of digit texts read at
+    the scales 1 to 5 (no one scale reads this small font right every
+    time: 4 took an 8 for a 6, 2 dropped zeros). The top label stands at the
+    left edge 5 pixels under the frame's top line, the low one right above
+    the base line 10 pixels over the bottom; each is cut out with a margin,
+    its ink (what differs from the background) made black on white, scaled
+    and framed in 20 white pixels for the reader."""
+    picture = os.path.join(folder, "tracking.bmp")
+    if not os.path.exists(picture):
+        return set(), set()
+    grey = os.path.join(folder, "tracking.pgm")
+    subprocess.run(["convert", picture, "-colorspace", "Gray", "-depth", "8", grey], check=True)
+    w, h, pixels = read_pgm(grey)
+    background = collections.Counter(pixels).most_common(1)[0][0]
+    out = []
+    for name, top, bottom in (("top", 2, 26), ("low", h - 32, h - 11)):
+        cw, pad, texts = min(w, 100), 20, set()
+        ink = [bytes(0 if abs(pixels[y * w + x] - background) > 60 else 255 for x in range(cw))
+               for y in range(max(top, 0), bottom)]
+        for scale in range(1, 6):
+            blank = b"\xff" * (cw * scale + 2 * pad)
+            rows = [blank] * pad
+            for line in ink:
+                rows += [b"\xff" * pad + bytes(b for b in line for _ in range(scale)) + b"\xff" * pad] * scale
+            rows += [blank] * pad
+            path = os.path.join(folder, "label_%s_%d.pgm" % (name, scale))
+            with open(path, "wb") as f:
+                f.write(b"P5 %d %d 255\n" % (len(blank), len(rows)) + b"".join(rows))
+            run = subprocess.run(["tesseract", path, "stdout", "--psm", "7", "-c",
+                                  "tessedit_char_whitelist=0123456789"], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            text = "".join(run.stdout.decode("utf-8", "replace").split())
+            if run.returncode == 0 and text:
+                texts.add(text)
+        out.append(texts)
+    return out[0], out[1]
 
 
 def export_files(work):
@@ -187,7 +246,19 @@ def check(folder, work, opened, per_id, passed, ended):
             cid, len(rows), len(per_id[cid]), "" if len(rows) != len(per_id[cid]) else " (other order or data)"))
         print("0x%X: %d records of %d frames, in the order sent: %s" % (cid, len(rows), len(per_id[cid]),
                                                                         rows == per_id[cid]), flush=True)
+    # The tracked variable: the plot's range is that of the last frames.
+    values = [int.from_bytes(data[:2], "little") for data in per_id[TRACKED]][-PLOT_SAMPLES:]
+    if values:
+        low, high = min(values), max(values)
+        expected = (str(high if high != low else low + 1), str(low))
+        labels = plot_labels(folder)
+        expect(expected[0] in labels[0] and expected[1] in labels[1],
+               "the plot of Wert181 is labelled %r (top, low; read at five scales), the last %d frames of 0x%X "
+               "give %r" % (labels, len(values), TRACKED, expected))
+        print("plot of Wert181: labels %r (read at five scales), last %d frames of 0x%X %r" % (
+            labels, len(values), TRACKED, expected), flush=True)
     steps = read_steps(folder)
+    expect(("tracking", "Wert181") in steps, "the user tracked Wert181")
     output = [v for k, v in steps if k == "output"]
     expect(not any("Too many messages" in l for l in output), "an overload banner: %r" % output)
     expect(("end", "closed") in steps, "the window closed at the end")

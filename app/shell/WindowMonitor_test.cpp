@@ -1,12 +1,16 @@
 // The CAN monitor in the running program (Kelmio_Core.exe started by
 // app/bus/canmon_window.py with a project on its command line): this test
 // is its user in a process of its own. It opens "CAN Datenverkehr" from the
-// toolbar, tells the script through a file that the monitor is open, waits
-// for the script's word that python-can has sent its frames and the export
-// files hold still, and closes the monitor and the program with the
-// keyboard. What it saw goes into steps.txt.
+// toolbar, tracks the variable "Wert181" with a double click on its name in
+// the list of received variables, tells the script through a file that the
+// monitor is open, waits for the script's word that python-can has sent its
+// frames and the export files hold still, pictures the plot's drawing area
+// (tracking.bmp, whose range labels the script reads), and closes the plot,
+// the monitor and the program with the keyboard. What it saw goes into
+// steps.txt.
 //
 // KELMIO_WINDOW_MONITOR: set by the script; KELMIO_ROAD_DIR: the bench folder.
+#include "CanViewer.h"
 #include "WindowUserTestUtil.h"
 #include <gtest/gtest.h>
 
@@ -36,6 +40,33 @@ TEST(WindowMonitor, EveryFrameReachesItsExportFile)
     ASSERT_NE(nullptr, monitor) << "\"CAN Datenverkehr\" opens no monitor";
     ::Sleep(500);
     SaveScreenBmp(user.Artefact("monitor_open.bmp").c_str(), RectOf(monitor));
+
+    // The first line under the list's title row (20 pixels) is the first
+    // identifier's variable; a double click on its name tracks it.
+    HWND vars = FindChild(monitor, canview::CCanViewer::ID_RXVAR_GRID);
+    ASSERT_NE(nullptr, vars) << "the monitor shows no list of received variables";
+    RECT varsRect = RectOf(vars);
+    // A person double-clicks once the window stands drawn: the program has
+    // handled everything queued for it and waits for input. On a busy
+    // machine a double click may still go unnoticed (two clicks too far
+    // apart); a person then double-clicks again, which keeps the same
+    // variable tracked.
+    HWND plot = nullptr;
+    for (int attempt = 0; attempt < 3 && !plot; ++attempt) {
+        WaitUntilIdle(user.pid, monitor);
+        DoubleClickAt(POINT{varsRect.left + 30, varsRect.top + 20 + canview::CCanViewer::LINE_HEIGHT / 2});
+        plot = user.WaitDialog([](HWND w) { return TextOf(w) == L"Wert181"; }, 15000);
+        if (!plot)
+            user.log.Line("double-click-unanswered", std::to_wstring(attempt + 1));
+    }
+    ASSERT_NE(nullptr, plot) << "three double clicks on \"Wert181\" open no plot";
+    user.log.Line("tracking", TextOf(plot));
+    // The pointer rests outside the plot, so that no readout covers it.
+    POINT away = {0, 0};
+    const RECT plotRect = RectOf(plot);
+    if (::PtInRect(&plotRect, away))
+        away = POINT{::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1};
+    MoveMouseTo(away.x, away.y);
     {
         std::ofstream(Utf8(user.dir + L"\\monitor_open").c_str()) << "open\n";
     }
@@ -43,6 +74,19 @@ TEST(WindowMonitor, EveryFrameReachesItsExportFile)
         << "the script did not say that its frames are sent";
     SaveScreenBmp(user.Artefact("monitor_frames.bmp").c_str(), RectOf(monitor));
     user.log.Line("monitor", AllTexts(monitor));
+    {
+        RECT client = {};
+        ::GetClientRect(plot, &client);
+        POINT origin = {0, 0};
+        ::ClientToScreen(plot, &origin);
+        ::OffsetRect(&client, origin.x, origin.y);
+        SaveScreenBmp(user.Artefact("tracking.bmp").c_str(), client);
+    }
+    // The plot closes with Alt+F4.
+    ::SetForegroundWindow(plot);
+    WaitFor([&] { return ::GetForegroundWindow() == plot; }, 5000);
+    AltF4();
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindowVisible(plot); }, 30000)) << "the plot did not close";
 
     // The monitor closes with Alt+F4, then the program.
     ::SetForegroundWindow(monitor);

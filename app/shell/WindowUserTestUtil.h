@@ -193,11 +193,30 @@ inline void ClickAt(POINT p)
     Button(MOUSEEVENTF_LEFTUP);
 }
 
+// Both clicks in one input call: a user's process that is put aside between
+// them on a busy machine does not part them into two single clicks.
 inline void DoubleClickAt(POINT p)
 {
-    ClickAt(p);
-    Button(MOUSEEVENTF_LEFTDOWN);
-    Button(MOUSEEVENTF_LEFTUP);
+    MoveMouseTo(p.x, p.y);
+    ::Sleep(30);
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_MOUSE;
+        in[i].mi.dwFlags = i % 2 ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_LEFTDOWN;
+    }
+    ::SendInput(4, in, sizeof(INPUT));
+}
+
+// Until the program has handled what was sent and queued to window w and
+// waits for input (at most timeoutMs each).
+inline void WaitUntilIdle(DWORD pid, HWND w, DWORD timeoutMs = 30000)
+{
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(w, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &ignored);
+    if (HANDLE process = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid)) {
+        ::WaitForInputIdle(process, timeoutMs);
+        ::CloseHandle(process);
+    }
 }
 
 // A drag as a hand makes it: press, a few moves on the way, release.
