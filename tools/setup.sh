@@ -105,7 +105,10 @@ kelmio_wine_env() {
   export WINEPREFIX="$BUILD_DIR/wineprefix"
   export WINEARCH=win64
   export WINEDEBUG=-all
-  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Mono or Gecko installer; and no HID and USB bus drivers: nothing here
+  # talks to HID or USB devices, and their bus thread polls some 400 times a
+  # second, about a sixth of a core for every prefix that runs.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winebus.sys,wineusb.sys=d"
   # Code page 1252, German month and day names.
   export LANG=de_DE.UTF-8
   unset LC_ALL
