@@ -1,6 +1,6 @@
 #include "ToolTemplateEditor.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "QORStringTable.h"
 #include "QorAppSettings.h"
 #include "QorGridBits.h"
@@ -52,12 +52,10 @@ CToolTemplateEditor::CToolTemplateEditor(CWnd* parent)
 {
     // The editor stands on its own: the parent is not its owner window,
     // only the main window that opens it.
-    m_pMain = dynamic_cast<CMFCApplication1Dlg*>(parent);
-    if (!m_pMain)
-        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    m_pMain = IMainWindow::Get();
     if (m_pMain) {
-        m_pTemplates = &m_pMain->m_HardwareTemplates;
-        m_pAppSettings = m_pMain->m_pAppSettings ? m_pMain->m_pAppSettings : &m_pMain->m_AppSettings;
+        m_pTemplates = m_pMain->GetHardwareTemplates();
+        m_pAppSettings = m_pMain->GetAppSettings();
     }
     m_PortBitmap.LoadBitmap(IDB_PORT);
 }
