@@ -50,8 +50,8 @@ CToolTemplateEditor::CToolTemplateEditor(CWnd* parent)
       m_pTemplates(nullptr), m_pAppSettings(nullptr), m_nSelPortLine(-1), m_nMenuPortIndex(-1),
       m_crLineBk(RGB(255, 255, 255)), m_bShowing(false), m_pMain(nullptr)
 {
-    // The editor stands on its own: the parent is not its owner window,
-    // only the main window that opens it.
+    // The editor stands on its own: the parent is not its owner window.
+    // It works on the main window's templates and settings.
     m_pMain = IMainWindow::Get();
     if (m_pMain) {
         m_pTemplates = m_pMain->GetHardwareTemplates();
