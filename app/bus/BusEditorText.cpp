@@ -1,13 +1,13 @@
 #include "BusEditorText.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "AfxApp.h"
 #include "AfxWin.h"
 
 namespace {
 
-CMFCApplication1Dlg* MainWindow()
+IMainWindow* MainWindow()
 {
-    return dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    return IMainWindow::Get();
 }
 
 } // namespace
@@ -16,7 +16,7 @@ namespace busedit {
 
 CString Translate(const CString& text)
 {
-    CMFCApplication1Dlg* main = MainWindow();
+    IMainWindow* main = MainWindow();
     if (!main)
         return text;
     CString translated = main->Translate(text);
@@ -25,7 +25,7 @@ CString Translate(const CString& text)
 
 void TranslateWindow(CWnd* window)
 {
-    if (CMFCApplication1Dlg* main = MainWindow())
+    if (IMainWindow* main = MainWindow())
         if (window && window->GetSafeHwnd())
             main->TranslateWindow(window);
 }

@@ -2,7 +2,7 @@
 #include "CanExfImport.h"
 #include "DialogSeam.h"
 #include "ListGridNotify.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "QorAppSettings.h"
 #include "StringHelper.h"
 #include "AfxWin.h"
@@ -55,7 +55,7 @@ void CCanLibraryDlg::DoDataExchange(CDataExchange* dx)
 CString CCanLibraryDlg::Translate(const CString& text)
 {
     if (m_pSettings) {
-        auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg");
+        IMainWindow* mainWindow = IMainWindow::Get(m_pSettings);
         if (mainWindow)
             return mainWindow->Translate(text);
     }
@@ -87,7 +87,7 @@ BOOL CCanLibraryDlg::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
     if (m_pSettings)
-        if (auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg"))
+        if (IMainWindow* mainWindow = IMainWindow::Get(m_pSettings))
             mainWindow->TranslateWindow(this);
     SetDialogBkColor(m_Look.Col_MainBackground);
     struct { CXButton* button; int id; } buttons[] = {

@@ -1,7 +1,7 @@
 #include "CanOpenAddEntryDlg.h"
 #include "DialogSeam.h"
 #include "DrawTools.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QorAppSettings.h"
 #include "StringHelper.h"
@@ -19,7 +19,7 @@ CCanOpenAddEntryDlg::CCanOpenAddEntryDlg(WORD index, ENTRY_VALUES values, CWnd* 
 CString CCanOpenAddEntryDlg::Translate(const CString& text)
 {
     if (m_pSettings)
-        if (auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg"))
+        if (IMainWindow* mainWindow = IMainWindow::Get(m_pSettings))
             return mainWindow->Translate(text);
     return text;
 }
@@ -30,7 +30,7 @@ BOOL CCanOpenAddEntryDlg::OnInitDialog()
     CNoxSettings look;
     SetDialogBkColor(look.Col_MainBackground);
     if (m_pSettings)
-        if (auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg"))
+        if (IMainWindow* mainWindow = IMainWindow::Get(m_pSettings))
             mainWindow->TranslateWindow(this);
     m_btnCancel.SubclassDlgItem(IDCANCEL, this);
     m_btnOK.SubclassDlgItem(IDOK, this);

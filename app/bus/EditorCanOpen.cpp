@@ -4,7 +4,7 @@
 #include "XFile.h"
 #include "DrawTools.h"
 #include "ListGridNotify.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "ProjectMainFrameModel.h"
 #include "QorAppSettings.h"
 #include "QorGridBits.h"
@@ -86,7 +86,7 @@ void CEditorCanOpen::DoDataExchange(CDataExchange* dx)
 CString CEditorCanOpen::Translate(const CString& text)
 {
     if (m_pSettings)
-        if (auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg"))
+        if (IMainWindow* mainWindow = IMainWindow::Get(m_pSettings))
             return mainWindow->Translate(text);
     return text;
 }
@@ -115,7 +115,7 @@ BOOL CEditorCanOpen::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
     if (m_pSettings)
-        if (auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg"))
+        if (IMainWindow* mainWindow = IMainWindow::Get(m_pSettings))
             mainWindow->TranslateWindow(this);
     GetWindowRect(&m_rcInitial);
 

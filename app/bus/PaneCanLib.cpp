@@ -3,14 +3,13 @@
 
 #include "CanOpenBusSymbols.h"
 #include "BusEditorText.h"
-#include "ConsoleServices.h"
 #include "DrawCanvas.h"
 #include "DrawTools.h"
 #include "EditorCanOpen.h"
 #include "EditorCanVars.h"
 #include "EditorJ1939Vars.h"
 #include "ListGridNotify.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "PanePropertyView.h"
 #include "PaneProjectView.h"
@@ -550,9 +549,7 @@ void CPaneCanLib::OnProgIdClick()
 {
     if (!m_pProject)
         return;
-    CMFCApplication1Dlg* main =
-        m_pRegistry ? (CMFCApplication1Dlg*)m_pRegistry->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg")
-                    : nullptr;
+    IMainWindow* main = m_pRegistry ? IMainWindow::Get(m_pRegistry) : nullptr;
     CSelectGlobalProgIdDialog dialog(main, this);
     dialog.m_nProgId = m_pProject->GetGlobalProgId();
     if (dialog.DoModal() == IDOK)

@@ -6,8 +6,8 @@
 // the checks on the Linux side.
 #include "BusTestUtil.h"
 #include "CodeGenContext.h"
-#include "ConsoleServices.h"
 #include "EcuRecords.h"
+#include "OutputSink.h"
 #include "PaneCanLib.h"
 #include "ProjectSections.h"
 #include "StringHelper.h"

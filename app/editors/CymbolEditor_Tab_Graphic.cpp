@@ -1,7 +1,7 @@
 #include "CymbolEditor_Tab_Graphic.h"
 #include "DialogSeam.h"
 #include "DrawTools.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "QORStringTable.h"
 #include "QorAppSettings.h"
 #include "TextFontDialog.h"
@@ -27,11 +27,11 @@ const wchar_t* const kToolTips[10] = {L"Linie",    L"Text",      L"Rechteck",   
                                       L"Ellipse",  L"Gefüllte Ellipse", L"Halbkreis", L"Gefüllter Halbkreis",
                                       L"Dreieck",  L"Gefülltes Dreieck"};
 
-CMFCApplication1Dlg* MainWindow() { return dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd()); }
+IMainWindow* MainWindow() { return IMainWindow::Get(); }
 
 CString Tr(const CString& text)
 {
-    CMFCApplication1Dlg* main = MainWindow();
+    IMainWindow* main = MainWindow();
     if (!main)
         return text;
     CString translated = main->Translate(text);
@@ -112,7 +112,7 @@ void CymbolEditor_Tab_Graphic::Init()
     SetDialogBkColor(m_Look.Col_MainBackground);
     if (!m_ToolImages.GetSafeHandle())
         m_ToolImages.LoadBitmap(IDB_TOOLS);
-    if (CMFCApplication1Dlg* main = MainWindow())
+    if (IMainWindow* main = MainWindow())
         main->TranslateWindow(this);
     BuildToolbar();
 
@@ -126,9 +126,10 @@ void CymbolEditor_Tab_Graphic::Init()
         }
         m_CanvasRect[i] = r;
     }
-    CMFCApplication1Dlg* main = MainWindow();
-    if (main && main->m_pAppSettings && main->m_pAppSettings->Exists(L"Color_Canvas"))
-        m_crCanvas = (COLORREF)main->m_pAppSettings->Get(L"Color_Canvas").GetDWORD();
+    IMainWindow* main = MainWindow();
+    CQorAppSettings* shared = main ? main->GetAppSettings() : nullptr;
+    if (shared && shared->Exists(L"Color_Canvas"))
+        m_crCanvas = (COLORREF)shared->Get(L"Color_Canvas").GetDWORD();
     for (COLORREF& c : m_UserColors)
         c = m_Look.Col_ClientBackground;
     CClientDC screen(this);
@@ -419,7 +420,7 @@ void CymbolEditor_Tab_Graphic::OnRButtonDown(UINT, CPoint point)
         CMenu* popup = menu.GetSubMenu(CONTEXT_POPUP);
         if (!popup)
             return;
-        if (CMFCApplication1Dlg* main = MainWindow())
+        if (IMainWindow* main = MainWindow())
             main->TranslateMenu(popup);
         CPoint cursor;
         ::GetCursorPos(&cursor);

@@ -1,5 +1,5 @@
 #include "FileRecoverDialog.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "ProjectStorage.h"
 #include "StringHelper.h"
@@ -17,7 +17,7 @@ BEGIN_MESSAGE_MAP(CFileRecoverDialog, CColorBkDialog)
 ON_MESSAGE(WM_LISTGRID_LBUTTONDBLCLK, OnGridDblClk)
 END_MESSAGE_MAP()
 
-CFileRecoverDialog::CFileRecoverDialog(CMFCApplication1Dlg* main, CWnd* parent)
+CFileRecoverDialog::CFileRecoverDialog(IMainWindow* main, CWnd* parent)
     : CColorBkDialog(IDD, parent), m_pMain(main)
 {
 }

@@ -7,13 +7,13 @@
 #include "ListGrid.h"
 #include "XButton.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CFileRecoverDialog : public CColorBkDialog
 {
 public:
     enum { IDD = 229, IDC_GRIDFRAME = 1009, IDC_GRID = 80022 };
-    explicit CFileRecoverDialog(CMFCApplication1Dlg* main = nullptr, CWnd* parent = nullptr);
+    explicit CFileRecoverDialog(IMainWindow* main = nullptr, CWnd* parent = nullptr);
 
     // Set by the main window before the dialog runs.
     CString m_strProjectFile;
@@ -36,5 +36,5 @@ protected:
     void I_RestoreLine(int line);
     CString I_Translate(const CString& text);
 
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };

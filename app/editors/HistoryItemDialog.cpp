@@ -1,8 +1,8 @@
 #include "HistoryItemDialog.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 
-CHistoryItemDialog::CHistoryItemDialog(CMFCApplication1Dlg* main, CWnd* parent)
+CHistoryItemDialog::CHistoryItemDialog(IMainWindow* main, CWnd* parent)
     : CColorBkDialog(IDD, parent), m_pMain(main)
 {
 }

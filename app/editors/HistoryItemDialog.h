@@ -5,13 +5,13 @@
 #include "ColorBkDialog.h"
 #include "XButton.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CHistoryItemDialog : public CColorBkDialog
 {
 public:
     enum { IDD = 162, IDC_VERSION = 1017, IDC_NAME = 1018, IDC_REMARK = 1019 };
-    explicit CHistoryItemDialog(CMFCApplication1Dlg* main = nullptr, CWnd* parent = nullptr);
+    explicit CHistoryItemDialog(IMainWindow* main = nullptr, CWnd* parent = nullptr);
 
     // What the user entered; valid after IDOK.
     CString m_strVersion;
@@ -25,5 +25,5 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };

@@ -1,5 +1,5 @@
 #include "ImageFlowViewDlg.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QorAppSettings.h"
 #include "QorPrintHelper.h"
@@ -40,7 +40,7 @@ BOOL CImageFlowViewDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
     auto* mainWindow = m_pAppSettings
-        ? (CMFCApplication1Dlg*)m_pAppSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg") : nullptr;
+        ? IMainWindow::Get(m_pAppSettings) : nullptr;
     if (mainWindow)
         mainWindow->TranslateWindow(this);
     SetWindowPos(nullptr, 0, 0, 1024, 800, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -1,6 +1,6 @@
 #include "PaneOutputView.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QorAppSettings.h"
 #include "XFile.h"
@@ -24,7 +24,7 @@ void COutputViewListBox::OnRButtonDown(UINT flags, CPoint point)
         CWnd* owner = GetParent();
         CPaneOutputView* pane = dynamic_cast<CPaneOutputView*>(owner);
         if (pane && pane->m_pSettings) {
-            auto* mainWindow = (CMFCApplication1Dlg*)pane->m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg");
+            IMainWindow* mainWindow = IMainWindow::Get(pane->m_pSettings);
             if (mainWindow)
                 mainWindow->TranslateMenu(popup);
         }
@@ -89,12 +89,6 @@ void CPaneOutputView::Log(CQorAppSettings* settings, CString text)
     auto* pane = (CPaneOutputView*)settings->Get(L"OutputView").GetLPVOID(L"CPaneOutputView");
     if (pane)
         pane->AddLine(text);
-}
-
-void CPaneOutputView::Log(CMFCApplication1Dlg* mainWindow, CString text)
-{
-    if (mainWindow)
-        Log(mainWindow->m_pAppSettings, text);
 }
 
 void CPaneOutputView::AddLine(const CString& text)

@@ -5,10 +5,9 @@
 // thread, in the order they came, and the caller never waits for it.
 #pragma once
 #include "ColorBkDialog.h"
-#include "ConsoleServices.h"
+#include "OutputSink.h"
 #include <deque>
 
-class CMFCApplication1Dlg;
 class CQorAppSettings;
 
 class COutputViewListBox : public CListBox
@@ -35,10 +34,8 @@ public:
     // Registers the pane under "OutputView", takes its size, font and colour.
     void InitPane();
     void AddLine(const CString& text) override;
-    // The line goes to the output pane registered in the main window's
-    // settings store; without one it is dropped.
-    static void Log(CMFCApplication1Dlg* mainWindow, CString text);
-    // The same through a settings store directly.
+    // The line goes to the output pane registered in the settings store;
+    // without one it is dropped.
     static void Log(CQorAppSettings* settings, CString text);
 
     afx_msg void OnClear();

@@ -1,6 +1,6 @@
 #include "PaneProjectView.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QorAppSettings.h"
 #include <algorithm>
@@ -39,8 +39,7 @@ CPaneProjectView::CPaneProjectView(CQorAppSettings* settings, CProjectMainFrameM
     m_pSettings = settings;
     m_pModel = model;
     if (m_pSettings)
-        m_pMainWindow =
-            (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg");
+        m_pMainWindow = IMainWindow::Get(m_pSettings);
     if (m_pModel)
         m_pModel->m_pSheet = this;
     if (Create(IDD, parent))
@@ -191,7 +190,7 @@ void CPaneProjectView::I_DrawSymbols(CDC* dc)
     if (!m_pModel)
         return;
     CProjectSections& project = m_pModel->m_Project;
-    bool showIds = m_pMainWindow && (m_pMainWindow->m_Flags.IsSet(0x100));
+    bool showIds = m_pMainWindow && m_pMainWindow->IsExtendedInfo();
     for (INT_PTR i = project.symbols.GetSize() - 1; i >= 0; --i) {
         CSymbolContainer* symbol = project.symbols[i];
         CProjectFile::SYMBOLPAGEREF& placement = project.placements[i];

@@ -18,7 +18,7 @@
 #include "RyTabCtrl.h"
 #include <functional>
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 class CProjectMainFrame;
 class CQorAppSettings;
 class CQorPrintHelper;
@@ -194,7 +194,7 @@ public:
     CProjectMainFrame* m_pFrame;
     // A project window without a model of its own takes the undo step here.
     std::function<bool()> m_RestoreSnapshot;
-    CMFCApplication1Dlg* m_pMainWindow;
+    IMainWindow* m_pMainWindow;
     CRyTabCtrl m_Tabs;
     CScrollBar m_HScroll;
     CScrollBar m_VScroll;

@@ -3,7 +3,7 @@
 // single symbols (*.sym) and the placement of a symbol dropped on the sheet.
 #include "PaneProjectView.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "PaneOutputView.h"
 #include "ProjectMainFrame.h"
 #include "QorAppSettings.h"

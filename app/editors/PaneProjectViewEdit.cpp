@@ -8,7 +8,7 @@
 #include "PanePropertyView.h"
 #include "QorAppSettings.h"
 #include "DrawTools.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include <algorithm>
 #include <cstdlib>
 
@@ -24,7 +24,7 @@ bool _I_Contains(const RECT& r, CPoint p)
 
 bool CPaneProjectView::IsWiringMode()
 {
-    return m_pMainWindow && m_pMainWindow->m_Flags.IsSet(CMFCApplication1Dlg::FLAG_WIRING_MODE);
+    return m_pMainWindow && m_pMainWindow->IsWiringMode();
 }
 
 bool CPaneProjectView::I_IsWireGrabbed() const
@@ -198,8 +198,9 @@ void CPaneProjectView::OnLButtonDown(UINT flags, CPoint point)
     (void)flags;
     Default();
     // The main window's key handling (Delete, Ctrl+Z, arrows) needs its focus.
-    if (m_pMainWindow && m_pMainWindow->m_MainAppWindow.GetSafeHwnd())
-        ::SetFocus(m_pMainWindow->m_MainAppWindow.GetSafeHwnd());
+    if (CWnd* area = m_pMainWindow ? m_pMainWindow->GetAppArea() : nullptr)
+        if (area->GetSafeHwnd())
+            ::SetFocus(area->GetSafeHwnd());
     if (!m_pModel)
         return;
     bool ctrl = (flags & MK_CONTROL) != 0 || (::GetKeyState(VK_CONTROL) & 0x8000) != 0;

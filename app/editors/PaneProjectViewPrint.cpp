@@ -4,7 +4,7 @@
 #include "PaneProjectView.h"
 #include "DialogSeam.h"
 #include "DrawTools.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "QorPrintHelper.h"
 #include "QorWorkIndicator.h"
 #include "StringHelper.h"
@@ -23,7 +23,7 @@ void CPaneProjectView::PrintProject()
     if (pages <= 0)
         return;
     CString title;
-    title.Format(L"%s: %s", m_pMainWindow ? (LPCWSTR)m_pMainWindow->m_strAppName : L"",
+    title.Format(L"%s: %s", m_pMainWindow ? (LPCWSTR)m_pMainWindow->GetAppName() : L"",
                  (LPCWSTR)m_pModel->m_Project.info.Name);
     CQorPrintHelper printer;
     if (!PreparePrinter(printer, title) || !printer.GetDC())
@@ -93,7 +93,7 @@ void CPaneProjectView::DrawTitleBlock(CDrawCanvas& block, int page, int pageCoun
         block.SetTextColor(RGB(0, 0, 0));
 
         CRect logo(0, 0, w / 2, h / 2);
-        CBitmap* picture = m_pMainWindow ? m_pMainWindow->m_pLogo : nullptr;
+        CBitmap* picture = m_pMainWindow ? m_pMainWindow->GetLogo() : nullptr;
         if (picture && picture->GetSafeHandle()) {
             // Its top-left pixel's colour counts as transparent.
             CDC source;

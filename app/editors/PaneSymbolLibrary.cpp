@@ -1,7 +1,7 @@
 #include "PaneSymbolLibrary.h"
 #include "DialogSeam.h"
 #include "ImageFlowViewDlg.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "PanePropertyView.h"
 #include "PaneProjectView.h"
@@ -215,9 +215,8 @@ void CPaneSymbolLibrary::ShowSymbolInfo(CSymbolContainer* symbol)
     if (!symbol || !GetSafeHwnd())
         return;
     SYMBOLINFO_IMAGE card = CSymbolInfoCard::RenderSymbolInfo(symbol, m_pSettings);
-    CWnd* mainWindow =
-        m_pSettings ? (CWnd*)(CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg")
-                    : nullptr;
+    IMainWindow* main = IMainWindow::Get(m_pSettings);
+    CWnd* mainWindow = main ? main->GetMainWindow() : nullptr;
     CImageFlowViewDlg dialog(mainWindow);
     dialog.m_pAppSettings = m_pSettings;
     dialog.m_pBitmap = card.pBitmap;
@@ -284,10 +283,7 @@ LRESULT CPaneSymbolLibrary::OnTreeRButtonDown(WPARAM, LPARAM)
         return 0;
     CMenu* popup = menu.GetSubMenu(0);
     if (popup) {
-        auto* mainWindow =
-            m_pSettings ? (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg")
-                        : nullptr;
-        if (mainWindow)
+        if (IMainWindow* mainWindow = IMainWindow::Get(m_pSettings))
             mainWindow->TranslateMenu(popup);
         CPoint cursor;
         ::GetCursorPos(&cursor);

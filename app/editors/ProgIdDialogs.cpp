@@ -1,6 +1,6 @@
 #include "ProgIdDialogs.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "StringHelper.h"
 
@@ -13,7 +13,7 @@ bool IsDigitOf(wchar_t c, int base)
     return base == 16 && ((c >= L'a' && c <= L'f'));
 }
 
-void RefuseProgId(CWnd* parent, CMFCApplication1Dlg* main)
+void RefuseProgId(CWnd* parent, IMainWindow* main)
 {
     CString text = L"Bitte geben Sie eine ProgID von 0x01 bis 0xFE an.";
     CDialogSeam::MsgBox(parent, main ? main->Translate(text) : text, L"", MB_ICONEXCLAMATION);
@@ -52,7 +52,7 @@ bool ParseProgId(const CString& typed, int& value)
 
 // ---- CNewProgIdDialog ----------------------------------------------------
 
-CNewProgIdDialog::CNewProgIdDialog(CMFCApplication1Dlg* main, CWnd* parent)
+CNewProgIdDialog::CNewProgIdDialog(IMainWindow* main, CWnd* parent)
     : CColorBkDialog(IDD, parent), m_nNewProgId(0), m_nOldProgId(0), m_pMain(main)
 {
 }
@@ -101,7 +101,7 @@ ON_CBN_SELCHANGE(CSelectGlobalProgIdDialog::IDC_PROGID, OnSelChange)
 ON_CBN_EDITCHANGE(CSelectGlobalProgIdDialog::IDC_PROGID, OnEditChange)
 END_MESSAGE_MAP()
 
-CSelectGlobalProgIdDialog::CSelectGlobalProgIdDialog(CMFCApplication1Dlg* main, CWnd* parent)
+CSelectGlobalProgIdDialog::CSelectGlobalProgIdDialog(IMainWindow* main, CWnd* parent)
     : CColorBkDialog(IDD, parent), m_nProgId(1), m_pMain(main)
 {
 }

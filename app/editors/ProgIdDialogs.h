@@ -7,7 +7,7 @@
 #include "QorEdit.h"
 #include "XButton.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 // A typed ProgID: "0x" hexadecimal, a trailing "h", "0b" binary or
 // decimal; true with the value when it is a number from 1 to 254.
@@ -18,7 +18,7 @@ class CNewProgIdDialog : public CColorBkDialog
 {
 public:
     enum { IDD = 221, IDC_OLD = 1091, IDC_NEW = 1092 };
-    explicit CNewProgIdDialog(CMFCApplication1Dlg* main = nullptr, CWnd* parent = nullptr);
+    explicit CNewProgIdDialog(IMainWindow* main = nullptr, CWnd* parent = nullptr);
 
     BYTE m_nNewProgId;
     BYTE m_nOldProgId;
@@ -32,7 +32,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };
 
 // The ProgID the tools speak to on the bus (template 257).
@@ -40,7 +40,7 @@ class CSelectGlobalProgIdDialog : public CColorBkDialog
 {
 public:
     enum { IDD = 257, IDC_PROGID = 1110 };
-    explicit CSelectGlobalProgIdDialog(CMFCApplication1Dlg* main = nullptr, CWnd* parent = nullptr);
+    explicit CSelectGlobalProgIdDialog(IMainWindow* main = nullptr, CWnd* parent = nullptr);
 
     int m_nProgId;
     CComboBox m_Combo;
@@ -55,5 +55,5 @@ protected:
     DECLARE_MESSAGE_MAP()
     afx_msg void OnSelChange();
     afx_msg void OnEditChange();
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };

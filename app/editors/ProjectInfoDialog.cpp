@@ -1,7 +1,7 @@
 #include "ProjectInfoDialog.h"
 #include "DialogSeam.h"
 #include "HistoryItemDialog.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "ProgIdDialogs.h"
 #include "StringHelper.h"
@@ -35,9 +35,9 @@ ON_CBN_SELCHANGE(CProjectInfoDialog::IDC_PROTOCOL, OnSelchangeProtocol)
 END_MESSAGE_MAP()
 
 CProjectInfoDialog::CProjectInfoDialog(CProjectFile::PROJECTINFO* info, CProjectFile::PROJECTHISTORY* history,
-                                       CProjectFile::PROJECTCONFIG* config, CWnd* parent, CMFCApplication1Dlg* main)
+                                       CProjectFile::PROJECTCONFIG* config, CWnd* parent, IMainWindow* main)
     : CColorBkDialog(IDD, parent), m_bModified(false), m_bHardwareChanged(false), m_bBusChanged(false),
-      m_pTemplates(main ? &main->m_HardwareTemplates : nullptr), m_pInfo(info), m_pHistoryBlock(history),
+      m_pTemplates(main ? main->GetHardwareTemplates() : nullptr), m_pInfo(info), m_pHistoryBlock(history),
       m_pConfig(config), m_pMain(main), m_LinkRect(0, 0, 0, 0), m_nShownInterface(-1), m_bOverLink(false)
 {
 }
@@ -52,7 +52,7 @@ int CProjectInfoDialog::Run(CProjectFile::PROJECTINFO& info, CProjectFile::PROJE
                             CProjectFile::PROJECTCONFIG& config, CWnd* parent, bool& modified, bool& hardwareChanged,
                             bool& busChanged)
 {
-    CProjectInfoDialog dialog(&info, &history, &config, parent, dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd()));
+    CProjectInfoDialog dialog(&info, &history, &config, parent, IMainWindow::Get());
     const int result = (int)dialog.DoModal();
     modified = dialog.m_bModified;
     hardwareChanged = dialog.m_bHardwareChanged;

@@ -15,7 +15,7 @@
 #include "XButton.h"
 #include <functional>
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CProjectInfoDialog : public CColorBkDialog
 {
@@ -55,7 +55,7 @@ public:
     // sets m_pTemplates itself.
     CProjectInfoDialog(CProjectFile::PROJECTINFO* info, CProjectFile::PROJECTHISTORY* history,
                        CProjectFile::PROJECTCONFIG* config, CWnd* parent = nullptr,
-                       CMFCApplication1Dlg* main = nullptr);
+                       IMainWindow* main = nullptr);
     ~CProjectInfoDialog() override;
 
     // Runs the dialog over the blocks with the program's main window (its
@@ -136,7 +136,7 @@ protected:
     CProjectFile::PROJECTINFO* m_pInfo;
     CProjectFile::PROJECTHISTORY* m_pHistoryBlock;
     CProjectFile::PROJECTCONFIG* m_pConfig;
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
     CString m_strLink;
     CRect m_LinkRect;
     CBitmap m_Logo;

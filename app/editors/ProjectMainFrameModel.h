@@ -6,7 +6,7 @@
 // through IProjectSheet, so that the model works without a window.
 #pragma once
 #include "CodeGenContext.h"
-#include "ConsoleServices.h"
+#include "OutputSink.h"
 #include "NoxArray.h"
 #include <functional>
 #include "ProjectFile.h"

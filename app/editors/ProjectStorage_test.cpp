@@ -1,9 +1,10 @@
+#include "CoreTestUtil.h"
+#include "DemoProjectTestUtil.h"
 #include "DialogSeamTestUtil.h"
 #include "Encryption.h"
 #include "ProjectBackups.h"
 #include "ProjectStorage.h"
 #include "ProjectTestUtil.h"
-#include "ShellTestUtil.h"
 #include "TextDBStore.h"
 #include "XFile.h"
 #include <algorithm>
@@ -115,7 +116,7 @@ TEST_F(ProjectStorage, LoadsAProjectAndTakesItsProgId)
 {
     projtest::TempDir dir;
     CString path = dir.File(L"demo.vdp");
-    shelltest::WriteDemoProject(path, 0x21);
+    edtest::WriteDemoProject(path, 0x21);
     CProjectMainFrameModel model;
     model.m_bModified = true;
     model.TakeSnapshot();
@@ -233,7 +234,7 @@ TEST_F(ProjectStorage, FailedLoadStartsANewProjectWithoutPath)
 {
     projtest::TempDir dir;
     CString good = dir.File(L"good.vdp");
-    shelltest::WriteDemoProject(good);
+    edtest::WriteDemoProject(good);
     CString broken = dir.File(L"broken.vdp");
     coretest::WriteAll(broken, "no project at all");
     // A database file without the project's tables: a reader fails, no box.

@@ -1,6 +1,6 @@
 #include "PropertyGrid.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QorAppSettings.h"
 #include "QorGridBits.h"
@@ -36,7 +36,7 @@ CString CPropertyGrid::I_Translate(const CString& text)
 {
     if (!m_pSettings)
         return text;
-    auto* mainWindow = (CMFCApplication1Dlg*)m_pSettings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg");
+    IMainWindow* mainWindow = IMainWindow::Get(m_pSettings);
     return mainWindow ? mainWindow->Translate(text) : text;
 }
 

@@ -1,5 +1,5 @@
 #include "SymbolEditorNewSymbolInfoDlg.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 
 IMPLEMENT_DYNAMIC(CSymbolEditorNewSymbolInfoDlg, CColorBkDialog)
@@ -21,7 +21,7 @@ void CSymbolEditorNewSymbolInfoDlg::DoDataExchange(CDataExchange* dx)
 BOOL CSymbolEditorNewSymbolInfoDlg::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
-    CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    IMainWindow* main = IMainWindow::Get();
     if (main)
         main->TranslateWindow(this);
     CNoxSettings look;

@@ -131,8 +131,8 @@ TEST(ScreenSymbolEditorPages, PropertiesPagePicture)
 TEST(ScreenSymbolEditorPages, DescriptionPagePicture)
 {
     WINDOW_REQUIRE_SCREEN();
-    CMFCApplication1Dlg main;
-    pagetest::SetLanguages(main, {L"DEUTSCH", L"ENGLISH", L"Fran\u00E7ais"});
+    edtest::CFakeMainWindow main;
+    main.SetLanguages({L"DEUTSCH", L"ENGLISH", L"Fran\u00E7ais"});
     PageHost host(true);
     CSymbolContainer symbol;
     symbol.SetName(L"Timer");

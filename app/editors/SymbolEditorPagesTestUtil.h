@@ -1,9 +1,10 @@
 // Test-only helpers of the symbol editor page tests: a parent window for
-// the pages (in place of the editor), a symbol library in a file, and a
-// main window whose translation table lists languages.
+// the pages (in place of the editor) and a symbol library in a file; the
+// main window whose translation table lists languages is the stand-in of
+// MainWindowFakeTestUtil.h.
 #pragma once
 #include "Afx.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindowFakeTestUtil.h"
 #include "SymbolContainer.h"
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -44,14 +45,6 @@ inline bool OpenLibrary(CSymbolContainer& handle, const CString& path)
         return false;
     handle.ListLibrary();
     return true;
-}
-
-// The main window's translation table with these languages, German first.
-inline void SetLanguages(CMFCApplication1Dlg& main, std::initializer_list<const wchar_t*> languages)
-{
-    for (const wchar_t* language : languages)
-        main.m_TranslateMatrix.AddLanguage(CNoxString(language, CP_ACP));
-    main.m_TranslateMatrix.SetCurLanguage(0);
 }
 
 // Text typed by the user into an edit at its end: the edit counts it as a

@@ -1,6 +1,6 @@
 #include "SymbolEditorToolMoveDlg.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 
 namespace {
@@ -9,7 +9,7 @@ const wchar_t* const kNameAlphabet = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO
 
 CString Tr(const CString& text)
 {
-    CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    IMainWindow* main = IMainWindow::Get();
     if (!main)
         return text;
     CString translated = main->Translate(text);
@@ -37,7 +37,7 @@ void CSymbolEditorToolMoveDlg::DoDataExchange(CDataExchange* dx)
 BOOL CSymbolEditorToolMoveDlg::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
-    CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    IMainWindow* main = IMainWindow::Get();
     if (main)
         main->TranslateWindow(this);
     CNoxSettings look;

@@ -1,6 +1,6 @@
 #include "SymbolEditorToolPortEditDlg.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 
 namespace {
@@ -10,7 +10,7 @@ const wchar_t* const kNameAlphabet = L"abcdefghijklmnopqrstuvwxyz_ABCDEFGHIJKLMN
 
 CString Tr(const CString& text)
 {
-    CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    IMainWindow* main = IMainWindow::Get();
     if (!main)
         return text;
     CString translated = main->Translate(text);
@@ -38,7 +38,7 @@ void CSymbolEditorToolPortEditDlg::DoDataExchange(CDataExchange* dx)
 BOOL CSymbolEditorToolPortEditDlg::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
-    CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    IMainWindow* main = IMainWindow::Get();
     if (main)
         main->TranslateWindow(this);
     CNoxSettings look;

@@ -2,7 +2,7 @@
 #include "DialogSeam.h"
 #include "DrawTools.h"
 #include "ListGridNotify.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QORStringTable.h"
 #include "QorGridBits.h"
@@ -76,7 +76,7 @@ void CSymbolEditor_Main::DoDataExchange(CDataExchange* dx)
 
 CString CSymbolEditor_Main::I_Translate(const CString& text)
 {
-    CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    IMainWindow* main = IMainWindow::Get();
     if (!main)
         return text;
     CString translated = main->Translate(text);
@@ -86,7 +86,7 @@ CString CSymbolEditor_Main::I_Translate(const CString& text)
 BOOL CSymbolEditor_Main::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
-    if (CMFCApplication1Dlg* main = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd()))
+    if (IMainWindow* main = IMainWindow::Get())
         main->TranslateWindow(this);
 
     CNoxSettings* look = m_Frame.GetSettings();

@@ -1,6 +1,6 @@
 #include "SymbolEditor_Tab_Attachements.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "StringHelper.h"
 #include "SymbolContainer.h"
@@ -81,7 +81,7 @@ BOOL CSymbolEditor_Tab_Attachements::Init(CWnd* parent, CSymbolContainer* symbol
     m_pSymbol = symbol;
     m_pModified = modified;
     if (!m_pMain)
-        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+        m_pMain = IMainWindow::Get();
     if (!Create(IDD, parent))
         return FALSE;
     ShowWindow(SW_HIDE);

@@ -11,7 +11,7 @@
 #include <functional>
 
 class CSymbolContainer;
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CSymbolEditor_Tab_Attachements : public CColorBkDialog
 {
@@ -49,7 +49,7 @@ public:
 
     CSymbolContainer* m_pSymbol;
     bool* m_pModified;
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 
     CStatic m_GridHost;
     CButton m_New;

@@ -1,5 +1,5 @@
 #include "SymbolEditor_Tab_CodeEditor.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "SymbolContainer.h"
 
@@ -44,7 +44,7 @@ BOOL CSymbolEditor_Tab_CodeEditor::Init(CWnd* parent, CSymbolContainer* symbol, 
     m_pSymbol = symbol;
     m_pModified = modified;
     if (!m_pMain)
-        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+        m_pMain = IMainWindow::Get();
     if (!Create(IDD, parent))
         return FALSE;
     ShowWindow(SW_HIDE);

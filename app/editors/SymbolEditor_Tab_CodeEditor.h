@@ -10,7 +10,7 @@
 #include "QorEdit.h"
 
 class CSymbolContainer;
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CSymbolEditor_Tab_CodeEditor : public CColorBkDialog
 {
@@ -34,7 +34,7 @@ public:
     CSymbolContainer* m_pSymbol;
     bool* m_pModified;
     // The main window that translates the page (found at Init when unset).
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

@@ -1,5 +1,5 @@
 #include "SymbolEditor_Tab_Description.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "QorAppSettings.h"
 #include "SymbolContainer.h"
@@ -50,12 +50,12 @@ BOOL CSymbolEditor_Tab_Description::Init(CWnd* parent, CSymbolContainer* symbol,
     m_pSymbol = symbol;
     m_pModified = modified;
     if (!m_pMain)
-        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+        m_pMain = IMainWindow::Get();
     if (!Create(IDD, parent))
         return FALSE;
     ShowWindow(SW_HIDE);
     // The look the main window shares; without one the default look.
-    CQorAppSettings* settings = m_pMain ? m_pMain->m_pAppSettings : nullptr;
+    CQorAppSettings* settings = m_pMain ? m_pMain->GetAppSettings() : nullptr;
     CNoxSettings* shared =
         settings ? (CNoxSettings*)settings->Get(L"NoxSettings").GetLPVOID(L"CNoxSettings") : nullptr;
     CNoxSettings fallback;
@@ -64,7 +64,7 @@ BOOL CSymbolEditor_Tab_Description::Init(CWnd* parent, CSymbolContainer* symbol,
     m_Tabs.SetBkColor(look->Col_MainBackground);
     m_Languages.RemoveAll();
     if (m_pMain) {
-        CNoxArray<CNoxString, const CNoxString&>* languages = m_pMain->m_TranslateMatrix.GetAvailableLanguages();
+        CNoxArray<CNoxString, const CNoxString&>* languages = m_pMain->GetAvailableLanguages();
         for (int i = 0; languages && i < languages->GetSize(); ++i) {
             CString name = FromAnsi((*languages)[i].c_str());
             m_Tabs.InsertItem(m_Tabs.GetItemCount(), name);

@@ -9,7 +9,7 @@
 #include "RyTabCtrl.h"
 
 class CSymbolContainer;
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CSymbolEditor_Tab_Description : public CColorBkDialog
 {
@@ -26,7 +26,7 @@ public:
 
     CSymbolContainer* m_pSymbol;
     bool* m_pModified;
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 
     CNoxTabCtrl m_Tabs;
     CQorEdit m_Text;

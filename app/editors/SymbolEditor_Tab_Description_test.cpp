@@ -16,7 +16,7 @@ class DescriptionPage : public ::testing::Test
 protected:
     void SetUp() override
     {
-        pagetest::SetLanguages(main, {L"DEUTSCH", L"ENGLISH", L"Fran\u00E7ais"});
+        main.SetLanguages({L"DEUTSCH", L"ENGLISH", L"Fran\u00E7ais"});
         symbol.SetName(L"Timer");
         symbol.SetDescription(L"Verz\u00F6gert");
         CSymbolContainer::USEROBJECT& sheet = symbol.AddUserObject();
@@ -48,7 +48,7 @@ protected:
         return out;
     }
 
-    CMFCApplication1Dlg main;
+    edtest::CFakeMainWindow main;
     PageHost host;
     CSymbolContainer symbol;
     bool modified = false;

@@ -1,6 +1,6 @@
 #include "SymbolEditor_Tab_Properties.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "StringHelper.h"
 
@@ -69,7 +69,7 @@ BOOL CSymbolEditor_Tab_Properties::Init(CWnd* parent, CSymbolContainer* symbol, 
     m_pSymbol = symbol;
     m_pModified = modified;
     if (!m_pMain)
-        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+        m_pMain = IMainWindow::Get();
     // Filling the fields from the template stores nothing.
     m_bLoading = true;
     BOOL created = Create(IDD, parent);

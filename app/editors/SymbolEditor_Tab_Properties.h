@@ -12,7 +12,7 @@
 #include "QorEdit.h"
 #include "SymbolContainer.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CSymbolEditor_Tab_Properties : public CColorBkDialog
 {
@@ -57,7 +57,7 @@ public:
 
     CSymbolContainer* m_pSymbol;
     bool* m_pModified;
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 
     CListBox m_GridHost;
     CButton m_New;

@@ -1,6 +1,6 @@
 #include "SymbolInfoCard.h"
 #include "DrawCanvas.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "QorAppSettings.h"
 #include "SymbolContainer.h"
 #include "VectorGraphItem.h"
@@ -11,7 +11,7 @@ namespace {
 CString Translate(CQorAppSettings* settings, const CString& text)
 {
     auto* mainWindow =
-        settings ? (CMFCApplication1Dlg*)settings->Get(L"MainFrame").GetLPVOID(L"CMFCApplication1Dlg") : nullptr;
+        settings ? IMainWindow::Get(settings) : nullptr;
     return mainWindow ? mainWindow->Translate(text) : text;
 }
 

@@ -120,22 +120,3 @@ add_test(NAME SymbolEditor.CommandsInTheLibrary
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/editors/check_symbol_editor_library.py
                  ${_symedit_sample_dir})
 set_tests_properties(SymbolEditor.CommandsInTheLibrary PROPERTIES FIXTURES_REQUIRED SymbolEditorSamples)
-
-# Code typed into the symbol editor's code page with the character constants
-# 'a' and '\0', kept in a library, placed in a project and generated: the C
-# file passes the host compiler's syntax check against the stand-ins of the
-# runtime's headers, the constants still in it.
-set(_symbolcode_dir ${CMAKE_BINARY_DIR}/symbolcodecheck)
-file(MAKE_DIRECTORY ${_symbolcode_dir})
-add_test(NAME SymbolCode.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=SymbolCodeSample.*
-         WORKING_DIRECTORY ${KELMIO_BIN})
-set_tests_properties(SymbolCode.WriteSample PROPERTIES
-  ENVIRONMENT "KELMIO_SYMBOLCODE_SAMPLE=Z:${_symbolcode_dir}"
-  FIXTURES_SETUP SymbolCodeSample
-  TIMEOUT 300)
-kelmio_gtest_cases(SymbolCode.WriteSample NO_SKIPS)
-find_program(KELMIO_HOST_GCC gcc REQUIRED)
-add_test(NAME SymbolCode.SyntaxCheck
-         COMMAND sh -c "f='${_symbolcode_dir}/symbol_code.c'; test -s \"$f\" && grep -qF \"'a'\" \"$f\" && grep -qF \"'\\\\0'\" \"$f\" && '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\"")
-set_tests_properties(SymbolCode.SyntaxCheck PROPERTIES FIXTURES_REQUIRED SymbolCodeSample)

@@ -1,6 +1,6 @@
 #include "ToolTemplateEditor.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "QORStringTable.h"
 #include "QorAppSettings.h"
 #include "QorGridBits.h"
@@ -50,14 +50,12 @@ CToolTemplateEditor::CToolTemplateEditor(CWnd* parent)
       m_pTemplates(nullptr), m_pAppSettings(nullptr), m_nSelPortLine(-1), m_nMenuPortIndex(-1),
       m_crLineBk(RGB(255, 255, 255)), m_bShowing(false), m_pMain(nullptr)
 {
-    // The editor stands on its own: the parent is not its owner window,
-    // only the main window that opens it.
-    m_pMain = dynamic_cast<CMFCApplication1Dlg*>(parent);
-    if (!m_pMain)
-        m_pMain = dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd());
+    // The editor stands on its own: the parent is not its owner window.
+    // It works on the main window's templates and settings.
+    m_pMain = IMainWindow::Get();
     if (m_pMain) {
-        m_pTemplates = &m_pMain->m_HardwareTemplates;
-        m_pAppSettings = m_pMain->m_pAppSettings ? m_pMain->m_pAppSettings : &m_pMain->m_AppSettings;
+        m_pTemplates = m_pMain->GetHardwareTemplates();
+        m_pAppSettings = m_pMain->GetAppSettings();
     }
     m_PortBitmap.LoadBitmap(IDB_PORT);
 }

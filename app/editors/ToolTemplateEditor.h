@@ -6,7 +6,7 @@
 // template's ports with their exclusions (ToolTemplateEditorPorts.cpp).
 #pragma once
 #include "ColorBkDialog.h"
-#include "FlashDeviceDialog.h"
+#include "ColorStatic.h"
 #include "HardwareConfig.h"
 #include "ListGrid.h"
 #include "NoxArray.h"
@@ -14,7 +14,7 @@
 #include "QorEdit.h"
 #include "XButton.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 class CQorAppSettings;
 
 class CToolTemplateEditor : public CColorBkDialog
@@ -154,5 +154,5 @@ protected:
     void I_MarkChanged(CHardwareConfig* t);
     void I_ShowExclusions(CHardwareConfig::PORTENTRY* port);
     void I_RemovePort(CHardwareConfig* t, const CString& kind, int index);
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };

@@ -1,6 +1,6 @@
 #include "ToolTemplateEditorModulCOnfigDlg.h"
 #include "DialogSeam.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include "StringHelper.h"
 
@@ -13,7 +13,7 @@ const wchar_t* const kNameAlphabet = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNO
 CToolTemplateEditorModulCOnfigDlg::CToolTemplateEditorModulCOnfigDlg(CHardwareConfig::PORTENTRY* port,
                                                                      CHardwareConfig* t, CWnd* parent)
     : CColorBkDialog(IDD, parent), m_pPort(port), m_pTemplate(t),
-      m_pMain(dynamic_cast<CMFCApplication1Dlg*>(AfxGetMainWnd()))
+      m_pMain(IMainWindow::Get())
 {
 }
 

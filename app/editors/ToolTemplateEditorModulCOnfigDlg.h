@@ -8,7 +8,7 @@
 #include "QorEdit.h"
 #include "XButton.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CToolTemplateEditorModulCOnfigDlg : public CColorBkDialog
 {
@@ -37,5 +37,5 @@ public:
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     CString I_Translate(const CString& text);
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };

@@ -1,4 +1,5 @@
 #include "ConsoleProject.h"
+#include "ProjectMainFrameModel.h"
 #include "ShellTestUtil.h"
 #include <gtest/gtest.h>
 
@@ -80,4 +81,76 @@ TEST(ConsoleProject, TheGenerationAsksForTheUnitsRecord)
     EXPECT_EQ(0x05A0u, asked.nWord0);
     EXPECT_EQ(0x14000u, asked.nCanFirst);
     EXPECT_EQ(nullptr, context.m_ReadEcuInfo(nullptr));
+}
+
+// The project window's model generates the code the console run builds.
+namespace {
+
+// The C text without its time-stamp line.
+CString WithoutTimestampLine(CString code)
+{
+    int start = code.Find(L"// CodeTimestamp:");
+    if (start >= 0) {
+        int end = code.Find(L'\n', start);
+        code.Delete(start, end < 0 ? code.GetLength() - start : end - start + 1);
+    }
+    return code;
+}
+
+struct ModelOutputRecorder : IOutputSink
+{
+    CStringArray lines;
+    void AddLine(const CString& line) override { lines.Add(line); }
+};
+
+} // namespace
+
+TEST(ConsoleProject, TheProjectWindowsModelGeneratesTheSameCodeAndAsksTheUnitOnce)
+{
+    coretest::TempDir dir{L"kelmio_editors"};
+    CString path = dir.File(L"Demo.vdp");
+    WriteDemoProject(path, 0x25, 0);
+
+    CConsoleProject console;
+    ASSERT_TRUE(console.Open(path));
+    CONSOLECONFIG config;
+    ASSERT_TRUE(console.ReadSections(config));
+    CONSOLE_ECUINFO ecu;
+    DATAPAGE consolePages[2];
+    consolePages[0].nPageAddress = consolePages[1].nPageAddress = DATAPAGE_UNUSED;
+    CStringArray alerts;
+    CString expected = console.GenerateCode(ecu, consolePages, alerts);
+    ASSERT_FALSE(expected.IsEmpty());
+
+    CProjectMainFrameModel model;
+    CProjectFile file;
+    ASSERT_TRUE(file.Open(path, true));
+    ASSERT_TRUE(model.m_Project.Load(file));
+    file.Close();
+    model.RebuildSymbolIndex();
+    model.m_nGlobalProgId = 0x25;
+    int asked = 0;
+    ECU_INFO unit = ecu.record;
+    model.m_ReadEcuInfo = [&](ECU_INFO* target) {
+        ++asked;
+        if (target)
+            *target = unit;
+        return target;
+    };
+    ModelOutputRecorder output;
+    model.m_pOutput = &output;
+    CString code;
+    EXPECT_EQ(&code, &model.GenerateLogicCode(code));
+    EXPECT_EQ(WithoutTimestampLine(expected), WithoutTimestampLine(code));
+    EXPECT_EQ(0, (int)output.lines.GetSize());
+
+    DATAPAGE pages[2];
+    pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
+    EXPECT_TRUE(model.GenerateCanConfig(pages));
+    EXPECT_EQ(0, asked) << "standard CAN pages need nothing of the unit";
+    // The CANopen pages ask the unit once through the window's link.
+    model.m_Project.config.CanProtocol = 1;
+    pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
+    model.GenerateCanConfig(pages);
+    EXPECT_EQ(1, asked);
 }

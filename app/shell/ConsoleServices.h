@@ -3,6 +3,7 @@
 // calls them, the subsystems that own the work implement them.
 #pragma once
 #include "BusComTypes.h"
+#include "OutputSink.h"
 
 class CCanComunication;
 
@@ -68,13 +69,4 @@ public:
                             int pageCount, bool leaveOs, int memoryBank, bool protectBootloader) = 0;
     virtual int GetErrorCode() = 0;
     virtual CString GetErrorText() = 0;
-};
-
-// Receives the lines of a build or a console run (the output pane in the
-// window, the console in console mode, a recorder in tests).
-class IOutputSink
-{
-public:
-    virtual ~IOutputSink() {}
-    virtual void AddLine(const CString& line) = 0;
 };

@@ -1,4 +1,4 @@
-// The flash-device dialog and the solid-colour static (see the header).
+// The flash-device dialog (see the header).
 #include "FlashDeviceDialog.h"
 #include "FlashInfoText.h"
 #include "ImageFiles.h"
@@ -8,39 +8,6 @@
 #include "QorWorkIndicator.h"
 #include "StringHelper.h"
 #include <ctime>
-
-// ---- CColorStatic -------------------------------------------------------------
-
-BEGIN_MESSAGE_MAP(CColorStatic, CStatic)
-    ON_WM_PAINT()
-END_MESSAGE_MAP()
-
-void CColorStatic::SetColor(COLORREF colour)
-{
-    m_crFill = colour;
-    if (GetSafeHwnd())
-        Invalidate(FALSE);
-}
-
-void CColorStatic::OnPaint()
-{
-    CPaintDC dc(this);
-    CRect r;
-    GetClientRect(&r);
-    // The buttons standing on the band stay as they are.
-    CWnd* parent = GetParent();
-    for (CWnd* child = parent ? parent->GetWindow(GW_CHILD) : nullptr; child; child = child->GetWindow(GW_HWNDNEXT)) {
-        if (child->GetSafeHwnd() == GetSafeHwnd() || !child->IsWindowVisible())
-            continue;
-        CRect other;
-        child->GetWindowRect(&other);
-        ScreenToClient(&other);
-        CRect both;
-        if (both.IntersectRect(&other, &r))
-            dc.ExcludeClipRect(&both);
-    }
-    dc.FillSolidRect(&r, m_crFill);
-}
 
 void DrawStripIcon(CDC* dc, CBitmap& strip, int stripX, CPoint place, COLORREF background)
 {

@@ -6,10 +6,9 @@
 // image pages, a time-stamp page and the CAN configuration pages through
 // the main window's ECU link. The user watches a status line with an icon
 // and a busy indicator, and closes the dialog with OK at the end.
-//
-// CColorStatic: a static control that paints itself in one colour.
 #pragma once
 #include "ColorBkDialog.h"
+#include "ColorStatic.h"
 #include "EcuRecords.h"
 #include "XButton.h"
 
@@ -17,19 +16,6 @@ class CMFCApplication1Dlg;
 class CProjectMainFrame;
 class CQorAppSettings;
 class CQorWorkIndicator;
-
-class CColorStatic : public CStatic
-{
-public:
-    CColorStatic() : m_crFill(RGB(255, 255, 255)) {}
-    void SetColor(COLORREF colour);
-    COLORREF GetColor() const { return m_crFill; }
-
-protected:
-    DECLARE_MESSAGE_MAP()
-    afx_msg void OnPaint();
-    COLORREF m_crFill;
-};
 
 // Draws the icon at strip position x (a multiple of 16) of the main
 // window's image strip over a square of the background colour, pure green

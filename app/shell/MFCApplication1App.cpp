@@ -141,9 +141,9 @@ bool CMFCApplication1App::InitInstance(CString commandLine)
     }
     if (FindSwitch(commandLine, L"-?", true) >= 0)
         return false;
-    // The main window's modal loop is the program's main loop.
-    // It is the application's main window, which the editors and dialogs
-    // reach through AfxGetMainWnd (the template list among others).
+    // The main window's modal loop is the program's main loop. The
+    // editors and dialogs reach it through the settings store, where it
+    // enters itself as IMainWindow when it starts.
     CMFCApplication1Dlg window;
     CWnd* previousMain = m_pMainWnd;
     m_pMainWnd = &window;

@@ -126,6 +126,8 @@ CMFCApplication1Dlg::~CMFCApplication1Dlg()
     delete m_pLogo;
     if (m_TraceFile.IsOpen())
         m_TraceFile.Close();
+    // The store goes with the window: nobody may find the window in it.
+    IMainWindow::Unregister(m_pAppSettings, this);
 }
 
 CString CMFCApplication1Dlg::ReadRegistryValue(CString name)
@@ -181,7 +183,7 @@ BOOL CMFCApplication1Dlg::OnInitDialog()
     m_pAppSettings = &m_AppSettings;
     RyVariant value;
     m_pAppSettings->Set(L"NoxSettings", value.Set((void*)m_MainAppWindow.GetSettings(), L"CNoxSettings"));
-    m_pAppSettings->Set(L"MainFrame", value.Set((void*)this, L"CMFCApplication1Dlg"));
+    IMainWindow::Register(m_pAppSettings, this);
     m_pAppSettings->Set(L"Flags", value.Set((void*)&m_Flags, L"CNoxFlags"));
     // The boxes of the editors' dialogs speak the window's language.
     CDialogSeam::SetTranslator([this](const CString& text) { return Translate(text); });

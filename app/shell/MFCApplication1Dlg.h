@@ -11,6 +11,7 @@
 #include "ColorBkDialog.h"
 #include "ConsoleServices.h"
 #include "HardwareConfig.h"
+#include "MainWindow.h"
 #include "NoxFlags.h"
 #include "NoxMainAppWindow.h"
 #include "NoxTranslateMatrix.h"
@@ -23,7 +24,7 @@
 #include "XFile.h"
 #include <atomic>
 
-class CMFCApplication1Dlg : public CColorBkDialog, public IProjectFrameHost
+class CMFCApplication1Dlg : public CColorBkDialog, public IProjectFrameHost, public IMainWindow
 {
 public:
     enum { IDD = 102, IDB_MAIN_LOGO = 217 };
@@ -139,8 +140,21 @@ public:
 
     // ---- translation
     CString Translate(const CString& text) override;
-    void TranslateWindow(CWnd* window);
-    void TranslateMenu(CMenu* menu);
+    void TranslateWindow(CWnd* window) override;
+    void TranslateMenu(CMenu* menu) override;
+
+    // ---- what the panes, editors and dialogs ask of the main window
+    CNoxArray<CNoxString, const CNoxString&>* GetAvailableLanguages() override
+    {
+        return m_TranslateMatrix.GetAvailableLanguages();
+    }
+    CBitmap* GetLogo() override { return m_pLogo; }
+    CQorAppSettings* GetAppSettings() override { return m_pAppSettings ? m_pAppSettings : &m_AppSettings; }
+    CNoxArray<CHardwareConfig>* GetHardwareTemplates() override { return &m_HardwareTemplates; }
+    CWnd* GetMainWindow() override { return this; }
+    CWnd* GetAppArea() override { return &m_MainAppWindow; }
+    bool IsWiringMode() override { return m_Flags.IsSet(FLAG_WIRING_MODE); }
+    bool IsExtendedInfo() override { return m_Flags.IsSet(FLAG_EXTENDED_INFO); }
 
     // ---- services
     BOOL PreTranslateMessage(MSG* msg) override;

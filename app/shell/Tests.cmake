@@ -356,3 +356,22 @@ set_tests_properties(UserInstall.FreshPrefix PROPERTIES TIMEOUT 300)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/shell_tests_limits.cmake
      "set_tests_properties(ReaderFuzz PROPERTIES TIMEOUT 900)\n")
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/shell_tests_limits.cmake)
+
+# Code typed into the symbol editor's code page with the character constants
+# 'a' and '\0', kept in a library, placed in a project and generated: the C
+# file passes the host compiler's syntax check against the stand-ins of the
+# runtime's headers, the constants still in it.
+set(_symbolcode_dir ${CMAKE_BINARY_DIR}/symbolcodecheck)
+file(MAKE_DIRECTORY ${_symbolcode_dir})
+add_test(NAME SymbolCode.WriteSample
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=SymbolCodeSample.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SymbolCode.WriteSample PROPERTIES
+  ENVIRONMENT "KELMIO_SYMBOLCODE_SAMPLE=Z:${_symbolcode_dir}"
+  FIXTURES_SETUP SymbolCodeSample
+  TIMEOUT 300)
+kelmio_gtest_cases(SymbolCode.WriteSample NO_SKIPS)
+find_program(KELMIO_HOST_GCC gcc REQUIRED)
+add_test(NAME SymbolCode.SyntaxCheck
+         COMMAND sh -c "f='${_symbolcode_dir}/symbol_code.c'; test -s \"$f\" && grep -qF \"'a'\" \"$f\" && grep -qF \"'\\\\0'\" \"$f\" && '${KELMIO_HOST_GCC}' -fsyntax-only -Wall -Werror -Wno-main -I'${CMAKE_SOURCE_DIR}/testdata/project/codegen/stubs' -x c \"$f\"")
+set_tests_properties(SymbolCode.SyntaxCheck PROPERTIES FIXTURES_REQUIRED SymbolCodeSample)

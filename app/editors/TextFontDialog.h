@@ -7,14 +7,14 @@
 #include "QorEdit.h"
 #include "XButton.h"
 
-class CMFCApplication1Dlg;
+class IMainWindow;
 
 class CTextFontDialog : public CColorBkDialog
 {
 public:
     enum { IDD = 185, IDC_TEXT = 1054, IDC_FONT = 1055 };
 
-    explicit CTextFontDialog(CMFCApplication1Dlg* main = nullptr, CWnd* parent = nullptr);
+    explicit CTextFontDialog(IMainWindow* main = nullptr, CWnd* parent = nullptr);
     ~CTextFontDialog() override;
 
     BOOL OnInitDialog() override;
@@ -42,5 +42,5 @@ protected:
     // false when cancelled. Tests answer it.
     virtual bool AskFont(LOGFONT& font);
 
-    CMFCApplication1Dlg* m_pMain;
+    IMainWindow* m_pMain;
 };

@@ -2,7 +2,6 @@
 // gives the main window's application area the keyboard focus, and Delete
 // and Ctrl+Z typed on the real keyboard (SendInput) reach the sheet through
 // the main window's key handling. Runs in the screen case.
-#include "MFCApplication1Dlg.h"
 #include "MainWindowTestUtil.h"
 #include "PaneProjectView.h"
 #include "SheetTestUtil.h"

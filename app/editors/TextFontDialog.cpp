@@ -1,5 +1,5 @@
 #include "TextFontDialog.h"
-#include "MFCApplication1Dlg.h"
+#include "MainWindow.h"
 #include "NoxSettings.h"
 #include <commdlg.h>
 
@@ -7,7 +7,7 @@ BEGIN_MESSAGE_MAP(CTextFontDialog, CColorBkDialog)
 ON_BN_CLICKED(IDC_FONT, OnFontButton)
 END_MESSAGE_MAP()
 
-CTextFontDialog::CTextFontDialog(CMFCApplication1Dlg* main, CWnd* parent)
+CTextFontDialog::CTextFontDialog(IMainWindow* main, CWnd* parent)
     : CColorBkDialog(IDD, parent), m_LogFont(), m_bEditable(true), m_pMain(main)
 {
 }
