@@ -4,7 +4,7 @@
 # times of its own runs too, but a fresh build folder has none yet).
 set(KELMIO_CASE_COSTS
   WindowScreenTests.Serial=160 EcuLink.SimulatedUnit=110 EditorsScreenTests.Serial=100
-  ToolkitScreenTests.Serial=60 DevicesScreenTests.CancelRepeated=55 MainRoad.LateAnswers=52
+  ToolkitScreenTests.Serial=36 DrawScreenTests.Serial=24 DevicesScreenTests.CancelRepeated=55 MainRoad.LateAnswers=52
   CanMonitor.LiveStress=52 EcuLink.FlashDialogs=50 EcuLink.MainWindowCommands=46
   GridScreenTests.Serial=37 BusScreenTests.Serial=36 CanMonitor.LiveFullSpeed=32
   LivePowerSupply.Kind_2=31 SettingsDialog.RegistryForms=28 MainRoad.silent=25

@@ -1,5 +1,5 @@
 # Run by ctest (cmake -P) in the environment of test.sh: the words of the
-# fixture's list that the spell checker rejects (written by toolkit_tests)
+# fixture's list that the spell checker rejects (written by draw_tests)
 # must be the words that hunspell rejects with the same dictionary.
 # WINE is the way the test programs are started (the build's emulator).
 if(NOT WINE)
@@ -13,7 +13,7 @@ execute_process(COMMAND "${WINE}" "${TEST_PROGRAM}" "--gtest_filter=SpellFixture
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
 message("${_log}")
 if(NOT _rc EQUAL 0 OR NOT _log MATCHES "\\[ FINISHED \\] all tests passed" OR _log MATCHES "SKIPPED")
-  message(FATAL_ERROR "toolkit_tests did not write the rejected words cleanly (${_rc})")
+  message(FATAL_ERROR "draw_tests did not write the rejected words cleanly (${_rc})")
 endif()
 file(READ "${_out}" _ours)
 

@@ -26,7 +26,7 @@ execute_process(COMMAND "${WINE}" "${TEST_PROGRAM}" "--gtest_filter=${FILTER}"
                 RESULT_VARIABLE _rc OUTPUT_VARIABLE _log ERROR_VARIABLE _log)
 message("${_log}")
 if(NOT _rc EQUAL 0 OR NOT _log MATCHES "\\[ FINISHED \\] all tests passed" OR _log MATCHES "SKIPPED")
-  message(FATAL_ERROR "toolkit_tests did not save the placement cleanly (${_rc})")
+  message(FATAL_ERROR "The test program did not save the placement cleanly (${_rc})")
 endif()
 file(READ "${_out}" _expected)
 string(STRIP "${_expected}" _expected)
