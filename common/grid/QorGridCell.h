@@ -72,8 +72,8 @@ public:
     void SetAttrib(CString key, CString value);
     CString GetAttrib(CString key);
     void ClearAttrib();
-    void SetToolTip(CString text) { m_strToolTip = text; }
-    CString GetToolTip() const { return m_strToolTip; }
+    void SetToolTip(CString text) { I_Extra().toolTip = text; }
+    CString GetToolTip() const { return m_pExtra ? m_pExtra->toolTip : CString(); }
 
     // ---- bitmap, font, colours ----------------------------------------------
     void SetCellBitmap(UINT id);
@@ -113,7 +113,7 @@ public:
     ULONGLONG GetStyleEx() const { return m_nStyleEx; }
     void SetStyleEx2(ULONGLONG style) { m_nStyleEx2 = style; SetFlag(QGF_CHANGED, true); }
     ULONGLONG GetStyleEx2() const { return m_nStyleEx2; }
-    CString GetDateTimeFormat() const { return m_strDateTimeFormat; }
+    CString GetDateTimeFormat() const { return m_pExtra ? m_pExtra->dateTimeFormat : CString(); }
 
     // ---- indexes, positions, sizes ------------------------------------------
     void SetParent(CQorGrid* grid) { m_pGrid = grid; }
@@ -172,12 +172,12 @@ public:
     // cell is repainted unless the grid's update is locked.
     void SetCurSel(int selection);
     int GetLastSel();
-    CGridListBox* GetLBPointer() const { return m_pListBox; }
-    CComboBox* GetCBPointer() const { return m_pComboBox; }
-    CButton* GetCheckPointer() const { return m_pCheckBox; }
-    CButton* GetButtonPointer() const { return m_pButton; }
-    CQorGridEdit* GetEditPointer() const { return m_pEdit; }
-    CORNERMARKS* GetCornerMarks() const { return m_pCorners; }
+    CGridListBox* GetLBPointer() const { return m_pExtra ? m_pExtra->listBox : nullptr; }
+    CComboBox* GetCBPointer() const { return m_pExtra ? m_pExtra->comboBox : nullptr; }
+    CButton* GetCheckPointer() const { return m_pExtra ? m_pExtra->checkBox : nullptr; }
+    CButton* GetButtonPointer() const { return m_pExtra ? m_pExtra->button : nullptr; }
+    CQorGridEdit* GetEditPointer() const { return m_pExtra ? m_pExtra->edit : nullptr; }
+    CORNERMARKS* GetCornerMarks() const { return m_pExtra ? m_pExtra->corners : nullptr; }
 
     // ---- focus and the in-place editor --------------------------------------
     // The cell whose in-place editor is open in this process, or NULL.
@@ -206,7 +206,7 @@ public:
     // An arrow key in the editor: remembered; with the cell's notify bit of
     // that direction the grid moves the edit on (CQorGrid::EditNotify).
     void EditNotify(UINT key);
-    UINT GetLastEditKey() const { return m_nLastEditKey; }
+    UINT GetLastEditKey() const { return m_pExtra ? m_pExtra->lastEditKey : 0; }
     // Each text change of the editor: the grid's GridCellEditInProgress hook.
     void NotifyEditChange();
     // The editor is open, its suggestions are on and it has a list.
@@ -218,7 +218,7 @@ public:
     void CloseComboBox();
     // The cell's drop-down list, made and shown by the caller (the combo
     // cell's opening); the cell owns it from here on.
-    void AttachComboBox(CComboBox* combo) { m_pComboBox = combo; }
+    void AttachComboBox(CComboBox* combo) { I_Extra().comboBox = combo; }
     // Marks the cell focused and makes it the grid's current cell.
     CWnd* SetFocus();
     void HideFocus();
@@ -298,13 +298,13 @@ public:
     void SetCellButtonEnabled(bool enabled) { SetFlag(QGF_ENABLED, enabled); }
     bool GetCellButtonEnabled() const { return IsFlagSet(QGF_ENABLED); }
     // The format of a date cell's text; empty: "YYYY/DD/MM hh:mm".
-    void SetDateTimeFormat(CString format) { m_strDateTimeFormat = format; SetFlag(QGF_CHANGED, true); }
-    CDateTimeCtrl* GetDateTimePointer() const { return m_pDateTime; }
+    void SetDateTimeFormat(CString format) { I_Extra().dateTimeFormat = format; SetFlag(QGF_CHANGED, true); }
+    CDateTimeCtrl* GetDateTimePointer() const { return m_pExtra ? m_pExtra->dateTime : nullptr; }
     // The allowed values of an edit cell, checked with QGSX_RANGECHECK.
-    void SetRange(CString range) { m_strRange = range; }
-    CString GetRange() const { return m_strRange; }
+    void SetRange(CString range) { I_Extra().range = range; }
+    CString GetRange() const { return m_pExtra ? m_pExtra->range : CString(); }
     // Whether the last click on the date cell lay on its drop-down button.
-    bool GetDropDownHit() const { return m_bDropDownHit; }
+    bool GetDropDownHit() const { return m_pExtra && m_pExtra->dropDownHit; }
     // Takes the picker's date into the cell as its only line and closes
     // the picker; false when this cell's picker is not the open control.
     bool CloseDateTimeCell();
@@ -328,7 +328,7 @@ public:
     void DeclareRoot() { SetTreeItemID((UINT)-1); }
     int GetLevel();
     // The left edge of the tree check box as last painted.
-    int GetTreeCheckLeft() const { return m_nCheckLeft; }
+    int GetTreeCheckLeft() const { return m_pExtra ? m_pExtra->checkLeft : 0; }
 
     // ---- painting -----------------------------------------------------------
     // Paints the cell with its top-left corner at (x, y) into dc; every size
@@ -407,14 +407,52 @@ protected:
     // The visual style class on the grid's drawing window; NULL when off.
     HTHEME I_OpenTheme(const wchar_t* classes) const;
 
-    // Fields in the order of the cell's record.
+    // What few cells have: texts, the attribute store, the in-place controls
+    // and the corner marks, made on first use so that a plain cell stays
+    // small (a list of 100,000 cells is 100,000 cell records). The cell owns
+    // every control and font in it.
+    struct CELLEXTRA
+    {
+        CString dateTimeFormat;
+        CString range;
+        CString toolTip;
+        // The editor's text as last accepted by the number filter.
+        CString editBefore;
+        CMapStringToString attribKeys{10};
+        CStringArray attribValues;
+        CButton* button = nullptr;
+        CButton* checkBox = nullptr;
+        CGridListBox* listBox = nullptr;
+        CFont* listFont = nullptr;
+        CComboBox* comboBox = nullptr;
+        CQorGridEdit* edit = nullptr;
+        CFont* editFont = nullptr;
+        CDateTimeCtrl* dateTime = nullptr;
+        HHOOK mouseHook = nullptr;
+        CORNERMARKS* corners = nullptr;
+        UINT savedStyle = 0;
+        UINT lastEditKey = 0;
+        COLORREF transparent = 0x00FFFFFF;
+        int checkLeft = 0;
+        bool dropDownHit = false;
+        bool inEditChange = false;
+    };
+    // For writing: makes the record when the cell has none.
+    CELLEXTRA& I_Extra();
+    // For reading: an empty record when the cell has none.
+    const CELLEXTRA& I_Ext() const;
+    // The shared copy of a font description: equal descriptions share one
+    // copy that lives as long as the process, so that a cell holds a pointer
+    // instead of a description of its own.
+    static const LOGFONTW* I_SharedFont(const LOGFONTW& font);
+
+    // Fields side by side without gaps: a list holds many cells.
     int m_nMasterX, m_nMasterY;
-    CString m_strDateTimeFormat;
     COLORREF m_crBackground;
     COLORREF m_crText;
     COLORREF m_crFrame;
-    CStringArray m_Text;
     UINT m_nStyleCopy;
+    CStringArray m_Text;
     ULONGLONG m_nStyleEx;
     ULONGLONG m_nStyleEx2;
     int m_nWidth, m_nHeight;
@@ -422,14 +460,10 @@ protected:
     int m_nX, m_nY;
     int m_nDisplayX, m_nDisplayY;
     CFont* m_pFont;
-    CButton* m_pButton;
     GRIDTREEITEM* m_pTreeItem;
-    HHOOK m_hMouseHook;
-    CFont* m_pEditFont;
-    UINT m_nFlags;
     CDC* m_pDrawDC;
-    LOGFONTW* m_pLogFont;
-    CString m_strRange;
+    const LOGFONTW* m_pLogFont;
+    UINT m_nFlags;
     int m_nSortMode;
     CSize m_TextExtent;
     int m_nCurSel;
@@ -439,28 +473,11 @@ protected:
     UINT m_nStyle;
     UINT m_nWinId;
     UINT m_nBitmapId;
-    UINT m_nSavedStyle;
-    UINT m_nLastEditKey;
     COLORREF m_crSelection;
-    COLORREF m_crTransparent;
-    CORNERMARKS* m_pCorners;
-    CMapStringToString m_AttribKeys;
-    CStringArray m_AttribValues;
+    CELLEXTRA* m_pExtra = nullptr;
     CBitmap* m_pBitmap;
-    CString m_strToolTip;
     CQorGrid* m_pGrid;
-    CButton* m_pCheckBox;
-    CGridListBox* m_pListBox;
-    CComboBox* m_pComboBox;
-    CQorGridEdit* m_pEdit;
-    CDateTimeCtrl* m_pDateTime;
     int m_nChain;
-    int m_nCheckLeft = 0;
-    CFont* m_pListFont = nullptr;
-    bool m_bDropDownHit = false;
-    // The editor's text as last accepted by the number filter.
-    CString m_strEditBefore;
-    bool m_bInEditChange = false;
 
     // Shared by every grid of the process (the user-interface thread only):
     // the cell whose in-place control is open, the open editor, its screen

@@ -133,7 +133,7 @@ void CQorGridCell::I_PaintCorners(CDC* dc, int x, int y, int W, int H, double sc
     if (!(m_nStyleEx & any))
         return;
     CornerConfig();
-    const int c = (int)(m_pCorners->size * scale);
+    const int c = (int)(I_Ext().corners->size * scale);
     struct Corner
     {
         ULONGLONG bit;
@@ -141,10 +141,10 @@ void CQorGridCell::I_PaintCorners(CDC* dc, int x, int y, int W, int H, double sc
         POINT p[3]; // the corner, the end on the horizontal edge, the end on the vertical edge
     };
     const Corner corners[] = {
-        {QGSX_CORNER_TOPLEFT, m_pCorners->topLeft, {{x, y}, {x + c, y}, {x, y + c}}},
-        {QGSX_CORNER_TOPRIGHT, m_pCorners->topRight, {{x + W, y}, {x + W - c, y}, {x + W, y + c}}},
-        {QGSX_CORNER_BOTTOMLEFT, m_pCorners->bottomLeft, {{x, y + H}, {x + c, y + H}, {x, y + H - c}}},
-        {QGSX_CORNER_BOTTOMRIGHT, m_pCorners->bottomRight, {{x + W, y + H}, {x + W - c, y + H}, {x + W, y + H - c}}},
+        {QGSX_CORNER_TOPLEFT, I_Ext().corners->topLeft, {{x, y}, {x + c, y}, {x, y + c}}},
+        {QGSX_CORNER_TOPRIGHT, I_Ext().corners->topRight, {{x + W, y}, {x + W - c, y}, {x + W, y + c}}},
+        {QGSX_CORNER_BOTTOMLEFT, I_Ext().corners->bottomLeft, {{x, y + H}, {x + c, y + H}, {x, y + H - c}}},
+        {QGSX_CORNER_BOTTOMRIGHT, I_Ext().corners->bottomRight, {{x + W, y + H}, {x + W - c, y + H}, {x + W, y + H - c}}},
     };
     for (const Corner& corner : corners) {
         if (!(m_nStyleEx & corner.bit))
@@ -470,7 +470,7 @@ void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double sca
         dc->SetStretchBltMode(mode);
     } else if (m_nStyle & QGS_BITMAP_TRANSPARENT) {
         if (scale == 1.0) {
-            dc->TransparentBlt(x + (W - bw) / 2, y + (H - bh) / 2, bw, bh, &memory, 0, 0, bw, bh, m_crTransparent);
+            dc->TransparentBlt(x + (W - bw) / 2, y + (H - bh) / 2, bw, bh, &memory, 0, 0, bw, bh, I_Ext().transparent);
         } else {
             // A copy and a one-bit mask, combined by three stretches.
             CDC copyDC, maskDC;
@@ -482,7 +482,7 @@ void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double sca
             CBitmap* oldCopy = copyDC.SelectObject(&copy);
             CBitmap* oldMask = maskDC.SelectObject(&mask);
             copyDC.BitBlt(0, 0, bw, bh, &memory, 0, 0, SRCCOPY);
-            copyDC.SetBkColor(m_crTransparent);
+            copyDC.SetBkColor(I_Ext().transparent);
             maskDC.BitBlt(0, 0, bw, bh, &copyDC, 0, 0, SRCCOPY);
             const COLORREF oldBk = dc->SetBkColor(0x00FFFFFF), oldFore = dc->SetTextColor(0);
             const int px = x + (int)(((m_nWidth - bw) / 2) * scale), py = y + (int)(((m_nHeight - bh) / 2) * scale);
@@ -545,11 +545,11 @@ void CQorGridCell::I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale
         // The entries of the list box; a cell without one shows its own
         // lines as the entries.
         CStringArray entries;
-        if (m_pListBox && m_pListBox->GetSafeHwnd()) {
-            const int count = (int)m_pListBox->SendMessage(LB_GETCOUNT);
+        if (I_Ext().listBox && I_Ext().listBox->GetSafeHwnd()) {
+            const int count = (int)I_Ext().listBox->SendMessage(LB_GETCOUNT);
             for (int i = 0; i < count; ++i) {
                 CString entry;
-                m_pListBox->GetText(i, entry);
+                I_Ext().listBox->GetText(i, entry);
                 entries.Add(entry);
             }
         } else {
@@ -620,7 +620,7 @@ void CQorGridCell::I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale
         if (m_Text.GetSize() == 0) {
             const COleDateTime now = s_pClock ? s_pClock() : COleDateTime::GetCurrentTime();
             CDateTimeConverter converter;
-            converter.SetFormat(m_strDateTimeFormat.IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : m_strDateTimeFormat);
+            converter.SetFormat(GetDateTimeFormat().IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : GetDateTimeFormat());
             m_Text.Add(converter.ConvertToFormat(converter.ConvertToReverseDirect(now)));
         }
         dc->TextOut(x + 4, y + 1, m_Text.GetAt(0));

@@ -12,7 +12,7 @@ namespace {
 class ProbeCell : public CQorGridCell
 {
 public:
-    INT_PTR ValueCount() const { return m_AttribValues.GetSize(); }
+    INT_PTR ValueCount() const { return m_pExtra ? m_pExtra->attribValues.GetSize() : 0; }
 };
 
 // A grid with one cell (row 0, line 0) of the given size.
