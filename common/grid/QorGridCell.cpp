@@ -61,7 +61,10 @@ CQorGridCell::~CQorGridCell()
 
 void CQorGridCell::AddCellText(CString line)
 {
-    m_Text.Add(line);
+    // Moved in: no copy of the text per line.
+    const INT_PTR n = m_Text.GetSize();
+    m_Text.SetSize(n + 1);
+    m_Text[n] = std::move(line);
     SetFlag(QGF_CHANGED, true);
 }
 
@@ -102,6 +105,7 @@ void CQorGridCell::SetCellText()
     HGDIOBJ previous = nullptr;
     CFont* old = nullptr;
     CFont* font = m_pLogFont ? m_pGrid->I_SelectMeasureFont(dc, *m_pLogFont, &lineHeight, &previous) : nullptr;
+    const bool measureFont = font != nullptr;
     if (!font) {
         font = m_pFont;
         old = font ? dc->SelectObject(font) : nullptr;
@@ -111,7 +115,7 @@ void CQorGridCell::SetCellText()
     m_nMaxHeight = product ? product + 5 : 15;
     int widest = 0, sum = 0, broken = 0;
     for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
-        CSize size = dc->GetTextExtent(m_Text.GetAt(i));
+        CSize size = measureFont ? m_pGrid->I_MeasureLine(dc, m_Text.GetAt(i)) : dc->GetTextExtent(m_Text.GetAt(i));
         widest = std::max(widest, (int)size.cx);
         if (!breaks) {
             // Unbroken, the lines measure the same again.
