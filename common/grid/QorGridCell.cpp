@@ -16,12 +16,12 @@ UINT s_nNextTreeItemId = 4096;
 }
 
 CQorGridCell::CQorGridCell()
-    : m_nMasterX(-1), m_nMasterY(-1), m_crBackground(0x00FFFFFF), m_crText(0), m_crFrame(0),
+    : m_crBackground(0x00FFFFFF), m_crText(0), m_crFrame(0),
       m_nStyleCopy(QGS_NEWCELL), m_nStyleEx(0), m_nStyleEx2(0), m_nWidth(0), m_nHeight(0), m_nPosX(0),
       m_nPosY(0), m_nX(0), m_nY(0), m_nDisplayX(0), m_nDisplayY(0), m_pFont(nullptr),
       m_pTreeItem(nullptr), m_nFlags(QGF_NEWCELL),
-      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_nSortMode(0), m_TextExtent(20, 20), m_nCurSel(-1),
-      m_nMaxWidth(0), m_nMaxHeight(0), m_nAutoHeight(0), m_nStyle(QGS_NEWCELL), m_nWinId(0), m_nBitmapId(0), m_crSelection(0xFF000000), m_pBitmap(nullptr), m_pGrid(nullptr), m_nChain(-1)
+      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_TextExtent(20, 20),
+      m_nMaxWidth(0), m_nMaxHeight(0), m_nAutoHeight(0), m_nStyle(QGS_NEWCELL), m_nWinId(0), m_crSelection(0xFF000000), m_pGrid(nullptr)
 {
 }
 
@@ -52,7 +52,7 @@ CQorGridCell::~CQorGridCell()
     }
     delete I_Ext().edit;
     if (IsFlagSet(QGF_OWNBITMAP))
-        delete m_pBitmap;
+        delete I_Ext().bitmap;
     // Last: the controls above are gone before the record that names them.
     delete m_pExtra;
 }
@@ -298,16 +298,19 @@ void CQorGridCell::ClearAttrib()
 void CQorGridCell::SetCellBitmap(UINT id)
 {
     if (IsFlagSet(QGF_OWNBITMAP)) {
-        delete m_pBitmap;
+        delete I_Ext().bitmap;
         SetFlag(QGF_OWNBITMAP, false);
     }
-    m_pBitmap = nullptr;
-    m_nBitmapId = id;
+    // No record for a cell that has no bitmap and gets none.
+    if (m_pExtra || id != 0) {
+        I_Extra().bitmap = nullptr;
+        I_Extra().bitmapId = id;
+    }
     if (id != 0) {
         // From whichever module of the resource chain holds it; an id that
         // names no bitmap leaves an empty CBitmap, which paints nothing.
-        m_pBitmap = new CBitmap;
-        m_pBitmap->LoadBitmap(id);
+        I_Extra().bitmap = new CBitmap;
+        I_Ext().bitmap->LoadBitmap(id);
         SetFlag(QGF_OWNBITMAP, true);
     }
     SetFlag(QGF_CHANGED, true);
@@ -316,11 +319,13 @@ void CQorGridCell::SetCellBitmap(UINT id)
 void CQorGridCell::SetCellBitmap(CBitmap* bitmap)
 {
     if (IsFlagSet(QGF_OWNBITMAP)) {
-        delete m_pBitmap;
+        delete I_Ext().bitmap;
         SetFlag(QGF_OWNBITMAP, false);
     }
-    m_pBitmap = bitmap;
-    m_nBitmapId = 0;
+    if (m_pExtra || bitmap) {
+        I_Extra().bitmap = bitmap;
+        I_Extra().bitmapId = 0;
+    }
     SetFlag(QGF_CHANGED, true);
 }
 
@@ -408,7 +413,7 @@ void CQorGridCell::SetSortMode(int mode)
         mode = 2;
     else if (mode == 2)
         mode = 1;
-    m_nSortMode = mode;
+    I_Extra().sortMode = mode;
     SetFlag(QGF_CHANGED, true);
 }
 

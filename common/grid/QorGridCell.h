@@ -82,13 +82,14 @@ public:
     void SetCellBitmap(CBitmap* bitmap);
     // A literal number names a bitmap id, not a pointer.
     void SetCellBitmap(int id) { SetCellBitmap((UINT)id); }
-    UINT GetCellBitmap() const { return m_nBitmapId; }
-    CBitmap* GetBitmapPointer() const { return m_pBitmap; }
+    UINT GetCellBitmap() const { return m_pExtra ? m_pExtra->bitmapId : 0; }
+    CBitmap* GetBitmapPointer() const { return m_pExtra ? m_pExtra->bitmap : nullptr; }
     // Form grid: a picture that stays the caller's (NULL: none).
     void SetBitmapPointer(CBitmap* bitmap)
     {
         SetCellBitmap(0);
-        m_pBitmap = bitmap;
+        if (bitmap || m_pExtra)
+            I_Extra().bitmap = bitmap;
     }
     COLORREF SetCellTransColor(COLORREF colour);
     void SetCellFont(CFont* font);
@@ -142,16 +143,26 @@ public:
     // A connected cell takes the size of its merged range.
     void UpdateCellPos();
     // Stored index of the top-left cell of the merge covering this cell.
-    void SetMaster(int x, int y) { m_nMasterX = x; m_nMasterY = y; }
-    int GetMasterX() const { return m_nMasterX; }
-    int GetMasterY() const { return m_nMasterY; }
+    void SetMaster(int x, int y)
+    {
+        if (m_pExtra || x != -1 || y != -1) {
+            I_Extra().masterX = x;
+            I_Extra().masterY = y;
+        }
+    }
+    int GetMasterX() const { return m_pExtra ? m_pExtra->masterX : -1; }
+    int GetMasterY() const { return m_pExtra ? m_pExtra->masterY : -1; }
     // The line this cell's line is chained to; -1 none.
-    void SetChainTarget(int line) { m_nChain = line; }
-    int GetChainTarget() const { return m_nChain; }
+    void SetChainTarget(int line)
+    {
+        if (m_pExtra || line != -1)
+            I_Extra().chain = line;
+    }
+    int GetChainTarget() const { return m_pExtra ? m_pExtra->chain : -1; }
 
     void SetMaxCell(int cx, int cy) { m_TextExtent = CSize(cx, cy); }
     CSize GetTextExtent() const { return m_TextExtent; }
-    int GetMaxWidth() const { return m_pBitmap ? m_nMaxWidth : m_nMaxWidth + 10; }
+    int GetMaxWidth() const { return GetBitmapPointer() ? m_nMaxWidth : m_nMaxWidth + 10; }
     int GetMaxHeight() const { return m_nMaxHeight; }
     int GetAutoHeight() const { return m_nAutoHeight + 4; }
     CDC* GetCellDC() const { return m_pDrawDC; }
@@ -163,11 +174,11 @@ public:
     bool GetSortable() const { return IsFlagSet(QGF_SORTABLE); }
     // Only on a sortable cell; 1 and 2 are exchanged on the way in.
     void SetSortMode(int mode);
-    int GetSortMode() const { return m_nSortMode; }
+    int GetSortMode() const { return m_pExtra ? m_pExtra->sortMode : 0; }
     bool ValidTreeItem();
     void SetTreeItemID(UINT id);
     GRIDTREEITEM* GetTreeItemPointer() const { return m_pTreeItem; }
-    int GetCurSel() const { return m_nCurSel; }
+    int GetCurSel() const { return m_pExtra ? m_pExtra->curSel : -1; }
     // Below the number of lines, else -1 (a negative index is kept); the
     // cell is repainted unless the grid's update is locked.
     void SetCurSel(int selection);
@@ -430,6 +441,14 @@ protected:
         CDateTimeCtrl* dateTime = nullptr;
         HHOOK mouseHook = nullptr;
         CORNERMARKS* corners = nullptr;
+        CBitmap* bitmap = nullptr;
+        UINT bitmapId = 0;
+        // The stored index of the merge master; -1 none.
+        int masterX = -1, masterY = -1;
+        // The line this cell's line is chained to; -1 none.
+        int chain = -1;
+        int sortMode = 0;
+        int curSel = -1;
         UINT savedStyle = 0;
         UINT lastEditKey = 0;
         COLORREF transparent = 0x00FFFFFF;
@@ -447,7 +466,6 @@ protected:
     static const LOGFONTW* I_SharedFont(const LOGFONTW& font);
 
     // Fields side by side without gaps: a list holds many cells.
-    int m_nMasterX, m_nMasterY;
     COLORREF m_crBackground;
     COLORREF m_crText;
     COLORREF m_crFrame;
@@ -464,20 +482,15 @@ protected:
     CDC* m_pDrawDC;
     const LOGFONTW* m_pLogFont;
     UINT m_nFlags;
-    int m_nSortMode;
     CSize m_TextExtent;
-    int m_nCurSel;
     int m_nMaxWidth;
     int m_nMaxHeight;
     int m_nAutoHeight;
     UINT m_nStyle;
     UINT m_nWinId;
-    UINT m_nBitmapId;
     COLORREF m_crSelection;
     CELLEXTRA* m_pExtra = nullptr;
-    CBitmap* m_pBitmap;
     CQorGrid* m_pGrid;
-    int m_nChain;
 
     // Shared by every grid of the process (the user-interface thread only):
     // the cell whose in-place control is open, the open editor, its screen

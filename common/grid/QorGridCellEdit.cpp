@@ -456,7 +456,7 @@ void CQorGridCell::SelChangeCombo()
     if (!I_Ext().comboBox)
         return;
     SetFlag(QGF_CHANGED, true);
-    m_nCurSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
+    I_Extra().curSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
     s_bComboChanged = true;
     if (m_pGrid)
         m_pGrid->GridComboSelChange(m_nX, m_nY);
@@ -490,7 +490,7 @@ void CQorGridCell::OnComboBox()
         return;
     const bool changed = s_bComboChanged;
     if (changed)
-        m_nCurSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
+        I_Extra().curSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
     SetFlag(QGF_CHANGED, true);
     I_Repaint();
     if (changed && m_pGrid)
@@ -518,7 +518,7 @@ void CQorGridCell::NotifyTimeChange()
 
 void CQorGridCell::SetCurSel(int selection)
 {
-    m_nCurSel = selection >= (int)m_Text.GetSize() ? -1 : selection;
+    I_Extra().curSel = selection >= (int)m_Text.GetSize() ? -1 : selection;
     SetFlag(QGF_CHANGED, true);
     if (m_pGrid && !m_pGrid->GetLockUpdate())
         I_Repaint();
@@ -564,7 +564,7 @@ CWnd* CQorGridCell::SetFocus()
         combo->SetFont(I_Ext().editFont);
     for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
         combo->SendMessage(CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCWSTR)m_Text.GetAt(i));
-    combo->SendMessage(CB_SETCURSEL, (WPARAM)m_nCurSel);
+    combo->SendMessage(CB_SETCURSEL, (WPARAM)I_Ext().curSel);
     m_pGrid->SetComboCell(m_nX, m_nY);
     combo->SetFocus();
     I_InstallMouseHook();
@@ -607,7 +607,7 @@ void CQorGridCell::HideFocus()
 {
     if (I_Ext().comboBox) {
         if (I_Ext().comboBox->GetSafeHwnd())
-            m_nCurSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
+            I_Extra().curSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
         CloseComboBox();
     }
     if (I_Ext().edit)

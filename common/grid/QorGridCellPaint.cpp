@@ -293,10 +293,10 @@ void CQorGridCell::PrintCell(CDC* dc, int x, int y, double scale, bool plain)
 
     // The sort arrow of a title cell.
     if (scale == 1.0 && !(m_nStyleEx & QGSX_NOSORTARROW) && m_pGrid && m_pGrid->GetRows() > 1 && GetSortable() &&
-        m_nSortMode != 0) {
+        I_Ext().sortMode != 0) {
         const int w = m_nWidth, mid = m_nHeight / 2;
         POINT p[3];
-        if (m_nSortMode == 1) {
+        if (I_Ext().sortMode == 1) {
             p[0] = {x + w - 4, y + mid + 5};
             p[1] = {x + w - 14, y + mid + 5};
             p[2] = {x + w - 9, y + mid - 5};
@@ -368,7 +368,7 @@ void CQorGridCell::I_PaintText(CDC* dc, int x, int y, int W, int H, double scale
     int available = W - R - L;
     if (m_nStyle & QGS_ALIGN_LEFT)
         available -= m + 1;
-    if ((m_nStyleEx & QGSX_ENDELLIPSIS) && GetSortable() && m_nSortMode != 0 && m_pGrid && m_pGrid->GetRows() > 1)
+    if ((m_nStyleEx & QGSX_ENDELLIPSIS) && GetSortable() && I_Ext().sortMode != 0 && m_pGrid && m_pGrid->GetRows() > 1)
         available -= 19;
 
     if (m_nStyleEx & (QGSX_ROTATE90 | QGSX_ROTATE270)) {
@@ -456,13 +456,13 @@ void CQorGridCell::I_PaintText(CDC* dc, int x, int y, int W, int H, double scale
 void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double scale, int L, int T, int R, int B)
 {
     BITMAP info = {};
-    if (!m_pBitmap->GetBitmap(&info))
+    if (!I_Ext().bitmap->GetBitmap(&info))
         return;
     const int bw = info.bmWidth, bh = info.bmHeight;
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
-    CBitmap* old = memory.SelectObject(m_pBitmap);
+    CBitmap* old = memory.SelectObject(I_Ext().bitmap);
     const int oldStretch = scale != 1.0 ? dc->SetStretchBltMode(HALFTONE) : 0;
     if (m_nStyle & QGS_BITMAP_STRETCH) {
         const int mode = dc->SetStretchBltMode(HALFTONE);
@@ -498,7 +498,7 @@ void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double sca
     } else if (m_nStyleEx & QGSX_BITMAP_FIT) {
         memory.SelectObject(old);
         old = nullptr;
-        CDrawTools::DrawBitmapScaled(dc, CRect(x + L, y + T, x + W - R, y + H - B), m_pBitmap, m_crBackground, false,
+        CDrawTools::DrawBitmapScaled(dc, CRect(x + L, y + T, x + W - R, y + H - B), I_Ext().bitmap, m_crBackground, false,
                                      0);
     } else {
         const int sw = (int)(bw * scale), sh = (int)(bh * scale);
@@ -519,10 +519,10 @@ void CQorGridCell::I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale
     const int m3 = (int)(3 * scale);
     const CString first = m_Text.GetSize() > 0 ? m_Text.GetAt(0) : CString();
 
-    if ((m_nStyle & QGS_BITMAP) && m_pBitmap && m_pBitmap->GetSafeHandle()) {
+    if ((m_nStyle & QGS_BITMAP) && I_Ext().bitmap && I_Ext().bitmap->GetSafeHandle()) {
         I_PaintBitmap(dc, x, y, W, H, scale, L, T, R, B);
     } else if (m_nStyle & QGS_COMBO) {
-        const CString shown = m_nCurSel >= 0 && m_nCurSel < m_Text.GetSize() ? m_Text.GetAt(m_nCurSel) : CString();
+        const CString shown = I_Ext().curSel >= 0 && I_Ext().curSel < m_Text.GetSize() ? m_Text.GetAt(I_Ext().curSel) : CString();
         dc->TextOut(x + 4, y + 4, shown);
         const int W2 = (int)(m_nWidth * scale), H2 = (int)((m_nHeight > 24 ? 21 : m_nHeight) * scale);
         if (HTHEME theme = I_OpenTheme(L"ComboBox")) {

@@ -563,7 +563,7 @@ void CQorGridCell::HandleComboCell()
         combo->SendMessage(WM_SETFONT, (WPARAM)I_Ext().editFont->GetSafeHandle(), TRUE);
     for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
         combo->SendMessage(CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCWSTR)m_Text.GetAt(i));
-    combo->SendMessage(CB_SETCURSEL, (WPARAM)m_nCurSel);
+    combo->SendMessage(CB_SETCURSEL, (WPARAM)I_Ext().curSel);
     combo->SendMessage(CB_SETDROPPEDWIDTH, 100);
     if (LeftButtonDown())
         combo->SendMessage(CB_SHOWDROPDOWN, TRUE);
