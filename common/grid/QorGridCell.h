@@ -72,7 +72,13 @@ public:
     void SetAttrib(CString key, CString value);
     CString GetAttrib(CString key);
     void ClearAttrib();
-    void SetToolTip(CString text) { I_Extra().toolTip = text; }
+    // An empty text on a cell without the record makes none (a list sets
+    // or clears the tips of a whole column).
+    void SetToolTip(CString text)
+    {
+        if (m_pExtra || !text.IsEmpty())
+            I_Extra().toolTip = text;
+    }
     CString GetToolTip() const { return m_pExtra ? m_pExtra->toolTip : CString(); }
 
     // ---- bitmap, font, colours ----------------------------------------------
@@ -309,10 +315,19 @@ public:
     void SetCellButtonEnabled(bool enabled) { SetFlag(QGF_ENABLED, enabled); }
     bool GetCellButtonEnabled() const { return IsFlagSet(QGF_ENABLED); }
     // The format of a date cell's text; empty: "YYYY/DD/MM hh:mm".
-    void SetDateTimeFormat(CString format) { I_Extra().dateTimeFormat = format; SetFlag(QGF_CHANGED, true); }
+    void SetDateTimeFormat(CString format)
+    {
+        if (m_pExtra || !format.IsEmpty())
+            I_Extra().dateTimeFormat = format;
+        SetFlag(QGF_CHANGED, true);
+    }
     CDateTimeCtrl* GetDateTimePointer() const { return m_pExtra ? m_pExtra->dateTime : nullptr; }
     // The allowed values of an edit cell, checked with QGSX_RANGECHECK.
-    void SetRange(CString range) { I_Extra().range = range; }
+    void SetRange(CString range)
+    {
+        if (m_pExtra || !range.IsEmpty())
+            I_Extra().range = range;
+    }
     CString GetRange() const { return m_pExtra ? m_pExtra->range : CString(); }
     // Whether the last click on the date cell lay on its drop-down button.
     bool GetDropDownHit() const { return m_pExtra && m_pExtra->dropDownHit; }

@@ -11,11 +11,13 @@ using gridtest::Reference;
 
 namespace {
 
-// Reads the attribute store's value list.
+// Reads the attribute store's value list and whether the cell made its
+// record of rare data.
 class ProbeCell : public CQorGridCell
 {
 public:
     INT_PTR ValueCount() const { return m_pExtra ? m_pExtra->attribValues.GetSize() : 0; }
+    bool HasRecord() const { return m_pExtra != nullptr; }
 };
 
 // A grid with one cell (row 0, line 0) of the given size.
@@ -56,6 +58,32 @@ TEST(QorGridCell, NewCellFields)
     EXPECT_EQ((COLORREF)0x00FFFFFF, cell.SetCellTransColor(0x00FF00FF));
     EXPECT_EQ((COLORREF)0x00FF00FF, cell.SetCellTransColor(0));
     EXPECT_FALSE(cell.HasFontDescription());
+}
+
+// A list clears the tips, ranges or bitmaps of whole columns: clearing what
+// a cell never had must not give each cell a record of its own.
+TEST(QorGridCell, ClearingWhatACellNeverHadMakesNoRecord)
+{
+    ProbeCell cell;
+    cell.SetToolTip(L"");
+    cell.SetRange(L"");
+    cell.SetDateTimeFormat(L"");
+    cell.SetCellBitmap(0);
+    cell.SetCellBitmap((CBitmap*)nullptr);
+    cell.SetMaster(-1, -1);
+    cell.SetChainTarget(-1);
+    cell.ClearAttrib();
+    EXPECT_FALSE(cell.HasRecord());
+    EXPECT_EQ(-1, cell.GetMasterX());
+    EXPECT_EQ(-1, cell.GetChainTarget());
+    EXPECT_EQ(-1, cell.GetCurSel());
+    cell.SetToolTip(L"Öldruck");
+    cell.SetChainTarget(3);
+    EXPECT_TRUE(cell.HasRecord());
+    EXPECT_EQ(CString(L"Öldruck"), cell.GetToolTip());
+    EXPECT_EQ(3, cell.GetChainTarget());
+    cell.SetToolTip(L"");
+    EXPECT_EQ(CString(), cell.GetToolTip());
 }
 
 TEST(QorGridCell, AttributesKeepOneValuePerKey)
