@@ -2,11 +2,15 @@
 // full redraw, at 10,000 and 100,000 lines; sort and redraw should stay well
 // under a second at 100,000 lines, and grow about ten times with ten times
 // the lines. Also checks that after the sort every line is shown once.
-// Then a grid of 100,000 cells (10 columns of 10,000 lines), each with a
-// text, in the standard list look, filled and shown in a window on the
-// screen: from the first cell to the painted window, within a second.
+// First (while the process's heap is fresh, as when a user opens a list) a
+// grid of 100,000 cells (10 columns of 10,000 lines), each with a text, in
+// the standard list look, filled and shown in a window on the screen: from
+// the first cell to the painted window, within a second. The memory the
+// process took for it is printed beside: on a busy machine, touching fresh
+// memory is much of the time.
 #include "QorGrid.h"
 #include "BenchClock.h"
+#include <psapi.h>
 #include <stdio.h>
 #include <vector>
 
@@ -15,6 +19,16 @@ namespace {
 using bench::Now;
 
 void Report(const char* step, int n, double ms) { printf("%-36s %8d %10.2f ms\n", step, n, ms); }
+
+// The process's working set in MB.
+double WorkingSetMB()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return 0.0;
+    return (double)counters.WorkingSetSize / (1024.0 * 1024.0);
+}
 
 // Fills a grid of cols x lines cells in the standard list look and shows it;
 // true when it was filled and shown within the limit.
@@ -28,6 +42,7 @@ bool FillAndShow(int cols, int lines, double limitMs)
     CQorGrid grid;
     if (!grid.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 780, 560), &parent, 4712))
         return false;
+    const double memory = WorkingSetMB();
     const double t0 = Now();
     grid.LockUpdate(true);
     grid.CreateTable(cols, lines);
@@ -51,6 +66,7 @@ bool FillAndShow(int cols, int lines, double limitMs)
     Report("list grid: SetCellText of every cell", cells, filled - t0);
     Report("list grid: list look, Redraw, paint", cells, shown - filled);
     Report("list grid: filled and shown", cells, shown - t0);
+    printf("%-36s %8d %7.1f MB\n", "list grid: working set grown by", cells, WorkingSetMB() - memory);
     const bool ok = shown - t0 < limitMs;
     printf("%-36s %8d %10s\n", "filled and shown within 1 s", cells, ok ? "yes" : "NO");
     grid.DestroyWindow();
@@ -63,7 +79,7 @@ bool FillAndShow(int cols, int lines, double limitMs)
 int main()
 {
     printf("%-36s %8s %10s\n", "step", "lines", "time");
-    bool ok = true;
+    bool ok = FillAndShow(10, 10000, 1000.0);
     for (int n : {10000, 100000}) {
         CWnd parent;
         if (!parent.CreateEx(0, nullptr, L"Gitter", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr))
@@ -115,6 +131,5 @@ int main()
         grid.DestroyWindow();
         parent.DestroyWindow();
     }
-    ok = FillAndShow(10, 10000, 1000.0) && ok;
     return ok ? 0 : 1;
 }

@@ -156,6 +156,8 @@ CFont* CQorGrid::I_SelectMeasureFont(CDC* dc, const LOGFONTW& description, int* 
         m_pMeasureFont = font;
         m_MeasureDescription = description;
         m_nMeasureLineHeight = -1;
+        m_MeasureWidths.clear();
+        m_nMeasureTextHeight = -1;
     }
     const bool cellDC = dc == m_pCellDC;
     if (::GetCurrentObject(hdc, OBJ_FONT) != m_pMeasureFont->GetSafeHandle()) {
@@ -175,6 +177,40 @@ CFont* CQorGrid::I_SelectMeasureFont(CDC* dc, const LOGFONTW& description, int* 
         *lineHeight = m_nMeasureLineHeight;
     }
     return m_pMeasureFont;
+}
+
+CSize CQorGrid::I_MeasureLine(CDC* dc, const CString& text)
+{
+    const int length = text.GetLength();
+    if (dc != m_pCellDC || !m_pMeasureFont || length == 0)
+        return dc->GetTextExtent(text);
+    HDC hdc = dc->GetSafeHdc();
+    const wchar_t* characters = text.GetString();
+    if (m_nMeasureTextHeight < 0) {
+        TEXTMETRICW metrics = {};
+        if (!::GetTextMetricsW(hdc, &metrics))
+            return dc->GetTextExtent(text);
+        m_nMeasureTextHeight = metrics.tmHeight;
+    }
+    if (m_MeasureWidths.empty())
+        m_MeasureWidths.resize(256);
+    int width = 0;
+    for (int i = 0; i < length; ++i) {
+        const wchar_t c = characters[i];
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return dc->GetTextExtent(text);
+        std::vector<int>& page = m_MeasureWidths[c >> 8];
+        if (page.empty()) {
+            const UINT first = c & 0xFF00;
+            page.resize(256);
+            if (!::GetCharWidth32W(hdc, first, first + 255, page.data())) {
+                page.clear();
+                return dc->GetTextExtent(text);
+            }
+        }
+        width += page[c & 0xFF];
+    }
+    return CSize(width, m_nMeasureTextHeight);
 }
 
 CDC* CQorGrid::GetDrawDC(int cx, int cy)

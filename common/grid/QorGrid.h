@@ -309,6 +309,13 @@ public:
     // to put back: *previous is that font, else null. Null when the font
     // cannot be made.
     CFont* I_SelectMeasureFont(CDC* dc, const LOGFONTW& description, int* lineHeight, HGDIOBJ* previous);
+    // The extent of one line of text in dc, in which I_SelectMeasureFont
+    // has just selected the measuring font. In the cell DC the widths of the
+    // font's characters are read once, 256 at a time, and added up (what
+    // GetTextExtentPoint32 does for text without kerning), instead of one
+    // call into GDI per line; an empty line, a surrogate pair and any other
+    // DC take GetTextExtent.
+    CSize I_MeasureLine(CDC* dc, const CString& text);
     // The cell drawing size; the next Redraw makes the DC's bitmap this size.
     void SetMaxCellDCSize(int width, int height) { m_CellDCSize = CSize(width, height); }
     CSize GetCellDCBitmapSize() const { return m_CellDCBitmapSize; }
@@ -1027,6 +1034,10 @@ protected:
     CFont* m_pMeasureFont;
     LOGFONTW m_MeasureDescription;
     int m_nMeasureLineHeight;
+    // The measuring font's character widths by pages of 256 characters
+    // (an empty page is not read yet) and its text height (-1 not read).
+    std::vector<std::vector<int>> m_MeasureWidths;
+    int m_nMeasureTextHeight = -1;
     HGDIOBJ m_hCellDCFont;
 
     int m_nCreationWidth;

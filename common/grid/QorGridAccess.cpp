@@ -5,6 +5,7 @@
 // repaints: the cell is marked changed and the caller ends with Redraw.
 #include "QorGrid.h"
 #include "StringHelper.h"
+#include <utility>
 
 namespace {
 // The reserved attribute of the cell data pointer.
@@ -215,7 +216,7 @@ void CQorGrid::AddCellText(int x, int y, CString line)
     CQorGridCell* cell = GetCellPointer(x, y);
     if (!cell || (cell->GetStyle() & QGS_READONLY))
         return;
-    cell->AddCellText(line);
+    cell->AddCellText(std::move(line));
     I_AfterTextChange(cell, y);
 }
 
@@ -224,7 +225,7 @@ void CQorGrid::AddCellTextQ(int x, int y, CString line)
     CQorGridCell* cell = I_CellQ(x, y);
     if (!cell || (cell->GetStyle() & QGS_READONLY))
         return;
-    cell->AddCellText(line);
+    cell->AddCellText(std::move(line));
     I_AfterTextChange(cell, y);
 }
 
@@ -249,6 +250,12 @@ CStringArray* CQorGrid::GetCellText(int x, int y)
 void CQorGrid::SetCellText(int x, int y, CString text)
 {
     ClearCellText(x, y);
+    // One line, the usual case, goes in as it is.
+    if (text.Find(L'\n') < 0 && text.Find(L'\r') < 0) {
+        if (!text.IsEmpty())
+            AddCellText(x, y, std::move(text));
+        return;
+    }
     text.Remove(L'\r');
     int start = 0;
     while (start < text.GetLength()) {

@@ -2,6 +2,8 @@
 #include "QorGrid.h"
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 CQorGridCell* CQorGridCell::s_pActiveCell = nullptr;
 CQorGridEdit* CQorGridCell::s_pOpenEdit = nullptr;
@@ -14,54 +16,55 @@ UINT s_nNextTreeItemId = 4096;
 }
 
 CQorGridCell::CQorGridCell()
-    : m_nMasterX(-1), m_nMasterY(-1), m_crBackground(0x00FFFFFF), m_crText(0), m_crFrame(0),
+    : m_crBackground(0x00FFFFFF), m_crText(0), m_crFrame(0),
       m_nStyleCopy(QGS_NEWCELL), m_nStyleEx(0), m_nStyleEx2(0), m_nWidth(0), m_nHeight(0), m_nPosX(0),
-      m_nPosY(0), m_nX(0), m_nY(0), m_nDisplayX(0), m_nDisplayY(0), m_pFont(nullptr), m_pButton(nullptr),
-      m_pTreeItem(nullptr), m_hMouseHook(nullptr), m_pEditFont(nullptr), m_nFlags(QGF_NEWCELL),
-      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_nSortMode(0), m_TextExtent(20, 20), m_nCurSel(-1),
-      m_nMaxWidth(0), m_nMaxHeight(0), m_nAutoHeight(0), m_nStyle(QGS_NEWCELL), m_nWinId(0), m_nBitmapId(0),
-      m_nSavedStyle(0), m_nLastEditKey(0), m_crSelection(0xFF000000), m_crTransparent(0x00FFFFFF),
-      m_pCorners(nullptr), m_AttribKeys(10), m_pBitmap(nullptr), m_pGrid(nullptr), m_pCheckBox(nullptr),
-      m_pListBox(nullptr), m_pComboBox(nullptr), m_pEdit(nullptr), m_pDateTime(nullptr), m_nChain(-1)
+      m_nPosY(0), m_nX(0), m_nY(0), m_nDisplayX(0), m_nDisplayY(0), m_pFont(nullptr),
+      m_pTreeItem(nullptr), m_nFlags(QGF_NEWCELL),
+      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_TextExtent(20, 20),
+      m_nMaxWidth(0), m_nMaxHeight(0), m_nAutoHeight(0), m_nStyle(QGS_NEWCELL), m_nWinId(0), m_crSelection(0xFF000000), m_pGrid(nullptr)
 {
 }
 
 CQorGridCell::~CQorGridCell()
 {
-    delete m_pCorners;
+    delete I_Ext().corners;
     delete m_pTreeItem;
-    delete m_pLogFont;
-    if (m_hMouseHook) {
+    if (I_Ext().mouseHook) {
         s_pOpenEdit = nullptr;
-        ::UnhookWindowsHookEx(m_hMouseHook);
-        m_hMouseHook = nullptr;
+        ::UnhookWindowsHookEx(I_Ext().mouseHook);
+        m_pExtra->mouseHook = nullptr;
         s_pActiveCell = nullptr;
     } else if (s_pActiveCell == this) {
         s_pActiveCell = nullptr;
     }
-    delete m_pEditFont;
-    delete m_pDateTime;
-    delete m_pComboBox;
-    delete m_pListBox;
-    delete m_pListFont;
-    delete m_pCheckBox;
-    delete m_pButton;
-    if (m_pEdit) {
+    delete I_Ext().editFont;
+    delete I_Ext().dateTime;
+    delete I_Ext().comboBox;
+    delete I_Ext().listBox;
+    delete I_Ext().listFont;
+    delete I_Ext().checkBox;
+    delete I_Ext().button;
+    if (I_Ext().edit) {
         // The editor must not call back into a cell that is going away.
-        if (s_pOpenEdit == m_pEdit)
+        if (s_pOpenEdit == I_Ext().edit)
             s_pOpenEdit = nullptr;
-        m_pEdit->SetParentCell(nullptr);
+        I_Ext().edit->SetParentCell(nullptr);
     }
-    delete m_pEdit;
+    delete I_Ext().edit;
     if (IsFlagSet(QGF_OWNBITMAP))
-        delete m_pBitmap;
+        delete I_Ext().bitmap;
+    // Last: the controls above are gone before the record that names them.
+    delete m_pExtra;
 }
 
 // ---- text -------------------------------------------------------------------
 
 void CQorGridCell::AddCellText(CString line)
 {
-    m_Text.Add(line);
+    // Moved in: no copy of the text per line.
+    const INT_PTR n = m_Text.GetSize();
+    m_Text.SetSize(n + 1);
+    m_Text[n] = std::move(line);
     SetFlag(QGF_CHANGED, true);
 }
 
@@ -102,6 +105,7 @@ void CQorGridCell::SetCellText()
     HGDIOBJ previous = nullptr;
     CFont* old = nullptr;
     CFont* font = m_pLogFont ? m_pGrid->I_SelectMeasureFont(dc, *m_pLogFont, &lineHeight, &previous) : nullptr;
+    const bool measureFont = font != nullptr;
     if (!font) {
         font = m_pFont;
         old = font ? dc->SelectObject(font) : nullptr;
@@ -111,7 +115,7 @@ void CQorGridCell::SetCellText()
     m_nMaxHeight = product ? product + 5 : 15;
     int widest = 0, sum = 0, broken = 0;
     for (INT_PTR i = 0; i < m_Text.GetSize(); ++i) {
-        CSize size = dc->GetTextExtent(m_Text.GetAt(i));
+        CSize size = measureFont ? m_pGrid->I_MeasureLine(dc, m_Text.GetAt(i)) : dc->GetTextExtent(m_Text.GetAt(i));
         widest = std::max(widest, (int)size.cx);
         if (!breaks) {
             // Unbroken, the lines measure the same again.
@@ -223,8 +227,8 @@ void CQorGridCell::ProcessText()
 void CQorGridCell::ClearCellText()
 {
     m_Text.RemoveAll();
-    if (m_pEdit && m_pEdit->GetSafeHwnd())
-        m_pEdit->SetWindowText(L"");
+    if (I_Ext().edit && I_Ext().edit->GetSafeHwnd())
+        I_Ext().edit->SetWindowText(L"");
     SetFlag(QGF_CHANGED, true);
 }
 
@@ -247,30 +251,46 @@ void CQorGridCell::Refresh()
 
 // ---- attributes -------------------------------------------------------------
 
+CQorGridCell::CELLEXTRA& CQorGridCell::I_Extra()
+{
+    if (!m_pExtra)
+        m_pExtra = new CELLEXTRA;
+    return *m_pExtra;
+}
+
+const CQorGridCell::CELLEXTRA& CQorGridCell::I_Ext() const
+{
+    static const CELLEXTRA none;
+    return m_pExtra ? *m_pExtra : none;
+}
+
 void CQorGridCell::SetAttrib(CString key, CString value)
 {
+    CELLEXTRA& extra = I_Extra();
     CString index;
-    if (!m_AttribKeys.Lookup(key, index)) {
-        index.Format(L"%d", (int)m_AttribValues.GetSize());
-        m_AttribKeys.SetAt(key, index);
-        m_AttribValues.Add(value);
+    if (!extra.attribKeys.Lookup(key, index)) {
+        index.Format(L"%d", (int)extra.attribValues.GetSize());
+        extra.attribKeys.SetAt(key, index);
+        extra.attribValues.Add(value);
         return;
     }
-    m_AttribValues.SetAt(_wtoi(index), value);
+    extra.attribValues.SetAt(_wtoi(index), value);
 }
 
 CString CQorGridCell::GetAttrib(CString key)
 {
     CString index;
-    if (!m_AttribKeys.Lookup(key, index))
+    if (!m_pExtra || !m_pExtra->attribKeys.Lookup(key, index))
         return CString();
-    return m_AttribValues.GetAt(_wtoi(index));
+    return m_pExtra->attribValues.GetAt(_wtoi(index));
 }
 
 void CQorGridCell::ClearAttrib()
 {
-    m_AttribValues.RemoveAll();
-    m_AttribKeys.RemoveAll();
+    if (!m_pExtra)
+        return;
+    m_pExtra->attribValues.RemoveAll();
+    m_pExtra->attribKeys.RemoveAll();
 }
 
 // ---- bitmap, font -----------------------------------------------------------
@@ -278,16 +298,19 @@ void CQorGridCell::ClearAttrib()
 void CQorGridCell::SetCellBitmap(UINT id)
 {
     if (IsFlagSet(QGF_OWNBITMAP)) {
-        delete m_pBitmap;
+        delete I_Ext().bitmap;
         SetFlag(QGF_OWNBITMAP, false);
     }
-    m_pBitmap = nullptr;
-    m_nBitmapId = id;
+    // No record for a cell that has no bitmap and gets none.
+    if (m_pExtra || id != 0) {
+        I_Extra().bitmap = nullptr;
+        I_Extra().bitmapId = id;
+    }
     if (id != 0) {
         // From whichever module of the resource chain holds it; an id that
         // names no bitmap leaves an empty CBitmap, which paints nothing.
-        m_pBitmap = new CBitmap;
-        m_pBitmap->LoadBitmap(id);
+        I_Extra().bitmap = new CBitmap;
+        I_Ext().bitmap->LoadBitmap(id);
         SetFlag(QGF_OWNBITMAP, true);
     }
     SetFlag(QGF_CHANGED, true);
@@ -296,18 +319,20 @@ void CQorGridCell::SetCellBitmap(UINT id)
 void CQorGridCell::SetCellBitmap(CBitmap* bitmap)
 {
     if (IsFlagSet(QGF_OWNBITMAP)) {
-        delete m_pBitmap;
+        delete I_Ext().bitmap;
         SetFlag(QGF_OWNBITMAP, false);
     }
-    m_pBitmap = bitmap;
-    m_nBitmapId = 0;
+    if (m_pExtra || bitmap) {
+        I_Extra().bitmap = bitmap;
+        I_Extra().bitmapId = 0;
+    }
     SetFlag(QGF_CHANGED, true);
 }
 
 COLORREF CQorGridCell::SetCellTransColor(COLORREF colour)
 {
-    COLORREF previous = m_crTransparent;
-    m_crTransparent = colour;
+    COLORREF previous = I_Ext().transparent;
+    I_Extra().transparent = colour;
     return previous;
 }
 
@@ -321,10 +346,31 @@ void CQorGridCell::SetCellFont(CFont* font)
 
 void CQorGridCell::SetCellFont(const LOGFONTW& font)
 {
-    if (!m_pLogFont)
-        m_pLogFont = new LOGFONTW;
-    *m_pLogFont = font;
+    m_pLogFont = I_SharedFont(font);
     SetFlag(QGF_CHANGED, true);
+}
+
+const LOGFONTW* CQorGridCell::I_SharedFont(const LOGFONTW& font)
+{
+    // The face name counts up to its end: what follows it is left over from
+    // whoever filled the record and would only make equal fonts differ.
+    LOGFONTW key = font;
+    const size_t faceLength = wcsnlen(key.lfFaceName, LF_FACESIZE);
+    std::fill(key.lfFaceName + faceLength, key.lfFaceName + LF_FACESIZE, L'\0');
+    struct Less
+    {
+        bool operator()(const LOGFONTW& a, const LOGFONTW& b) const { return memcmp(&a, &b, sizeof(LOGFONTW)) < 0; }
+    };
+    // Grids may be filled on more than one thread.
+    static std::mutex lock;
+    // Never freed: a cell may outlive the module's static objects.
+    static std::set<LOGFONTW, Less>* fonts = new std::set<LOGFONTW, Less>;
+    static const LOGFONTW* last = nullptr;
+    std::lock_guard<std::mutex> guard(lock);
+    if (last && memcmp(last, &key, sizeof(LOGFONTW)) == 0)
+        return last;
+    last = &*fonts->insert(key).first;
+    return last;
 }
 
 // A cell that no line initialised has no description: an empty one then.
@@ -367,7 +413,7 @@ void CQorGridCell::SetSortMode(int mode)
         mode = 2;
     else if (mode == 2)
         mode = 1;
-    m_nSortMode = mode;
+    I_Extra().sortMode = mode;
     SetFlag(QGF_CHANGED, true);
 }
 
@@ -392,15 +438,15 @@ void CQorGridCell::SetTreeItemID(UINT id)
 
 int CQorGridCell::GetLastSel()
 {
-    if (m_pListBox)
-        return (int)m_pListBox->SendMessage(LB_GETCURSEL);
-    if (m_pComboBox)
-        return (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+    if (I_Ext().listBox)
+        return (int)I_Ext().listBox->SendMessage(LB_GETCURSEL);
+    if (I_Ext().comboBox)
+        return (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
     return -1;
 }
 
 void CQorGridCell::CornerConfig()
 {
-    if (!m_pCorners)
-        m_pCorners = new CORNERMARKS{0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000, 5};
+    if (!I_Ext().corners)
+        I_Extra().corners = new CORNERMARKS{0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000, 5};
 }

@@ -72,8 +72,14 @@ public:
     void SetAttrib(CString key, CString value);
     CString GetAttrib(CString key);
     void ClearAttrib();
-    void SetToolTip(CString text) { m_strToolTip = text; }
-    CString GetToolTip() const { return m_strToolTip; }
+    // An empty text on a cell without the record makes none (a list sets
+    // or clears the tips of a whole column).
+    void SetToolTip(CString text)
+    {
+        if (m_pExtra || !text.IsEmpty())
+            I_Extra().toolTip = text;
+    }
+    CString GetToolTip() const { return m_pExtra ? m_pExtra->toolTip : CString(); }
 
     // ---- bitmap, font, colours ----------------------------------------------
     void SetCellBitmap(UINT id);
@@ -82,13 +88,14 @@ public:
     void SetCellBitmap(CBitmap* bitmap);
     // A literal number names a bitmap id, not a pointer.
     void SetCellBitmap(int id) { SetCellBitmap((UINT)id); }
-    UINT GetCellBitmap() const { return m_nBitmapId; }
-    CBitmap* GetBitmapPointer() const { return m_pBitmap; }
+    UINT GetCellBitmap() const { return m_pExtra ? m_pExtra->bitmapId : 0; }
+    CBitmap* GetBitmapPointer() const { return m_pExtra ? m_pExtra->bitmap : nullptr; }
     // Form grid: a picture that stays the caller's (NULL: none).
     void SetBitmapPointer(CBitmap* bitmap)
     {
         SetCellBitmap(0);
-        m_pBitmap = bitmap;
+        if (bitmap || m_pExtra)
+            I_Extra().bitmap = bitmap;
     }
     COLORREF SetCellTransColor(COLORREF colour);
     void SetCellFont(CFont* font);
@@ -113,7 +120,7 @@ public:
     ULONGLONG GetStyleEx() const { return m_nStyleEx; }
     void SetStyleEx2(ULONGLONG style) { m_nStyleEx2 = style; SetFlag(QGF_CHANGED, true); }
     ULONGLONG GetStyleEx2() const { return m_nStyleEx2; }
-    CString GetDateTimeFormat() const { return m_strDateTimeFormat; }
+    CString GetDateTimeFormat() const { return m_pExtra ? m_pExtra->dateTimeFormat : CString(); }
 
     // ---- indexes, positions, sizes ------------------------------------------
     void SetParent(CQorGrid* grid) { m_pGrid = grid; }
@@ -142,16 +149,26 @@ public:
     // A connected cell takes the size of its merged range.
     void UpdateCellPos();
     // Stored index of the top-left cell of the merge covering this cell.
-    void SetMaster(int x, int y) { m_nMasterX = x; m_nMasterY = y; }
-    int GetMasterX() const { return m_nMasterX; }
-    int GetMasterY() const { return m_nMasterY; }
+    void SetMaster(int x, int y)
+    {
+        if (m_pExtra || x != -1 || y != -1) {
+            I_Extra().masterX = x;
+            I_Extra().masterY = y;
+        }
+    }
+    int GetMasterX() const { return m_pExtra ? m_pExtra->masterX : -1; }
+    int GetMasterY() const { return m_pExtra ? m_pExtra->masterY : -1; }
     // The line this cell's line is chained to; -1 none.
-    void SetChainTarget(int line) { m_nChain = line; }
-    int GetChainTarget() const { return m_nChain; }
+    void SetChainTarget(int line)
+    {
+        if (m_pExtra || line != -1)
+            I_Extra().chain = line;
+    }
+    int GetChainTarget() const { return m_pExtra ? m_pExtra->chain : -1; }
 
     void SetMaxCell(int cx, int cy) { m_TextExtent = CSize(cx, cy); }
     CSize GetTextExtent() const { return m_TextExtent; }
-    int GetMaxWidth() const { return m_pBitmap ? m_nMaxWidth : m_nMaxWidth + 10; }
+    int GetMaxWidth() const { return GetBitmapPointer() ? m_nMaxWidth : m_nMaxWidth + 10; }
     int GetMaxHeight() const { return m_nMaxHeight; }
     int GetAutoHeight() const { return m_nAutoHeight + 4; }
     CDC* GetCellDC() const { return m_pDrawDC; }
@@ -163,21 +180,21 @@ public:
     bool GetSortable() const { return IsFlagSet(QGF_SORTABLE); }
     // Only on a sortable cell; 1 and 2 are exchanged on the way in.
     void SetSortMode(int mode);
-    int GetSortMode() const { return m_nSortMode; }
+    int GetSortMode() const { return m_pExtra ? m_pExtra->sortMode : 0; }
     bool ValidTreeItem();
     void SetTreeItemID(UINT id);
     GRIDTREEITEM* GetTreeItemPointer() const { return m_pTreeItem; }
-    int GetCurSel() const { return m_nCurSel; }
+    int GetCurSel() const { return m_pExtra ? m_pExtra->curSel : -1; }
     // Below the number of lines, else -1 (a negative index is kept); the
     // cell is repainted unless the grid's update is locked.
     void SetCurSel(int selection);
     int GetLastSel();
-    CGridListBox* GetLBPointer() const { return m_pListBox; }
-    CComboBox* GetCBPointer() const { return m_pComboBox; }
-    CButton* GetCheckPointer() const { return m_pCheckBox; }
-    CButton* GetButtonPointer() const { return m_pButton; }
-    CQorGridEdit* GetEditPointer() const { return m_pEdit; }
-    CORNERMARKS* GetCornerMarks() const { return m_pCorners; }
+    CGridListBox* GetLBPointer() const { return m_pExtra ? m_pExtra->listBox : nullptr; }
+    CComboBox* GetCBPointer() const { return m_pExtra ? m_pExtra->comboBox : nullptr; }
+    CButton* GetCheckPointer() const { return m_pExtra ? m_pExtra->checkBox : nullptr; }
+    CButton* GetButtonPointer() const { return m_pExtra ? m_pExtra->button : nullptr; }
+    CQorGridEdit* GetEditPointer() const { return m_pExtra ? m_pExtra->edit : nullptr; }
+    CORNERMARKS* GetCornerMarks() const { return m_pExtra ? m_pExtra->corners : nullptr; }
 
     // ---- focus and the in-place editor --------------------------------------
     // The cell whose in-place editor is open in this process, or NULL.
@@ -206,7 +223,7 @@ public:
     // An arrow key in the editor: remembered; with the cell's notify bit of
     // that direction the grid moves the edit on (CQorGrid::EditNotify).
     void EditNotify(UINT key);
-    UINT GetLastEditKey() const { return m_nLastEditKey; }
+    UINT GetLastEditKey() const { return m_pExtra ? m_pExtra->lastEditKey : 0; }
     // Each text change of the editor: the grid's GridCellEditInProgress hook.
     void NotifyEditChange();
     // The editor is open, its suggestions are on and it has a list.
@@ -218,7 +235,7 @@ public:
     void CloseComboBox();
     // The cell's drop-down list, made and shown by the caller (the combo
     // cell's opening); the cell owns it from here on.
-    void AttachComboBox(CComboBox* combo) { m_pComboBox = combo; }
+    void AttachComboBox(CComboBox* combo) { I_Extra().comboBox = combo; }
     // Marks the cell focused and makes it the grid's current cell.
     CWnd* SetFocus();
     void HideFocus();
@@ -298,13 +315,22 @@ public:
     void SetCellButtonEnabled(bool enabled) { SetFlag(QGF_ENABLED, enabled); }
     bool GetCellButtonEnabled() const { return IsFlagSet(QGF_ENABLED); }
     // The format of a date cell's text; empty: "YYYY/DD/MM hh:mm".
-    void SetDateTimeFormat(CString format) { m_strDateTimeFormat = format; SetFlag(QGF_CHANGED, true); }
-    CDateTimeCtrl* GetDateTimePointer() const { return m_pDateTime; }
+    void SetDateTimeFormat(CString format)
+    {
+        if (m_pExtra || !format.IsEmpty())
+            I_Extra().dateTimeFormat = format;
+        SetFlag(QGF_CHANGED, true);
+    }
+    CDateTimeCtrl* GetDateTimePointer() const { return m_pExtra ? m_pExtra->dateTime : nullptr; }
     // The allowed values of an edit cell, checked with QGSX_RANGECHECK.
-    void SetRange(CString range) { m_strRange = range; }
-    CString GetRange() const { return m_strRange; }
+    void SetRange(CString range)
+    {
+        if (m_pExtra || !range.IsEmpty())
+            I_Extra().range = range;
+    }
+    CString GetRange() const { return m_pExtra ? m_pExtra->range : CString(); }
     // Whether the last click on the date cell lay on its drop-down button.
-    bool GetDropDownHit() const { return m_bDropDownHit; }
+    bool GetDropDownHit() const { return m_pExtra && m_pExtra->dropDownHit; }
     // Takes the picker's date into the cell as its only line and closes
     // the picker; false when this cell's picker is not the open control.
     bool CloseDateTimeCell();
@@ -328,7 +354,7 @@ public:
     void DeclareRoot() { SetTreeItemID((UINT)-1); }
     int GetLevel();
     // The left edge of the tree check box as last painted.
-    int GetTreeCheckLeft() const { return m_nCheckLeft; }
+    int GetTreeCheckLeft() const { return m_pExtra ? m_pExtra->checkLeft : 0; }
 
     // ---- painting -----------------------------------------------------------
     // Paints the cell with its top-left corner at (x, y) into dc; every size
@@ -407,14 +433,59 @@ protected:
     // The visual style class on the grid's drawing window; NULL when off.
     HTHEME I_OpenTheme(const wchar_t* classes) const;
 
-    // Fields in the order of the cell's record.
-    int m_nMasterX, m_nMasterY;
-    CString m_strDateTimeFormat;
+    // What few cells have: texts, the attribute store, the in-place controls
+    // and the corner marks, made on first use so that a plain cell stays
+    // small (a list of 100,000 cells is 100,000 cell records). The cell owns
+    // every control and font in it.
+    struct CELLEXTRA
+    {
+        CString dateTimeFormat;
+        CString range;
+        CString toolTip;
+        // The editor's text as last accepted by the number filter.
+        CString editBefore;
+        CMapStringToString attribKeys{10};
+        CStringArray attribValues;
+        CButton* button = nullptr;
+        CButton* checkBox = nullptr;
+        CGridListBox* listBox = nullptr;
+        CFont* listFont = nullptr;
+        CComboBox* comboBox = nullptr;
+        CQorGridEdit* edit = nullptr;
+        CFont* editFont = nullptr;
+        CDateTimeCtrl* dateTime = nullptr;
+        HHOOK mouseHook = nullptr;
+        CORNERMARKS* corners = nullptr;
+        CBitmap* bitmap = nullptr;
+        UINT bitmapId = 0;
+        // The stored index of the merge master; -1 none.
+        int masterX = -1, masterY = -1;
+        // The line this cell's line is chained to; -1 none.
+        int chain = -1;
+        int sortMode = 0;
+        int curSel = -1;
+        UINT savedStyle = 0;
+        UINT lastEditKey = 0;
+        COLORREF transparent = 0x00FFFFFF;
+        int checkLeft = 0;
+        bool dropDownHit = false;
+        bool inEditChange = false;
+    };
+    // For writing: makes the record when the cell has none.
+    CELLEXTRA& I_Extra();
+    // For reading: an empty record when the cell has none.
+    const CELLEXTRA& I_Ext() const;
+    // The shared copy of a font description: equal descriptions share one
+    // copy that lives as long as the process, so that a cell holds a pointer
+    // instead of a description of its own.
+    static const LOGFONTW* I_SharedFont(const LOGFONTW& font);
+
+    // Fields side by side without gaps: a list holds many cells.
     COLORREF m_crBackground;
     COLORREF m_crText;
     COLORREF m_crFrame;
-    CStringArray m_Text;
     UINT m_nStyleCopy;
+    CStringArray m_Text;
     ULONGLONG m_nStyleEx;
     ULONGLONG m_nStyleEx2;
     int m_nWidth, m_nHeight;
@@ -422,45 +493,19 @@ protected:
     int m_nX, m_nY;
     int m_nDisplayX, m_nDisplayY;
     CFont* m_pFont;
-    CButton* m_pButton;
     GRIDTREEITEM* m_pTreeItem;
-    HHOOK m_hMouseHook;
-    CFont* m_pEditFont;
-    UINT m_nFlags;
     CDC* m_pDrawDC;
-    LOGFONTW* m_pLogFont;
-    CString m_strRange;
-    int m_nSortMode;
+    const LOGFONTW* m_pLogFont;
+    UINT m_nFlags;
     CSize m_TextExtent;
-    int m_nCurSel;
     int m_nMaxWidth;
     int m_nMaxHeight;
     int m_nAutoHeight;
     UINT m_nStyle;
     UINT m_nWinId;
-    UINT m_nBitmapId;
-    UINT m_nSavedStyle;
-    UINT m_nLastEditKey;
     COLORREF m_crSelection;
-    COLORREF m_crTransparent;
-    CORNERMARKS* m_pCorners;
-    CMapStringToString m_AttribKeys;
-    CStringArray m_AttribValues;
-    CBitmap* m_pBitmap;
-    CString m_strToolTip;
+    CELLEXTRA* m_pExtra = nullptr;
     CQorGrid* m_pGrid;
-    CButton* m_pCheckBox;
-    CGridListBox* m_pListBox;
-    CComboBox* m_pComboBox;
-    CQorGridEdit* m_pEdit;
-    CDateTimeCtrl* m_pDateTime;
-    int m_nChain;
-    int m_nCheckLeft = 0;
-    CFont* m_pListFont = nullptr;
-    bool m_bDropDownHit = false;
-    // The editor's text as last accepted by the number filter.
-    CString m_strEditBefore;
-    bool m_bInEditChange = false;
 
     // Shared by every grid of the process (the user-interface thread only):
     // the cell whose in-place control is open, the open editor, its screen

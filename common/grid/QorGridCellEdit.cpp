@@ -38,8 +38,8 @@ CString JoinLines(const CStringArray& lines)
 
 bool CQorGridCell::I_MakeEditFont()
 {
-    delete m_pEditFont;
-    m_pEditFont = nullptr;
+    delete I_Ext().editFont;
+    I_Extra().editFont = nullptr;
     if (!m_pLogFont)
         return false;
     LOGFONTW lf = *m_pLogFont;
@@ -48,10 +48,10 @@ bool CQorGridCell::I_MakeEditFont()
     lf.lfItalic = (m_nStyleEx & QGSX_ITALIC) ? TRUE : FALSE;
     if (m_nStyleEx & QGSX_BOLD)
         lf.lfWeight = std::min(900L, (LONG)lf.lfWeight + 300);
-    m_pEditFont = new CFont;
-    if (!m_pEditFont->CreateFontIndirect(&lf)) {
-        delete m_pEditFont;
-        m_pEditFont = nullptr;
+    I_Extra().editFont = new CFont;
+    if (!I_Ext().editFont->CreateFontIndirect(&lf)) {
+        delete I_Ext().editFont;
+        I_Extra().editFont = nullptr;
         return false;
     }
     return true;
@@ -84,7 +84,7 @@ CQorGridEdit* CQorGridCell::EditLine()
     if (s_pOpenEdit && s_pActiveCell && s_pActiveCell != this) {
         s_pActiveCell->CloseEdit(true);
         // The owner kept the open editor: no second one beside it.
-        if (s_pActiveCell && s_pActiveCell != this && s_pActiveCell->m_pEdit)
+        if (s_pActiveCell && s_pActiveCell != this && s_pActiveCell->I_Ext().edit)
             return nullptr;
     }
     if (m_nStyle & QGS_READONLY)
@@ -110,14 +110,14 @@ CQorGridEdit* CQorGridCell::EditLine()
     const CRect cellRect = rect;
 
     if ((m_nStyle & QGS_FOCUSFRAME) && !IsFlagSet(QGF_FOCUSFRAME)) {
-        m_nSavedStyle = m_nStyle;
+        I_Extra().savedStyle = m_nStyle;
         SetFlag(QGF_FOCUSFRAME, true);
         m_nStyle |= 0x3F;
         SetFlag(QGF_CHANGED, true);
         I_Repaint();
     }
-    if (m_pEdit)
-        return m_pEdit;
+    if (I_Ext().edit)
+        return I_Ext().edit;
 
     CString text;
     if (m_nStyleEx & QGSX_SINGLELINE)
@@ -142,13 +142,13 @@ CQorGridEdit* CQorGridCell::EditLine()
     CQorGridEdit* editor = new CQorGridEdit;
     editor->SetParentCell(this);
     editor->SetSpellchecker(m_pGrid->GetSpellChecker());
-    m_pEdit = editor;
+    I_Extra().edit = editor;
     s_pActiveCell = this;
     s_pOpenEdit = editor;
     SetFlag(QGF_EDITING, true);
     BeginEdit(m_pGrid);
     if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
-        m_pEdit = nullptr;
+        I_Extra().edit = nullptr;
         s_pActiveCell = nullptr;
         s_pOpenEdit = nullptr;
         SetFlag(QGF_EDITING, false);
@@ -158,12 +158,12 @@ CQorGridEdit* CQorGridCell::EditLine()
     }
     m_pGrid->SetComboCell(m_nX, m_nY);
     if (I_MakeEditFont())
-        editor->SetFont(m_pEditFont);
+        editor->SetFont(I_Ext().editFont);
     if ((m_nStyleEx & QGSX_DECIMAL) && !m_pGrid->GetDecimalChar().IsEmpty())
         text.Replace(L".", m_pGrid->GetDecimalChar());
     if (m_nStyleEx & QGSX_PASSWORD)
         editor->SendMessage(EM_SETPASSWORDCHAR, (WPARAM)L'*');
-    m_strEditBefore = text;
+    I_Extra().editBefore = text;
     editor->SetText(text);
     editor->SetFocus();
     if (m_nStyleEx & QGSX_EDIT_SELECTALL) {
@@ -176,7 +176,7 @@ CQorGridEdit* CQorGridCell::EditLine()
     name.Format(L"%d:%d", m_nX, m_nY);
     editor->SetEditName(name);
     m_pGrid->BeginEdit(editor, m_nX, m_nY);
-    if (!m_pEdit)
+    if (!I_Ext().edit)
         return nullptr;
     s_pActiveCell = this;
     CRect screen = cellRect;
@@ -201,27 +201,27 @@ bool CQorGridCell::I_EditAccepted(const CString& text)
 void CQorGridCell::I_KeepRefusedEdit()
 {
     // The editor keeps the focus, so that the user goes on typing in it.
-    if (m_pEdit && m_pEdit->GetSafeHwnd() && ::GetFocus() != m_pEdit->GetSafeHwnd())
-        m_pEdit->SetFocus();
+    if (I_Ext().edit && I_Ext().edit->GetSafeHwnd() && ::GetFocus() != I_Ext().edit->GetSafeHwnd())
+        I_Ext().edit->SetFocus();
 }
 
 bool CQorGridCell::CheckRange()
 {
-    if (!m_pEdit || !m_pEdit->GetSafeHwnd())
+    if (!I_Ext().edit || !I_Ext().edit->GetSafeHwnd())
         return false;
     CString text;
-    m_pEdit->GetWindowText(text);
-    return QorGridTextInRange(text, m_strRange, m_nStyleEx, m_pGrid ? m_pGrid->GetDecimalChar() : CString(L"."));
+    I_Ext().edit->GetWindowText(text);
+    return QorGridTextInRange(text, GetRange(), m_nStyleEx, m_pGrid ? m_pGrid->GetDecimalChar() : CString(L"."));
 }
 
 void CQorGridCell::I_TakeEdit()
 {
-    CQorGridEdit* editor = m_pEdit;
+    CQorGridEdit* editor = I_Ext().edit;
     if (!editor)
         return;
-    if (IsFlagSet(QGF_FOCUSFRAME) && (m_nSavedStyle & QGS_FOCUSFRAME)) {
+    if (IsFlagSet(QGF_FOCUSFRAME) && (I_Ext().savedStyle & QGS_FOCUSFRAME)) {
         SetFlag(QGF_FOCUSFRAME, false);
-        m_nStyle = m_nSavedStyle;
+        m_nStyle = I_Ext().savedStyle;
         SetFlag(QGF_CHANGED, true);
     }
     CString text;
@@ -229,7 +229,7 @@ void CQorGridCell::I_TakeEdit()
         text = editor->GetText();
     if (s_pOpenEdit == editor)
         s_pOpenEdit = nullptr;
-    m_pEdit = nullptr;
+    I_Extra().edit = nullptr;
     editor->SetParentCell(nullptr);
     if (editor->GetSafeHwnd())
         editor->DestroyWindow();
@@ -266,11 +266,11 @@ void CQorGridCell::I_TakeEdit()
 
 void CQorGridCell::OnKillEditFocus()
 {
-    if (!m_pEdit)
+    if (!I_Ext().edit)
         return;
     CString text;
-    if (m_pEdit->GetSafeHwnd())
-        text = m_pEdit->GetText();
+    if (I_Ext().edit->GetSafeHwnd())
+        text = I_Ext().edit->GetText();
     if (!I_EditAccepted(text))
         return;
     I_TakeEdit();
@@ -279,14 +279,14 @@ void CQorGridCell::OnKillEditFocus()
 void CQorGridCell::CloseEdit(bool byMouse)
 {
     SetFlag(QGF_EDIT_MOUSE, byMouse);
-    if (m_pEdit && !m_pEdit->GetSafeHwnd()) {
-        if (s_pOpenEdit == m_pEdit)
+    if (I_Ext().edit && !I_Ext().edit->GetSafeHwnd()) {
+        if (s_pOpenEdit == I_Ext().edit)
             s_pOpenEdit = nullptr;
-        m_pEdit->SetParentCell(nullptr);
-        delete m_pEdit;
-        m_pEdit = nullptr;
+        I_Ext().edit->SetParentCell(nullptr);
+        delete I_Ext().edit;
+        I_Extra().edit = nullptr;
     }
-    if (!m_pEdit) {
+    if (!I_Ext().edit) {
         if (s_pActiveCell == this)
             s_pActiveCell = nullptr;
         return;
@@ -299,7 +299,7 @@ void CQorGridCell::CloseEdit(bool byMouse)
             s_pActiveCell = nullptr;
         return;
     }
-    if (!I_EditAccepted(m_pEdit->GetText()))
+    if (!I_EditAccepted(I_Ext().edit->GetText()))
         return;
     I_RemoveMouseHook();
     if (s_pActiveCell == this)
@@ -315,7 +315,7 @@ void CQorGridCell::CloseEditByTab()
     SetFlag(QGF_EDIT_ENTER, false);
     CloseEdit(false);
     // A refused close keeps the editor and the focus where they are.
-    if (m_pEdit)
+    if (I_Ext().edit)
         return;
     if (m_pGrid)
         m_pGrid->SwitchFocus(m_nX, m_nY);
@@ -336,10 +336,10 @@ bool CQorGridCell::EditEscape()
 void CQorGridCell::NotifyEditChange()
 {
     // Writing the text back raises the change once more: that one is ours.
-    if (m_bInEditChange || !m_pGrid || !m_pEdit || !m_pEdit->GetSafeHwnd())
+    if (I_Ext().inEditChange || !m_pGrid || !I_Ext().edit || !I_Ext().edit->GetSafeHwnd())
         return;
-    m_bInEditChange = true;
-    CQorGridEdit* editor = m_pEdit;
+    I_Extra().inEditChange = true;
+    CQorGridEdit* editor = I_Ext().edit;
     CString text;
     editor->GetWindowText(text);
     DWORD selStart = 0, selEnd = 0;
@@ -364,27 +364,27 @@ void CQorGridCell::NotifyEditChange()
     if (m_nStyleEx & QGSX_DECIMAL) {
         CString result;
         int caret = 0;
-        if (!QorGridNumericInput(m_strEditBefore, text, (int)selEnd, m_pGrid->GetDecimalChar(),
+        if (!QorGridNumericInput(I_Extra().editBefore, text, (int)selEnd, m_pGrid->GetDecimalChar(),
                                  (m_nStyleEx & QGSX_INTEGER) != 0, result, caret)) {
             editor->SetText(result);
             editor->SendMessage(EM_SETSEL, caret, caret);
             editor->SendMessage(EM_SCROLLCARET);
-            m_bInEditChange = false;
+            I_Extra().inEditChange = false;
             return;
         }
     }
-    m_strEditBefore = text;
+    I_Extra().editBefore = text;
 
     if ((m_nStyleEx & QGSX_WRAPEDIT) && (m_nStyleEx & QGSX_AUTOGROW))
         I_GrowWithEdit();
 
-    m_bInEditChange = false;
+    I_Extra().inEditChange = false;
     m_pGrid->GridCellEditInProgress(m_nX, m_nY, text);
 }
 
 void CQorGridCell::I_GrowWithEdit()
 {
-    CQorGridEdit* editor = m_pEdit;
+    CQorGridEdit* editor = I_Ext().edit;
     const int lines = (int)editor->SendMessage(EM_GETLINECOUNT);
     CClientDC dc(editor);
     CFont* font = editor->GetFont();
@@ -448,15 +448,15 @@ void CQorGridCell::I_GrowWithEdit()
 
 bool CQorGridCell::IsEditSuggestion()
 {
-    return m_pEdit && m_pEdit->GetSuggestionsEnabled() && m_pEdit->GetSuggestionListPtr();
+    return I_Ext().edit && I_Ext().edit->GetSuggestionsEnabled() && I_Ext().edit->GetSuggestionListPtr();
 }
 
 void CQorGridCell::SelChangeCombo()
 {
-    if (!m_pComboBox)
+    if (!I_Ext().comboBox)
         return;
     SetFlag(QGF_CHANGED, true);
-    m_nCurSel = (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+    I_Extra().curSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
     s_bComboChanged = true;
     if (m_pGrid)
         m_pGrid->GridComboSelChange(m_nX, m_nY);
@@ -466,10 +466,10 @@ void CQorGridCell::CloseComboBox()
 {
     if (s_pActiveCell == this)
         s_pActiveCell = nullptr;
-    if (!m_pComboBox)
+    if (!I_Ext().comboBox)
         return;
-    CComboBox* combo = m_pComboBox;
-    m_pComboBox = nullptr;
+    CComboBox* combo = I_Ext().comboBox;
+    I_Extra().comboBox = nullptr;
     if (combo->GetSafeHwnd())
         combo->DestroyWindow();
     delete combo;
@@ -486,11 +486,11 @@ void CQorGridCell::CloseComboByTab()
 
 void CQorGridCell::OnComboBox()
 {
-    if (!m_pComboBox)
+    if (!I_Ext().comboBox)
         return;
     const bool changed = s_bComboChanged;
     if (changed)
-        m_nCurSel = (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+        I_Extra().curSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
     SetFlag(QGF_CHANGED, true);
     I_Repaint();
     if (changed && m_pGrid)
@@ -500,7 +500,7 @@ void CQorGridCell::OnComboBox()
 
 void CQorGridCell::EditNotify(UINT key)
 {
-    m_nLastEditKey = key;
+    I_Extra().lastEditKey = key;
     const ULONGLONG bit = key == VK_UP ? QGSX_NOTIFY_UP
                         : key == VK_DOWN ? QGSX_NOTIFY_DOWN
                         : key == VK_LEFT ? QGSX_NOTIFY_LEFT
@@ -518,7 +518,7 @@ void CQorGridCell::NotifyTimeChange()
 
 void CQorGridCell::SetCurSel(int selection)
 {
-    m_nCurSel = selection >= (int)m_Text.GetSize() ? -1 : selection;
+    I_Extra().curSel = selection >= (int)m_Text.GetSize() ? -1 : selection;
     SetFlag(QGF_CHANGED, true);
     if (m_pGrid && !m_pGrid->GetLockUpdate())
         I_Repaint();
@@ -538,11 +538,11 @@ CWnd* CQorGridCell::SetFocus()
         return nullptr;
     m_pGrid->BeginControlCell(m_nX, m_nY, 1);
     SetFlag(QGF_EDIT_ENTER, true);
-    if (m_pComboBox) {
-        if (m_pComboBox->GetSafeHwnd())
-            m_pComboBox->DestroyWindow();
-        delete m_pComboBox;
-        m_pComboBox = nullptr;
+    if (I_Ext().comboBox) {
+        if (I_Ext().comboBox->GetSafeHwnd())
+            I_Ext().comboBox->DestroyWindow();
+        delete I_Ext().comboBox;
+        I_Extra().comboBox = nullptr;
     }
     I_MakeEditFont();
     s_pActiveCell = this;
@@ -556,15 +556,15 @@ CWnd* CQorGridCell::SetFocus()
         s_pActiveCell = nullptr;
         return nullptr;
     }
-    m_pComboBox = combo;
+    I_Extra().comboBox = combo;
     CRect screen = rect;
     host->ClientToScreen(&screen);
     s_ActiveRect = screen;
-    if (m_pEditFont)
-        combo->SetFont(m_pEditFont);
+    if (I_Ext().editFont)
+        combo->SetFont(I_Ext().editFont);
     for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
         combo->SendMessage(CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCWSTR)m_Text.GetAt(i));
-    combo->SendMessage(CB_SETCURSEL, (WPARAM)m_nCurSel);
+    combo->SendMessage(CB_SETCURSEL, (WPARAM)I_Ext().curSel);
     m_pGrid->SetComboCell(m_nX, m_nY);
     combo->SetFocus();
     I_InstallMouseHook();
@@ -585,9 +585,9 @@ void CQorGridCell::Activate()
     m_pGrid->SetActiveMessageCell(m_nX, m_nY);
     if (m_pGrid->GetGridWnd() && m_pGrid->GetGridWnd()->GetSafeHwnd() && !s_pActiveCell)
         m_pGrid->GetGridWnd()->SetFocus();
-    if (m_pEdit && m_pEdit->GetSafeHwnd()) {
-        m_pEdit->SetFocus();
-        m_pEdit->SetActiveWindow();
+    if (I_Ext().edit && I_Ext().edit->GetSafeHwnd()) {
+        I_Ext().edit->SetFocus();
+        I_Ext().edit->SetActiveWindow();
     }
 }
 
@@ -595,7 +595,7 @@ void CQorGridCell::ShowFocus()
 {
     if (!(m_nStyle & QGS_FOCUSFRAME) || IsFlagSet(QGF_FOCUSFRAME))
         return;
-    m_nSavedStyle = m_nStyle;
+    I_Extra().savedStyle = m_nStyle;
     SetFlag(QGF_FOCUSFRAME, true);
     m_nStyle |= 0x3F;
     SetFlag(QGF_CHANGED, true);
@@ -605,16 +605,16 @@ void CQorGridCell::ShowFocus()
 
 void CQorGridCell::HideFocus()
 {
-    if (m_pComboBox) {
-        if (m_pComboBox->GetSafeHwnd())
-            m_nCurSel = (int)m_pComboBox->SendMessage(CB_GETCURSEL);
+    if (I_Ext().comboBox) {
+        if (I_Ext().comboBox->GetSafeHwnd())
+            I_Extra().curSel = (int)I_Ext().comboBox->SendMessage(CB_GETCURSEL);
         CloseComboBox();
     }
-    if (m_pEdit)
+    if (I_Ext().edit)
         CloseEdit(false);
     if (IsFlagSet(QGF_FOCUSFRAME)) {
         SetFlag(QGF_FOCUSFRAME, false);
-        m_nStyle = m_nSavedStyle;
+        m_nStyle = I_Ext().savedStyle;
         SetFlag(QGF_CHANGED, true);
         if (m_pGrid && m_pGrid->GetMainDC())
             I_Repaint();
@@ -641,7 +641,7 @@ int CQorGridCell::ProcessCellMessage(MSG* msg)
         return 1;
     }
     if (key == VK_RETURN) {
-        if (!m_pEdit && editCell) {
+        if (!I_Ext().edit && editCell) {
             EditLine();
             return 1;
         }
@@ -688,7 +688,7 @@ int CQorGridCell::ProcessCellMessage(MSG* msg)
         if (!editCell && !treeRow)
             return 1;
     }
-    if (!m_pEdit && !s_pOpenEdit && !m_pComboBox) {
+    if (!I_Ext().edit && !s_pOpenEdit && !I_Ext().comboBox) {
         if (key == VK_UP || key == VK_DOWN || key == VK_LEFT || key == VK_RIGHT) {
             if (key == VK_UP)
                 grid->GridKeyUp(m_nX, m_nY);
@@ -702,8 +702,8 @@ int CQorGridCell::ProcessCellMessage(MSG* msg)
             return 1;
         }
     }
-    if (m_pComboBox && m_pComboBox->GetSafeHwnd())
-        return m_pComboBox->PreTranslateMessage(msg) ? 1 : 0;
+    if (I_Ext().comboBox && I_Ext().comboBox->GetSafeHwnd())
+        return I_Ext().comboBox->PreTranslateMessage(msg) ? 1 : 0;
     grid->GridKeyPressed(m_nX, m_nY, key);
     return 0;
 }
@@ -724,7 +724,7 @@ void CQorGridCell::EditLabel()
         return;
     CRect rect = I_LabelRect();
     ShowFocus();
-    if (m_pEdit)
+    if (I_Ext().edit)
         return;
     CWnd* host = m_pGrid->GetGridWnd();
     if (!host || !host->GetSafeHwnd())
@@ -737,7 +737,7 @@ void CQorGridCell::EditLabel()
     CQorGridEdit* editor = new CQorGridEdit;
     editor->SetParentCell(this);
     editor->SetSpellchecker(m_pGrid->GetSpellChecker());
-    m_pEdit = editor;
+    I_Extra().edit = editor;
     s_pActiveCell = this;
     s_pOpenEdit = editor;
     SetFlag(QGF_EDIT_MOUSE, false);
@@ -746,7 +746,7 @@ void CQorGridCell::EditLabel()
     const DWORD style = (m_nStyleEx & QGSX_WRAPEDIT) ? (WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL)
                                                      : (WS_CHILD | WS_VISIBLE | ES_AUTOVSCROLL | ES_AUTOHSCROLL);
     if (!editor->Create(style, rect, host, QORGRID_EDIT_ID)) {
-        m_pEdit = nullptr;
+        I_Extra().edit = nullptr;
         s_pActiveCell = nullptr;
         s_pOpenEdit = nullptr;
         SetFlag(QGF_EDITING, false);
@@ -756,8 +756,8 @@ void CQorGridCell::EditLabel()
     }
     m_pGrid->SetComboCell(m_nX, m_nY);
     if (I_MakeEditFont())
-        editor->SetFont(m_pEditFont);
-    m_strEditBefore = m_pTreeItem->text;
+        editor->SetFont(I_Ext().editFont);
+    I_Extra().editBefore = m_pTreeItem->text;
     editor->SetText(m_pTreeItem->text);
     editor->SetFocus();
     m_pGrid->BeginEdit(editor, m_nX, m_nY);
@@ -769,9 +769,9 @@ void CQorGridCell::EditLabel()
 
 void CQorGridCell::EndEditLabel()
 {
-    if (!m_pEdit || !m_pEdit->GetSafeHwnd())
+    if (!I_Ext().edit || !I_Ext().edit->GetSafeHwnd())
         return;
-    const CString text = m_pEdit->GetText();
+    const CString text = I_Ext().edit->GetText();
     if (!I_EditAccepted(text))
         return;
     I_RemoveMouseHook();
@@ -786,10 +786,10 @@ void CQorGridCell::EndEditLabel()
 void CQorGridCell::SetCornerColors(COLORREF topLeft, COLORREF topRight, COLORREF bottomLeft, COLORREF bottomRight)
 {
     CornerConfig();
-    m_pCorners->topLeft = topLeft;
-    m_pCorners->topRight = topRight;
-    m_pCorners->bottomLeft = bottomLeft;
-    m_pCorners->bottomRight = bottomRight;
+    I_Ext().corners->topLeft = topLeft;
+    I_Ext().corners->topRight = topRight;
+    I_Ext().corners->bottomLeft = bottomLeft;
+    I_Ext().corners->bottomRight = bottomRight;
     SetFlag(QGF_CHANGED, true);
 }
 
@@ -797,20 +797,20 @@ void CQorGridCell::GetCornerColors(COLORREF& topLeft, COLORREF& topRight, COLORR
                                    COLORREF& bottomRight)
 {
     CornerConfig();
-    topLeft = m_pCorners->topLeft;
-    topRight = m_pCorners->topRight;
-    bottomLeft = m_pCorners->bottomLeft;
-    bottomRight = m_pCorners->bottomRight;
+    topLeft = I_Ext().corners->topLeft;
+    topRight = I_Ext().corners->topRight;
+    bottomLeft = I_Ext().corners->bottomLeft;
+    bottomRight = I_Ext().corners->bottomRight;
 }
 
 void CQorGridCell::SetCornerWidth(int width)
 {
     CornerConfig();
-    m_pCorners->size = width;
+    I_Ext().corners->size = width;
     SetFlag(QGF_CHANGED, true);
 }
 
 int CQorGridCell::GetCornerWidth() const
 {
-    return m_pCorners ? m_pCorners->size : 0;
+    return I_Ext().corners ? I_Ext().corners->size : 0;
 }

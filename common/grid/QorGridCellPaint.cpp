@@ -133,7 +133,7 @@ void CQorGridCell::I_PaintCorners(CDC* dc, int x, int y, int W, int H, double sc
     if (!(m_nStyleEx & any))
         return;
     CornerConfig();
-    const int c = (int)(m_pCorners->size * scale);
+    const int c = (int)(I_Ext().corners->size * scale);
     struct Corner
     {
         ULONGLONG bit;
@@ -141,10 +141,10 @@ void CQorGridCell::I_PaintCorners(CDC* dc, int x, int y, int W, int H, double sc
         POINT p[3]; // the corner, the end on the horizontal edge, the end on the vertical edge
     };
     const Corner corners[] = {
-        {QGSX_CORNER_TOPLEFT, m_pCorners->topLeft, {{x, y}, {x + c, y}, {x, y + c}}},
-        {QGSX_CORNER_TOPRIGHT, m_pCorners->topRight, {{x + W, y}, {x + W - c, y}, {x + W, y + c}}},
-        {QGSX_CORNER_BOTTOMLEFT, m_pCorners->bottomLeft, {{x, y + H}, {x + c, y + H}, {x, y + H - c}}},
-        {QGSX_CORNER_BOTTOMRIGHT, m_pCorners->bottomRight, {{x + W, y + H}, {x + W - c, y + H}, {x + W, y + H - c}}},
+        {QGSX_CORNER_TOPLEFT, I_Ext().corners->topLeft, {{x, y}, {x + c, y}, {x, y + c}}},
+        {QGSX_CORNER_TOPRIGHT, I_Ext().corners->topRight, {{x + W, y}, {x + W - c, y}, {x + W, y + c}}},
+        {QGSX_CORNER_BOTTOMLEFT, I_Ext().corners->bottomLeft, {{x, y + H}, {x + c, y + H}, {x, y + H - c}}},
+        {QGSX_CORNER_BOTTOMRIGHT, I_Ext().corners->bottomRight, {{x + W, y + H}, {x + W - c, y + H}, {x + W, y + H - c}}},
     };
     for (const Corner& corner : corners) {
         if (!(m_nStyleEx & corner.bit))
@@ -293,10 +293,10 @@ void CQorGridCell::PrintCell(CDC* dc, int x, int y, double scale, bool plain)
 
     // The sort arrow of a title cell.
     if (scale == 1.0 && !(m_nStyleEx & QGSX_NOSORTARROW) && m_pGrid && m_pGrid->GetRows() > 1 && GetSortable() &&
-        m_nSortMode != 0) {
+        I_Ext().sortMode != 0) {
         const int w = m_nWidth, mid = m_nHeight / 2;
         POINT p[3];
-        if (m_nSortMode == 1) {
+        if (I_Ext().sortMode == 1) {
             p[0] = {x + w - 4, y + mid + 5};
             p[1] = {x + w - 14, y + mid + 5};
             p[2] = {x + w - 9, y + mid - 5};
@@ -368,7 +368,7 @@ void CQorGridCell::I_PaintText(CDC* dc, int x, int y, int W, int H, double scale
     int available = W - R - L;
     if (m_nStyle & QGS_ALIGN_LEFT)
         available -= m + 1;
-    if ((m_nStyleEx & QGSX_ENDELLIPSIS) && GetSortable() && m_nSortMode != 0 && m_pGrid && m_pGrid->GetRows() > 1)
+    if ((m_nStyleEx & QGSX_ENDELLIPSIS) && GetSortable() && I_Ext().sortMode != 0 && m_pGrid && m_pGrid->GetRows() > 1)
         available -= 19;
 
     if (m_nStyleEx & (QGSX_ROTATE90 | QGSX_ROTATE270)) {
@@ -456,13 +456,13 @@ void CQorGridCell::I_PaintText(CDC* dc, int x, int y, int W, int H, double scale
 void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double scale, int L, int T, int R, int B)
 {
     BITMAP info = {};
-    if (!m_pBitmap->GetBitmap(&info))
+    if (!I_Ext().bitmap->GetBitmap(&info))
         return;
     const int bw = info.bmWidth, bh = info.bmHeight;
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr))
         return;
-    CBitmap* old = memory.SelectObject(m_pBitmap);
+    CBitmap* old = memory.SelectObject(I_Ext().bitmap);
     const int oldStretch = scale != 1.0 ? dc->SetStretchBltMode(HALFTONE) : 0;
     if (m_nStyle & QGS_BITMAP_STRETCH) {
         const int mode = dc->SetStretchBltMode(HALFTONE);
@@ -470,7 +470,7 @@ void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double sca
         dc->SetStretchBltMode(mode);
     } else if (m_nStyle & QGS_BITMAP_TRANSPARENT) {
         if (scale == 1.0) {
-            dc->TransparentBlt(x + (W - bw) / 2, y + (H - bh) / 2, bw, bh, &memory, 0, 0, bw, bh, m_crTransparent);
+            dc->TransparentBlt(x + (W - bw) / 2, y + (H - bh) / 2, bw, bh, &memory, 0, 0, bw, bh, I_Ext().transparent);
         } else {
             // A copy and a one-bit mask, combined by three stretches.
             CDC copyDC, maskDC;
@@ -482,7 +482,7 @@ void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double sca
             CBitmap* oldCopy = copyDC.SelectObject(&copy);
             CBitmap* oldMask = maskDC.SelectObject(&mask);
             copyDC.BitBlt(0, 0, bw, bh, &memory, 0, 0, SRCCOPY);
-            copyDC.SetBkColor(m_crTransparent);
+            copyDC.SetBkColor(I_Ext().transparent);
             maskDC.BitBlt(0, 0, bw, bh, &copyDC, 0, 0, SRCCOPY);
             const COLORREF oldBk = dc->SetBkColor(0x00FFFFFF), oldFore = dc->SetTextColor(0);
             const int px = x + (int)(((m_nWidth - bw) / 2) * scale), py = y + (int)(((m_nHeight - bh) / 2) * scale);
@@ -498,7 +498,7 @@ void CQorGridCell::I_PaintBitmap(CDC* dc, int x, int y, int W, int H, double sca
     } else if (m_nStyleEx & QGSX_BITMAP_FIT) {
         memory.SelectObject(old);
         old = nullptr;
-        CDrawTools::DrawBitmapScaled(dc, CRect(x + L, y + T, x + W - R, y + H - B), m_pBitmap, m_crBackground, false,
+        CDrawTools::DrawBitmapScaled(dc, CRect(x + L, y + T, x + W - R, y + H - B), I_Ext().bitmap, m_crBackground, false,
                                      0);
     } else {
         const int sw = (int)(bw * scale), sh = (int)(bh * scale);
@@ -519,10 +519,10 @@ void CQorGridCell::I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale
     const int m3 = (int)(3 * scale);
     const CString first = m_Text.GetSize() > 0 ? m_Text.GetAt(0) : CString();
 
-    if ((m_nStyle & QGS_BITMAP) && m_pBitmap && m_pBitmap->GetSafeHandle()) {
+    if ((m_nStyle & QGS_BITMAP) && I_Ext().bitmap && I_Ext().bitmap->GetSafeHandle()) {
         I_PaintBitmap(dc, x, y, W, H, scale, L, T, R, B);
     } else if (m_nStyle & QGS_COMBO) {
-        const CString shown = m_nCurSel >= 0 && m_nCurSel < m_Text.GetSize() ? m_Text.GetAt(m_nCurSel) : CString();
+        const CString shown = I_Ext().curSel >= 0 && I_Ext().curSel < m_Text.GetSize() ? m_Text.GetAt(I_Ext().curSel) : CString();
         dc->TextOut(x + 4, y + 4, shown);
         const int W2 = (int)(m_nWidth * scale), H2 = (int)((m_nHeight > 24 ? 21 : m_nHeight) * scale);
         if (HTHEME theme = I_OpenTheme(L"ComboBox")) {
@@ -545,11 +545,11 @@ void CQorGridCell::I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale
         // The entries of the list box; a cell without one shows its own
         // lines as the entries.
         CStringArray entries;
-        if (m_pListBox && m_pListBox->GetSafeHwnd()) {
-            const int count = (int)m_pListBox->SendMessage(LB_GETCOUNT);
+        if (I_Ext().listBox && I_Ext().listBox->GetSafeHwnd()) {
+            const int count = (int)I_Ext().listBox->SendMessage(LB_GETCOUNT);
             for (int i = 0; i < count; ++i) {
                 CString entry;
-                m_pListBox->GetText(i, entry);
+                I_Ext().listBox->GetText(i, entry);
                 entries.Add(entry);
             }
         } else {
@@ -620,7 +620,7 @@ void CQorGridCell::I_PaintKind(CDC* dc, int x, int y, int W, int H, double scale
         if (m_Text.GetSize() == 0) {
             const COleDateTime now = s_pClock ? s_pClock() : COleDateTime::GetCurrentTime();
             CDateTimeConverter converter;
-            converter.SetFormat(m_strDateTimeFormat.IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : m_strDateTimeFormat);
+            converter.SetFormat(GetDateTimeFormat().IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : GetDateTimeFormat());
             m_Text.Add(converter.ConvertToFormat(converter.ConvertToReverseDirect(now)));
         }
         dc->TextOut(x + 4, y + 1, m_Text.GetAt(0));

@@ -1,6 +1,9 @@
 #include "GridTestUtil.h"
 #include "QorGrid.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using gridtest::Lines;
 using gridtest::LogFontOf;
@@ -8,11 +11,13 @@ using gridtest::Reference;
 
 namespace {
 
-// Reads the attribute store's value list.
+// Reads the attribute store's value list and whether the cell made its
+// record of rare data.
 class ProbeCell : public CQorGridCell
 {
 public:
-    INT_PTR ValueCount() const { return m_AttribValues.GetSize(); }
+    INT_PTR ValueCount() const { return m_pExtra ? m_pExtra->attribValues.GetSize() : 0; }
+    bool HasRecord() const { return m_pExtra != nullptr; }
 };
 
 // A grid with one cell (row 0, line 0) of the given size.
@@ -53,6 +58,32 @@ TEST(QorGridCell, NewCellFields)
     EXPECT_EQ((COLORREF)0x00FFFFFF, cell.SetCellTransColor(0x00FF00FF));
     EXPECT_EQ((COLORREF)0x00FF00FF, cell.SetCellTransColor(0));
     EXPECT_FALSE(cell.HasFontDescription());
+}
+
+// A list clears the tips, ranges or bitmaps of whole columns: clearing what
+// a cell never had must not give each cell a record of its own.
+TEST(QorGridCell, ClearingWhatACellNeverHadMakesNoRecord)
+{
+    ProbeCell cell;
+    cell.SetToolTip(L"");
+    cell.SetRange(L"");
+    cell.SetDateTimeFormat(L"");
+    cell.SetCellBitmap(0);
+    cell.SetCellBitmap((CBitmap*)nullptr);
+    cell.SetMaster(-1, -1);
+    cell.SetChainTarget(-1);
+    cell.ClearAttrib();
+    EXPECT_FALSE(cell.HasRecord());
+    EXPECT_EQ(-1, cell.GetMasterX());
+    EXPECT_EQ(-1, cell.GetChainTarget());
+    EXPECT_EQ(-1, cell.GetCurSel());
+    cell.SetToolTip(L"Öldruck");
+    cell.SetChainTarget(3);
+    EXPECT_TRUE(cell.HasRecord());
+    EXPECT_EQ(CString(L"Öldruck"), cell.GetToolTip());
+    EXPECT_EQ(3, cell.GetChainTarget());
+    cell.SetToolTip(L"");
+    EXPECT_EQ(CString(), cell.GetToolTip());
 }
 
 TEST(QorGridCell, AttributesKeepOneValuePerKey)
@@ -327,6 +358,50 @@ TEST(QorGridCellText, NarrowCellIsNotBroken)
 // cell of another description measures in its own font all the same, and a
 // font that someone else selected into the cell picture is there again after
 // a cell measured its text (a cell is measured in the middle of painting).
+// The grid adds up the widths of the characters instead of asking GDI for
+// every line: the sums must be what GDI measures, in any font and for any
+// character the fonts hold, fall back to (a surrogate pair) or lack.
+TEST(QorGridCellText, LinesMeasureAsGdiMeasuresThem)
+{
+    struct Font
+    {
+        const wchar_t* face;
+        int height;
+        int weight;
+        BYTE italic;
+    } fonts[] = {{L"Arial", 16, 400, 0}, {L"Times New Roman", 23, 700, 1}, {L"Courier New", -11, 400, 0}};
+    const std::vector<std::vector<std::wstring>> texts = {
+        {L"Drehzahl Motor"},
+        {L"Öldruck ÄÜß äöü", L"Grenze & Warnung: 1,5 bar"},
+        {L"Preis 12,50 \u20AC", L"\u201EZitat\u201C \u2013 Ende"},
+        {L"Tab\there", L"\u6E29\u5EA6 \u0394T \u03A9"},
+        {L"Note \U0001D11E", L"x"},
+        {L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"},
+    };
+    for (const Font& f : fonts) {
+        CFont font;
+        ASSERT_TRUE(font.CreateFont(f.height, 0, 0, 0, f.weight, f.italic, 0, 0, 0, 0, 0, 0, 0, f.face));
+        Reference ref(LogFontOf(&font));
+        OneCellGrid g(100, 20);
+        g.cell->SetCellFont(&font);
+        g.cell->SetStyle(QGS_STANDARD);
+        for (const std::vector<std::wstring>& lines : texts) {
+            SCOPED_TRACE(testing::Message() << gridtest::Narrow(f.face) << " " << f.height << ": "
+                                            << gridtest::Narrow(lines.front()));
+            g.cell->ClearCellText();
+            int widest = 0, sum = 0;
+            for (const std::wstring& line : lines) {
+                g.cell->AddCellText(line.c_str());
+                widest = std::max(widest, ref.Width(line));
+                sum += ref.Extent(line).cy;
+            }
+            g.cell->Refresh();
+            EXPECT_EQ(widest + 10, g.cell->GetMaxWidth());
+            EXPECT_EQ(CSize(widest, sum + 5), g.cell->GetTextExtent());
+        }
+    }
+}
+
 TEST(QorGridCellText, CellsOfTwoFontsMeasureInTheirOwnAndLeaveAForeignFontSelected)
 {
     CQorGrid grid;

@@ -86,7 +86,7 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
 
     // The check box of a tree item.
     if ((m_nStyleEx & QGSX_TREECELL) && (m_nStyleEx & QGSX_TREECHECK) && ValidTreeItem() &&
-        point.x >= m_nCheckLeft && point.x < m_nCheckLeft + 12 && point.y >= 3 && point.y < 15) {
+        point.x >= I_Ext().checkLeft && point.x < I_Ext().checkLeft + 12 && point.y >= 3 && point.y < 15) {
         m_pTreeItem->checked = !m_pTreeItem->checked;
         SetFlag(QGF_CHANGED, true);
         I_Repaint();
@@ -143,7 +143,7 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
     const bool ctrl = CtrlDown();
     if (!ctrl && IsFlagSet(QGF_ENABLED)) {
         if (m_nStyleEx & QGSX_DATE) {
-            m_bDropDownHit = point.x >= m_nWidth - 30;
+            I_Extra().dropDownHit = point.x >= m_nWidth - 30;
             grid->BeginControlCell(m_nX, m_nY, 0);
             HandleDateTimeCell();
             grid->EndControlCell(m_nX, m_nY, 0);
@@ -165,7 +165,7 @@ void CQorGridCell::LButtonDown(UINT flags, CPoint point)
         }
     }
     if ((m_nStyle & QGS_FOCUSFRAME) && !IsFlagSet(QGF_FOCUSFRAME)) {
-        m_nSavedStyle = m_nStyle;
+        I_Extra().savedStyle = m_nStyle;
         SetFlag(QGF_FOCUSFRAME, true);
         m_nStyle |= 0x3F;
         SetFlag(QGF_CHANGED, true);
@@ -355,15 +355,15 @@ void CQorGridCell::RButtonUp(UINT flags, CPoint point)
 
 void CQorGridCell::I_InstallMouseHook()
 {
-    if (!m_hMouseHook)
-        m_hMouseHook = ::SetWindowsHookExW(WH_MOUSE, &CQorGridCell::MouseCallBack, nullptr, ::GetCurrentThreadId());
+    if (!I_Ext().mouseHook)
+        I_Extra().mouseHook = ::SetWindowsHookExW(WH_MOUSE, &CQorGridCell::MouseCallBack, nullptr, ::GetCurrentThreadId());
 }
 
 void CQorGridCell::I_RemoveMouseHook()
 {
-    if (m_hMouseHook) {
-        ::UnhookWindowsHookEx(m_hMouseHook);
-        m_hMouseHook = nullptr;
+    if (I_Ext().mouseHook) {
+        ::UnhookWindowsHookEx(I_Ext().mouseHook);
+        I_Extra().mouseHook = nullptr;
     }
 }
 
@@ -375,20 +375,20 @@ LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lPa
         CQorGridCell* cell = s_pActiveCell;
         // A second click soon after a refused one arrives as a double click.
         if (wParam == WM_LBUTTONDOWN || wParam == WM_LBUTTONDBLCLK) {
-            if (cell && cell->m_pEdit && cell->m_pEdit->GetSafeHwnd()) {
+            if (cell && cell->I_Ext().edit && cell->I_Ext().edit->GetSafeHwnd()) {
                 CRect rect;
-                cell->m_pEdit->GetWindowRect(&rect);
+                cell->I_Ext().edit->GetWindowRect(&rect);
                 s_ActiveRect = rect;
             }
             if (cell && !s_ActiveRect.PtInRect(at)) {
-                if (cell->m_pComboBox) {
-                    if (!cell->m_pComboBox->GetSafeHwnd() || !cell->m_pComboBox->SendMessage(CB_GETDROPPEDSTATE))
+                if (cell->I_Ext().comboBox) {
+                    if (!cell->I_Ext().comboBox->GetSafeHwnd() || !cell->I_Ext().comboBox->SendMessage(CB_GETDROPPEDSTATE))
                         cell->CloseComboBox();
-                } else if (cell->m_pEdit) {
+                } else if (cell->I_Ext().edit) {
                     // A close the owner refused ends the click here: the
                     // editor and the focus stay, nothing else is asked.
                     cell->CloseEdit(true);
-                    if (s_pActiveCell == cell && cell->m_pEdit)
+                    if (s_pActiveCell == cell && cell->I_Ext().edit)
                         return 1;
                 } else if (!cell->CloseDateTimeCell()) {
                     cell->I_RemoveMouseHook();
@@ -397,12 +397,12 @@ LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lPa
                     ::Sleep(0);
                 }
             }
-        } else if (wParam == WM_RBUTTONDOWN && cell && cell->m_pEdit) {
+        } else if (wParam == WM_RBUTTONDOWN && cell && cell->I_Ext().edit) {
             if (!s_ActiveRect.PtInRect(at))
                 cell->CloseEdit(true);
             else if (!(cell->m_pGrid && cell->m_pGrid->EditRightButton(cell->m_nX, cell->m_nY)))
                 cell->CloseEdit(true);
-            if (!s_ActiveRect.PtInRect(at) && s_pActiveCell == cell && cell->m_pEdit)
+            if (!s_ActiveRect.PtInRect(at) && s_pActiveCell == cell && cell->I_Ext().edit)
                 return 1;
         }
     }
@@ -507,25 +507,25 @@ CGridListBox* CQorGridCell::CreateListBox()
 {
     if (!m_pGrid || !m_pGrid->GetSafeHwnd())
         return nullptr;
-    if (m_pListBox) {
-        if (m_pListBox->GetSafeHwnd())
-            m_pListBox->DestroyWindow();
-        delete m_pListBox;
-        m_pListBox = nullptr;
+    if (I_Ext().listBox) {
+        if (I_Ext().listBox->GetSafeHwnd())
+            I_Ext().listBox->DestroyWindow();
+        delete I_Ext().listBox;
+        I_Extra().listBox = nullptr;
     }
-    delete m_pListFont;
-    m_pListFont = nullptr;
+    delete I_Ext().listFont;
+    I_Extra().listFont = nullptr;
     CGridListBox* list = new CGridListBox;
     if (!list->Create(QORGRID_LIST_STYLE, CRect(1, 1, m_nWidth - 2, m_nHeight - 2), m_pGrid, QORGRID_LIST_ID)) {
         delete list;
         return nullptr;
     }
-    m_pListBox = list;
+    I_Extra().listBox = list;
     list->SetParent(m_pGrid, m_nX, m_nY);
     if (m_pLogFont) {
-        m_pListFont = new CFont;
-        if (m_pListFont->CreateFontIndirect(m_pLogFont))
-            list->SendMessage(WM_SETFONT, (WPARAM)m_pListFont->GetSafeHandle(), TRUE);
+        I_Extra().listFont = new CFont;
+        if (I_Ext().listFont->CreateFontIndirect(m_pLogFont))
+            list->SendMessage(WM_SETFONT, (WPARAM)I_Ext().listFont->GetSafeHandle(), TRUE);
     }
     return list;
 }
@@ -536,11 +536,11 @@ void CQorGridCell::HandleComboCell()
 {
     if ((m_nStyle & QGS_READONLY) || !m_pGrid || !m_pGrid->GetSafeHwnd())
         return;
-    if (m_pComboBox) {
-        if (m_pComboBox->GetSafeHwnd())
-            m_pComboBox->DestroyWindow();
-        delete m_pComboBox;
-        m_pComboBox = nullptr;
+    if (I_Ext().comboBox) {
+        if (I_Ext().comboBox->GetSafeHwnd())
+            I_Ext().comboBox->DestroyWindow();
+        delete I_Ext().comboBox;
+        I_Extra().comboBox = nullptr;
     }
     s_pActiveCell = this;
     I_MakeEditFont();
@@ -554,16 +554,16 @@ void CQorGridCell::HandleComboCell()
         s_pActiveCell = nullptr;
         return;
     }
-    m_pComboBox = combo;
+    I_Extra().comboBox = combo;
     CRect screen = rect;
     if (CWnd* host = m_pGrid->GetGridWnd())
         host->ClientToScreen(&screen);
     s_ActiveRect = screen;
-    if (m_pEditFont)
-        combo->SendMessage(WM_SETFONT, (WPARAM)m_pEditFont->GetSafeHandle(), TRUE);
+    if (I_Ext().editFont)
+        combo->SendMessage(WM_SETFONT, (WPARAM)I_Ext().editFont->GetSafeHandle(), TRUE);
     for (INT_PTR i = 0; i < m_Text.GetSize(); ++i)
         combo->SendMessage(CB_INSERTSTRING, (WPARAM)-1, (LPARAM)(LPCWSTR)m_Text.GetAt(i));
-    combo->SendMessage(CB_SETCURSEL, (WPARAM)m_nCurSel);
+    combo->SendMessage(CB_SETCURSEL, (WPARAM)I_Ext().curSel);
     combo->SendMessage(CB_SETDROPPEDWIDTH, 100);
     if (LeftButtonDown())
         combo->SendMessage(CB_SHOWDROPDOWN, TRUE);
@@ -588,12 +588,12 @@ void CQorGridCell::HandleDateTimeCell()
     s_ActiveRect = screen;
     CRect pickerRect = rect;
     pickerRect.DeflateRect(1, 1);
-    if (!m_pDateTime)
-        m_pDateTime = new CDateTimeCtrl;
-    else if (m_pDateTime->GetSafeHwnd())
-        m_pDateTime->DestroyWindow();
+    if (!I_Ext().dateTime)
+        I_Extra().dateTime = new CDateTimeCtrl;
+    else if (I_Ext().dateTime->GetSafeHwnd())
+        I_Ext().dateTime->DestroyWindow();
 
-    const CString format = m_strDateTimeFormat.IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : m_strDateTimeFormat;
+    const CString format = GetDateTimeFormat().IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : GetDateTimeFormat();
     CDateTimeConverter converter;
     converter.SetFormat(format);
     // A cell without text takes the current date and time, as its painting
@@ -604,16 +604,16 @@ void CQorGridCell::HandleDateTimeCell()
     }
     const COleDateTime date = converter.ConvertToOleDirect(converter.ConvertToReverse(m_Text.GetAt(0)));
 
-    if (!m_pDateTime->Create(WS_CHILD | WS_VISIBLE | DTS_RIGHTALIGN, pickerRect, host, QORGRID_EDIT_ID)) {
+    if (!I_Ext().dateTime->Create(WS_CHILD | WS_VISIBLE | DTS_RIGHTALIGN, pickerRect, host, QORGRID_EDIT_ID)) {
         s_pActiveCell = nullptr;
         return;
     }
-    if (m_pEditFont)
-        m_pDateTime->SendMessage(WM_SETFONT, (WPARAM)m_pEditFont->GetSafeHandle(), TRUE);
-    m_pDateTime->SetTime(date);
-    m_pDateTime->SetFormat(PickerFormat(format));
-    const CPoint at = CursorIn(m_pDateTime->GetSafeHwnd());
-    m_pDateTime->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    if (I_Ext().editFont)
+        I_Ext().dateTime->SendMessage(WM_SETFONT, (WPARAM)I_Ext().editFont->GetSafeHandle(), TRUE);
+    I_Ext().dateTime->SetTime(date);
+    I_Ext().dateTime->SetFormat(PickerFormat(format));
+    const CPoint at = CursorIn(I_Ext().dateTime->GetSafeHwnd());
+    I_Ext().dateTime->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(at.x, at.y));
     m_pGrid->SetComboCell(m_nX, m_nY);
     I_InstallMouseHook();
 }
@@ -622,8 +622,8 @@ bool CQorGridCell::CloseDateTimeCell()
 {
     if (s_pActiveCell != this)
         return false;
-    if (m_pDateTime && m_pDateTime->GetSafeHwnd()) {
-        HWND calendar = (HWND)m_pDateTime->SendMessage(DTM_GETMONTHCAL);
+    if (I_Ext().dateTime && I_Ext().dateTime->GetSafeHwnd()) {
+        HWND calendar = (HWND)I_Ext().dateTime->SendMessage(DTM_GETMONTHCAL);
         if (calendar && ::IsWindowVisible(calendar)) {
             RECT r;
             POINT p;
@@ -633,14 +633,14 @@ bool CQorGridCell::CloseDateTimeCell()
                 return true;
         }
         COleDateTime date;
-        if (m_pDateTime->GetTime(date)) {
+        if (I_Ext().dateTime->GetTime(date)) {
             CDateTimeConverter converter;
-            converter.SetFormat(m_strDateTimeFormat.IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : m_strDateTimeFormat);
+            converter.SetFormat(GetDateTimeFormat().IsEmpty() ? CString(L"YYYY/DD/MM hh:mm") : GetDateTimeFormat());
             const CString text = converter.ConvertToFormat(converter.ConvertToReverseDirect(date));
             m_Text.RemoveAll();
             m_Text.Add(text);
         }
-        m_pDateTime->DestroyWindow();
+        I_Ext().dateTime->DestroyWindow();
     }
     I_RemoveMouseHook();
     s_pActiveCell = nullptr;

@@ -239,7 +239,7 @@ void CQorGridCell::PrintTreeCell(CDC* dc, int x, int y, double scale, bool plain
                                DFCS_BUTTONCHECK | DFCS_FLAT | (m_pTreeItem->checked ? DFCS_CHECKED : 0));
         }
         if (s == 1.0)
-            m_nCheckLeft = left - x;
+            I_Extra().checkLeft = left - x;
         dc->StretchBlt(left, y + S(2), b, b, &memory, 0, 0, 12, 12, SRCCOPY);
     }
 
