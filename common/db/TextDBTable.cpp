@@ -31,14 +31,16 @@ const size_t LARGEST_PIECE = 1 << 20;
 } // namespace
 
 CTextDB::FDB_TABLEITEMDESC::FDB_TABLEITEMDESC()
-    : nType(0), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pFree(nullptr), m_nFree(0), m_nPieceBytes(0),
-      m_nLiveBytes(0), m_nDeadBytes(0)
+    : nType(0), nFlags(0), nFixLength(1), m_pImageEnd(nullptr), m_pImageValues(nullptr), m_nImageCount(0),
+      m_nImageStride(0), m_nImageSpace(0), m_nImageBytes(0), m_pIndex(nullptr), m_pFree(nullptr), m_nFree(0),
+      m_nPieceBytes(0), m_nLiveBytes(0), m_nDeadBytes(0)
 {
 }
 
 CTextDB::FDB_TABLEITEMDESC::FDB_TABLEITEMDESC(const CString& name, BYTE type)
-    : strName(name), nType(type), nFlags(0), nFixLength(1), m_pIndex(nullptr), m_pFree(nullptr), m_nFree(0),
-      m_nPieceBytes(0), m_nLiveBytes(0), m_nDeadBytes(0)
+    : strName(name), nType(type), nFlags(0), nFixLength(1), m_pImageEnd(nullptr), m_pImageValues(nullptr),
+      m_nImageCount(0), m_nImageStride(0), m_nImageSpace(0), m_nImageBytes(0), m_pIndex(nullptr), m_pFree(nullptr),
+      m_nFree(0), m_nPieceBytes(0), m_nLiveBytes(0), m_nDeadBytes(0)
 {
 }
 
@@ -77,8 +79,11 @@ BYTE* CTextDB::FDB_TABLEITEMDESC::I_NewValue(const BYTE* data, WORD length)
     return value;
 }
 
-void CTextDB::FDB_TABLEITEMDESC::I_FreeValue(WORD length)
+void CTextDB::FDB_TABLEITEMDESC::I_FreeValue(const BYTE* value, WORD length)
 {
+    // A value in the file image goes with the image.
+    if (I_InImage(value))
+        return;
     size_t size = ValueSpace(length);
     m_nLiveBytes -= size;
     m_nDeadBytes += size;
@@ -107,6 +112,8 @@ void CTextDB::FDB_TABLEITEMDESC::I_Compact()
     BYTE** values = (BYTE**)Values.GetData();
     const WORD* lengths = Lengths.GetData();
     for (int r = 0; r < GetCount(); ++r) {
+        if (I_InImage(values[r]))
+            continue;
         // The whole space: a value written in place may use its padding.
         size_t size = ValueSpace(lengths[r]);
         memcpy(m_pFree, values[r], size);
@@ -119,8 +126,68 @@ void CTextDB::FDB_TABLEITEMDESC::I_Compact()
         delete[] piece;
 }
 
+void CTextDB::FDB_TABLEITEMDESC::UseImageValues(const std::shared_ptr<BYTE>& image, BYTE* base, int count,
+                                                 WORD stride, std::vector<DWORD>& offsets, size_t space,
+                                                 size_t bytes)
+{
+    RemoveAllValues();
+    if (count <= 0)
+        return;
+    m_pImage = image;
+    m_pImageEnd = base + bytes;
+    m_pImageValues = base;
+    m_nImageCount = count;
+    m_nImageStride = stride;
+    m_ImageOffsets.swap(offsets);
+    m_nImageSpace = space;
+    m_nImageBytes = bytes;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::I_ListImageValues()
+{
+    if (!m_pImageValues)
+        return;
+    const int n = m_nImageCount;
+    Values.SetSize(n);
+    Lengths.SetSize(n);
+    BYTE** values = (BYTE**)Values.GetData();
+    WORD* lengths = Lengths.GetData();
+    for (int r = 0; r < n; ++r) {
+        values[r] = GetValue(r);
+        lengths[r] = GetLength(r);
+    }
+    // The image stays: the listed values still lie in it.
+    m_pImageValues = nullptr;
+    m_nImageCount = 0;
+    m_nImageStride = 0;
+    std::vector<DWORD>().swap(m_ImageOffsets);
+    m_nImageBytes = 0;
+}
+
+void CTextDB::FDB_TABLEITEMDESC::CopyImageValues()
+{
+    I_ListImageValues();
+    if (!m_pImage)
+        return;
+    BYTE** values = (BYTE**)Values.GetData();
+    const WORD* lengths = Lengths.GetData();
+    size_t space = 0;
+    for (int r = 0; r < GetCount(); ++r)
+        if (I_InImage(values[r]))
+            space += ValueSpace(lengths[r]);
+    if (space > m_nFree)
+        I_NewPiece(space);
+    for (int r = 0; r < GetCount(); ++r)
+        if (I_InImage(values[r]))
+            values[r] = I_NewValue(values[r], lengths[r]);
+    m_pImage.reset();
+    m_pImageEnd = nullptr;
+    m_nImageSpace = 0;
+}
+
 void CTextDB::FDB_TABLEITEMDESC::AddValue(const BYTE* data, WORD length)
 {
+    I_ListImageValues();
     Values.Add(I_NewValue(data, length));
     Lengths.Add(length);
     if (m_pIndex)
@@ -131,6 +198,7 @@ void CTextDB::FDB_TABLEITEMDESC::InsertValue(int row, const BYTE* data, WORD len
 {
     if (row < 0 || row > GetCount())
         return;
+    I_ListImageValues();
     Values.InsertAt(row, I_NewValue(data, length));
     Lengths.InsertAt(row, length);
     if (m_pIndex)
@@ -141,9 +209,10 @@ void CTextDB::FDB_TABLEITEMDESC::SetValue(int row, const BYTE* data, WORD length
 {
     if (row < 0 || row >= GetCount())
         return;
+    I_ListImageValues();
     if (m_pIndex)
         I_IndexRemove(row);
-    I_FreeValue(Lengths.GetAt(row));
+    I_FreeValue(Values.GetAt(row), Lengths.GetAt(row));
     Values.SetAt(row, I_NewValue(data, length));
     Lengths.SetAt(row, length);
     if (m_pIndex)
@@ -155,9 +224,10 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValue(int row)
 {
     if (row < 0 || row >= GetCount())
         return;
+    I_ListImageValues();
     if (m_pIndex)
         I_IndexRemove(row);
-    I_FreeValue(Lengths.GetAt(row));
+    I_FreeValue(Values.GetAt(row), Lengths.GetAt(row));
     Values.RemoveAt(row);
     Lengths.RemoveAt(row);
     I_Compact();
@@ -166,13 +236,14 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValue(int row)
 void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked)
 {
     DropIndex();
+    I_ListImageValues();
     int n = GetCount();
     BYTE** values = (BYTE**)Values.GetData();
     WORD* lengths = Lengths.GetData();
     int kept = 0;
     for (int r = 0; r < n; ++r) {
         if ((size_t)r < marked.size() && marked[(size_t)r]) {
-            I_FreeValue(lengths[r]);
+            I_FreeValue(values[r], lengths[r]);
             continue;
         }
         values[kept] = values[r];
@@ -190,6 +261,13 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveAllValues()
     Values.RemoveAll();
     Lengths.RemoveAll();
     I_FreePieces();
+    m_pImage.reset();
+    m_pImageEnd = nullptr;
+    m_pImageValues = nullptr;
+    m_nImageCount = 0;
+    m_nImageStride = 0;
+    std::vector<DWORD>().swap(m_ImageOffsets);
+    m_nImageSpace = m_nImageBytes = 0;
 }
 
 size_t CTextDB::FDB_TABLEITEMDESC::GetValueSpace(WORD length)
@@ -199,6 +277,7 @@ size_t CTextDB::FDB_TABLEITEMDESC::GetValueSpace(WORD length)
 
 void CTextDB::FDB_TABLEITEMDESC::ReserveValues(int count, size_t space)
 {
+    I_ListImageValues();
     // The arrays keep their room when they shrink back: the values are
     // then appended without growing them one step at a time.
     INT_PTR have = GetCount();

@@ -1,6 +1,7 @@
 // The records of the text database: tables, columns with their values
 // and binary statement values. Included by TextDB.h.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 // Every value has a buffer of its own, at least two bytes longer than its
 // recorded length (and never shorter than 16 bytes) with those bytes zero,
 // so text values are always terminated, fixed-size values can be read at
-// full width and short values can be copied 16 bytes at a time.
+// full width and short values can be copied 16 bytes at a time. Values read
+// from a file may instead stay where the file image holds them: only those
+// that already end so (texts with their zero, fixed-size values at their
+// size), and the image has zeros behind its last value.
 struct CMN_API CTextDB::FDB_TABLEITEMDESC
 {
     FDB_TABLEITEMDESC();
@@ -17,11 +21,63 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     FDB_TABLEITEMDESC(const FDB_TABLEITEMDESC&) = delete;
     FDB_TABLEITEMDESC& operator=(const FDB_TABLEITEMDESC&) = delete;
 
-    int GetCount() const { return (int)Values.GetSize(); }
-    BYTE* GetValue(int row) const { return Values.GetAt(row); }
-    WORD GetLength(int row) const { return Lengths.GetAt(row); }
-    // Bytes the live values take in storage, padding included.
-    size_t GetStorageBytes() const { return m_nLiveBytes; }
+    int GetCount() const { return m_pImageValues ? m_nImageCount : (int)Values.GetSize(); }
+    BYTE* GetValue(int row) const
+    {
+        if (!m_pImageValues)
+            return Values.GetAt(row);
+        I_CheckRow(row);
+        return m_pImageValues + (m_nImageStride ? (size_t)row * m_nImageStride : m_ImageOffsets[(size_t)row]) + 2;
+    }
+    WORD GetLength(int row) const
+    {
+        if (!m_pImageValues)
+            return Lengths.GetAt(row);
+        I_CheckRow(row);
+        if (m_nImageStride)
+            return (WORD)(m_nImageStride - 2);
+        const BYTE* at = m_pImageValues + m_ImageOffsets[(size_t)row];
+        return (WORD)(at[0] | (at[1] << 8));
+    }
+    // Bytes the live values take in storage, padding included (values that
+    // still lie in the file image count as if they were copied).
+    size_t GetStorageBytes() const { return m_nLiveBytes + m_nImageSpace; }
+    // Fetches what reading that row's value needs into the cache: its entry
+    // in the value list first, the value itself later.
+    void PrefetchEntry(int row) const
+    {
+        if (!m_pImageValues)
+            __builtin_prefetch(Values.GetData() + row);
+        else if (!m_nImageStride)
+            __builtin_prefetch(m_ImageOffsets.data() + row);
+    }
+    void PrefetchValue(int row) const { __builtin_prefetch(GetValue(row)); }
+
+    // The values as the file holds them, read in place. The file image is
+    // shared by the columns read from it; values start at base, one after
+    // the other, each as its 16-bit length and its bytes. stride is the
+    // fixed distance of the values (0: offsets gives each value's distance
+    // from base); space is what the values would take copied. Every value
+    // must already end as a copied one would be read: a text with its zero
+    // byte, a unicode text with its zero unit, a fixed-size value at its
+    // full size (the reader checks; other columns are copied).
+    // Until the first change the column reads its values there; the first
+    // change lists them in Values and Lengths (still pointing into the
+    // image), so that only changed values take storage of their own.
+    void UseImageValues(const std::shared_ptr<BYTE>& image, BYTE* base, int count, WORD stride,
+                        std::vector<DWORD>& offsets, size_t space, size_t bytes);
+    // The values in place: the file bytes of all of them (lengths
+    // included) and their count; null once the column was changed.
+    const BYTE* GetImageBytes(size_t* bytes) const
+    {
+        *bytes = m_nImageBytes;
+        return m_pImageValues;
+    }
+    // Copies every value that still lies in the file image into the
+    // column's own storage, with the zero padding that the column's buffers
+    // have: before the column's type changes, since a value of the old type
+    // need not end as one of the new type must.
+    void CopyImageValues();
 
     // Appends, inserts or replaces one value (the bytes are copied; null
     // gives zeros).
@@ -59,10 +115,31 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     BYTE nType;
     BYTE nFlags;
     BYTE nFixLength;
-    CTypedPtrArray<CPtrArray, BYTE*> Values;
-    CWordArray Lengths;
 
 private:
+    // Own values (when m_pImageValues is null): one buffer and one
+    // recorded length per row.
+    CTypedPtrArray<CPtrArray, BYTE*> Values;
+    CWordArray Lengths;
+    void I_CheckRow(int row) const
+    {
+        if (row < 0 || row >= m_nImageCount)
+            AfxThrowInvalidArgException();
+    }
+    // Leaves the values in place for the value lists before a change.
+    void I_ListImageValues();
+    bool I_InImage(const BYTE* value) const
+    {
+        return m_pImage && value >= m_pImage.get() && value < m_pImageEnd;
+    }
+    std::shared_ptr<BYTE> m_pImage;
+    const BYTE* m_pImageEnd;
+    BYTE* m_pImageValues;
+    int m_nImageCount;
+    WORD m_nImageStride;
+    std::vector<DWORD> m_ImageOffsets;
+    size_t m_nImageSpace;
+    size_t m_nImageBytes;
     struct FDB_VALUEINDEX;
     // The key under which a value is indexed; false for a value that equals
     // no other (a NaN, data).
@@ -77,7 +154,7 @@ private:
     // reclaimed by copying the live values into one new piece once the dead
     // space outweighs them.
     BYTE* I_NewValue(const BYTE* data, WORD length);
-    void I_FreeValue(WORD length);
+    void I_FreeValue(const BYTE* value, WORD length);
     void I_NewPiece(size_t atLeast);
     void I_Compact();
     void I_FreePieces();
