@@ -407,7 +407,7 @@ CString RunAll(CTextDB& db, const std::vector<CString>& statements)
 // same rows made in memory, and the commit must write the same bytes.
 TEST(TextDBImage, ValuesReadInPlaceGiveWhatCopiedValuesGive)
 {
-    const std::vector<std::vector<CString>> cases = {
+    std::vector<std::vector<CString>> cases = {
         {L"select * from T", L"select * from U"},
         {L"select ID, Name from T order by Name", L"select * from T where Name like '%quot%'",
          L"select * from T where Value < 0", L"select * from T order by Flags, Name"},
@@ -427,7 +427,36 @@ TEST(TextDBImage, ValuesReadInPlaceGiveWhatCopiedValuesGive)
         // A result read from the tables, then a change before it is used up.
         {L"delete from T where ID = 1", L"select * from T where ID > 2", L"delete from T where ID = 4",
          L"select * from T"},
+        // Deletes right after the open move the values together in place;
+        // changes after them, and deletes after changes.
+        {L"delete from T where ID > 4", L"delete from T where ID = 2", L"select * from T",
+         L"update table T set Name = 'x', Due = '2030-01-01 00:00:00' where ID = 1",
+         L"select * from T order by Name"},
+        {L"update table T set Name = 'a' where ID > 2", L"delete from T where ID = 4",
+         L"update table T set Name = 'bb' where ID > 2", L"insert into T (ID, Name) values (8, 'acht')",
+         L"delete from T where Name = 'bb'", L"insert into T (ID, Name) values (9, 'neun')",
+         L"update table T set Flags = 2 where ID > 7", L"select * from T"},
+        {L"delete from T where ID > 0", L"select * from T", L"insert into T (ID, Name) values (1, 'wieder')",
+         L"select * from T"},
+        {L"delete from T where ID = 2", L"update table T set Flags = 4 where ID = 3",
+         L"alter table T modify Flags = number, Name = unicode", L"select * from T"},
+        {L"delete from U where N = 1", L"insert into U (Code, N) values ('K1', 5)",
+         L"update table U set Code = 'K2' where N = 5", L"update table U set Code = 'K9' where N = 5",
+         L"select * from U"},
     };
+    // One value replaced again and again: the replaced values' storage is
+    // taken back while the rest still lies in the file image.
+    {
+        std::vector<CString> again;
+        for (int i = 0; i < 60; ++i) {
+            CString update;
+            update.Format(L"update table T set Name = '%03d%s' where ID = 5", i, CString(L'y', 150).GetString());
+            again.push_back(update);
+        }
+        again.push_back(L"delete from T where ID = 3");
+        again.push_back(L"select * from T");
+        cases.push_back(again);
+    }
     TempDir dir;
     CString file = dir.File(L"inplace.db");
     {

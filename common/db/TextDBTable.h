@@ -27,7 +27,10 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
         if (!m_pImageValues)
             return Values.GetAt(row);
         I_CheckRow(row);
-        return m_pImageValues + (m_nImageStride ? (size_t)row * m_nImageStride : m_ImageOffsets[(size_t)row]) + 2;
+        if (m_nImageStride)
+            return m_pImageValues + (size_t)row * m_nImageStride + 2;
+        const DWORD entry = m_ImageOffsets[(size_t)row];
+        return entry & OWN_VALUE ? m_OwnValues[entry & ~OWN_VALUE] : m_pImageValues + entry + 2;
     }
     WORD GetLength(int row) const
     {
@@ -36,7 +39,10 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
         I_CheckRow(row);
         if (m_nImageStride)
             return (WORD)(m_nImageStride - 2);
-        const BYTE* at = m_pImageValues + m_ImageOffsets[(size_t)row];
+        const DWORD entry = m_ImageOffsets[(size_t)row];
+        if (entry & OWN_VALUE)
+            return m_OwnLengths[entry & ~OWN_VALUE];
+        const BYTE* at = m_pImageValues + entry;
         return (WORD)(at[0] | (at[1] << 8));
     }
     // Bytes the live values take in storage, padding included (values that
@@ -61,17 +67,20 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     // must already end as a copied one would be read: a text with its zero
     // byte, a unicode text with its zero unit, a fixed-size value at its
     // full size (the reader checks; other columns are copied).
-    // Until the first change the column reads its values there; the first
-    // change lists them in Values and Lengths (still pointing into the
-    // image), so that only changed values take storage of their own.
+    // Until the first change the column reads its values there; deleting
+    // rows moves the remaining values together in the image. The first
+    // other change keeps one 4-byte entry per row (the value's distance from
+    // base, or the slot of a value with storage of its own), so that only
+    // changed and added values take storage of their own.
     void UseImageValues(const std::shared_ptr<BYTE>& image, BYTE* base, int count, WORD stride,
                         std::vector<DWORD>& offsets, size_t space, size_t bytes);
     // The values in place: the file bytes of all of them (lengths
-    // included) and their count; null once the column was changed.
+    // included) and their count; null once the column holds values of its
+    // own or holds none there.
     const BYTE* GetImageBytes(size_t* bytes) const
     {
         *bytes = m_nImageBytes;
-        return m_pImageValues;
+        return m_bListed ? nullptr : m_pImageValues;
     }
     // Copies every value that still lies in the file image into the
     // column's own storage, with the zero padding that the column's buffers
@@ -126,18 +135,28 @@ private:
         if (row < 0 || row >= m_nImageCount)
             AfxThrowInvalidArgException();
     }
-    // Leaves the values in place for the value lists before a change.
+    // Before a change other than deleting rows: the entries of the rows
+    // instead of the fixed distance, and no more writing back as one block.
     void I_ListImageValues();
-    bool I_InImage(const BYTE* value) const
-    {
-        return m_pImage && value >= m_pImage.get() && value < m_pImageEnd;
-    }
+    // An entry for a value with storage of its own; dropping one frees its
+    // value and slot (an entry into the image frees nothing).
+    DWORD I_NewSlot(BYTE* value, WORD length);
+    void I_DropEntry(DWORD entry);
+    // Deletes the marked rows of a column still as the file held it by
+    // moving the remaining values together.
+    void I_RemoveImageValues(const std::vector<bool>& marked);
+    static const DWORD OWN_VALUE = 0x80000000u;
     std::shared_ptr<BYTE> m_pImage;
-    const BYTE* m_pImageEnd;
     BYTE* m_pImageValues;
     int m_nImageCount;
     WORD m_nImageStride;
+    bool m_bListed;
+    // Per row: the distance of its value from m_pImageValues, or OWN_VALUE
+    // with the slot of its value in m_OwnValues / m_OwnLengths.
     std::vector<DWORD> m_ImageOffsets;
+    std::vector<BYTE*> m_OwnValues;
+    std::vector<WORD> m_OwnLengths;
+    std::vector<DWORD> m_FreeSlots;
     size_t m_nImageSpace;
     size_t m_nImageBytes;
     struct FDB_VALUEINDEX;
