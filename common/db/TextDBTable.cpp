@@ -1,5 +1,7 @@
 #include "TextDB.h"
 #include "TextDBValueCopy.h"
+#include <algorithm>
+#include <functional>
 #include <string.h>
 #include <unordered_map>
 
@@ -21,6 +23,22 @@ size_t ValueSpace(WORD length)
 {
     size_t size = (length > 8 ? length : 8) + 2;
     return (size + 7) & ~(size_t)7;
+}
+
+// Moves n bytes to a lower place (dst below src, the two may overlap) a
+// word at a time: each word is read before its place is written, and no
+// later word lies below the place of an earlier one. The runs between
+// removed rows are short; a call per run would cost more than the copy.
+__attribute__((optimize("no-tree-loop-distribute-patterns"))) void MoveDown(BYTE* dst, const BYTE* src, size_t n)
+{
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        unsigned long long word;
+        memcpy(&word, src + i, 8);
+        memcpy(dst + i, &word, 8);
+    }
+    for (; i < n; ++i)
+        dst[i] = src[i];
 }
 
 // Pieces grow with the column, from a small one for the many short tables
@@ -192,36 +210,42 @@ void CTextDB::FDB_TABLEITEMDESC::I_DropEntry(DWORD entry)
     m_FreeSlots.push_back(slot);
 }
 
-void CTextDB::FDB_TABLEITEMDESC::I_RemoveImageValues(const std::vector<bool>& marked)
+void CTextDB::FDB_TABLEITEMDESC::I_RemoveImageValues(const std::vector<DWORD>& rows)
 {
     BYTE* const base = m_pImageValues;
-    const int n = m_nImageCount;
+    const size_t n = (size_t)m_nImageCount;
     const size_t stride = m_nImageStride;
     DWORD* offset = m_ImageOffsets.data();
     // The kept values between two removed ones move down as one run, by
-    // the bytes removed before them.
-    size_t runFrom = 0, removed = 0;
-    int kept = 0;
-    for (int r = 0; r < n; ++r) {
-        if ((size_t)r >= marked.size() || !marked[(size_t)r]) {
-            if (!stride)
-                offset[kept] = offset[r] - (DWORD)removed;
-            ++kept;
-            continue;
-        }
-        const size_t at = stride ? (size_t)r * stride : offset[r];
+    // the bytes removed before them; only the rows after the first removed
+    // one are touched.
+    size_t runFrom = 0, removed = 0, next = 0, dropped = 0;
+    auto keep = [&](size_t until) {
+        if (!stride)
+            for (size_t q = next; q < until; ++q)
+                offset[q - dropped] = offset[q] - (DWORD)removed;
+    };
+    for (DWORD row : rows) {
+        if (row >= n)
+            break;
+        keep(row);
+        const size_t at = stride ? (size_t)row * stride : offset[row];
         const WORD length = (WORD)(base[at] | (base[at + 1] << 8));
-        if (removed && at > runFrom)
-            memmove(base + runFrom - removed, base + runFrom, at - runFrom);
+        if (removed)
+            MoveDown(base + runFrom - removed, base + runFrom, at - runFrom);
         removed += (size_t)length + 2;
         runFrom = at + (size_t)length + 2;
         m_nImageSpace -= ValueSpace(length);
+        ++dropped;
+        next = (size_t)row + 1;
     }
-    if (removed && m_nImageBytes > runFrom)
-        memmove(base + runFrom - removed, base + runFrom, m_nImageBytes - runFrom);
+    if (!dropped)
+        return;
+    keep(n);
+    MoveDown(base + runFrom - removed, base + runFrom, m_nImageBytes - runFrom);
     if (!stride)
-        m_ImageOffsets.resize((size_t)kept);
-    m_nImageCount = kept;
+        m_ImageOffsets.resize(n - dropped);
+    m_nImageCount = (int)(n - dropped);
     m_nImageBytes -= removed;
 }
 
@@ -337,11 +361,11 @@ void CTextDB::FDB_TABLEITEMDESC::RemoveValue(int row)
     I_Compact();
 }
 
-void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked)
+void CTextDB::FDB_TABLEITEMDESC::RemoveValues(const std::vector<bool>& marked, const std::vector<DWORD>& rows)
 {
     DropIndex();
     if (m_pImageValues && !m_bListed) {
-        I_RemoveImageValues(marked);
+        I_RemoveImageValues(rows);
         return;
     }
     int n = GetCount();
@@ -563,13 +587,20 @@ void CTextDB::FDB_TABLEINFO::RemoveRows(const CDWordArray& rows)
 {
     if (rows.GetSize() == 0)
         return;
+    // Marked, and listed once in ascending order (as statements give them,
+    // from the highest, they need no sorting).
     std::vector<bool> marked;
-    for (INT_PTR i = 0; i < rows.GetSize(); ++i) {
-        DWORD r = rows.GetAt(i);
+    std::vector<DWORD> sorted(rows.GetData(), rows.GetData() + rows.GetSize());
+    for (DWORD r : sorted) {
         if (r >= marked.size())
             marked.resize((size_t)r + 1, false);
         marked[r] = true;
     }
+    if (std::is_sorted(sorted.begin(), sorted.end(), std::greater<DWORD>()))
+        std::reverse(sorted.begin(), sorted.end());
+    else if (!std::is_sorted(sorted.begin(), sorted.end()))
+        std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
     for (INT_PTR i = 0; i < Columns.GetSize(); ++i)
-        Columns.GetAt(i)->RemoveValues(marked);
+        Columns.GetAt(i)->RemoveValues(marked, sorted);
 }

@@ -101,8 +101,9 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     static size_t GetValueSpace(WORD length);
     void RemoveValue(int row);
     // Removes the values of the marked rows (marks beyond the column's
-    // values are ignored) in one pass.
-    void RemoveValues(const std::vector<bool>& marked);
+    // values are ignored) in one pass; rows: the marked rows in ascending
+    // order, each once.
+    void RemoveValues(const std::vector<bool>& marked, const std::vector<DWORD>& rows);
     void RemoveAllValues();
 
     // How many values of the column equal the given one as a unique check
@@ -144,7 +145,7 @@ private:
     void I_DropEntry(DWORD entry);
     // Deletes the marked rows of a column still as the file held it by
     // moving the remaining values together.
-    void I_RemoveImageValues(const std::vector<bool>& marked);
+    void I_RemoveImageValues(const std::vector<DWORD>& rows);
     static const DWORD OWN_VALUE = 0x80000000u;
     std::shared_ptr<BYTE> m_pImage;
     BYTE* m_pImageValues;
