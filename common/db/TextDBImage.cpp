@@ -194,16 +194,21 @@ public:
         Flush();
         return m_bOk;
     }
+    // A large block (a column written back as the file held it) goes
+    // through the buffer as well, a buffer at a time: handed to the sink
+    // whole it was slower to write.
     void Put(const void* data, size_t n)
     {
-        if (m_nUsed + n > BUFFER_SIZE) {
+        const BYTE* at = (const BYTE*)data;
+        while (m_nUsed + n > BUFFER_SIZE) {
+            size_t part = BUFFER_SIZE - m_nUsed;
+            memcpy(m_Buffer.get() + m_nUsed, at, part);
+            m_nUsed = BUFFER_SIZE;
             Flush();
-            if (n > BUFFER_SIZE) {
-                m_bOk = m_bOk && m_Sink.Write((const BYTE*)data, n);
-                return;
-            }
+            at += part;
+            n -= part;
         }
-        memcpy(m_Buffer.get() + m_nUsed, data, n);
+        memcpy(m_Buffer.get() + m_nUsed, at, n);
         m_nUsed += n;
     }
     void PutU32(DWORD v) { Put(&v, 4); }
