@@ -272,6 +272,10 @@ bool CTextDB::I_AlterModify(CString& text, FDB_TABLEINFO* table)
         if (!ok)
             return false;
 
+        // A value read in place from the file ends as one of the old type
+        // must; one of the new type may be read further.
+        if (column->nType != scratch.nType)
+            column->CopyImageValues();
         column->nType = scratch.nType;
         column->nFlags = scratch.nFlags;
         column->nFixLength = scratch.nFixLength;

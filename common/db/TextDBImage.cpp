@@ -62,117 +62,6 @@ private:
     int m_nPos;
 };
 
-// The same reads straight from the file through a small buffer that is
-// used again and again: the image is read once, front to back, and never
-// held whole in memory beside the tables made from it.
-class CFileImageReader
-{
-public:
-    CFileImageReader() : m_hFile(INVALID_HANDLE_VALUE), m_nTotal(0), m_nBefore(0), m_nPos(0), m_nEnd(0), m_bFailed(false)
-    {
-    }
-    ~CFileImageReader()
-    {
-        if (m_hFile != INVALID_HANDLE_VALUE)
-            CloseHandle(m_hFile);
-    }
-    CFileImageReader(const CFileImageReader&) = delete;
-    CFileImageReader& operator=(const CFileImageReader&) = delete;
-
-    // False when the file cannot be read or is larger than opening accepts.
-    bool Open(const CString& path)
-    {
-        m_hFile = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-        LARGE_INTEGER size;
-        if (m_hFile == INVALID_HANDLE_VALUE || !GetFileSizeEx(m_hFile, &size) || size.QuadPart < 0 ||
-            size.QuadPart > FDB_MAX_FILE_SIZE)
-            return false;
-        m_nTotal = (DWORD)size.QuadPart;
-        return true;
-    }
-    DWORD Length() const { return m_nTotal; }
-    // False once a read of the file failed or came short.
-    bool Failed() const { return m_bFailed; }
-
-    DWORD Remaining() const { return m_nTotal - (m_nBefore + (DWORD)m_nPos); }
-    bool AtEnd() const { return Remaining() == 0; }
-
-    bool Read(void* target, DWORD count)
-    {
-        const BYTE* at = Take(count);
-        if (!at)
-            return false;
-        memcpy(target, at, count);
-        return true;
-    }
-    bool ReadU8(BYTE& v) { return Read(&v, 1); }
-    bool ReadU16(WORD& v) { return Read(&v, 2); }
-    bool ReadU32(DWORD& v) { return Read(&v, 4); }
-    bool ReadCount(DWORD& v, DWORD minBytes) { return ReadU32(v) && v <= Remaining() / minBytes; }
-    bool ReadName(CString& name)
-    {
-        DWORD n;
-        if (!ReadU32(n) || n > MAX_STORED_NAME || n > Remaining())
-            return false;
-        const BYTE* at = Take(n);
-        if (!at)
-            return false;
-        name = CTextDB::I_FromDBText(at, (int)n);
-        return true;
-    }
-    // The next n bytes, valid until the next read; null when fewer remain.
-    const BYTE* Take(DWORD n)
-    {
-        if (n > Remaining() || !I_Have(n))
-            return nullptr;
-        const BYTE* at = m_Buffer.data() + m_nPos;
-        m_nPos += n;
-        return at;
-    }
-
-private:
-    static const size_t CHUNK = 256 * 1024;
-
-    // At least n bytes from the current place in the buffer.
-    bool I_Have(size_t n)
-    {
-        if (m_nEnd - m_nPos >= n)
-            return true;
-        if (m_bFailed)
-            return false;
-        // What is left moves to the front; the rest of the buffer is filled.
-        size_t left = m_nEnd - m_nPos;
-        if (m_Buffer.size() < n || m_Buffer.size() < CHUNK)
-            m_Buffer.resize(n > CHUNK ? n : CHUNK);
-        memmove(m_Buffer.data(), m_Buffer.data() + m_nPos, left);
-        m_nBefore += (DWORD)m_nPos;
-        m_nPos = 0;
-        m_nEnd = left;
-        DWORD unread = m_nTotal - (m_nBefore + (DWORD)m_nEnd);
-        while (m_nEnd < n && unread > 0) {
-            DWORD room = (DWORD)(m_Buffer.size() - m_nEnd);
-            DWORD want = room < unread ? room : unread;
-            DWORD got = 0;
-            if (!ReadFile(m_hFile, m_Buffer.data() + m_nEnd, want, &got, nullptr) || got == 0) {
-                m_bFailed = true;
-                return false;
-            }
-            m_nEnd += got;
-            unread -= got;
-        }
-        return m_nEnd >= n;
-    }
-
-    HANDLE m_hFile;
-    DWORD m_nTotal;
-    DWORD m_nBefore;   // bytes of the file before the buffer's start
-    std::vector<BYTE> m_Buffer;
-    size_t m_nPos;
-    size_t m_nEnd;
-    bool m_bFailed;
-};
-
 // Space of the values of a column that the reader can look over before
 // taking them: all of them go into one piece of storage. A reader that
 // cannot look ahead gives 0, and the storage grows as they come.
@@ -190,14 +79,55 @@ bool ColumnSpace(CImageReader& in, DWORD valueCount, size_t& space)
     return true;
 }
 
-bool ColumnSpace(CFileImageReader&, DWORD, size_t& space)
+// The values of a column read in place from the file image (the reader
+// is over that image); false, with the reader where it was, when a value
+// would not end as a copied one is read (a text without its zero byte, a
+// fixed-size value of another size, data), so that the column copies them.
+bool ImageValues(CImageReader& in, CTextDB::FDB_TABLEITEMDESC* column, DWORD count,
+                 const std::shared_ptr<BYTE>& image)
 {
-    space = 0;
+    typedef CTextDB::FDB_TABLEITEMDESC COLUMN;
+    CImageReader scan = in;
+    const BYTE* base = scan.Here();
+    const BYTE type = column->nType;
+    const WORD fixed = COLUMN::FixedSize(type);
+    std::vector<DWORD> offsets;
+    size_t space = 0;
+    if (fixed) {
+        for (DWORD v = 0; v < count; ++v) {
+            WORD n;
+            if (!scan.ReadU16(n) || n != fixed || !scan.Take(n))
+                return false;
+        }
+        space = (size_t)count * COLUMN::GetValueSpace(fixed);
+    } else if (type == FDB_TYPE_TEXT || type == FDB_TYPE_UNICODE) {
+        // Sized once and written over.
+        offsets.resize(count);
+        DWORD* offset = offsets.data();
+        const bool wide = type == FDB_TYPE_UNICODE;
+        for (DWORD v = 0; v < count; ++v) {
+            offset[v] = (DWORD)(scan.Here() - base);
+            WORD n;
+            const BYTE* value;
+            if (!scan.ReadU16(n) || !(value = scan.Take(n)) || n < (wide ? 2 : 1) || value[n - 1] ||
+                (wide && (value[n - 2] || n % 2)))
+                return false;
+            space += COLUMN::GetValueSpace(n);
+        }
+    } else {
+        return false;
+    }
+    column->UseImageValues(image, const_cast<BYTE*>(base), (int)count, fixed ? (WORD)(fixed + 2) : 0, offsets,
+                           space, (size_t)(scan.Here() - base));
+    in = scan;
     return true;
 }
 
 // Reads the tables of an image; false when the bytes are no whole image.
-template <typename READER> bool ParseTables(READER& in, CTypedPtrArray<CPtrArray, CTextDB::FDB_TABLEINFO*>& tables)
+// image: the buffer that the reader reads, when the columns may keep their
+// values there (null: every value is copied).
+bool ParseTables(CImageReader& in, CTypedPtrArray<CPtrArray, CTextDB::FDB_TABLEINFO*>& tables,
+                 const std::shared_ptr<BYTE>* image)
 {
     typedef CTextDB::FDB_TABLEINFO TABLE;
     typedef CTextDB::FDB_TABLEITEMDESC COLUMN;
@@ -225,6 +155,8 @@ template <typename READER> bool ParseTables(READER& in, CTypedPtrArray<CPtrArray
                 column->nFixLength = (BYTE)wcstol(column->strName.GetString() + suffix + 4, nullptr, 10);
                 column->strName.Truncate(suffix);
             }
+            if (image && ImageValues(in, column, valueCount, *image))
+                continue;
             size_t space = 0;
             ok = ColumnSpace(in, valueCount, space);
             if (!ok)
@@ -262,16 +194,21 @@ public:
         Flush();
         return m_bOk;
     }
+    // A large block (a column written back as the file held it) goes
+    // through the buffer as well, a buffer at a time: handed to the sink
+    // whole it was slower to write.
     void Put(const void* data, size_t n)
     {
-        if (m_nUsed + n > BUFFER_SIZE) {
+        const BYTE* at = (const BYTE*)data;
+        while (m_nUsed + n > BUFFER_SIZE) {
+            size_t part = BUFFER_SIZE - m_nUsed;
+            memcpy(m_Buffer.get() + m_nUsed, at, part);
+            m_nUsed = BUFFER_SIZE;
             Flush();
-            if (n > BUFFER_SIZE) {
-                m_bOk = m_bOk && m_Sink.Write((const BYTE*)data, n);
-                return;
-            }
+            at += part;
+            n -= part;
         }
-        memcpy(m_Buffer.get() + m_nUsed, data, n);
+        memcpy(m_Buffer.get() + m_nUsed, at, n);
         m_nUsed += n;
     }
     void PutU32(DWORD v) { Put(&v, 4); }
@@ -326,21 +263,58 @@ bool CTextDB::I_ParseImage(const BYTE* image, int length,
     if (length == 0)
         return true;
     CImageReader in(image, length);
-    bool ok = ParseTables(in, tables);
+    bool ok = ParseTables(in, tables, nullptr);
     if (!ok)
         I_FreeTables(tables);
     return ok;
 }
 
+namespace {
+
+// Slack behind the image: readers copy short values 16 bytes at a time.
+const DWORD IMAGE_SLACK = 32;
+
+// The whole file in one new buffer (zeros behind it); false when it cannot
+// be read or is larger than opening accepts.
+bool ReadImageFile(const CString& path, std::shared_ptr<BYTE>& image, DWORD& length)
+{
+    HANDLE file = CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    std::unique_ptr<void, decltype(&CloseHandle)> guard(file, &CloseHandle);
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || size.QuadPart > FDB_MAX_FILE_SIZE)
+        return false;
+    length = (DWORD)size.QuadPart;
+    // Not cleared: the read fills it.
+    image.reset(new BYTE[length + IMAGE_SLACK], std::default_delete<BYTE[]>());
+    DWORD done = 0;
+    while (done < length) {
+        DWORD got = 0;
+        if (!ReadFile(file, image.get() + done, length - done, &got, nullptr) || got == 0)
+            return false;
+        done += got;
+    }
+    memset(image.get() + length, 0, IMAGE_SLACK);
+    return true;
+}
+
+} // namespace
+
 bool CTextDB::ScanTables()
 {
     CTypedPtrArray<CPtrArray, FDB_TABLEINFO*> tables;
     {
-        // The file is read once, in pieces, as the tables are made.
-        CFileImageReader file;
-        bool ok = file.Open(m_strPath);
-        if (ok && file.Length() > 0)
-            ok = ParseTables(file, tables) && !file.Failed();
+        // The file is read in one piece, and the columns read their values
+        // where it holds them until they change: opening copies no value.
+        std::shared_ptr<BYTE> image;
+        DWORD length = 0;
+        bool ok = ReadImageFile(m_strPath, image, length);
+        if (ok && length > 0) {
+            CImageReader in(image.get(), (int)length);
+            ok = ParseTables(in, tables, &image);
+        }
         if (!ok) {
             I_FreeTables(tables);
             return SetError(FDB_ERROR_READ);
@@ -365,9 +339,13 @@ unsigned long long CTextDB::I_GetImageSize()
         for (int c = 0; c < table->GetColumnCount(); ++c) {
             FDB_TABLEITEMDESC* column = table->GetColumn(c);
             size += 4 + I_ToDBText(column->GetStoredName()).size() + 1 + 1 + 4;
-            const WORD* lengths = column->Lengths.GetData();
+            size_t inPlace;
+            if (column->GetImageBytes(&inPlace)) {
+                size += inPlace;
+                continue;
+            }
             for (int v = 0; v < column->GetCount(); ++v)
-                size += 2 + (unsigned long long)lengths[v];
+                size += 2 + (unsigned long long)column->GetLength(v);
         }
     }
     return size;
@@ -387,10 +365,14 @@ bool CTextDB::I_WriteImage(CXFile::CSink& sink)
             out.PutU8(column->nType);
             out.PutU8(column->nFlags);
             out.PutU32((DWORD)column->GetCount());
-            const WORD* lengths = column->Lengths.GetData();
-            BYTE* const* values = (BYTE* const*)column->Values.GetData();
+            // Values still as the file held them go back as one block.
+            size_t inPlace;
+            if (const BYTE* bytes = column->GetImageBytes(&inPlace)) {
+                out.Put(bytes, inPlace);
+                continue;
+            }
             for (int v = 0; v < column->GetCount(); ++v)
-                out.PutValue(values[v], lengths[v]);
+                out.PutValue(column->GetValue(v), column->GetLength(v));
         }
     }
     return out.Finish();

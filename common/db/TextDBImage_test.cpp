@@ -345,3 +345,252 @@ TEST(TextDBImage, LargeImageOfMixedValuesIsExactlyTheFormat)
     ASSERT_TRUE(db.SQL(L"commit"));
     EXPECT_TRUE(ModelImage("M", model) == ReadAll(path));
 }
+
+namespace {
+
+// The rows that both sides of the in-place cases start from: every type,
+// values left out (zero values), an empty and a long text, quotes, tabs,
+// fixed-length texts and a unicode text.
+const wchar_t* const INPLACE_ROWS[] = {
+    L"create table T rows ID number, Name text, Code text fixlength 4, Wide unicode, Blob data, Flags dword, "
+    L"Small word, Yes bool, Due date, Value float",
+    L"insert into T (ID, Name, Code, Wide, Blob, Flags, Small, Yes, Due, Value) values "
+    L"(1, 'erste Zeile', 'AB', '\\x00e4x', '0102ff', 7, 3, 1, '2027-03-16 10:30:00', 1.5)",
+    L"insert into T (ID, Name) values (2, 'It''s\tquoted')",
+    L"insert into T (ID, Name, Code, Flags) values (3, '', 'ABCDEFG', 5)",
+    L"insert into T (ID, Wide, Value) values (4, 'wxyz', -2.25)",
+    L"insert into T (ID, Name, Due) values (5, '" L"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"
+    L"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx', '1899-12-30 00:00:00')",
+    // A number without a zero byte, read as a text after a type change.
+    L"insert into T (ID, Name) values (72340172838076673, 'eins')",
+    L"create table U rows Code text unique, N number",
+    L"insert into U (Code, N) values ('K1', 1)",
+    L"insert into U (Code, N) values ('K2', 2)",
+};
+
+// Every field of the rest of the result: its text, its size and its bytes.
+CString ResultDump(CTextDB& db)
+{
+    CString out;
+    CStringArray names;
+    db.GetResultFieldNames(&names);
+    for (; db.HasData(); db.NextDataSet()) {
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+            int size = db.I_GetFieldSize(names[i]);
+            const BYTE* value = (const BYTE*)db.GetDataPointer(names[i]);
+            CString field;
+            field.Format(L"%s<%d:", db.GetField(names[i]).GetString(), size);
+            for (int b = 0; value && b < size; ++b)
+                field.AppendFormat(L"%02x", (int)value[b]);
+            out += (i ? L"|" : L"") + field + L">";
+        }
+        out += L";\n";
+    }
+    return out;
+}
+
+CString RunAll(CTextDB& db, const std::vector<CString>& statements)
+{
+    CString out;
+    for (const CString& statement : statements) {
+        if (!db.SQL(statement))
+            return out + L"FAILED " + statement + L": " + LastErrorText(db);
+        out += statement + L"\n" + ResultDump(db);
+    }
+    return out;
+}
+
+} // namespace
+
+// A database opened from its file reads its values where the file image
+// holds them; every statement after the open must see what it sees on the
+// same rows made in memory, and the commit must write the same bytes.
+TEST(TextDBImage, ValuesReadInPlaceGiveWhatCopiedValuesGive)
+{
+    std::vector<std::vector<CString>> cases = {
+        {L"select * from T", L"select * from U"},
+        {L"select ID, Name from T order by Name", L"select * from T where Name like '%quot%'",
+         L"select * from T where Value < 0", L"select * from T order by Flags, Name"},
+        // Changes right after the open, each followed by what it left.
+        {L"update table T set Name = 'neu', Flags = 9 where ID = 2", L"select * from T"},
+        {L"delete from T where ID = 3", L"insert into T (ID, Name, Code) values (6, 'sechs', 'XY')",
+         L"select * from T"},
+        {L"insert into U (Code, N) values ('K3', 3)", L"select * from U"},
+        {L"insert into U (Code, N) values ('K2', 4)", L"select * from U"},
+        {L"update table U set Code = 'K1' where N = 2", L"select * from U"},
+        // A type change reads the old bytes with the new type's width.
+        {L"alter table T modify ID = text", L"select * from T", L"alter table T modify Name = number",
+         L"select * from T order by Name"},
+        {L"alter table T modify Flags = number, Small = dword", L"select * from T"},
+        {L"alter table T insert Later text, More number", L"update table T set Later = 'spät' where ID = 4",
+         L"select * from T"},
+        // A result read from the tables, then a change before it is used up.
+        {L"delete from T where ID = 1", L"select * from T where ID > 2", L"delete from T where ID = 4",
+         L"select * from T"},
+        // Deletes right after the open move the values together in place;
+        // changes after them, and deletes after changes.
+        {L"delete from T where ID > 4", L"delete from T where ID = 2", L"select * from T",
+         L"update table T set Name = 'x', Due = '2030-01-01 00:00:00' where ID = 1",
+         L"select * from T order by Name"},
+        {L"update table T set Name = 'a' where ID > 2", L"delete from T where ID = 4",
+         L"update table T set Name = 'bb' where ID > 2", L"insert into T (ID, Name) values (8, 'acht')",
+         L"delete from T where Name = 'bb'", L"insert into T (ID, Name) values (9, 'neun')",
+         L"update table T set Flags = 2 where ID > 7", L"select * from T"},
+        {L"delete from T where ID > 0", L"select * from T", L"insert into T (ID, Name) values (1, 'wieder')",
+         L"select * from T"},
+        {L"delete from T where ID = 2", L"update table T set Flags = 4 where ID = 3",
+         L"alter table T modify Flags = number, Name = unicode", L"select * from T"},
+        {L"delete from U where N = 1", L"insert into U (Code, N) values ('K1', 5)",
+         L"update table U set Code = 'K2' where N = 5", L"update table U set Code = 'K9' where N = 5",
+         L"select * from U"},
+    };
+    // One value replaced again and again: the replaced values' storage is
+    // taken back while the rest still lies in the file image.
+    {
+        std::vector<CString> again;
+        for (int i = 0; i < 60; ++i) {
+            CString update;
+            update.Format(L"update table T set Name = '%03d%s' where ID = 5", i, CString(L'y', 150).GetString());
+            again.push_back(update);
+        }
+        again.push_back(L"delete from T where ID = 3");
+        again.push_back(L"select * from T");
+        cases.push_back(again);
+    }
+    TempDir dir;
+    CString file = dir.File(L"inplace.db");
+    {
+        CTextDB db;
+        ASSERT_TRUE(db.CreateDB(file));
+        ASSERT_TRUE(db.OpenDB(file, false));
+        for (const wchar_t* row : INPLACE_ROWS)
+            ASSERT_TRUE(db.SQL(row)) << CString(row).ToNarrow() << ": " << LastErrorText(db).ToNarrow();
+        ASSERT_TRUE(db.SQL(L"commit"));
+    }
+    const std::string image = ReadAll(file);
+    for (size_t k = 0; k < cases.size(); ++k) {
+        CString made = dir.File(L"made.db"), read = dir.File(L"read.db");
+        DeleteFileW(made);
+        DeleteFileW(made + L".bkp");
+        DeleteFileW(read + L".bkp");
+        ASSERT_TRUE(WriteAll(read, image));
+        CTextDB inMemory, fromFile;
+        ASSERT_TRUE(inMemory.CreateDB(made));
+        ASSERT_TRUE(inMemory.OpenDB(made, false));
+        for (const wchar_t* row : INPLACE_ROWS)
+            ASSERT_TRUE(inMemory.SQL(row));
+        ASSERT_TRUE(fromFile.OpenDB(read, false));
+        CString expected = RunAll(inMemory, cases[k]);
+        EXPECT_EQ(expected, RunAll(fromFile, cases[k])) << "case " << k;
+        EXPECT_EQ(inMemory.I_GetImageSize(), fromFile.I_GetImageSize()) << "case " << k;
+        ASSERT_TRUE(inMemory.SQL(L"commit"));
+        ASSERT_TRUE(fromFile.SQL(L"commit"));
+        EXPECT_EQ(ReadAll(made), ReadAll(read)) << "case " << k;
+        if (k == 0)
+            EXPECT_EQ(image, ReadAll(read));
+        // Read once more, the written file gives the same rows.
+        ASSERT_TRUE(fromFile.CloseDB());
+        ASSERT_TRUE(fromFile.OpenDB(read, true));
+        EXPECT_EQ(RunAll(inMemory, {L"select * from T", L"select * from U"}),
+                  RunAll(fromFile, {L"select * from T", L"select * from U"}))
+            << "case " << k;
+    }
+}
+
+// The values live in the engine's memory, not in the file: another writer
+// replacing the file changes nothing the open database shows or commits.
+TEST(TextDBImage, ValuesStayWhenTheFileChangesOnDisk)
+{
+    TempDir dir;
+    CString path = dir.File(L"shared.db");
+    {
+        CTextDB db;
+        ASSERT_TRUE(db.CreateDB(path));
+        ASSERT_TRUE(db.OpenDB(path, false));
+        for (const wchar_t* row : INPLACE_ROWS)
+            ASSERT_TRUE(db.SQL(row));
+        ASSERT_TRUE(db.SQL(L"commit"));
+    }
+    const std::string before = ReadAll(path);
+    CTextDB first;
+    ASSERT_TRUE(first.OpenDB(path, false));
+    ASSERT_TRUE(first.SQL(L"select * from T"));
+    const CString rows = ResultDump(first);
+    {
+        CTextDB other;
+        ASSERT_TRUE(other.OpenDB(path, false));
+        ASSERT_TRUE(other.SQL(L"update table T set Name = 'anders', Flags = 1 where ID > 0"));
+        ASSERT_TRUE(other.SQL(L"delete from T where ID = 1"));
+        ASSERT_TRUE(other.SQL(L"commit"));
+    }
+    ASSERT_NE(before, ReadAll(path));
+    // Overwritten in place as well, byte by byte.
+    ASSERT_TRUE(WriteAll(path, std::string(before.size(), '\x7f')));
+    ASSERT_TRUE(first.SQL(L"select * from T"));
+    EXPECT_EQ(rows, ResultDump(first));
+    ASSERT_TRUE(first.SQL(L"commit"));
+    EXPECT_EQ(before, ReadAll(path));
+}
+
+// Values of a foreign or damaged file that do not end as the engine's own
+// do (a text without its zero byte, a number of four bytes, a unicode text
+// of odd length) are copied with zeros behind them; their neighbours in the
+// same file stay in place, and the commit writes every byte back.
+TEST(TextDBImage, ValuesThatEndShortAreReadWithZerosBehind)
+{
+    std::string image;
+    auto u32 = [&](DWORD v) { image.append((const char*)&v, 4); };
+    auto name = [&](const char* text) {
+        u32((DWORD)strlen(text));
+        image += text;
+    };
+    auto value = [&](const std::string& bytes) {
+        WORD n = (WORD)bytes.size();
+        image.append((const char*)&n, 2);
+        image += bytes;
+    };
+    u32(1);
+    name("X");
+    u32(4);
+    name("t");
+    image += (char)FDB_TYPE_TEXT;
+    image += '\0';
+    u32(2);
+    value(std::string("ab", 2)); // no zero byte
+    value(std::string("cd\0", 3));
+    name("n");
+    image += (char)FDB_TYPE_NUMBER;
+    image += '\0';
+    u32(2);
+    value(std::string("\x05\x00\x00\x00", 4)); // four bytes of eight
+    value(std::string("\x06\x00\x00\x00\x00\x00\x00\x00", 8));
+    name("u");
+    image += (char)FDB_TYPE_UNICODE;
+    image += '\0';
+    u32(2);
+    value(std::string("A\0B", 3)); // odd length
+    value(std::string("C\0\0\0", 4));
+    name("g");
+    image += (char)FDB_TYPE_TEXT;
+    image += '\0';
+    u32(2);
+    value(std::string("gut\0", 4));
+    value(std::string("ok\0", 3));
+
+    TempDir dir;
+    CString path = dir.File(L"short.db");
+    ASSERT_TRUE(WriteAll(path, image));
+    CTextDB db;
+    ASSERT_TRUE(db.OpenDB(path, false));
+    ASSERT_TRUE(db.SQL(L"select * from X"));
+    // All rows come last to first.
+    EXPECT_EQ(CString(L"cd<3:636400>|6<8:0600000000000000>|C<4:43000000>|ok<3:6f6b00>;\n"
+                      L"ab<2:6162>|5<4:05000000>|AB<3:410042>|gut<4:67757400>;\n"),
+              ResultDump(db));
+    ASSERT_TRUE(db.SQL(L"select n from X where n = 5"));
+    EXPECT_EQ(1, db.GetDatasetCount());
+    ASSERT_TRUE(db.SQL(L"select t from X order by t desc"));
+    EXPECT_EQ(CString(L"cd<3:636400>;\nab<2:6162>;\n"), ResultDump(db));
+    ASSERT_TRUE(db.SQL(L"commit"));
+    EXPECT_EQ(image, ReadAll(path));
+}

@@ -217,9 +217,9 @@ bool CTextDB::NextDataSet()
             const DWORD soon = m_ViewRows[(size_t)(m_nResultPos + AHEAD)];
             for (const FDB_TABLEITEMDESC* column : m_ViewColumns) {
                 if ((int)later < column->GetCount())
-                    __builtin_prefetch(column->Values.GetData() + later);
+                    column->PrefetchEntry((int)later);
                 if ((int)soon < column->GetCount())
-                    __builtin_prefetch(column->Values.GetData()[soon]);
+                    column->PrefetchValue((int)soon);
             }
         }
         return true;

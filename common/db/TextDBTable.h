@@ -1,6 +1,7 @@
 // The records of the text database: tables, columns with their values
 // and binary statement values. Included by TextDB.h.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,10 @@
 // Every value has a buffer of its own, at least two bytes longer than its
 // recorded length (and never shorter than 16 bytes) with those bytes zero,
 // so text values are always terminated, fixed-size values can be read at
-// full width and short values can be copied 16 bytes at a time.
+// full width and short values can be copied 16 bytes at a time. Values read
+// from a file may instead stay where the file image holds them: only those
+// that already end so (texts with their zero, fixed-size values at their
+// size), and the image has zeros behind its last value.
 struct CMN_API CTextDB::FDB_TABLEITEMDESC
 {
     FDB_TABLEITEMDESC();
@@ -17,11 +21,72 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     FDB_TABLEITEMDESC(const FDB_TABLEITEMDESC&) = delete;
     FDB_TABLEITEMDESC& operator=(const FDB_TABLEITEMDESC&) = delete;
 
-    int GetCount() const { return (int)Values.GetSize(); }
-    BYTE* GetValue(int row) const { return Values.GetAt(row); }
-    WORD GetLength(int row) const { return Lengths.GetAt(row); }
-    // Bytes the live values take in storage, padding included.
-    size_t GetStorageBytes() const { return m_nLiveBytes; }
+    int GetCount() const { return m_pImageValues ? m_nImageCount : (int)Values.GetSize(); }
+    BYTE* GetValue(int row) const
+    {
+        if (!m_pImageValues)
+            return Values.GetAt(row);
+        I_CheckRow(row);
+        if (m_nImageStride)
+            return m_pImageValues + (size_t)row * m_nImageStride + 2;
+        const DWORD entry = m_ImageOffsets[(size_t)row];
+        return entry & OWN_VALUE ? m_OwnValues[entry & ~OWN_VALUE] : m_pImageValues + entry + 2;
+    }
+    WORD GetLength(int row) const
+    {
+        if (!m_pImageValues)
+            return Lengths.GetAt(row);
+        I_CheckRow(row);
+        if (m_nImageStride)
+            return (WORD)(m_nImageStride - 2);
+        const DWORD entry = m_ImageOffsets[(size_t)row];
+        if (entry & OWN_VALUE)
+            return m_OwnLengths[entry & ~OWN_VALUE];
+        const BYTE* at = m_pImageValues + entry;
+        return (WORD)(at[0] | (at[1] << 8));
+    }
+    // Bytes the live values take in storage, padding included (values that
+    // still lie in the file image count as if they were copied).
+    size_t GetStorageBytes() const { return m_nLiveBytes + m_nImageSpace; }
+    // Fetches what reading that row's value needs into the cache: its entry
+    // in the value list first, the value itself later.
+    void PrefetchEntry(int row) const
+    {
+        if (!m_pImageValues)
+            __builtin_prefetch(Values.GetData() + row);
+        else if (!m_nImageStride)
+            __builtin_prefetch(m_ImageOffsets.data() + row);
+    }
+    void PrefetchValue(int row) const { __builtin_prefetch(GetValue(row)); }
+
+    // The values as the file holds them, read in place. The file image is
+    // shared by the columns read from it; values start at base, one after
+    // the other, each as its 16-bit length and its bytes. stride is the
+    // fixed distance of the values (0: offsets gives each value's distance
+    // from base); space is what the values would take copied. Every value
+    // must already end as a copied one would be read: a text with its zero
+    // byte, a unicode text with its zero unit, a fixed-size value at its
+    // full size (the reader checks; other columns are copied).
+    // Until the first change the column reads its values there; deleting
+    // rows moves the remaining values together in the image. The first
+    // other change keeps one 4-byte entry per row (the value's distance from
+    // base, or the slot of a value with storage of its own), so that only
+    // changed and added values take storage of their own.
+    void UseImageValues(const std::shared_ptr<BYTE>& image, BYTE* base, int count, WORD stride,
+                        std::vector<DWORD>& offsets, size_t space, size_t bytes);
+    // The values in place: the file bytes of all of them (lengths
+    // included) and their count; null once the column holds values of its
+    // own or holds none there.
+    const BYTE* GetImageBytes(size_t* bytes) const
+    {
+        *bytes = m_nImageBytes;
+        return m_bListed ? nullptr : m_pImageValues;
+    }
+    // Copies every value that still lies in the file image into the
+    // column's own storage, with the zero padding that the column's buffers
+    // have: before the column's type changes, since a value of the old type
+    // need not end as one of the new type must.
+    void CopyImageValues();
 
     // Appends, inserts or replaces one value (the bytes are copied; null
     // gives zeros).
@@ -36,8 +101,9 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     static size_t GetValueSpace(WORD length);
     void RemoveValue(int row);
     // Removes the values of the marked rows (marks beyond the column's
-    // values are ignored) in one pass.
-    void RemoveValues(const std::vector<bool>& marked);
+    // values are ignored) in one pass; rows: the marked rows in ascending
+    // order, each once.
+    void RemoveValues(const std::vector<bool>& marked, const std::vector<DWORD>& rows);
     void RemoveAllValues();
 
     // How many values of the column equal the given one as a unique check
@@ -59,10 +125,41 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     BYTE nType;
     BYTE nFlags;
     BYTE nFixLength;
-    CTypedPtrArray<CPtrArray, BYTE*> Values;
-    CWordArray Lengths;
 
 private:
+    // Own values (when m_pImageValues is null): one buffer and one
+    // recorded length per row.
+    CTypedPtrArray<CPtrArray, BYTE*> Values;
+    CWordArray Lengths;
+    void I_CheckRow(int row) const
+    {
+        if (row < 0 || row >= m_nImageCount)
+            AfxThrowInvalidArgException();
+    }
+    // Before a change other than deleting rows: the entries of the rows
+    // instead of the fixed distance, and no more writing back as one block.
+    void I_ListImageValues();
+    // An entry for a value with storage of its own; dropping one frees its
+    // value and slot (an entry into the image frees nothing).
+    DWORD I_NewSlot(BYTE* value, WORD length);
+    void I_DropEntry(DWORD entry);
+    // Deletes the marked rows of a column still as the file held it by
+    // moving the remaining values together.
+    void I_RemoveImageValues(const std::vector<DWORD>& rows);
+    static const DWORD OWN_VALUE = 0x80000000u;
+    std::shared_ptr<BYTE> m_pImage;
+    BYTE* m_pImageValues;
+    int m_nImageCount;
+    WORD m_nImageStride;
+    bool m_bListed;
+    // Per row: the distance of its value from m_pImageValues, or OWN_VALUE
+    // with the slot of its value in m_OwnValues / m_OwnLengths.
+    std::vector<DWORD> m_ImageOffsets;
+    std::vector<BYTE*> m_OwnValues;
+    std::vector<WORD> m_OwnLengths;
+    std::vector<DWORD> m_FreeSlots;
+    size_t m_nImageSpace;
+    size_t m_nImageBytes;
     struct FDB_VALUEINDEX;
     // The key under which a value is indexed; false for a value that equals
     // no other (a NaN, data).
@@ -77,7 +174,7 @@ private:
     // reclaimed by copying the live values into one new piece once the dead
     // space outweighs them.
     BYTE* I_NewValue(const BYTE* data, WORD length);
-    void I_FreeValue(WORD length);
+    void I_FreeValue(const BYTE* value, WORD length);
     void I_NewPiece(size_t atLeast);
     void I_Compact();
     void I_FreePieces();

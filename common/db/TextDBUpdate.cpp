@@ -57,9 +57,14 @@ bool CTextDB::I_ChangedRows(CString& text, FDB_TABLEINFO* table, CDWordArray& li
         return SetError(24);
     if (!GetMatchConditionLines(&lines, condition, table, false))
         return false;
-    // Changed from the highest row number to the lowest.
-    std::sort(lines.GetData(), lines.GetData() + lines.GetSize(),
-              [](DWORD a, DWORD b) { return a > b; });
+    // Changed from the highest row number to the lowest (a condition
+    // mostly finds them from the lowest: turned round, not sorted).
+    DWORD* first = lines.GetData();
+    DWORD* last = first + lines.GetSize();
+    if (std::is_sorted(first, last))
+        std::reverse(first, last);
+    else
+        std::sort(first, last, [](DWORD a, DWORD b) { return a > b; });
     return true;
 }
 
