@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Reads the bitmaps that toolkit_tests (DrawToolsSample.Write) wrote into
+"""Reads the bitmaps that draw_tests (DrawToolsSample.Write) wrote into
 the folder given and checks each pixel against the test pattern:
 pixel (x, y) of the 12 x 7 picture is R = x * 16, G = y * 32, B = (x + y) * 8,
 each taken modulo 256."""

@@ -3,7 +3,7 @@
 
 An independent writer and reader of the one-line item text (written from the
 format's description, not from the library) exchange 1,000 random items each
-way with toolkit_tests.exe under Wine:
+way with draw_tests.exe under Wine:
   - this script writes its items (the plain form and a shuffled one: keys in
     another order, blanks around the segments, unknown keys); the library
     reads them and writes its fields and its own text of them back, which
@@ -14,7 +14,7 @@ way with toolkit_tests.exe under Wine:
 Fields are compared as lines: type, position, size, rotation (one decimal),
 line width, line and fill colour (signed), face (UTF-8 hex), style, font
 size, weight, text (UTF-8 hex), points, tab-separated.
-Usage: vector_text_check.py <emulator> <toolkit_tests.exe> <work folder>
+Usage: vector_text_check.py <emulator> <draw_tests.exe> <work folder>
 """
 import os
 import random
@@ -212,7 +212,7 @@ def main():
     run = kelmio_testprogram.run([emulator, exe, "--gtest_filter=VectorTextExchange.WithTheScript"], env=env,
                                  cwd=os.path.dirname(exe))
     if run.returncode != 0:
-        print("toolkit_tests.exe failed:", run.returncode)
+        print("draw_tests.exe failed:", run.returncode)
         return 1
     for name in ("py_items", "py_shuffled"):
         failures += compare("library reads " + name, lines(os.path.join(out, "cpp_read_%s.txt" % name)),
