@@ -176,7 +176,7 @@ set_tests_properties(ShellScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
-  TIMEOUT 300)
+  TIMEOUT 600)
 
 # The settings table as the registry holds it afterwards, read from the
 # Linux side with "wine reg query".

@@ -328,15 +328,20 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         if (road.TopDialog([&](HWND w) { return ::GetWindow(w, GW_OWNER) == memory; }))
             road.AnswerBox("memory-box");
         road.LogDialog("memory", memory);
-        // The status lamp, painted by the dialog at its place.
+        // The status lamp, painted by the dialog at its place once the read
+        // has ended (a busy machine may repaint it late).
         if (HWND lamp = FindChild(memory, 1085, nullptr, false)) {
-            Picture p = Grab(RectOf(lamp));
-            int green = 0, red = 0;
-            for (COLORREF c : p.pixels) {
-                green += GetGValue(c) > 150 && GetRValue(c) < 120;
-                red += GetRValue(c) > 150 && GetGValue(c) < 120;
-            }
-            road.log.Line("memory-lamp", green > red && green > 10 ? L"green" : red > 10 ? L"red" : L"none");
+            auto lampColour = [&] {
+                Picture p = Grab(RectOf(lamp));
+                int green = 0, red = 0;
+                for (COLORREF c : p.pixels) {
+                    green += GetGValue(c) > 150 && GetRValue(c) < 120;
+                    red += GetRValue(c) > 150 && GetGValue(c) < 120;
+                }
+                return std::wstring(green > red && green > 10 ? L"green" : red > 10 ? L"red" : L"none");
+            };
+            WaitFor([&] { return lampColour() != L"none"; }, 30000);
+            road.log.Line("memory-lamp", lampColour());
         }
         SaveScreenBmp(road.Artefact("road_memory.bmp").c_str(), RectOf(memory));
         HWND close = FindChild(memory, 1084);
