@@ -277,12 +277,21 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         HWND scan = FindChild(xflash, 1111);
         HWND ids = FindChild(xflash, 1110);
         ASSERT_NE(nullptr, scan);
-        ClickAt(Centre(RectOf(scan)));
-        // The scan takes its time; it has ended when the button is
-        // enabled again and the list shows what it found.
-        ::Sleep(300);
-        WaitFor([&] { return ::IsWindowEnabled(scan) && !ComboLines(ids).empty(); }, silent ? 8000 : 30000);
-        WaitFor([&] { return ::IsWindowEnabled(scan) != FALSE; }, 30000);
+        // The scan listens four seconds for the units' announcements; on a
+        // busy machine the first may hear none, and a person scans again.
+        for (int attempt = 0; attempt < (silent ? 1 : 3); ++attempt) {
+            if (attempt > 0)
+                road.log.Line("scan-again", std::to_wstring(attempt));
+            WaitUntilIdle(road.pid, xflash);
+            ClickAt(Centre(RectOf(scan)));
+            // The scan takes its time; it has ended when the button is
+            // enabled again and the list shows what it found.
+            ::Sleep(300);
+            WaitFor([&] { return ::IsWindowEnabled(scan) && !ComboLines(ids).empty(); }, silent ? 8000 : 30000);
+            WaitFor([&] { return ::IsWindowEnabled(scan) != FALSE; }, 30000);
+            if (!ComboLines(ids).empty())
+                break;
+        }
         std::wstring found;
         for (const std::wstring& line : ComboLines(ids))
             found += (found.empty() ? L"" : L";") + line;
