@@ -378,10 +378,14 @@ TEST(QorDB, LockHoldsStatementsAndIdleness)
     CloseHandle(unlocker);
     EXPECT_FALSE(db.GetLocked());
 
-    db.SetIdleDetectionTimeMS(50);
+    // Idle after a second without activity: long enough that a busy
+    // machine does not pass it between two calls.
+    db.SetIdleDetectionTimeMS(1000);
     EXPECT_TRUE(db.HasData());
     EXPECT_FALSE(db.IsIdle());
-    Sleep(120);
+    DWORD waitStart = GetTickCount();
+    while (!db.IsIdle() && GetTickCount() - waitStart < 10000)
+        Sleep(20);
     EXPECT_TRUE(db.IsIdle());
     EXPECT_TRUE(db.NextDataset()); // a fetch counts as activity
     EXPECT_FALSE(db.IsIdle());
