@@ -31,6 +31,46 @@ protected:
     }
 };
 
+
+// A receive thread of its own: `total` frames of 0x181 (byte 0 the number's
+// lowest bit, bytes 1-2 the number, time stamps from 1000), eight a
+// millisecond at most, as a busy 1 Mbit/s bus brings them.
+class FrameFeed
+{
+public:
+    FrameFeed(CCanViewer* viewer, int total) : m_viewer(viewer), m_total(total)
+    {
+        m_thread = CreateThread(nullptr, 0, &FrameFeed::Run, this, 0, nullptr);
+    }
+    ~FrameFeed() { Join(); }
+    bool Started() const { return m_thread != nullptr; }
+    bool Done() const { return m_done != 0; }
+    void Join()
+    {
+        if (m_thread) {
+            WaitForSingleObject(m_thread, 10000);
+            CloseHandle(m_thread);
+            m_thread = nullptr;
+        }
+    }
+
+private:
+    static DWORD WINAPI Run(LPVOID p)
+    {
+        FrameFeed* f = (FrameFeed*)p;
+        for (int i = 0; i < f->m_total; ++i) {
+            f->m_viewer->PushReceived(Frame(0x181, {(BYTE)(i & 1), (BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
+            if (i % 8 == 7)
+                Sleep(1);
+        }
+        InterlockedExchange(&f->m_done, 1);
+        return 0;
+    }
+    CCanViewer* m_viewer;
+    int m_total;
+    HANDLE m_thread = nullptr;
+    volatile LONG m_done = 0;
+};
 } // namespace
 
 TEST_F(CanViewerWindow, FillsListsFromTheProjectWithDirectionInverted)
@@ -319,31 +359,12 @@ TEST_F(CanViewerWindow, AStreamOfFramesIsTakenInPortionsAndEveryFrameKept)
     viewer->OnRxVarDoubleClick(0, VarLine(viewer->RxVarGrid(), L"Drehzahl"));
     ASSERT_TRUE(viewer->GetTrackedVar() != nullptr);
     const int total = 4000;
-    struct Feed
-    {
-        CCanViewer* viewer;
-        volatile LONG done;
-    } feed = {viewer.get(), 0};
-    // Eight frames a millisecond at most, as a busy 1 Mbit/s bus brings them.
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID p) -> DWORD {
-            Feed* f = (Feed*)p;
-            for (int i = 0; i < total; ++i) {
-                f->viewer->PushReceived(Frame(0x181, {(BYTE)(i & 1), (BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
-                if (i % 8 == 7)
-                    Sleep(1);
-            }
-            InterlockedExchange(&f->done, 1);
-            return 0;
-        },
-        &feed, 0, nullptr);
-    ASSERT_TRUE(thread != nullptr);
+    FrameFeed feed(viewer.get(), total);
+    ASSERT_TRUE(feed.Started());
     const DWORD start = GetTickCount();
-    const bool taken = PumpUntil([&] { return feed.done && viewer->QueuedFrames() == 0; }, 60000);
+    const bool taken = PumpUntil([&] { return feed.Done() && viewer->QueuedFrames() == 0; }, 60000);
     const DWORD took = GetTickCount() - start;
-    WaitForSingleObject(thread, 10000);
-    CloseHandle(thread);
+    feed.Join();
     ASSERT_TRUE(taken) << viewer->QueuedFrames() << " frames left in the queue";
 
     EXPECT_EQ(CString(L"4000"), Cell(viewer->RxGrid(), 5, RxLineOf(*viewer, L"0x181")));
@@ -389,29 +410,12 @@ TEST_F(CanViewerWindow, FramesAreTakenWhileAWindowOfTheThreadKeepsRepainting)
                                 wc.hInstance, nullptr);
     ASSERT_TRUE(ever != nullptr);
     const int total = 2000;
-    struct Feed
-    {
-        CCanViewer* viewer;
-        volatile LONG done;
-    } feed = {viewer.get(), 0};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](LPVOID p) -> DWORD {
-            Feed* f = (Feed*)p;
-            for (int i = 0; i < total; ++i) {
-                f->viewer->PushReceived(Frame(0x181, {(BYTE)i, (BYTE)(i >> 8)}, (DWORD)(1000 + i)));
-                if (i % 8 == 7)
-                    Sleep(1);
-            }
-            InterlockedExchange(&f->done, 1);
-            return 0;
-        },
-        &feed, 0, nullptr);
-    ASSERT_TRUE(thread != nullptr);
+    FrameFeed feed(viewer.get(), total);
+    ASSERT_TRUE(feed.Started());
     // One message at a time: the endless WM_PAINT never lets a peek loop end.
     const DWORD start = GetTickCount();
     bool taken = false;
-    while (!(taken = feed.done && viewer->QueuedFrames() == 0) && GetTickCount() - start < 30000) {
+    while (!(taken = feed.Done() && viewer->QueuedFrames() == 0) && GetTickCount() - start < 30000) {
         MSG msg;
         if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -420,8 +424,7 @@ TEST_F(CanViewerWindow, FramesAreTakenWhileAWindowOfTheThreadKeepsRepainting)
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         }
     }
-    WaitForSingleObject(thread, 10000);
-    CloseHandle(thread);
+    feed.Join();
     DestroyWindow(ever);
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
     ASSERT_TRUE(taken) << viewer->QueuedFrames() << " frames left in the queue";
