@@ -56,4 +56,10 @@ inline void TypeInto(CEdit& edit, const CString& text)
     edit.ReplaceSel(text, TRUE);
 }
 
+// Code with two character constants, as a user types it into the BODY
+// edit of the "Lamp" symbol (lines, a tab, 'a' and '\0'), and as the
+// library stores it.
+inline const wchar_t* const kTypedBody = L"Lit = In > 100;\r\nif (In == 'a' || In == '\\0')\r\n\tLit = 0;";
+inline const wchar_t* const kStoredBody = L"Lit = In > 100;/*br*/if (In == 'a' || In == '\\0')/*br*//*tab*/Lit = 0;";
+
 } // namespace pagetest

@@ -12,6 +12,8 @@
 
 using pagetest::PageHost;
 using pagetest::TypeInto;
+using pagetest::kStoredBody;
+using pagetest::kTypedBody;
 
 namespace {
 
@@ -19,11 +21,6 @@ std::string U8(const CString& text)
 {
     return text.ToNarrow(CP_UTF8);
 }
-
-// Code with two character constants, as a user types it into the BODY
-// edit of the "Lamp" symbol: lines, a tab, 'a' and '\0'.
-const wchar_t* const kTypedBody = L"Lit = In > 100;\r\nif (In == 'a' || In == '\\0')\r\n\tLit = 0;";
-const wchar_t* const kStoredBody = L"Lit = In > 100;/*br*/if (In == 'a' || In == '\\0')/*br*//*tab*/Lit = 0;";
 
 } // namespace
 
