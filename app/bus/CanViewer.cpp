@@ -673,9 +673,7 @@ void CCanViewer::I_RecordFrames(const std::vector<CanMessage>& frames, bool expo
             char stamp[24];
             sprintf(stamp, "\r\n%d ", (int)f.TimeStamp);
             *record += stamp;
-            CString data = DataText(f.Data, (int)e.Length);
-            for (int k = 0; k < data.GetLength(); ++k)
-                *record += (char)data[k];
+            AppendDataText(*record, f.Data, (int)e.Length);
         }
         ULONGLONG data64 = FrameData64(f.Data);
         for (int k = m_RxVars.GetSize() - 1; k >= 0; --k) {

@@ -28,14 +28,41 @@ DWORD DecodeValue(ULONGLONG data, int startBit, int bitLength)
 
 int ClampLength(int length) { return length < 0 ? 0 : (length > 8 ? 8 : length); }
 
+namespace {
+
+// "0x%.2x " for each byte, by hand: the lists and the export files write it
+// for every frame received, thousands of times a second.
+template <typename Char> void PutDataText(Char* out, const BYTE data[8], int n)
+{
+    static const char digits[] = "0123456789abcdef";
+    for (int i = 0; i < n; ++i, out += 5) {
+        out[0] = '0';
+        out[1] = 'x';
+        out[2] = (Char)digits[data[i] >> 4];
+        out[3] = (Char)digits[data[i] & 0xF];
+        out[4] = ' ';
+    }
+}
+
+} // namespace
+
 CString DataText(const BYTE data[8], int length)
 {
-    CString text, part;
-    for (int i = 0; i < ClampLength(length); ++i) {
-        part.Format(L"0x%.2x ", data[i]);
-        text += part;
-    }
+    const int n = ClampLength(length);
+    CString text;
+    if (n == 0)
+        return text;
+    PutDataText(text.GetBuffer(5 * n), data, n);
+    text.ReleaseBuffer(5 * n);
     return text;
+}
+
+void AppendDataText(std::string& to, const BYTE data[8], int length)
+{
+    const int n = ClampLength(length);
+    const size_t at = to.size();
+    to.resize(at + 5 * (size_t)n);
+    PutDataText(&to[at], data, n);
 }
 
 CString IdText(DWORD id, bool extended) { return CStringHelper::ToHex((ULONGLONG)id, extended ? 8 : 3, true); }

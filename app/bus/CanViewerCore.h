@@ -59,6 +59,8 @@ DWORD DecodeValue(ULONGLONG data, int startBit, int bitLength);
 int ClampLength(int length);
 // "0x%.2x " for each of the first length bytes.
 CString DataText(const BYTE data[8], int length);
+// The same text appended to a record of the export files.
+void AppendDataText(std::string& to, const BYTE data[8], int length);
 // The identifier's list text: "0x" and 3 upper-case digits, 8 when extended.
 CString IdText(DWORD id, bool extended);
 // The initial value text of a variable that is not a one-bit choice:

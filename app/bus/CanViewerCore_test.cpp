@@ -39,6 +39,25 @@ TEST(CanViewerDecode, TextsOfIdentifiersDataAndValues)
     EXPECT_EQ(CString(), DataText(data, 0));
     // an adapter reporting more than 8 bytes: the 8 there are
     EXPECT_EQ(CString(L"0x11 0x22 0x33 0x44 0x55 0x66 0x77 0x88 "), DataText(data, 9));
+    // The export's record gets the same text behind what it holds, for
+    // every byte value.
+    for (int b = 0; b < 256; ++b) {
+        const BYTE bytes[8] = {(BYTE)b, (BYTE)(255 - b), 0, 0xF0, 0x0F, 0x9A, 0xA9, (BYTE)(b ^ 0x5A)};
+        for (int length : {-1, 0, 1, 8, 9}) {
+            CString expected;
+            for (int i = 0; i < ClampLength(length); ++i) {
+                CString part;
+                part.Format(L"0x%.2x ", bytes[i]);
+                expected += part;
+            }
+            EXPECT_EQ(expected, DataText(bytes, length)) << b << "/" << length;
+            std::string record = "\r\n12 ", narrow = record;
+            for (int i = 0; i < expected.GetLength(); ++i)
+                narrow += (char)expected[i];
+            AppendDataText(record, bytes, length);
+            EXPECT_EQ(narrow, record) << b << "/" << length;
+        }
+    }
     EXPECT_EQ(8, ClampLength(15));
     EXPECT_EQ(CString(L"0x0000"), InitialValueText(16));
     EXPECT_EQ(CString(L"0x0000"), InitialValueText(12));

@@ -76,7 +76,8 @@ void StandinRecord(HMODULE self, const char* fmt, ...)
 }
 
 BusLink::BusLink()
-    : m_Socket(INVALID_SOCKET_VALUE), m_hThread(nullptr), m_Notify(nullptr), m_NotifyUser(nullptr)
+    : m_Socket(INVALID_SOCKET_VALUE), m_hThread(nullptr), m_Notify(nullptr), m_NotifyUser(nullptr),
+      m_StampOffset(0), m_bStampOffset(false), m_LastTimeUs(0)
 {
     InitializeCriticalSection(&m_csQueue);
     InitializeCriticalSection(&m_csNotify);
@@ -283,10 +284,39 @@ bool BusLink::ParseMessage(const std::string& msg, BusFrame& frame)
             return false;
         frame.data[i] = (unsigned char)(hi * 16 + lo);
     }
+    frame.timeUs = ReceiveTime(stamp);
+    return true;
+}
+
+unsigned BusLink::ReceiveTime(const char* stamp)
+{
+    // The bus stamps each frame as it passes, as an adapter's controller
+    // does: the stand-in's clock follows those stamps, so that frames read
+    // in one piece keep the spacing they had on the bus. The offset to the
+    // stand-in's clock is the smallest seen (the frame that came fastest),
+    // and the time never runs backwards.
     LARGE_INTEGER c;
     QueryPerformanceCounter(&c);
-    frame.timeUs = (unsigned)(((ULONGLONG)c.QuadPart - m_StartCounter) * 1000000ULL / m_Frequency);
-    return true;
+    const long long now = (long long)(((ULONGLONG)c.QuadPart - m_StartCounter) * 1000000ULL / m_Frequency);
+    long long us = now;
+    const char* dot = strchr(stamp, '.');
+    if (dot && dot > stamp && strlen(dot + 1) == 6) {
+        char* end = nullptr;
+        const long long secs = _strtoi64(stamp, &end, 10);
+        const long long micros = _strtoi64(dot + 1, nullptr, 10);
+        if (end == dot && secs >= 0 && micros >= 0) {
+            const long long bus = secs * 1000000LL + micros;
+            if (!m_bStampOffset || now - bus < m_StampOffset) {
+                m_StampOffset = now - bus;
+                m_bStampOffset = true;
+            }
+            us = bus + m_StampOffset;
+        }
+    }
+    if (us < m_LastTimeUs)
+        us = m_LastTimeUs;
+    m_LastTimeUs = us;
+    return (unsigned)us;
 }
 
 void BusLink::ReadLoop()
@@ -324,5 +354,12 @@ void BusLink::ReadLoop()
                 m_Notify(m_NotifyUser, added);
             LeaveCriticalSection(&m_csNotify);
         }
+        // A busy bus is read in packets, as an adapter hands its frames to
+        // the host: after a read that brought several frames the next one
+        // waits a packet's time, so that what comes meanwhile is read in
+        // one piece instead of frame by frame. Single answers, as a
+        // request and its reply bring, are read at once.
+        if (added >= BUSY_READ_FRAMES)
+            Sleep(PACKET_MS);
     }
 }

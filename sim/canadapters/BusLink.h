@@ -54,6 +54,14 @@ private:
     static DWORD WINAPI ReaderThread(LPVOID self);
     void ReadLoop();
     bool ParseMessage(const std::string& msg, BusFrame& frame);
+    // The receive time of a frame the bus stamped "SECS.USECS", on the
+    // stand-in's clock (microseconds since the link was made).
+    unsigned ReceiveTime(const char* stamp);
+
+    // Reads that bring at least this many frames are followed by a pause
+    // of a packet's time.
+    static const unsigned BUSY_READ_FRAMES = 4;
+    static const DWORD PACKET_MS = 5;
     bool ReadHandshakeOk(DWORD timeoutMs);
 
     static const UINT_PTR INVALID_SOCKET_VALUE = ~(UINT_PTR)0;
@@ -68,4 +76,7 @@ private:
     void* m_NotifyUser;
     ULONGLONG m_StartCounter;
     ULONGLONG m_Frequency;
+    long long m_StampOffset;
+    bool m_bStampOffset;
+    long long m_LastTimeUs;
 };
