@@ -262,6 +262,75 @@ TextKey ReadTextKey(const BYTE* value)
     return key;
 }
 
+// Text keys of a large sort: their first 16 bytes sorted byte by byte as
+// the integer keys are (a byte that is the same in every text costs no
+// pass), then each run of texts that agree in those 16 bytes and go on
+// ordered by the rest. Time linear in the rows for texts that differ early,
+// as most lists' names do; equal texts keep the order in which the rows
+// came.
+struct TextRadixEntry
+{
+    unsigned long long head;
+    unsigned long long tail;
+    DWORD row;
+};
+
+const int TEXT_RADIX_MIN_ROWS = 256;
+
+void TextRadixSort(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending,
+                   std::vector<unsigned long long>& scratch)
+{
+    static_assert(sizeof(TextRadixEntry) == 24, "three words an entry");
+    const size_t words = 2 * (size_t)n * 3;
+    if (scratch.size() < words)
+        scratch.resize(words);
+    TextRadixEntry* from = (TextRadixEntry*)scratch.data();
+    TextRadixEntry* to = from + n;
+    // Byte b of the 16 from the lowest: b < 8 in the tail, else in the head.
+    auto byteOf = [](const TextRadixEntry& e, int b) -> unsigned {
+        return (unsigned)((b < 8 ? e.tail >> (8 * b) : e.head >> (8 * (b - 8))) & 0xFF);
+    };
+    std::vector<size_t> counts(16 * 256, 0);
+    for (int i = 0; i < n; ++i) {
+        const TextKey key = ReadTextKey(SortValue(column, (int)rows[i]));
+        from[i].head = key.head;
+        from[i].tail = key.tail;
+        from[i].row = rows[i];
+        for (int b = 0; b < 16; ++b)
+            ++counts[(size_t)b * 256 + byteOf(from[i], b)];
+    }
+    for (int b = 0; b < 16; ++b) {
+        size_t* count = &counts[(size_t)b * 256];
+        if (count[byteOf(from[0], b)] == (size_t)n)
+            continue;
+        size_t at = 0;
+        for (int v = 0; v < 256; ++v) {
+            const size_t c = count[v];
+            count[v] = at;
+            at += c;
+        }
+        for (int i = 0; i < n; ++i)
+            to[count[byteOf(from[i], b)]++] = from[i];
+        std::swap(from, to);
+    }
+    // Runs that agree in all 16 bytes, the last not the end of the text:
+    // ordered by what follows.
+    for (int i = 0; i < n;) {
+        int end = i + 1;
+        while (end < n && from[end].head == from[i].head && from[end].tail == from[i].tail)
+            ++end;
+        if (end - i > 1 && (from[i].tail & 0xFF) != 0)
+            std::stable_sort(from + i, from + end, [&](const TextRadixEntry& a, const TextRadixEntry& b) {
+                return strcmp((const char*)SortValue(column, (int)a.row) + 16,
+                              (const char*)SortValue(column, (int)b.row) + 16) < 0;
+            });
+        i = end;
+    }
+    // Descending is the ascending order read backwards.
+    for (int i = 0; i < n; ++i)
+        rows[i] = from[ascending ? i : n - 1 - i].row;
+}
+
 } // namespace
 
 void CTextDB::I_SortRows(DWORD* rows, int n, FDB_TABLEITEMDESC* column, bool ascending,
@@ -282,6 +351,10 @@ void CTextDB::I_SortRows(DWORD* rows, int n, FDB_TABLEITEMDESC* column, bool asc
         });
         break;
     case FDB_TYPE_TEXT:
+        if (n >= TEXT_RADIX_MIN_ROWS) {
+            TextRadixSort(rows, n, column, ascending, scratch);
+            break;
+        }
         SortByKey<TextKey>(rows, n, column, ascending, scratch, ReadTextKey, [](const TextKey& a, const TextKey& b) {
             if (a.head != b.head)
                 return a.head < b.head;

@@ -570,3 +570,68 @@ TEST_F(TextDBSelect, ManyRowsSortLikeAStableSortOfTheirValues)
         }
     }
 }
+
+TEST_F(TextDBSelect, LargeTextSortsOrderAsTheBytesCompareAndKeepTheRowOrderOfEqualTexts)
+{
+    // Enough rows for the byte-wise sort of large tables; texts from a few
+    // letters (also above 0x7F, which compare unsigned), many equal, many
+    // that agree in more than their first 16 bytes, and empty ones.
+    Run(L"create table R rows ID word, K word, T text");
+    const wchar_t letters[] = {L'a', L'b', L' ', L'~', L'\u00e4', L'\u00e9'};
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    struct Row
+    {
+        int id, k;
+        std::wstring t;
+    };
+    std::vector<Row> rows;
+    for (int i = 0; i < 3000; ++i) {
+        std::wstring t = next(3) == 0 ? L"abababab~abababa\u00e4" : L"";
+        for (unsigned len = next(next(4) == 0 ? 30 : 4); len > 0; --len)
+            t += letters[next(6)];
+        rows.push_back({i, (int)next(4), t});
+        CString s;
+        s.Format(L"insert into R (ID, K, T) values (%d, %d, '%s')", i, rows.back().k, t.c_str());
+        Run(s);
+    }
+    // The texts are stored in code page 1252, where these letters keep
+    // their numbers.
+    auto ids = [](const std::vector<Row>& v) {
+        CString out;
+        for (const Row& r : v) {
+            CString one;
+            one.Format(L"%d;", r.id);
+            out += one;
+        }
+        return out;
+    };
+    auto byText = [](const Row& a, const Row& b) { return a.t < b.t; };
+    // A select without a where clause takes the rows last first.
+    std::reverse(rows.begin(), rows.end());
+    std::vector<Row> asc = rows;
+    std::stable_sort(asc.begin(), asc.end(), byText);
+    EXPECT_EQ(ids(asc), Query(L"select ID from R order by T"));
+    std::vector<Row> desc(asc.rbegin(), asc.rend());
+    EXPECT_EQ(ids(desc), Query(L"select ID from R order by T desc"));
+
+    // A later key orders the runs of the key before, ascending or read
+    // backwards.
+    std::vector<Row> byKey = rows;
+    std::stable_sort(byKey.begin(), byKey.end(), [](const Row& a, const Row& b) { return a.k < b.k; });
+    std::vector<Row> keyThenText = byKey, keyThenTextDesc = byKey;
+    for (size_t i = 0; i < byKey.size();) {
+        size_t end = i;
+        while (end < byKey.size() && byKey[end].k == byKey[i].k)
+            ++end;
+        std::stable_sort(keyThenText.begin() + i, keyThenText.begin() + end, byText);
+        std::copy(keyThenText.begin() + i, keyThenText.begin() + end, keyThenTextDesc.begin() + i);
+        std::reverse(keyThenTextDesc.begin() + i, keyThenTextDesc.begin() + end);
+        i = end;
+    }
+    EXPECT_EQ(ids(keyThenText), Query(L"select ID from R order by K, T"));
+    EXPECT_EQ(ids(keyThenTextDesc), Query(L"select ID from R order by K asc, T desc"));
+}
