@@ -106,7 +106,9 @@ HWND SampleWindow(LPCWSTR cursor, const wchar_t* className, POINT at)
 // the place, which its window answers with its cursor again.
 bool ShowCursorAt(ProgramUser& user, POINT at, const std::wstring& what)
 {
-    for (int n = 1; n <= 40; ++n) {
+    // The wait cursor goes round in about a second.
+    const DWORD start = ::GetTickCount();
+    for (int n = 1; ::GetTickCount() - start < 60000; ++n) {
         const POINT p = {at.x + n % 2, at.y};
         MoveMouseTo(p.x, p.y);
         WaitFor([&] {
