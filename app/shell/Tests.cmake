@@ -126,6 +126,16 @@ foreach(_case flash silent refused)
   set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The wait cursor of an open from the main window: Kelmio_Core.exe started
+# as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a
+# project of 10,000 gates through "Datei" -> "Öffnen..." with the pointer on
+# the sheet, and a watcher on the X display records the cursor it shows
+# against pictures of the wait cursor and the arrow taken on the same
+# display. In a session (display, prefix) of its own.
+add_test(NAME MainRoad.Window_waitCursor
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/open_cursor_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/waitcursor)
+set_tests_properties(MainRoad.Window_waitCursor PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: open cursor")
 # The CAN monitor in the running program: Kelmio_Core.exe with a project on
 # its command line, its user (WindowMonitor.* of shell_tests) opens the
 # monitor from the toolbar, python-can sends 8,000 frames/s for 10 s over
