@@ -69,8 +69,10 @@ public:
         ID_HEXDEC = 20023,
         TIMER_REFRESH = 1345,
         // Milliseconds between two portions of received frames: the lists
-        // repaint some 20 times a second, whatever the bus rate.
-        PORTION_PERIOD = 50,
+        // repaint some 10 times a second, whatever the bus rate (each
+        // repaint of the lists costs the window system more than a
+        // thousand frames cost us).
+        PORTION_PERIOD = 100,
         // Frames of one portion at most (1,000 batches): a backlog is worked
         // off in steps that leave the window answering.
         MAX_PORTION_FRAMES = 1000 * MAX_BATCH_FRAMES,
