@@ -310,12 +310,9 @@ int Drive(const CString& path, int repeat)
     Picture before = Grab(client);
     double t0 = Now();
     KeyReal(VK_RETURN);
-    bool cursorSeen = false;
+    // The wait cursor of the open is the case MainRoad.Window_waitCursor's:
+    // a cursor handle of another process never equals one of ours.
     auto opened = [&](const Picture&) {
-        CURSORINFO ci = {};
-        ci.cbSize = sizeof(ci);
-        if (::GetCursorInfo(&ci) && ci.hCursor == ::LoadCursorW(nullptr, IDC_WAIT))
-            cursorSeen = true;
         if (TextOf(user.main).find((LPCWSTR)stem) == std::wstring::npos)
             return false;
         const RECT sheet = user.Sheet();
@@ -323,7 +320,6 @@ int Drive(const CString& path, int repeat)
     };
     double open = Settle(client, before, t0, opened, 120000);
     rows.push_back({"open", {open}});
-    user.log.Line("wait-cursor", cursorSeen ? L"seen" : L"not seen");
     const RECT sheet = user.Sheet();
     SaveScreenBmp(user.Artefact("opened.bmp").c_str(), mainRect);
     if (open < 0) {
