@@ -53,11 +53,11 @@ struct CMN_API CTextDB::FDB_TABLEITEMDESC
     void PrefetchEntry(int row) const
     {
         if (!m_pImageValues)
-            __builtin_prefetch(Values.GetData() + row);
+            I_Prefetch(Values.GetData() + row);
         else if (!m_nImageStride)
-            __builtin_prefetch(m_ImageOffsets.data() + row);
+            I_Prefetch(m_ImageOffsets.data() + row);
     }
-    void PrefetchValue(int row) const { __builtin_prefetch(GetValue(row)); }
+    void PrefetchValue(int row) const { I_Prefetch(GetValue(row)); }
 
     // The values as the file holds them, read in place. The file image is
     // shared by the columns read from it; values start at base, one after
@@ -131,6 +131,10 @@ private:
     // recorded length per row.
     CTypedPtrArray<CPtrArray, BYTE*> Values;
     CWordArray Lengths;
+    // Written out: the built code of a result's row step held no prefetch
+    // of the entry ahead with the compiler's built-in, so every row of a
+    // sorted result waited for its entry.
+    static void I_Prefetch(const void* at) { __asm__ __volatile__("prefetcht0 %0" : : "m"(*(const char*)at)); }
     void I_CheckRow(int row) const
     {
         if (row < 0 || row >= m_nImageCount)
