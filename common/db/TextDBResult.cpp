@@ -209,11 +209,11 @@ bool CTextDB::NextDataSet()
         return false;
     if (++m_nResultPos < m_nResultRows) {
         // Rows in sorted order are read from all over the columns: the
-        // values of a row a few ahead are fetched now, so that the reads
-        // overlap.
+        // values of a row a few ahead are fetched now, and the entries they
+        // are found through further ahead, so that the reads overlap.
         const INT_PTR AHEAD = 8;
-        if (!m_ViewColumns.empty() && m_nResultPos + 2 * AHEAD < m_nResultRows) {
-            const DWORD later = m_ViewRows[(size_t)(m_nResultPos + 2 * AHEAD)];
+        if (!m_ViewColumns.empty() && m_nResultPos + 4 * AHEAD < m_nResultRows) {
+            const DWORD later = m_ViewRows[(size_t)(m_nResultPos + 4 * AHEAD)];
             const DWORD soon = m_ViewRows[(size_t)(m_nResultPos + AHEAD)];
             for (const FDB_TABLEITEMDESC* column : m_ViewColumns) {
                 if ((int)later < column->GetCount())
