@@ -832,6 +832,42 @@ TEST(ScreenMainMenu, EveryPopupHoldsTheTextsOfItsRows)
         ::ReleaseDC(nullptr, screen);
         return rightmost;
     };
+    // Until the display shows what a popup drew: the screen under it holds
+    // its window's own pixels. Before that it may still show the black of
+    // the screen or the popup closed just before, whose texts the ink check
+    // would take for this one's.
+    auto WaitShown = [](CNoxMenu::CNoxMenuPopup* popup) {
+        auto grab = [](HDC from, int x, int y, int w, int h) {
+            std::vector<DWORD> pixels((size_t)w * h);
+            HDC memory = ::CreateCompatibleDC(from);
+            HBITMAP bitmap = ::CreateCompatibleBitmap(from, w, h);
+            HGDIOBJ old = ::SelectObject(memory, bitmap);
+            ::BitBlt(memory, 0, 0, w, h, from, x, y, SRCCOPY);
+            ::SelectObject(memory, old);
+            BITMAPINFO info = {};
+            info.bmiHeader.biSize = sizeof(info.bmiHeader);
+            info.bmiHeader.biWidth = w;
+            info.bmiHeader.biHeight = -h;
+            info.bmiHeader.biPlanes = 1;
+            info.bmiHeader.biBitCount = 32;
+            ::GetDIBits(memory, bitmap, 0, (UINT)h, pixels.data(), &info, DIB_RGB_COLORS);
+            ::DeleteObject(bitmap);
+            ::DeleteDC(memory);
+            return pixels;
+        };
+        const bool shown = PumpUntil([&] {
+            RECT own = {};
+            ::GetWindowRect(popup->m_hWnd, &own);
+            const int w = own.right - own.left, h = own.bottom - own.top;
+            HDC window = ::GetWindowDC(popup->m_hWnd);
+            HDC screen = ::GetDC(nullptr);
+            const bool same = w > 0 && h > 0 && grab(window, 0, 0, w, h) == grab(screen, own.left, own.top, w, h);
+            ::ReleaseDC(nullptr, screen);
+            ::ReleaseDC(popup->m_hWnd, window);
+            return same;
+        }, 2000);
+        EXPECT_TRUE(shown) << "the display shows the popup " << CString(popup->GetItem()->csText).ToNarrow();
+    };
     std::function<void(CNoxMenu::CNoxMenuPopup*)> check = [&](CNoxMenu::CNoxMenuPopup* popup) {
         ++popups;
         CNoxMenu::CNoxMenuItem* item = popup->GetItem();
@@ -875,18 +911,8 @@ TEST(ScreenMainMenu, EveryPopupHoldsTheTextsOfItsRows)
                 continue;
             popup->OpenChild(r);
             if (popup->GetChild()) {
-                // Until the display shows it: the right end of every row
-                // is no longer the screen's black.
                 CNoxMenu::CNoxMenuPopup* child = popup->GetChild();
-                PumpUntil([child] {
-                    HDC screen = ::GetDC(nullptr);
-                    bool shown = true;
-                    for (int row = 0; row < child->GetRowCount() && shown; ++row)
-                        shown = ::GetPixel(screen, child->GetScreenPos().x + child->GetRowRect(row).right - 2,
-                                           child->GetScreenPos().y + child->GetRowRect(row).top + 1) != 0;
-                    ::ReleaseDC(nullptr, screen);
-                    return shown;
-                }, 2000);
+                WaitShown(child);
                 check(child);
             }
             popup->CloseChild();
@@ -913,6 +939,7 @@ TEST(ScreenMainMenu, EveryPopupHoldsTheTextsOfItsRows)
                     opened.push_back(CString(item->csText).ToNarrow());
                     CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
                     ::UpdateWindow(popup->m_hWnd);
+                    WaitShown(popup);
                     if (item->csText.Find(L"Hilfe") >= 0) {
                         CRect shot = popup->GetPopupRect();
                         shot.OffsetRect(popup->GetScreenPos());
