@@ -146,6 +146,14 @@ template <typename K> struct SortEntry
     DWORD at;
 };
 
+// The rows of sorted entries; descending is the ascending order read
+// backwards.
+template <typename Entry> void TakeSortedRows(DWORD* rows, const Entry* sorted, int n, bool ascending)
+{
+    for (int i = 0; i < n; ++i)
+        rows[i] = sorted[ascending ? i : n - 1 - i].row;
+}
+
 template <typename K, typename Read, typename Less>
 void SortByKey(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending,
                std::vector<unsigned long long>& scratch, Read read, Less less)
@@ -171,9 +179,7 @@ void SortByKey(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, boo
             return false;
         return a.at < b.at;
     });
-    // Descending is the ascending order read backwards.
-    for (int i = 0; i < n; ++i)
-        rows[i] = entries[(size_t)(ascending ? i : n - 1 - i)].row;
+    TakeSortedRows(rows, entries, n, ascending);
 }
 
 template <typename T> T ReadFixed(const BYTE* value)
@@ -200,10 +206,33 @@ struct RadixEntry
     DWORD row;
 };
 
-// Integer keys are sorted byte by byte from the lowest (each pass keeps the
-// order of equal bytes, so equal keys keep the order in which the rows
-// came), in time linear in the rows; a byte that is the same in every key
-// costs no pass.
+// The passes of a sort byte by byte from the lowest of bytes key bytes:
+// counts holds, for each key byte b, how many entries have each value
+// byteOf(entry, b) there. Each pass keeps the order of equal bytes, so equal
+// keys keep the order in which the entries came, and a byte that is the
+// same in every key costs no pass. Gives the buffer, from or to, that holds
+// the sorted entries.
+template <typename Entry, typename ByteOf>
+Entry* RadixPasses(Entry* from, Entry* to, int n, int bytes, std::vector<size_t>& counts, ByteOf byteOf)
+{
+    for (int b = 0; b < bytes; ++b) {
+        size_t* count = &counts[(size_t)b * 256];
+        if (count[byteOf(from[0], b)] == (size_t)n)
+            continue;
+        size_t at = 0;
+        for (int v = 0; v < 256; ++v) {
+            const size_t c = count[v];
+            count[v] = at;
+            at += c;
+        }
+        for (int i = 0; i < n; ++i)
+            to[count[byteOf(from[i], b)]++] = from[i];
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// Integer keys are sorted byte by byte, in time linear in the rows.
 void RadixSort(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, bool ascending,
                std::vector<unsigned long long>& scratch, int bytes, unsigned long long (*key)(const BYTE*))
 {
@@ -213,30 +242,15 @@ void RadixSort(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column, boo
     RadixEntry* from = (RadixEntry*)scratch.data();
     RadixEntry* to = from + n;
     static_assert(sizeof(RadixEntry) == 16, "two words an entry");
+    auto byteOf = [](const RadixEntry& e, int b) -> unsigned { return (unsigned)((e.key >> (8 * b)) & 0xFF); };
     std::vector<size_t> counts((size_t)bytes * 256, 0);
     for (int i = 0; i < n; ++i) {
         from[i].key = key(SortValue(column, (int)rows[i]));
         from[i].row = rows[i];
         for (int b = 0; b < bytes; ++b)
-            ++counts[(size_t)b * 256 + ((from[i].key >> (8 * b)) & 0xFF)];
+            ++counts[(size_t)b * 256 + byteOf(from[i], b)];
     }
-    for (int b = 0; b < bytes; ++b) {
-        size_t* count = &counts[(size_t)b * 256];
-        if (count[(from[0].key >> (8 * b)) & 0xFF] == (size_t)n)
-            continue;
-        size_t at = 0;
-        for (int v = 0; v < 256; ++v) {
-            size_t c = count[v];
-            count[v] = at;
-            at += c;
-        }
-        for (int i = 0; i < n; ++i)
-            to[count[(from[i].key >> (8 * b)) & 0xFF]++] = from[i];
-        std::swap(from, to);
-    }
-    // Descending is the ascending order read backwards.
-    for (int i = 0; i < n; ++i)
-        rows[i] = from[ascending ? i : n - 1 - i].row;
+    TakeSortedRows(rows, RadixPasses(from, to, n, bytes, counts, byteOf), n, ascending);
 }
 
 // A text sort key: its first 16 bytes as two big-endian numbers (zeros from
@@ -299,20 +313,7 @@ void TextRadixSort(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column,
         for (int b = 0; b < 16; ++b)
             ++counts[(size_t)b * 256 + byteOf(from[i], b)];
     }
-    for (int b = 0; b < 16; ++b) {
-        size_t* count = &counts[(size_t)b * 256];
-        if (count[byteOf(from[0], b)] == (size_t)n)
-            continue;
-        size_t at = 0;
-        for (int v = 0; v < 256; ++v) {
-            const size_t c = count[v];
-            count[v] = at;
-            at += c;
-        }
-        for (int i = 0; i < n; ++i)
-            to[count[byteOf(from[i], b)]++] = from[i];
-        std::swap(from, to);
-    }
+    from = RadixPasses(from, to, n, 16, counts, byteOf);
     // Runs that agree in all 16 bytes, the last not the end of the text:
     // ordered by what follows.
     for (int i = 0; i < n;) {
@@ -326,9 +327,7 @@ void TextRadixSort(DWORD* rows, int n, const CTextDB::FDB_TABLEITEMDESC* column,
             });
         i = end;
     }
-    // Descending is the ascending order read backwards.
-    for (int i = 0; i < n; ++i)
-        rows[i] = from[ascending ? i : n - 1 - i].row;
+    TakeSortedRows(rows, from, n, ascending);
 }
 
 } // namespace
