@@ -30,7 +30,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(ROOT, "sim", "ecusim"))
-from console_flash import zpath  # noqa: E402
+from console_flash import user_install, zpath  # noqa: E402
 
 ACTIONS = ("open", "page switch", "zoom 50 %", "zoom 100 %", "drag", "undo")
 TARGETS = {1000: (1000.0, 100.0), 10000: (1500.0, 200.0)}
@@ -105,9 +105,7 @@ def in_session(args):
     if os.path.isdir(folder):
         shutil.rmtree(folder)
     os.makedirs(folder)
-    env = dict(os.environ, BUILD_DIR=os.path.dirname(bin_dir))
-    subprocess.run(["bash", "-c", 'source "$1/tools/setup.sh"; kelmio_user_install "$2"', "_", ROOT,
-                    os.path.join(folder, "user")], env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
+    user_install(bin_dir, os.path.join(folder, "user"))
     results = {}
     for n in sizes:
         results[n] = run_size(bin_dir, folder, n, runs, repeat, program_name)

@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
 from canbus import CanBusServer  # noqa: E402
 from canmon_live import IDS, export_header, read_export_file, send_paced  # noqa: E402
 import make_flash_project  # noqa: E402
-from console_flash import wine_reg_add, zpath  # noqa: E402
+from console_flash import user_install, wine_reg_add, zpath  # noqa: E402
 from window_flash import read_steps  # noqa: E402
 
 import can  # noqa: E402
@@ -65,9 +65,7 @@ def make_bench(bin_dir, folder):
     if os.path.isdir(folder):
         shutil.rmtree(folder)
     os.makedirs(folder)
-    env = dict(os.environ, BUILD_DIR=os.path.dirname(bin_dir))
-    subprocess.run(["bash", "-c", 'source "$1/tools/setup.sh"; kelmio_user_install "$2"', "_", ROOT,
-                    os.path.join(folder, "user")], env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
+    user_install(bin_dir, os.path.join(folder, "user"))
     wine_reg_add("CanAdapterSelected", "PEAK PCan USB")
     wine_reg_add("CAN_Baud", "1")
     wine_reg_add("SUPPLY_TempEdit", "1")

@@ -39,7 +39,7 @@ from Xlib.ext import xfixes
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "sim", "ecusim"))
-from console_flash import zpath  # noqa: E402
+from console_flash import user_install, zpath  # noqa: E402
 
 PROJECT = "Oeffnen_10000.vdp"
 GATES = 10000
@@ -49,9 +49,7 @@ def make_bench(bin_dir, folder):
     if os.path.isdir(folder):
         shutil.rmtree(folder)
     os.makedirs(folder)
-    env = dict(os.environ, BUILD_DIR=os.path.dirname(bin_dir))
-    subprocess.run(["bash", "-c", 'source "$1/tools/setup.sh"; kelmio_user_install "$2"', "_", ROOT,
-                    os.path.join(folder, "user")], env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
+    user_install(bin_dir, os.path.join(folder, "user"))
     # The project as the window benchmark writes it: gates with a yellow
     # body, wired in rows.
     subprocess.run(["wine", os.path.join(bin_dir, "window_bench.exe"), "--make", zpath(os.path.join(folder, PROJECT)),

@@ -57,6 +57,15 @@ def zpath(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def user_install(bin_dir, user):
+    """The user installation as run.sh makes it (kelmio_user_install of
+    tools/setup.sh) in the folder user, for the build whose programs are in
+    bin_dir."""
+    env = dict(os.environ, BUILD_DIR=os.path.dirname(bin_dir))
+    subprocess.run(["bash", "-c", 'source "$1/tools/setup.sh"; kelmio_user_install "$2"', "_", ROOT, user],
+                   env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
+
+
 def wine_reg_add(name, value):
     """A string value under HKCU\\Software\\Kelmio of the prefix."""
     subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Kelmio", "/v", name, "/t", "REG_SZ", "/d", value, "/f"],

@@ -35,7 +35,7 @@ sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
 sys.path.insert(0, HERE)
 import make_flash_project  # noqa: E402
 from console_flash import (CAN_PAGE, ERASED, LOGIC_FLAG_PAGE, image_pages, read_dump, read_hex,  # noqa: E402
-                           wine_reg_add, zpath)
+                           user_install, wine_reg_add, zpath)
 
 PROJECT = "Fensterdemo.vdp"
 FIRST_LOGIC_PAGE = 0x5C00
@@ -51,9 +51,7 @@ def make_bench(bin_dir, folder):
         shutil.rmtree(folder)
     os.makedirs(os.path.join(folder, "kept"))
     user = os.path.join(folder, "user")
-    env = dict(os.environ, BUILD_DIR=os.path.dirname(bin_dir))
-    subprocess.run(["bash", "-c", 'source "$1/tools/setup.sh"; kelmio_user_install "$2"', "_", ROOT, user],
-                   env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
+    user_install(bin_dir, user)
     # The adapter the user chose in the settings.
     wine_reg_add("CanAdapterSelected", "PEAK PCan USB")
     wine_reg_add("CAN_Baud", "1")
