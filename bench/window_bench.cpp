@@ -295,13 +295,7 @@ int Drive(const CString& path, int repeat)
         printf("no file dialog from the menu\n");
         return 1;
     }
-    WaitFor([&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus &&
-               ::GetAncestor(info.hwndFocus, GA_ROOT) == dialog &&
-               (ClassOf(info.hwndFocus) == L"Edit" || ClassOf(info.hwndFocus) == L"ComboBox");
-    }, 20000);
+    WaitForNameField(dialog);
     TypeReal((LPCWSTR)path);
     ::Sleep(300);
     // The whole client area of the main window: the sheet's place is known

@@ -178,13 +178,7 @@ TEST(WindowOpenCursor, WaitCursorFromTheChosenFileUntilTheSheetShowsTheProject)
     HWND dialog = user.WaitDialog([](HWND w) { return ClassOf(w) == L"#32770" && ::GetWindow(w, GW_OWNER); });
     ASSERT_NE(nullptr, dialog) << "\"Datei\" -> \"Öffnen...\" shows no file dialog";
     user.log.Line("filedialog", TextOf(dialog));
-    ASSERT_TRUE(WaitFor([&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus &&
-               ::GetAncestor(info.hwndFocus, GA_ROOT) == dialog &&
-               (ClassOf(info.hwndFocus) == L"Edit" || ClassOf(info.hwndFocus) == L"ComboBox");
-    }, 20000)) << "the file dialog's name field has no focus";
+    ASSERT_TRUE(WaitForNameField(dialog)) << "the file dialog's name field has no focus";
     TypeReal(project.c_str());
     WaitUntilIdle(user.pid, dialog);
 

@@ -39,13 +39,7 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
     ASSERT_NE(nullptr, fileDialog) << "\"Öffnen\" shows no file dialog";
     road.log.Line("filedialog", TextOf(fileDialog));
     // Typed once the dialog's name field has the keyboard.
-    EXPECT_TRUE(WaitFor([&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof(info);
-        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(fileDialog, nullptr), &info) && info.hwndFocus &&
-               ::GetAncestor(info.hwndFocus, GA_ROOT) == fileDialog &&
-               (ClassOf(info.hwndFocus) == L"Edit" || ClassOf(info.hwndFocus) == L"ComboBox");
-    }, 20000)) << "the file dialog's name field has no focus";
+    EXPECT_TRUE(WaitForNameField(fileDialog)) << "the file dialog's name field has no focus";
     TypeReal(project.c_str());
     KeyReal(VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return !::IsWindow(fileDialog) || !::IsWindowVisible(fileDialog); }, 20000));

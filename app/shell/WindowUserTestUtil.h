@@ -219,6 +219,19 @@ inline void WaitUntilIdle(DWORD pid, HWND w, DWORD timeoutMs = 30000)
     }
 }
 
+// Until the keyboard of a file dialog is in its name field (an edit or a
+// combo box of the dialog), where what is typed names the file.
+inline bool WaitForNameField(HWND dialog, DWORD ms = 20000)
+{
+    return WaitFor([&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus &&
+               ::GetAncestor(info.hwndFocus, GA_ROOT) == dialog &&
+               (ClassOf(info.hwndFocus) == L"Edit" || ClassOf(info.hwndFocus) == L"ComboBox");
+    }, ms);
+}
+
 // A drag as a hand makes it: press, a few moves on the way, release.
 inline void DragFromTo(POINT from, POINT to)
 {
