@@ -8,6 +8,7 @@
 #include "MFCApplication1Dlg.h"
 #include "DialogSeamTestUtil.h"
 #include "FileRecoverDialog.h"
+#include "GridTestUtil.h"
 #include "MainWindowTestUtil.h"
 #include "ProjectSections.h"
 #include "ProjectTestUtil.h"
@@ -837,31 +838,14 @@ TEST(ScreenMainMenu, EveryPopupHoldsTheTextsOfItsRows)
     // the screen or the popup closed just before, whose texts the ink check
     // would take for this one's.
     auto WaitShown = [](CNoxMenu::CNoxMenuPopup* popup) {
-        auto grab = [](HDC from, int x, int y, int w, int h) {
-            std::vector<DWORD> pixels((size_t)w * h);
-            HDC memory = ::CreateCompatibleDC(from);
-            HBITMAP bitmap = ::CreateCompatibleBitmap(from, w, h);
-            HGDIOBJ old = ::SelectObject(memory, bitmap);
-            ::BitBlt(memory, 0, 0, w, h, from, x, y, SRCCOPY);
-            ::SelectObject(memory, old);
-            BITMAPINFO info = {};
-            info.bmiHeader.biSize = sizeof(info.bmiHeader);
-            info.bmiHeader.biWidth = w;
-            info.bmiHeader.biHeight = -h;
-            info.bmiHeader.biPlanes = 1;
-            info.bmiHeader.biBitCount = 32;
-            ::GetDIBits(memory, bitmap, 0, (UINT)h, pixels.data(), &info, DIB_RGB_COLORS);
-            ::DeleteObject(bitmap);
-            ::DeleteDC(memory);
-            return pixels;
-        };
         const bool shown = PumpUntil([&] {
             RECT own = {};
             ::GetWindowRect(popup->m_hWnd, &own);
-            const int w = own.right - own.left, h = own.bottom - own.top;
+            const RECT whole = {0, 0, own.right - own.left, own.bottom - own.top};
             HDC window = ::GetWindowDC(popup->m_hWnd);
             HDC screen = ::GetDC(nullptr);
-            const bool same = w > 0 && h > 0 && grab(window, 0, 0, w, h) == grab(screen, own.left, own.top, w, h);
+            const bool same = whole.right > 0 && whole.bottom > 0 &&
+                              gridtest::Grab(window, whole) == gridtest::Grab(screen, own);
             ::ReleaseDC(nullptr, screen);
             ::ReleaseDC(popup->m_hWnd, window);
             return same;
