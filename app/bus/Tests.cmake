@@ -56,30 +56,31 @@ set_tests_properties(CanMonitor.LogOnLinux PROPERTIES FIXTURES_REQUIRED CanLogSa
 # The CAN monitor on a running bus: the bus of sim/canbus beside bus_tests,
 # python-can sending from the Linux side (canmon_live.py). A Live case that
 # skipped found no bus: a failure here. The stress case runs with Wine's
-# heap checks on.
+# heap checks on. Each runs in a session of its own: its window timers and
+# its receive thread then wait on no other case's wineserver requests.
 find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
 add_test(NAME CanMonitor.LiveFullSpeed
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py full --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py full --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 add_test(NAME CanMonitor.LiveStress
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py stress --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py stress --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 add_test(NAME CanMonitor.LiveTransmit
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py tx --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py tx --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 add_test(NAME CanMonitor.LiveReceive
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py --seconds 10 rx --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py --seconds 10 rx --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 add_test(NAME CanMonitor.LiveTransmitRefused
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py txerr --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py txerr --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 add_test(NAME CanMonitor.LiveExport
-         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py --seconds 10 --rate 8000 export --
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py --seconds 10 --rate 8000 export --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMonitor.LiveFullSpeed CanMonitor.LiveStress CanMonitor.LiveTransmit

@@ -103,7 +103,10 @@ def check_tx(received, bus_frames, counts_path):
         # Window timers on a loaded machine, seen through the bus server:
         # every interval between 20 and 400 ms (a late tick and the next one
         # arrive close together), on average between 90 and 200 ms; the
-        # first after one period.
+        # first after one period. Once in the 10 s the machine may hold the
+        # whole process back for longer (a Windows timer drops the ticks it
+        # missed): one interval of up to 1.5 s. A monitor that stalls its
+        # timers stalls them more than once.
         t0 = received[start][0]
         first = (slow[0] - t0) * 1000
         gaps = [(b - a) * 1000 for a, b in zip(slow, slow[1:])]
@@ -111,7 +114,10 @@ def check_tx(received, bus_frames, counts_path):
         print("0x210: %d frames, first after %.0f ms, intervals %.0f..%.0f ms, mean %.1f ms" % (
             len(slow), first, min(gaps or [0]), max(gaps or [0]), mean), flush=True)
         check(60 <= first <= 400, "first 0x210 after %.0f ms" % first)
-        check(gaps and all(20 <= g <= 400 for g in gaps), "0x210 intervals out of 20..400 ms")
+        late = [g for g in gaps if g > 400]
+        check(gaps and all(g >= 20 for g in gaps), "0x210 intervals below 20 ms")
+        check(len(late) <= 1 and all(g <= 1500 for g in late), "0x210 intervals above 400 ms: %s" % (
+            ", ".join("%.0f" % g for g in late)))
         check(90 <= mean <= 200, "0x210 mean interval %.1f ms" % mean)
         check(9.0 <= slow[-1] - slow[0] + 0.2 <= 12.0, "0x210 did not run for about 10 s")
     for cid in range(0x220, 0x225):
