@@ -164,11 +164,11 @@ TEST(NoxMessageBox, ScreenshotOfAYesNoCancelBox)
         RECT r;
         ::GetWindowRect(box, &r);
         saved = SaveScreenBmp("..\\messagebox_yesnocancel.bmp", r);
-        POINT p = {2, 2};
-        ::ClientToScreen(box, &p);
-        HDC screen = ::GetDC(nullptr);
-        background = ::GetPixel(screen, p.x + 200, p.y + 2);
-        ::ReleaseDC(nullptr, screen);
+        // The box's own surface: a window of another program over it on the
+        // display does not change what its DC reads.
+        HDC own = ::GetDC(box);
+        background = ::GetPixel(own, 2 + 200, 2 + 2);
+        ::ReleaseDC(box, own);
         Click(Item(box, 3152));
     });
     EXPECT_EQ(2u, r);
