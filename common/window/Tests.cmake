@@ -14,6 +14,14 @@ if(TARGET window_tests)
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 600)
 endif()
+# Suites that use what every case on the shared display shares: the
+# clipboard (NoxEditFormatEditing pastes what it put there, and another
+# case's text may come in between) and the real keyboard (NoxDebug holds a
+# key down through SendInput, which reaches whichever window of another case
+# has the foreground). Each runs in a session of its own.
+if(TARGET window_tests)
+  kelmio_own_session_suites(window_tests NoxEditFormatEditing NoxDebug)
+endif()
 # Formatted texts written by a python script from the tag grammar, read by
 # the formatted edit into the runs the script meant and written back.
 if(TARGET window_tests)
