@@ -113,3 +113,9 @@ set_tests_properties(ScreenTests.Serial PROPERTIES
 # again from their formats by an independent writer and compared.
 add_test(NAME CoreFixtures.TextFilesFollowTheFormats
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_text_fixtures.py --check)
+# Suites that use what every case on the shared display shares: the real
+# pointer (NoxGeometry moves it and reads it back; other cases read it to
+# keep their windows away from it) and the clipboard (NoxString puts text
+# there and reads it back, and another case's text may come in between).
+# Each runs in a session of its own.
+kelmio_own_session_suites(core_tests NoxGeometry NoxString)
