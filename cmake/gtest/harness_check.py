@@ -21,7 +21,9 @@ ctest on the Linux side with the test program under Wine.
       The scripts' way of starting a program passes arguments, input, output,
       errors (apart) and the exit code through as wine does; a process left
       behind holding the output does not hold the caller, and killing the
-      starter ends the program.
+      starter ends the program. A test program's start that ended at once
+      without output is started once more and that is said; any other
+      program is started once, silent or not.
 """
 import os
 import subprocess
@@ -167,6 +169,10 @@ def check_wine_run(runner, program):
 
 
 FAKE_WINE_EXEC = """#!/bin/bash
+n=$(( $(cat "$STARTS" 2>/dev/null || echo 0) + 1 ))
+echo $n > "$STARTS"
+# "silent": the first start ends with 1 and prints nothing.
+[ "$1" = silent ] && [ $n -eq 1 ] && exit 1
 echo "args: $*"
 echo "fixme:stand-in" >&2
 read -r line
@@ -186,20 +192,39 @@ def check_wine_exec(runner, program):
             f.write(FAKE_WINE_EXEC)
         os.chmod(fake, 0o755)
         pidfile = os.path.join(tmp, "pid")
-        env = dict(os.environ, PATH=tmp + os.pathsep + os.environ["PATH"], PIDFILE=pidfile)
-        for word in ("plain", "leave"):
+        starts = os.path.join(tmp, "starts")
+        env = dict(os.environ, PATH=tmp + os.pathsep + os.environ["PATH"], PIDFILE=pidfile, STARTS=starts)
+        # arguments, the starts expected, the exit code expected, and whether
+        # the second start is said
+        cases = [
+            (["plain", "a b"], 1, 3, False),
+            (["leave", "a b"], 1, 3, False),
+            (["silent", "--gtest_filter=A.*"], 2, 3, True),
+            (["silent", "a b"], 1, 1, False),
+        ]
+        for args, want_starts, want_rc, said in cases:
+            if os.path.exists(starts):
+                os.remove(starts)
             began = time.monotonic()
-            proc = subprocess.run([runner, word, "a b"], env=env, input=b"Zeile\n", capture_output=True, timeout=60)
+            proc = subprocess.run([runner] + args, env=env, input=b"Zeile\n", capture_output=True, timeout=60)
             took = time.monotonic() - began
-            if proc.returncode != 3:
-                errors.append("%s: exit code %d, expected 3" % (word, proc.returncode))
-            if proc.stdout != ("args: %s a b\nread: Zeile\n" % word).encode():
-                errors.append("%s: output %r" % (word, proc.stdout))
-            if proc.stderr != b"fixme:stand-in\n":
-                errors.append("%s: errors %r" % (word, proc.stderr))
+            name = " ".join(args)
+            with open(starts) as f:
+                got_starts = int(f.read())
+            if got_starts != want_starts:
+                errors.append("%s: %d starts, expected %d" % (name, got_starts, want_starts))
+            if proc.returncode != want_rc:
+                errors.append("%s: exit code %d, expected %d" % (name, proc.returncode, want_rc))
+            want_out = ("args: %s\nread: Zeile\n" % name).encode() if want_rc == 3 else b""
+            if proc.stdout != want_out:
+                errors.append("%s: output %r" % (name, proc.stdout))
+            again = b"wine-exec: Wine ended at once with exit code 1 and no output; starting the program again\n"
+            want_err = (again if said else b"") + (b"fixme:stand-in\n" if want_rc == 3 else b"")
+            if proc.stderr != want_err:
+                errors.append("%s: errors %r" % (name, proc.stderr))
             if took > 20:
-                errors.append("%s: the starter ended only after %.0f s" % (word, took))
-            print("%s: exit code %d, %.1f s" % (word, proc.returncode, took))
+                errors.append("%s: the starter ended only after %.0f s" % (name, took))
+            print("%s: %d starts, exit code %d, %.1f s" % (name, got_starts, proc.returncode, took))
         try:
             subprocess.run([runner, "hang"], env=env, input=b"\n", capture_output=True, timeout=3)
             errors.append("hang: the starter ended by itself")
