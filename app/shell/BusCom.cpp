@@ -556,16 +556,21 @@ bool CBusCom::Receive(DWORD timeoutMs, int dropCount)
 bool CBusCom::I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount)
 {
     // An answer of several bytes may come in parts over the serial line;
-    // over CAN one frame carries it whole. A partly received answer counts
-    // as answered (the missing bytes read as 0).
+    // over CAN one frame carries it whole. Once an answer has begun, each
+    // further byte gets the time a page read gives its further bytes, also
+    // past the time-out: cut off there, its rest would read as 0 and then
+    // stand on the line for the next question. A partly received answer
+    // whose rest does not come even then counts as answered (the missing
+    // bytes read as 0).
     // A wrong answer ends the wait as if none had come, with the flag of
     // the last Receive left set.
     DWORD start = GetTickCount();
+    DWORD limit = timeoutMs;
     for (;;) {
         if (m_Ring.GetCount() >= count || (m_Ring.GetCount() > 0 && !m_bUartMode))
             return false;
         DWORD spent = GetTickCount() - start;
-        if (spent >= timeoutMs)
+        if (spent >= limit)
             return m_Ring.GetCount() == 0;
         if (!m_bUartMode) {
             if (Receive(timeoutMs - spent, dropCount) || m_bWrongAnswer)
@@ -573,10 +578,14 @@ bool CBusCom::I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount)
             continue;
         }
         BYTE value;
-        if (I_TakeLineByte(value))
+        if (I_TakeLineByte(value)) {
             PushByte(value);
-        else
+            DWORD now = GetTickCount() - start;
+            if (now + NEXT_BYTE_MS > limit)
+                limit = now + NEXT_BYTE_MS;
+        } else {
             Sleep(1);
+        }
     }
 }
 
@@ -690,7 +699,7 @@ bool CBusCom::ReadPage(int pageAddress, BYTE* buffer, int memoryBank)
     // Page data come in frames that name the page.
     I_Expect('1', pageAddress & 0xFF, (pageAddress >> 8) & 0xFF);
     for (int i = 0; i < pageSize; ++i) {
-        if (Receive(i == 0 ? m_nAnswerTimeout : 200, 3)) {
+        if (Receive(i == 0 ? m_nAnswerTimeout : NEXT_BYTE_MS, 3)) {
             SetError(ERR_READPAGE_TIMEOUT, true);
             Sleep(200);
             return false;

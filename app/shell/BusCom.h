@@ -209,6 +209,9 @@ protected:
     bool m_bLogging;
     CString m_strErrorText;
     CNoxSerialPort m_Serial;
+    // How long a page read waits for each byte after its first; an answer
+    // that has begun gets as long for its rest.
+    enum { NEXT_BYTE_MS = 200 };
     ECU_INFO m_LastEcuInfo;
     // Answer matching: what the current step waits for, the recent
     // questions, the answers dropped, and whether the last Receive stopped

@@ -119,6 +119,28 @@ TEST_F(EcuLink, ReadsTheInformationWords)
     }
 }
 
+// Over the serial line an answer may come in pieces: here the second byte
+// of every information answer 120 ms after the first, past the 50 ms an
+// answer is awaited. Every word still reads whole, none fails, and no rest
+// of one answer reads as the next word.
+TEST_F(EcuLink, SerialAnswerInPiecesReadsWhole)
+{
+    UseSerialLine();
+    Switches("split=120");
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bReadInfoWords);
+    EXPECT_EQ(0u, m_Link.GetFailedInfoWords());
+    EXPECT_EQ(0x05C0u, info.nWord0);
+    EXPECT_EQ(0x4B05u, info.nWord1);
+    EXPECT_EQ(3u, info.nWord2);
+    EXPECT_EQ(0x00012345u, info.nSerialNumber);
+    EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
+    EXPECT_EQ(0x5C00u, info.nLogicFirst);
+    EXPECT_EQ(0x97FFu, info.nLogicLast);
+    EXPECT_EQ(7u, info.nLogicVersion);
+}
+
 TEST_F(EcuLink, MissingWordAndFallbackPages)
 {
     Switches("lose=info21\nword.18=1");

@@ -53,6 +53,9 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
                      command came (each on its own; late=MS is the same)
   dup=MS             every answer to an information request goes out a
                      second time, MS milliseconds after the first
+  split=MS           serial line: the second byte of an answer to an
+                     information request goes out MS milliseconds after
+                     the first (a box that passes the line on in pieces)
   lose=WHAT[,WHAT]   answers not sent: pipe (the answer to '|'), page (page
                      data after 100 frames), checksum, writechecksum, ack,
                      finishack, info (all '8' requests), info21 (codes 15
@@ -579,7 +582,13 @@ class SerialSide:
             v = u.info(code, b3, b4)
             if v is not None:
                 self.late()
-                self.write([v >> 8, v & 0xFF])
+                gap = u.ms("split") / 1000.0
+                if gap:
+                    self.write([v >> 8])
+                    time.sleep(gap)
+                    self.write([v & 0xFF])
+                else:
+                    self.write([v >> 8, v & 0xFF])
 
 
 def main():
