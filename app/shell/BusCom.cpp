@@ -110,6 +110,7 @@ bool CBusCom::Open()
     }
     m_nCommandMode = 0;
     m_nParamCounter = 0;
+    m_nLineQuietMs = 0;
     m_Ring.Reset();
     m_Expected = EXPECTED();
     m_bWrongAnswer = false;
@@ -482,6 +483,22 @@ bool CBusCom::SendCommandAck(BYTE command)
     return true;
 }
 
+void CBusCom::I_DropLine(DWORD quietMs)
+{
+    m_Line.clear();
+    DWORD last = GetTickCount();
+    for (;;) {
+        BYTE buffer[512];
+        if (m_Serial.GetOpen() && m_Serial.Read(buffer, sizeof(buffer)) > 0) {
+            last = GetTickCount();
+            continue;
+        }
+        if (GetTickCount() - last >= quietMs)
+            return;
+        Sleep(1);
+    }
+}
+
 bool CBusCom::I_TakeLineByte(BYTE& value)
 {
     if (m_Line.empty() && m_Serial.GetOpen()) {
@@ -850,7 +867,7 @@ bool CBusCom::WriteSerialNumber(DWORD value)
                          m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
         bool sent;
         if (m_bUartMode) {
-            m_Line.clear(); // bytes before the request answer no part of it
+            I_DropLine(0); // bytes before the request answer no part of it
             sent = true;
             for (int i = 1; i <= 4 && sent; ++i)
                 sent = m_Serial.GetOpen() && WriteUart(frame[i]);
@@ -880,6 +897,15 @@ bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
 {
     wrong = false;
     ++m_nQuestionSerial;
+    DWORD firstSent = 0;
+    // Over the serial line, a question asked more than once may get an
+    // answer for every asking, and nothing tells them from the answer to
+    // the next question: before that one, the line must stay quiet for as
+    // long as this answer took, and the time an answer is awaited more.
+    auto quietAfter = [this, &firstSent](int attempts) {
+        if (m_bUartMode && attempts > 1)
+            m_nLineQuietMs = GetTickCount() - firstSent + INFO_ANSWER_MS;
+    };
     for (int attempt = 0; attempt < 5; ++attempt) {
         BYTE frame[8] = {0xFF, '8', code, subIndex, 0, m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
         m_Ring.Reset();
@@ -888,7 +914,10 @@ bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
             // Over the serial line the request goes on the line, not to the
             // adapter; the bytes carry no header, so what waits on the line
             // before the request is no answer to it.
-            m_Line.clear();
+            I_DropLine(m_nLineQuietMs);
+            m_nLineQuietMs = 0;
+            if (attempt == 0)
+                firstSent = GetTickCount();
             sent = m_Serial.GetOpen();
             for (int i = 1; i <= 4 && sent; ++i)
                 sent = m_Serial.Send(&frame[i], 1);
@@ -898,10 +927,12 @@ bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
             m_TxMessage.Length = 8;
             sent = I_SendToAdapter(m_TxMessage);
         }
-        if (!sent)
+        if (!sent) {
+            quietAfter(attempt);
             return false;
+        }
         I_Expect('8', code);
-        if (I_ReceiveBytes(2, 50, 2)) {
+        if (I_ReceiveBytes(2, INFO_ANSWER_MS, 2)) {
             if (m_bWrongAnswer) {
                 wrong = true;
                 return false;
@@ -910,8 +941,10 @@ bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
         }
         value = (DWORD)PopByte() << 8;
         value |= PopByte();
+        quietAfter(attempt + 1);
         return true;
     }
+    quietAfter(5);
     return false;
 }
 

@@ -176,6 +176,9 @@ protected:
     bool I_AskedBefore(BYTE command, BYTE p1, BYTE p2, bool matchP2);
     void I_DrainAdapter();
     bool I_TakeLineByte(BYTE& value);
+    // Over the serial line: drops what the line has brought, and with a
+    // quiet time what comes on until the line has been quiet that long.
+    void I_DropLine(DWORD quietMs);
     void I_SendFrame(BYTE command, BYTE p1, BYTE p2, bool& sent);
     bool I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount);
     BYTE I_FinishingCommand(int fullAddress, int pageAddress);
@@ -212,6 +215,13 @@ protected:
     // How long a page read waits for each byte after its first; an answer
     // that has begun gets as long for its rest.
     enum { NEXT_BYTE_MS = 200 };
+    // How long an information answer is awaited before the question is
+    // asked again.
+    enum { INFO_ANSWER_MS = 50 };
+    // The serial line's answers carry no header: how long the line must be
+    // quiet before the next information question, because answers to a
+    // question asked more than once may still be on their way.
+    DWORD m_nLineQuietMs = 0;
     ECU_INFO m_LastEcuInfo;
     // Answer matching: what the current step waits for, the recent
     // questions, the answers dropped, and whether the last Receive stopped

@@ -119,11 +119,18 @@ TEST_F(EcuLink, ReadsTheInformationWords)
     }
 }
 
+// Information answers on the serial line that come late or in pieces (a
+// case of their own beside the other link cases: the waits they cause take
+// their time).
+class EcuLinkLateLine : public EcuLink
+{
+};
+
 // Over the serial line an answer may come in pieces: here the second byte
 // of every information answer 120 ms after the first, past the 50 ms an
 // answer is awaited. Every word still reads whole, none fails, and no rest
 // of one answer reads as the next word.
-TEST_F(EcuLink, SerialAnswerInPiecesReadsWhole)
+TEST_F(EcuLinkLateLine, AnswerInPiecesReadsWhole)
 {
     UseSerialLine();
     Switches("split=120");
@@ -138,6 +145,32 @@ TEST_F(EcuLink, SerialAnswerInPiecesReadsWhole)
     EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
     EXPECT_EQ(0x5C00u, info.nLogicFirst);
     EXPECT_EQ(0x97FFu, info.nLogicLast);
+    EXPECT_EQ(7u, info.nLogicVersion);
+}
+
+// Over the serial line the answers carry no header. A unit that answers
+// 80 ms late is asked every word twice, and the answer to the second asking
+// comes while the next word is asked: it must not read as that word.
+TEST_F(EcuLinkLateLine, LateAnswersDoNotShiftTheWords)
+{
+    UseSerialLine();
+    Switches("late=80");
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bReadInfoWords);
+    EXPECT_EQ(0u, m_Link.GetFailedInfoWords());
+    EXPECT_EQ(0x05C0u, info.nWord0);
+    EXPECT_EQ(0x4B05u, info.nWord1);
+    EXPECT_EQ(3u, info.nWord2);
+    EXPECT_EQ(0, info.bHighMemory);
+    EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
+    EXPECT_EQ(0x00012345u, info.nSerialNumber);
+    EXPECT_EQ(2u, info.nMemoryBanks);
+    EXPECT_EQ(0x0000u, info.nOsFirst);
+    EXPECT_EQ(0x57FFu, info.nOsLast);
+    EXPECT_EQ(0x5C00u, info.nLogicFirst);
+    EXPECT_EQ(0x97FFu, info.nLogicLast);
+    EXPECT_EQ(56u, info.nStarts);
     EXPECT_EQ(7u, info.nLogicVersion);
 }
 

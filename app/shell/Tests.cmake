@@ -32,7 +32,8 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # run beside a simulated unit of its own. The main window's cases start the
 # window from the registry (adapter, bit rate, folders), which writes the
 # prefix's settings: in sessions of their own.
-foreach(_case "SimulatedUnit;EcuLink;" "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
+foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;"
+              "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
               "ServiceCommands;EcuServiceLink;${KELMIO_OWN_SESSION}")
   list(GET _case 0 _name)
   list(GET _case 1 _suite)
