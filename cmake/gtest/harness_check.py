@@ -21,9 +21,9 @@ ctest on the Linux side with the test program under Wine.
       The scripts' way of starting a program passes arguments, input, output,
       errors (apart) and the exit code through as wine does; a process left
       behind holding the output does not hold the caller, and killing the
-      starter ends the program. A test program's start that ended at once
-      without output is started once more and that is said; any other
-      program is started once, silent or not.
+      starter ends the program. A start of a test program or of Wine's reg
+      tool that ended at once without output is started once more and that
+      is said; any other program is started once, silent or not.
 """
 import os
 import subprocess
@@ -171,8 +171,8 @@ def check_wine_run(runner, program):
 FAKE_WINE_EXEC = """#!/bin/bash
 n=$(( $(cat "$STARTS" 2>/dev/null || echo 0) + 1 ))
 echo $n > "$STARTS"
-# "silent": the first start ends with 1 and prints nothing.
-[ "$1" = silent ] && [ $n -eq 1 ] && exit 1
+# "silent" among the arguments: the first start ends with 1 and prints nothing.
+case " $* " in *" silent "*) [ $n -eq 1 ] && exit 1 ;; esac
 echo "args: $*"
 echo "fixme:stand-in" >&2
 read -r line
@@ -201,6 +201,7 @@ def check_wine_exec(runner, program):
             (["leave", "a b"], 1, 3, False),
             (["silent", "--gtest_filter=A.*"], 2, 3, True),
             (["silent", "a b"], 1, 1, False),
+            (["reg", "silent"], 2, 3, True),
         ]
         for args, want_starts, want_rc, said in cases:
             if os.path.exists(starts):

@@ -10,15 +10,18 @@
 # a caller who kills this script on a time-out also ends the program.
 #
 # A test program (one given a --gtest_ option) prints its first line as it
-# starts. A start of one that ended within seconds without a byte on either
-# output never reached the program (Wine's loader or its server connection
-# failed, as wine-run.sh knows it): that is said on our errors and the
-# program is started once more. Other programs are started once, whatever
-# they print: a second start of the program itself would do its work twice.
+# starts, and Wine's reg tool prints what it found or why not. A start of
+# either that ended within seconds without a byte on either output never
+# reached the program (Wine's loader or its server connection failed, as
+# wine-run.sh knows it): that is said on our errors and the program is
+# started once more (a query, addition or deletion of reg done twice comes
+# out the same). Other programs are started once, whatever they print: a
+# second start of the program itself would do its work twice.
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
 test_program=
+case "${1:-}" in reg|reg.exe) test_program=1 ;; esac
 for arg in "$@"; do
   case "$arg" in --gtest_*) test_program=1 ;; esac
 done
