@@ -13,6 +13,12 @@ if(TARGET grid_tests)
     FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
     TIMEOUT 300)
 endif()
+# A press on the info box reaches the window that lies under the pointer on
+# the display; another case's window there would take it: in a session of
+# its own.
+if(TARGET grid_tests)
+  kelmio_own_session_suites(grid_tests InfoBoxClosing)
+endif()
 # Dragging on a whole display of 16 bits per pixel: a session of its own
 # with a screen of that depth.
 if(TARGET grid_tests)
