@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
 from canbus import CanBusServer  # noqa: E402
 from canmon_live import IDS, export_header, read_export_file, send_paced  # noqa: E402
 import make_flash_project  # noqa: E402
-from console_flash import user_install, wine_reg_add, zpath  # noqa: E402
+from console_flash import program_ended, user_install, wine_reg_add, zpath  # noqa: E402
 from window_flash import read_steps  # noqa: E402
 
 import can  # noqa: E402
@@ -209,12 +209,7 @@ def run(a):
         out, _ = user.communicate(timeout=600)
         text = out.decode("utf-8", errors="replace")
         sys.stdout.write(text)
-        try:
-            program.wait(timeout=60)
-            ended = True
-        except subprocess.TimeoutExpired:
-            program.kill()
-            ended = False
+        ended = program_ended(program)
     return check(folder, work, opened, per_id, user.returncode == 0 and "[  PASSED  ] 1 test" in text, ended)
 
 

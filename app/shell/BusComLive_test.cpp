@@ -86,6 +86,30 @@ void ExpectRead(CBusCom& link, int address, const std::vector<BYTE>& expected, i
     EXPECT_TRUE(expected == got) << "page 0x" << std::hex << address;
 }
 
+// The information words the simulated unit gives by default, as the record
+// holds them.
+void ExpectTheUnitsWords(const ECU_INFO& info)
+{
+    EXPECT_EQ(0x05C0u, info.nWord0);
+    EXPECT_EQ(0x4B05u, info.nWord1);
+    EXPECT_EQ(3u, info.nWord2);
+    EXPECT_EQ(0x00012345u, info.nSerialNumber);
+    EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
+    EXPECT_EQ(2u, info.nMemoryBanks);
+    EXPECT_EQ(0x0000u, info.nOsFirst);
+    EXPECT_EQ(0x57FFu, info.nOsLast);
+    EXPECT_EQ(0x5C00u, info.nLogicFirst);
+    EXPECT_EQ(0x97FFu, info.nLogicLast);
+    EXPECT_EQ(0xA000u, info.nCanFirst);
+    EXPECT_EQ(0xA3FFu, info.nCanLast);
+    EXPECT_EQ(0x0000u, info.nBootloaderFirst);
+    EXPECT_EQ(0x03FFu, info.nBootloaderLast);
+    EXPECT_EQ(1234u, info.nOperatingMinutes);
+    EXPECT_EQ(56u, info.nStarts);
+    EXPECT_EQ(7u, info.nLogicVersion);
+    EXPECT_EQ(0, info.bHighMemory);
+}
+
 } // namespace
 
 TEST_F(EcuLink, ReadsTheInformationWords)
@@ -97,24 +121,7 @@ TEST_F(EcuLink, ReadsTheInformationWords)
         m_Link.ReadEcuInfo(info);
         EXPECT_EQ(1, info.bValid) << serial;
         EXPECT_EQ(1, info.bReadInfoWords) << serial;
-        EXPECT_EQ(0x05C0u, info.nWord0);
-        EXPECT_EQ(0x4B05u, info.nWord1);
-        EXPECT_EQ(3u, info.nWord2);
-        EXPECT_EQ(0x00012345u, info.nSerialNumber);
-        EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
-        EXPECT_EQ(2u, info.nMemoryBanks);
-        EXPECT_EQ(0x0000u, info.nOsFirst);
-        EXPECT_EQ(0x57FFu, info.nOsLast);
-        EXPECT_EQ(0x5C00u, info.nLogicFirst);
-        EXPECT_EQ(0x97FFu, info.nLogicLast);
-        EXPECT_EQ(0xA000u, info.nCanFirst);
-        EXPECT_EQ(0xA3FFu, info.nCanLast);
-        EXPECT_EQ(0x0000u, info.nBootloaderFirst);
-        EXPECT_EQ(0x03FFu, info.nBootloaderLast);
-        EXPECT_EQ(1234u, info.nOperatingMinutes);
-        EXPECT_EQ(56u, info.nStarts);
-        EXPECT_EQ(7u, info.nLogicVersion);
-        EXPECT_EQ(0, info.bHighMemory);
+        ExpectTheUnitsWords(info);
         EXPECT_EQ(1, m_Link.GetLastEcuInfo().bValid);
     }
 }
@@ -138,14 +145,7 @@ TEST_F(EcuLinkLateLine, AnswerInPiecesReadsWhole)
     m_Link.ReadEcuInfo(info);
     EXPECT_EQ(1, info.bReadInfoWords);
     EXPECT_EQ(0u, m_Link.GetFailedInfoWords());
-    EXPECT_EQ(0x05C0u, info.nWord0);
-    EXPECT_EQ(0x4B05u, info.nWord1);
-    EXPECT_EQ(3u, info.nWord2);
-    EXPECT_EQ(0x00012345u, info.nSerialNumber);
-    EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
-    EXPECT_EQ(0x5C00u, info.nLogicFirst);
-    EXPECT_EQ(0x97FFu, info.nLogicLast);
-    EXPECT_EQ(7u, info.nLogicVersion);
+    ExpectTheUnitsWords(info);
 }
 
 // Over the serial line the answers carry no header. A unit that answers
@@ -159,19 +159,7 @@ TEST_F(EcuLinkLateLine, LateAnswersDoNotShiftTheWords)
     m_Link.ReadEcuInfo(info);
     EXPECT_EQ(1, info.bReadInfoWords);
     EXPECT_EQ(0u, m_Link.GetFailedInfoWords());
-    EXPECT_EQ(0x05C0u, info.nWord0);
-    EXPECT_EQ(0x4B05u, info.nWord1);
-    EXPECT_EQ(3u, info.nWord2);
-    EXPECT_EQ(0, info.bHighMemory);
-    EXPECT_EQ(0x4C02u, info.nBootloaderVersion);
-    EXPECT_EQ(0x00012345u, info.nSerialNumber);
-    EXPECT_EQ(2u, info.nMemoryBanks);
-    EXPECT_EQ(0x0000u, info.nOsFirst);
-    EXPECT_EQ(0x57FFu, info.nOsLast);
-    EXPECT_EQ(0x5C00u, info.nLogicFirst);
-    EXPECT_EQ(0x97FFu, info.nLogicLast);
-    EXPECT_EQ(56u, info.nStarts);
-    EXPECT_EQ(7u, info.nLogicVersion);
+    ExpectTheUnitsWords(info);
 }
 
 TEST_F(EcuLink, MissingWordAndFallbackPages)

@@ -39,7 +39,7 @@ from Xlib.ext import xfixes
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "sim", "ecusim"))
-from console_flash import user_install, zpath  # noqa: E402
+from console_flash import program_ended, user_install, zpath  # noqa: E402
 
 PROJECT = "Oeffnen_10000.vdp"
 GATES = 10000
@@ -279,12 +279,7 @@ def main():
                               stderr=err, timeout=700)
     text = user.stdout.decode("utf-8", errors="replace")
     sys.stdout.write(text)
-    try:
-        program.wait(timeout=60)
-        ended = True
-    except subprocess.TimeoutExpired:
-        program.kill()
-        ended = False
+    ended = program_ended(program)
     watcher.stop.set()
     watcher.join(10)
     times = read_times(folder)

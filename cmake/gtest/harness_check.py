@@ -121,6 +121,18 @@ exit "${w##*,}"
 """
 
 
+def check_starts(errors, name, starts, want_starts, rc, want_rc):
+    """The starts the stand-in for wine counted in the file starts, and the
+    exit code, against a case's; returns the starts."""
+    with open(starts) as f:
+        got_starts = int(f.read())
+    if got_starts != want_starts:
+        errors.append("%s: %d starts, expected %d" % (name, got_starts, want_starts))
+    if rc != want_rc:
+        errors.append("%s: exit code %d, expected %d" % (name, rc, want_rc))
+    return got_starts
+
+
 def check_wine_run(runner, program):
     import tempfile
     errors = []
@@ -150,12 +162,7 @@ def check_wine_run(runner, program):
             proc = subprocess.run([runner, program], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                   stdin=subprocess.DEVNULL, timeout=60)
             out = proc.stdout.decode(errors="replace")
-            with open(starts) as f:
-                got_starts = int(f.read())
-            if got_starts != want_starts:
-                errors.append("%s: %d starts, expected %d" % (plan, got_starts, want_starts))
-            if proc.returncode != want_rc:
-                errors.append("%s: exit code %d, expected %d" % (plan, proc.returncode, want_rc))
+            got_starts = check_starts(errors, plan, starts, want_starts, proc.returncode, want_rc)
             for line in want_lines:
                 if line not in out:
                     errors.append("%s: %r missing in the output" % (plan, line))
@@ -210,12 +217,7 @@ def check_wine_exec(runner, program):
             proc = subprocess.run([runner] + args, env=env, input=b"Zeile\n", capture_output=True, timeout=60)
             took = time.monotonic() - began
             name = " ".join(args)
-            with open(starts) as f:
-                got_starts = int(f.read())
-            if got_starts != want_starts:
-                errors.append("%s: %d starts, expected %d" % (name, got_starts, want_starts))
-            if proc.returncode != want_rc:
-                errors.append("%s: exit code %d, expected %d" % (name, proc.returncode, want_rc))
+            got_starts = check_starts(errors, name, starts, want_starts, proc.returncode, want_rc)
             want_out = ("args: %s\nread: Zeile\n" % name).encode() if want_rc == 3 else b""
             if proc.stdout != want_out:
                 errors.append("%s: output %r" % (name, proc.stdout))

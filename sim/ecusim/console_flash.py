@@ -66,6 +66,17 @@ def user_install(bin_dir, user):
                    env=env, stdin=subprocess.DEVNULL, check=True, timeout=300)
 
 
+def program_ended(program, seconds=60):
+    """Whether the program (a Popen) ended within the seconds; one that did
+    not is killed."""
+    try:
+        program.wait(timeout=seconds)
+        return True
+    except subprocess.TimeoutExpired:
+        program.kill()
+        return False
+
+
 def wine_reg_add(name, value):
     """A string value under HKCU\\Software\\Kelmio of the prefix."""
     subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Kelmio", "/v", name, "/t", "REG_SZ", "/d", value, "/f"],

@@ -34,8 +34,8 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(ROOT, "testdata", "shell"))
 sys.path.insert(0, HERE)
 import make_flash_project  # noqa: E402
-from console_flash import (CAN_PAGE, ERASED, LOGIC_FLAG_PAGE, image_pages, read_dump, read_hex,  # noqa: E402
-                           user_install, wine_reg_add, zpath)
+from console_flash import (CAN_PAGE, ERASED, LOGIC_FLAG_PAGE, image_pages, program_ended, read_dump,  # noqa: E402
+                           read_hex, user_install, wine_reg_add, zpath)
 
 PROJECT = "Fensterdemo.vdp"
 FIRST_LOGIC_PAGE = 0x5C00
@@ -82,12 +82,7 @@ def inner(a):
         for line in open(user_err, encoding="utf-8", errors="replace").read().splitlines():
             if not line.startswith(("wine:", "fixme:", "err:", "warn:")) and "fixme:" not in line:
                 print("user: %s" % line)
-    try:
-        program.wait(timeout=60)
-        ended = True
-    except subprocess.TimeoutExpired:
-        program.kill()
-        ended = False
+    ended = program_ended(program)
     print("PROGRAM %s" % ("ENDED" if ended else "STILL RUNNING"))
     unit_log = os.environ.get("KELMIO_ECU_LOG", "")
     if unit_log.startswith("Z:"):
