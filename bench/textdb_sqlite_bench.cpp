@@ -124,6 +124,7 @@ long long ReadAllRows(CTextDB& db, const CString& table)
     }
     static volatile unsigned long long sink;
     sink = sum;
+    (void)sink;
     return rows;
 }
 

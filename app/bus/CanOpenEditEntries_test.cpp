@@ -73,8 +73,9 @@ void ExpectSameDictionary(CANOPEN_DICTIONARY& expected, CANOPEN_DICTIONARY& actu
             EXPECT_EQ(x.value, y.value);
             // The reader gives hexadecimal values back in decimal; the
             // node-relative forms stay as written.
-            if (x.defaultValue.Find(L"$NODEID") >= 0 || y.defaultValue.Find(L"$NODEID") >= 0)
+            if (x.defaultValue.Find(L"$NODEID") >= 0 || y.defaultValue.Find(L"$NODEID") >= 0) {
                 EXPECT_STREQ(x.defaultValue, y.defaultValue);
+            }
         }
     }
 }

@@ -68,8 +68,9 @@ void BuildProject(CProjectMainFrameModel& model)
     for (auto* list : {&rx, &tx}) {
         WORD mapping = list == &rx ? 0x1600 : 0x1A00;
         for (const auto& c : *list)
-            if (c.index == 0x2000 && c.subIndex == 0)
+            if (c.index == 0x2000 && c.subIndex == 0) {
                 EXPECT_EQ(CCanOpenEditModel::RESULT_STORED, edit.ApplyMapping(mapping, 1, c, message, caption));
+            }
     }
 }
 

@@ -122,7 +122,7 @@ TEST(CanOpenPaneItems, EnabledDeviceObjectsAreNumberedFromTheFirstWhateverTheirA
                             {{L"Drehzahl", 0, 1, 0}, {L"Strom", 1, 2, 0}, {L"Aus", 2, 0, 0}});
     ENTRY* second = AddEntry(project, 0x2001, L"Motor", true, {{L"Speed", 1, 3, 0}});
     ENTRY* disabled = AddEntry(project, 0x2002, L"Frei", false, {{L"x", 0, 3, 0}});
-    ENTRY* empty = AddEntry(project, 0x2003, L"Leer", true, {});
+    AddEntry(project, 0x2003, L"Leer", true, {}); // an object without elements
 
     CANOPEN_PANE_FILL fill = Fill(project);
     EXPECT_EQ(first->Elements[0].PointerNumber, 0);

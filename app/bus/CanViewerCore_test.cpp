@@ -367,8 +367,9 @@ TEST(CanViewerTxData, CycleTimesAboveZeroOnly)
     for (const auto& c : cases) {
         int ms = -7;
         EXPECT_EQ(c.ok, canview::ParseCycle(c.text, ms)) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.ms, ms) << c.text;
+        }
     }
 }
 

@@ -302,12 +302,15 @@ TEST_F(CanViewerWindow, ExportFilesFollowTheirIdentifier)
     for (const CString& f : viewer->ExportFiles()) {
         std::string text = coretest::ReadAll(f);
         std::string s = Narrow(f);
-        if (s.find("0x181") != std::string::npos)
+        if (s.find("0x181") != std::string::npos) {
             EXPECT_EQ("Timestamp Byte0 Byte1 Byte2  Drehzahl Schalter\r\n101 0x01 0x02 0x03  770 1\r\n200 0x04 0x05 0x06  1541 0", text);
-        if (s.find("0x182") != std::string::npos)
+        }
+        if (s.find("0x182") != std::string::npos) {
             EXPECT_EQ("Timestamp Byte0   Weg64\r\n102 0x09  9", text);
-        if (s.find("0x018") != std::string::npos)
+        }
+        if (s.find("0x018") != std::string::npos) {
             EXPECT_EQ("Timestamp Byte0 Byte1   B A\r\n100 0x07 0x01  1 7\r\n201 0x00 0x00  0 0", text);
+        }
     }
 }
 

@@ -132,8 +132,9 @@ TEST(ScreenImageFlowView, ScaledToTheWidthAndScrolled)
     HDC screen = ::GetDC(nullptr);
     COLORREF seen = ::GetPixel(screen, top.x, top.y);
     ::ReleaseDC(nullptr, screen);
-    if (row % 100 > 2 && row % 100 < 97)
+    if (row % 100 > 2 && row % 100 < 97) {
         EXPECT_EQ(BandColour(row), seen) << row;
+    }
 
     // A narrower window: the same picture row stays at the top.
     dlg.SetWindowPos(nullptr, 0, 0, 800, 700, SWP_NOMOVE | SWP_NOZORDER);

@@ -471,8 +471,9 @@ TEST_F(SheetFixture, WiresKeepAFreeColumnFromForeignStubs)
             view->m_dZoom = zoom;
             ShowPage(page);
             for (INT_PTR i = 0; i < model.m_Project.wires.GetSize(); ++i)
-                if (view->IsWireOnPage(model.m_Project.wires[i]))
+                if (view->IsWireOnPage(model.m_Project.wires[i])) {
                     EXPECT_GT(model.m_Project.wires[i].RouteCount, 2) << "wire " << i << " routed round the symbols";
+                }
             for (const std::string& fault : WiresTooClose(*view, model.m_Project))
                 ADD_FAILURE() << fault;
         }

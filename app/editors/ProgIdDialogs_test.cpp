@@ -93,8 +93,9 @@ TEST(ProgIdDialogs, ParseTakesOnlyUnitAddresses)
         int value = -1;
         bool ok = ParseProgId(c.text, value);
         EXPECT_EQ(c.value != 0, ok) << seamtest::U8(c.text);
-        if (c.value)
+        if (c.value) {
             EXPECT_EQ(c.value, value) << seamtest::U8(c.text);
+        }
     }
 }
 

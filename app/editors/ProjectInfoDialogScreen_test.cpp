@@ -563,8 +563,9 @@ TEST_F(ScreenProjectInfoDialog, OnlyWebLinksReachTheShell)
         PumpUntil([] { return false; }, 100);
         EXPECT_EQ(CString(c.url), d.GetLinkText());
         CRect link = d.GetLinkRect();
-        if (*c.url)
+        if (*c.url) {
             EXPECT_FALSE(link.IsRectEmpty());
+        }
         // A real click on the link's middle.
         CPoint middle = link.IsRectEmpty() ? CPoint(0, 0) : link.CenterPoint();
         if (!link.IsRectEmpty()) {
@@ -734,8 +735,9 @@ TEST(ScreenHistoryItemDialog, TakesTheThreeTextsOnOk)
                                              PumpUntil([] { return false; }, 300);
                                              RECT r;
                                              ::GetWindowRect(window, &r);
-                                             if (ok)
+                                             if (ok) {
                                                  EXPECT_TRUE(SaveScreenBmp("history_item.bmp", r));
+                                             }
                                              return true;
                                          },
                                          [&] {

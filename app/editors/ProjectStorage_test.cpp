@@ -258,8 +258,9 @@ TEST_F(ProjectStorage, FailedLoadStartsANewProjectWithoutPath)
         EXPECT_EQ(0, model.m_Project.symbols.GetSize());
         EXPECT_FALSE(model.m_bModified);
         EXPECT_EQ(1, storage.loadFailed);
-        if (bad != empty)
+        if (bad != empty) {
             EXPECT_EQ((UINT)MB_ICONEXCLAMATION, script.asked.at(0).nFlags);
+        }
     }
 }
 
@@ -506,8 +507,9 @@ TEST(ProjectSaveSample, SaveOnce)
     const CString path = CString(folder) + L"\\P.vdp";
     CProjectMainFrameModel model;
     TestStorage storage(model);
-    if (CXFile::Exists(path))
+    if (CXFile::Exists(path)) {
         ASSERT_TRUE(storage.LoadProject(path));
+    }
     model.m_Project.info.Name = CString(L"Stand ") + step;
     model.m_bModified = true;
     ASSERT_TRUE(storage.SaveProject(path, true));
@@ -698,8 +700,9 @@ TEST(ProjectSaveFullDisk, LeavesTheProjectFileAndNoTemporaryFile)
             DialogScript script;
             script.Box(kDiskFull, IDOK);
             saved = storage.SaveProject(path, true);
-            if (!script.asked.empty())
+            if (!script.asked.empty()) {
                 EXPECT_EQ((UINT)MB_ICONERROR, script.asked.at(0).nFlags);
+            }
         }
         if (inject)
             CTextDBStore::SetWriter(writer);

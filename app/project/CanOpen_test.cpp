@@ -398,8 +398,9 @@ TEST(CanOpenEds, ExportThenImportGivesTheSameModel)
         CANOPEN_DICTIONARY_ENTRY* original = dictionary[i];
         CANOPEN_DICTIONARY_ENTRY* read = model.FindEntry(original->index);
         if (!original->enabled) {
-            if (read)
+            if (read) {
                 EXPECT_EQ(0, read->elements.GetSize()) << original->index;
+            }
             continue;
         }
         ASSERT_NE(nullptr, read) << original->index;
@@ -412,8 +413,9 @@ TEST(CanOpenEds, ExportThenImportGivesTheSameModel)
             const CANOPEN_DICTIONARY_ELEMENT& r = read->elements[k];
             SCOPED_TRACE(std::to_string(original->index) + " sub " + std::to_string(o.subIndex));
             EXPECT_EQ(o.subIndex, r.subIndex);
-            if (original->elements.GetSize() > 1)
+            if (original->elements.GetSize() > 1) {
                 EXPECT_EQ(o.name, r.name);
+            }
             EXPECT_EQ(CCanOpen::ToEdsDataType(o.dataType), r.dataType);
             EXPECT_EQ(o.access, r.access);
             EXPECT_EQ(o.pdoMapping, r.pdoMapping);

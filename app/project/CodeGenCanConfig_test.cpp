@@ -460,7 +460,8 @@ TEST(CanPageSample, Write)
         FIXTUREPAGES f;
         ASSERT_TRUE(f.Build(name));
         for (int p = 0; p < 2; ++p)
-            if (f.pages.page[p].pBuffer)
+            if (f.pages.page[p].pBuffer) {
                 ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name + (p ? L".page1" : L".page0"), f.Bytes(p)));
+            }
     }
 }

@@ -242,8 +242,9 @@ TEST(HardwareConfig, RemovePortClosesTheGapAndEmptiesTheLastSlot)
         const int count = *counts[k.which];
         EXPECT_EQ(k.left, Names(list, count));
         for (int l = 0; l < 3; ++l)
-            if (l != k.which)
+            if (l != k.which) {
                 EXPECT_EQ(3, *counts[l]);
+            }
         // The moved entries take their symbols and exclusions along.
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(list[i].name + L"_sym", list[i].symbol);

@@ -290,10 +290,12 @@ TEST(BusComMatching, UnaskedCopyOfAnAnswerDoesNotShiftTheWords)
         const DWORD* lasts[6] = {&info.nOsLast, &info.nLogicLast, &info.nCanLast, &info.nCEepromLast,
                                  &info.nUEepromLast, &info.nBootloaderLast};
         for (int r = 0; r < 6; ++r) {
-            if (!(link.GetFailedInfoWords() & (1ul << (6 + 2 * r))))
+            if (!(link.GetFailedInfoWords() & (1ul << (6 + 2 * r)))) {
                 EXPECT_EQ(InfoValue(10, (BYTE)(2 * r)) * 256u, *firsts[r]) << copyDelay << " range " << r;
-            if (!(link.GetFailedInfoWords() & (1ul << (7 + 2 * r))))
+            }
+            if (!(link.GetFailedInfoWords() & (1ul << (7 + 2 * r)))) {
                 EXPECT_EQ(InfoValue(10, (BYTE)(2 * r + 1)) * 256u + 0x3FF, *lasts[r]) << copyDelay << " range " << r;
+            }
         }
         EXPECT_GT(link.GetDroppedAnswers(), 0) << copyDelay;
     }

@@ -492,9 +492,10 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     CProjectMainFrame* project = m_Window.GetActiveProject();
     ASSERT_NE(nullptr, project);
     const CString artefacts = ecutest::Env(L"KELMIO_CANEEPROM_ARTEFACTS");
-    if (!artefacts.IsEmpty())
+    if (!artefacts.IsEmpty()) {
         ASSERT_TRUE(coretest::WriteAll(artefacts + L"\\can_range.txt",
                                        CStringHelper::Format(L"0x%X\n", address).ToNarrow()));
+    }
     const CString fixture = ecutest::Env(L"KELMIO_CANEEPROM_FIXTURE");
     const Case* found = nullptr;
     for (const Case& c : cases)
@@ -533,8 +534,9 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
         EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
     }
     // For the Linux-side comparison with the encoder itself.
-    if (!artefacts.IsEmpty())
+    if (!artefacts.IsEmpty()) {
         EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
+    }
 }
 
 // Run by service_mail_check.py, which registers the stand-in mail program

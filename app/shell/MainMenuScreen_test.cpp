@@ -205,8 +205,9 @@ TEST(ScreenMainMenu, FileCommandsOpenSaveRestoreNewAndRecentFiles)
             EXPECT_EQ(setup.project, window.m_RecentFiles.GetEntry(0));
             CNoxMenu::CNoxMenuItem* recent = &window.m_MainAppWindow.GetMenu()->GetMenuItem(0)->SubItems[8];
             EXPECT_FALSE(recent->SubItems.empty());
-            if (!recent->SubItems.empty())
+            if (!recent->SubItems.empty()) {
                 EXPECT_EQ(setup.project, recent->SubItems[0].csText);
+            }
             window.Command(20004);
             return true;
         },

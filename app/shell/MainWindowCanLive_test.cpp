@@ -144,8 +144,9 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorWithoutABanner)
             {
                 EXPECT_EQ(5, window.m_CanViewer.m_RxMessages.GetSize());
                 EXPECT_EQ(1, window.m_CanViewer.m_ExtraRxCandidates.GetSize()) << "each other identifier once";
-                if (window.m_CanViewer.m_ExtraRxCandidates.GetSize() > 0)
+                if (window.m_CanViewer.m_ExtraRxCandidates.GetSize() > 0) {
                     EXPECT_EQ(0x700, window.m_CanViewer.m_ExtraRxCandidates[0]);
+                }
                 EXPECT_EQ(expectedTaken, window.m_CanViewer.LogRing().GetIndex());
                 // The last frame of 0x181 came in the last batch: its data
                 // carries its batch and its place there.
@@ -154,8 +155,9 @@ TEST(LiveMainWindowCan, EveryFrameReachesTheMonitorWithoutABanner)
                     if (window.m_CanViewer.m_RxMessages[i].Id == 0x181)
                         row = i;
                 EXPECT_GE(row, 0);
-                if (row >= 0)
+                if (row >= 0) {
                     EXPECT_EQ(5, window.m_CanViewer.m_RxMessages[row].Data[0]);
+                }
             }
             EXPECT_EQ(0, banners()) << lines.Dump();
             // The monitor closes: it becomes inactive and hidden.

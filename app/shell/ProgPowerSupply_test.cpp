@@ -106,8 +106,9 @@ TEST(LivePowerSupply, SetValuesReadBackAndClosingSwitchesOutputsOff)
     psu.SetPortNumber(sim.port);
     ASSERT_TRUE(psu.Connect());
     ASSERT_TRUE(psu.IsPortOpen());
-    if (kind == PSU_KIND_EAPS2000B)
+    if (kind == PSU_KIND_EAPS2000B) {
         EXPECT_DOUBLE_EQ(84.0, psu.GetActiveSupply().maxVoltage); // the nominal voltage reported
+    }
     int channels = psu.GetActiveSupply().channels;
     for (int ch = 1; ch <= channels; ++ch) {
         EXPECT_TRUE(psu.SetVoltage(ch, 12.5)) << ch;
@@ -164,8 +165,9 @@ TEST(LivePowerSupply, SilentOrGarbledSupplyFailsInBoundedTime)
         EXPECT_EQ(0.0, v);
         // Velleman set commands read no answer; an EA write stands unless an
         // error telegram refuses it.
-        if (k == PSU_KIND_SSP8160 || k == PSU_KIND_HCS3202)
+        if (k == PSU_KIND_SSP8160 || k == PSU_KIND_HCS3202) {
             EXPECT_FALSE(psu.SetVoltage(1, 3.0)) << k;
+        }
         EXPECT_LT(GetTickCount() - t0, 5000u) << k;
         psu.Disconnect();
     }

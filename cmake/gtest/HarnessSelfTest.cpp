@@ -19,12 +19,17 @@ struct CrashAtExit
     }
 } g_crashAtExitGuard;
 
+// The stack overflow is what the harness must report: the recursion never
+// ends on purpose, so its warning is off here alone.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 int Recurse(volatile int depth)
 {
     volatile char frame[4096];
     frame[0] = (char)depth;
     return Recurse(depth + 1) + frame[0];
 }
+#pragma GCC diagnostic pop
 
 } // namespace
 

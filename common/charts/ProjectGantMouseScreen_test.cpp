@@ -253,8 +253,8 @@ TEST_F(ScreenProjectGantMouse, PanningOutsideTheBars)
     Mouse(WM_LBUTTONUP, 300, 200);
     EXPECT_FALSE(gant.Panning());
     char first[40], second[40];
-    snprintf(first, sizeof(first), "0800 %d,20 #-1", start.x + 40);
-    snprintf(second, sizeof(second), "0800 %d,30 #-1", start.x + 20);
+    snprintf(first, sizeof(first), "0800 %ld,20 #-1", (long)(start.x + 40));
+    snprintf(second, sizeof(second), "0800 %ld,30 #-1", (long)(start.x + 20));
     EXPECT_TRUE(events.Matches({"0009 300,70 #1", first, second, "0800 " + std::to_string(start.x) + ",0 #-1"}))
         << "the release after a pan reports nothing";
 }

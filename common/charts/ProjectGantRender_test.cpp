@@ -53,8 +53,8 @@ public:
             if (e->dwKind == GANTEV_DRAWN || e->dwKind == GANTEV_DRAWITEM) {
                 const PROJECTGANT_OWNERDRAW* d = e->pOwnerDraw;
                 char line[120];
-                snprintf(line, sizeof(line), "%04lx #%d %s %d,%d %dx%d", (unsigned long)e->dwKind, e->nIndex,
-                         e->pEntry ? Narrow(e->pEntry->strText).c_str() : "-", d->rc.left, d->rc.top, d->nWidth,
+                snprintf(line, sizeof(line), "%04lx #%d %s %ld,%ld %dx%d", (unsigned long)e->dwKind, e->nIndex,
+                         e->pEntry ? Narrow(e->pEntry->strText).c_str() : "-", (long)d->rc.left, (long)d->rc.top, d->nWidth,
                          d->nHeight);
                 seen.push_back(line);
                 if (paint && e->dwKind == GANTEV_DRAWITEM)

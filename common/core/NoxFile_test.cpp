@@ -316,8 +316,9 @@ TEST_F(NoxFileTest, AttributesAndTimeStamps)
         EXPECT_NE(0u, GetFileAttributesW(dir.File(L"attr.txt")) & b.attribute);
         EXPECT_TRUE(b.set(path, false));
         // Wine reports every file as archived, whatever was set.
-        if (b.attribute != FILE_ATTRIBUTE_ARCHIVE)
+        if (b.attribute != FILE_ATTRIBUTE_ARCHIVE) {
             EXPECT_FALSE(b.get(path));
+        }
         EXPECT_FALSE(b.set(A(dir.File(L"none")), true));
         EXPECT_FALSE(b.get(A(dir.File(L"none"))));
     }

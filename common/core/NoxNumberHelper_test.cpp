@@ -38,7 +38,7 @@ TEST(NoxNumberHelper, RangesAndBits)
     EXPECT_TRUE(CNoxNumberHelper::InRange(5, 5, 10));
     EXPECT_TRUE(CNoxNumberHelper::InRange(10, 5, 10));
     EXPECT_FALSE(CNoxNumberHelper::InRange(4, 5, 10));
-    EXPECT_FALSE(CNoxNumberHelper::InRange(NAN, -1e300, 1e300));
+    EXPECT_FALSE(CNoxNumberHelper::InRange((double)NAN, -1e300, 1e300));
     EXPECT_FALSE(CNoxNumberHelper::InRange((float)NAN, -1.0f, 1.0f));
     EXPECT_TRUE(CNoxNumberHelper::InRange((ULONGLONG)5, (ULONGLONG)0, ~0ULL));
 

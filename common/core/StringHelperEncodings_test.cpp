@@ -34,7 +34,7 @@ TEST(StringHelperEncodings, MakeAnsiBytes)
     // fullwidth quote in a name must not close a quoted value in a file.
     CString lookAlikes = L"\x0100\x0141\x221E=\xFF02\xFF21";
     b = SH::MakeAnsi(lookAlikes, true, 1252);
-    EXPECT_STREQ("???=??", b);
+    EXPECT_STREQ("??" "?=??", b);
     delete[] b;
 }
 

@@ -332,7 +332,6 @@ bool CQorXmlDom::IterateXml(CFile* file, CQorXmlDomNode* node, int depth)
     CString tag;
     int state = 0;
     int firstText = 0; // first non-blank character of the tag buffer
-    bool inQuotes = false;
     bool closing = false;
     bool cdata = false;
     bool complete = false;

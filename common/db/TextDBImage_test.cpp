@@ -486,8 +486,9 @@ TEST(TextDBImage, ValuesReadInPlaceGiveWhatCopiedValuesGive)
         ASSERT_TRUE(inMemory.SQL(L"commit"));
         ASSERT_TRUE(fromFile.SQL(L"commit"));
         EXPECT_EQ(ReadAll(made), ReadAll(read)) << "case " << k;
-        if (k == 0)
+        if (k == 0) {
             EXPECT_EQ(image, ReadAll(read));
+        }
         // Read once more, the written file gives the same rows.
         ASSERT_TRUE(fromFile.CloseDB());
         ASSERT_TRUE(fromFile.OpenDB(read, true));

@@ -265,8 +265,9 @@ TEST(LiveConverter, FramesBothWays)
         for (size_t i = 0; i < back.size(); ++i)
             ExpectFrame(got[i], back[i].Id, back[i].Extended != 0 || back[i].Id > 0x7FF,
                         std::vector<BYTE>(back[i].Data, back[i].Data + back[i].Length));
-        if (callback)
+        if (callback) {
             EXPECT_GT(calls, 0);
+        }
         EXPECT_EQ(0u, conv.GetCanStatus().RxBufferSize);
     }
 }

@@ -307,8 +307,9 @@ TEST_F(SoapService, EachFailingStepAddsItsText)
         EXPECT_EQ(c.error, U8(call.m_strError));
         EXPECT_EQ(*c.code ? Code(c.code) : S_OK, call.m_hResult);
         EXPECT_EQ(c.sent ? 1u : 0u, NewRequests().size());
-        if (c.result && std::string(c.steps) != "result")
+        if (c.result && std::string(c.steps) != "result") {
             EXPECT_EQ(CString(L"12.50 & Rabatt"), call.m_strResult);
+        }
     }
 }
 

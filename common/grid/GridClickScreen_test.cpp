@@ -228,8 +228,9 @@ TEST_F(ScreenGridClick, SelectionMatrix)
         Run(c.clicks);
         EXPECT_EQ(Selected(), c.selected);
         EXPECT_EQ(Listed(), Sorted(c.selected)) << "the selection list follows the cells";
-        if (c.anchor.x >= 0)
+        if (c.anchor.x >= 0) {
             EXPECT_EQ(grid.GetSelectionAnchor(), c.anchor);
+        }
         grid.ClearSelection();
         grid.hooks.Clear();
     }

@@ -398,8 +398,9 @@ TEST_F(EditorTest, KeyTable)
         EXPECT_EQ(Key(c.key, c.ctrl, c.shift) != FALSE, c.consumed);
         EXPECT_EQ(cell->GetEditPointer() != nullptr, c.staysOpen);
         EXPECT_TRUE(grid.hooks.Matches(c.hooks));
-        if (c.key == VK_LEFT || c.key == VK_DOWN)
+        if (c.key == VK_LEFT || c.key == VK_DOWN) {
             EXPECT_EQ(cell->GetLastEditKey(), c.key);
+        }
     }
 }
 

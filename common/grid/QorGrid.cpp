@@ -38,23 +38,25 @@ UINT CQorGrid::NextControlId()
 }
 
 CQorGrid::CQorGrid(int width, int height)
-    : m_CellStandard{QGS_STANDARD, 0x00FFFFFF, 0x00000000, 0x00000000}, m_pGridWnd(nullptr),
+    : m_pMainBitmap(nullptr), m_pOldMainBitmap(nullptr), m_MainSize(0, 0),
+      m_crMasterBk(::GetSysColor(COLOR_BTNFACE)), m_crScrollBk(::GetSysColor(COLOR_BTNFACE)),
+      m_crFocusFrame(0x00000000), m_nScrollX(0), m_nScrollY(0), m_nTopVisible(0), m_nBottomVisible(-1),
+      m_nLeftVisible(0), m_nRightVisible(-1), m_nLastVisibleLine(0), m_nFrozenWidth(0), m_nFrozenHeight(0),
+      m_nFrozenBarX(0), m_nFrozenBarY(0), m_nVisibleWidth(0), m_nVisibleHeight(0),
+      m_nScrollBarSize(::GetSystemMetrics(SM_CYHSCROLL)), m_nScrollSpeed(20), m_ScrollRect(0, 0, 0, 0),
+      m_pHScroll(nullptr), m_pVScroll(nullptr), m_dZoom(1.0), m_dTransparenz(50), m_bCalcFramework(true),
+      m_bListGridAutomation(false), m_pNavigationCell(nullptr),
+      m_CellStandard{QGS_STANDARD, 0x00FFFFFF, 0x00000000, 0x00000000}, m_pGridWnd(nullptr),
       m_pCellDC(nullptr), m_pCellBitmap(nullptr), m_pOldCellBitmap(nullptr), m_CellDCBitmapSize(0, 0),
-      m_CellDCSize(width, height), m_hStdFontRead(nullptr), m_StdDescription{}, m_pMeasureFont(nullptr), m_MeasureDescription{}, m_nMeasureLineHeight(-1),
-      m_hCellDCFont(nullptr), m_nCreationWidth(80), m_nCreationHeight(40), m_nFrozenRows(0),
-      m_nFrozenLines(0), m_nError(0), m_bFlip(false), m_bLockUpdate(false), m_bSpaceLineBreak(false),
-      m_bHasSelection(false), m_strDecimal(UserDecimalSeparator()), m_crSelection(0xFF000000),
-      m_crSelectionText(0xFF000000), m_pSpellChecker(nullptr), m_ButtonEvent{0, 0, 0, 0, 0, nullptr},
-      m_CurrentCell(-1, -1), m_ComboTimerCell(-1, -1), m_bAutoRecalcCellLayout(true), m_bAutofitLines(false),
+      m_CellDCSize(width, height), m_hStdFontRead(nullptr), m_StdDescription{}, m_pMeasureFont(nullptr),
+      m_MeasureDescription{}, m_nMeasureLineHeight(-1), m_hCellDCFont(nullptr), m_nCreationWidth(80),
+      m_nCreationHeight(40), m_nFrozenRows(0), m_nFrozenLines(0), m_nError(0), m_bFlip(false),
+      m_bLockUpdate(false), m_bSpaceLineBreak(false), m_bHasSelection(false),
+      m_strDecimal(UserDecimalSeparator()), m_crSelection(0xFF000000), m_crSelectionText(0xFF000000),
+      m_pSpellChecker(nullptr), m_ButtonEvent{0, 0, 0, 0, 0, nullptr}, m_CurrentCell(-1, -1),
+      m_ComboTimerCell(-1, -1), m_bAutoRecalcCellLayout(true), m_bAutofitLines(false),
       m_bAllowTabInEdit(false), m_bLockMouseEvent(false), m_bLockCursor(false), m_bMouseMoveScroll(false),
-      m_bConnectedClickLogic(false), m_bInEdit(false), m_pHookGrid(this), m_pMainDC(nullptr),
-      m_pMainBitmap(nullptr), m_pOldMainBitmap(nullptr), m_MainSize(0, 0), m_crMasterBk(::GetSysColor(COLOR_BTNFACE)),
-      m_crScrollBk(::GetSysColor(COLOR_BTNFACE)), m_crFocusFrame(0x00000000), m_nScrollX(0), m_nScrollY(0),
-      m_nTopVisible(0), m_nBottomVisible(-1), m_nLeftVisible(0), m_nRightVisible(-1), m_nLastVisibleLine(0),
-      m_nFrozenWidth(0), m_nFrozenHeight(0), m_nFrozenBarX(0), m_nFrozenBarY(0), m_nVisibleWidth(0),
-      m_nVisibleHeight(0), m_nScrollBarSize(::GetSystemMetrics(SM_CYHSCROLL)), m_nScrollSpeed(20),
-      m_ScrollRect(0, 0, 0, 0), m_pHScroll(nullptr), m_pVScroll(nullptr), m_dZoom(1.0), m_dTransparenz(50),
-      m_bCalcFramework(true), m_bListGridAutomation(false), m_pNavigationCell(nullptr)
+      m_bConnectedClickLogic(false), m_bInEdit(false)
 {
     m_Options.Set((ULONGLONG)EnShiftClickCopiesText);
     // The standard cell font: Arial 16, normal weight, raster output

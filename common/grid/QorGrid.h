@@ -981,7 +981,7 @@ protected:
     // Builds and shows the tip of the cell under the cursor (timer 33).
     BOOL OnToolTipNotify(UINT id, NMHDR* header, LRESULT* result);
 
-    CDC* m_pMainDC;
+    CDC* m_pMainDC = nullptr;
     CBitmap* m_pMainBitmap;
     CBitmap* m_pOldMainBitmap;
     CSize m_MainSize;
@@ -1068,7 +1068,7 @@ protected:
     bool m_bConnectedClickLogic;
     bool m_bInEdit;
     // The grid that receives the hooks: the grid itself.
-    CQorGrid* m_pHookGrid;
+    CQorGrid* m_pHookGrid = this;
 
     bool m_bScrollEnabled = true;
     int m_nScrollDeltaX = 0, m_nScrollDeltaY = 0;

@@ -19,8 +19,8 @@ CQorGridCell::CQorGridCell()
     : m_crBackground(0x00FFFFFF), m_crText(0), m_crFrame(0),
       m_nStyleCopy(QGS_NEWCELL), m_nStyleEx(0), m_nStyleEx2(0), m_nWidth(0), m_nHeight(0), m_nPosX(0),
       m_nPosY(0), m_nX(0), m_nY(0), m_nDisplayX(0), m_nDisplayY(0), m_pFont(nullptr),
-      m_pTreeItem(nullptr), m_nFlags(QGF_NEWCELL),
-      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_TextExtent(20, 20),
+      m_pTreeItem(nullptr),
+      m_pDrawDC(nullptr), m_pLogFont(nullptr), m_nFlags(QGF_NEWCELL), m_TextExtent(20, 20),
       m_nMaxWidth(0), m_nMaxHeight(0), m_nAutoHeight(0), m_nStyle(QGS_NEWCELL), m_nWinId(0), m_crSelection(0xFF000000), m_pGrid(nullptr)
 {
 }

@@ -237,8 +237,9 @@ TEST_F(GridOnWindow, CellDataIsPointerSized)
     EXPECT_EQ(digits.SpanIncluding(L"0123456789"), digits);
     int* back = (int*)grid.GetCellData(2, 0);
     EXPECT_EQ(back, high);
-    if (back == high)
+    if (back == high) {
         EXPECT_EQ(*back, 4711);
+    }
     ::VirtualFree(high, 0, MEM_RELEASE);
 
     grid.ClearCellAttrib(1, 2);

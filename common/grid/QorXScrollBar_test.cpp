@@ -126,8 +126,9 @@ TEST(QorXScrollBarLayout, HorizontalBar200x17)
         EXPECT_EQ(p.gripStart, c.gripStart);
         EXPECT_EQ(p.first, CRect(0, 0, 17, 17));
         EXPECT_EQ(p.last, CRect(183, 0, 200, 17));
-        if (c.extra)
+        if (c.extra) {
             EXPECT_EQ(p.extra, CRect(166, 0, 183, 17));
+        }
     }
 }
 

@@ -585,8 +585,9 @@ TEST_F(LayoutTest, NestingIsReadUpToItsLimit)
         std::wstring text = nested(levels);
         bool read = s->FromLayoutData(CString(text.c_str()));
         EXPECT_EQ(levels <= CSplitter::kMaxLayoutDepth, read);
-        if (read)
+        if (read) {
             EXPECT_TRUE(text == Text(s->GetLayoutData())) << "read and written, the same text";
+        }
         splitters.clear();
     }
 }

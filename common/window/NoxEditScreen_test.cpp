@@ -770,8 +770,9 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         ASSERT_TRUE(PumpUntil([&] { return S(edit.GetText()).find("Ma\xdf \x80") != std::string::npos; }, 3000))
             << S(edit.GetText());
         const std::string typed = S(edit.GetText());
-        if (!(mode.flags & CNoxEdit::NOXEDIT_FORMATTED))
+        if (!(mode.flags & CNoxEdit::NOXEDIT_FORMATTED)) {
             EXPECT_EQ("Gr\xfc\xdf" "e \xd6l\nMa\xdf \x80", typed);
+        }
         // Undo reaches the text and the caret of before the action.
         auto undone = [&](const std::string& text, int caret, const char* action) {
             Chord({VK_CONTROL}, 'Z');
