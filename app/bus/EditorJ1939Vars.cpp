@@ -283,10 +283,12 @@ void CEditorJ1939Vars::AddVariableLine(CJ1939Config::SDN* sdn, UINT pgnItem, boo
     m_VarGrid.SetUserAttrib(0, line, ATTR_GROUP, GetAttrib(pgnLine, ATTR_GROUP));
     m_VarGrid.SetUserAttrib(0, line, ATTR_TYPE, L"VAR");
     m_VarGrid.SetUserAttrib(0, line, L"PARENT_ID", CStringHelper::Format(L"%u", (unsigned)(pgnItem & 0xFFFF)));
+    // Enter ends the edit of a number or a name, as in the standard CAN editor.
     m_VarGrid.ModifyCellStyle(1, line, 0, QGS_EDIT);
+    m_VarGrid.ModifyCellStyleEx(1, line, 0, (__int64)QGSX_SINGLELINE);
     m_VarGrid.SetCellText(1, line, CStringHelper::Format(L"%d", (int)sdn->Message_number));
     m_VarGrid.ModifyCellStyle(2, line, 0, QGS_EDIT);
-    m_VarGrid.ModifyCellStyleEx(2, line, 0, 0x400000);
+    m_VarGrid.ModifyCellStyleEx(2, line, 0, (__int64)(0x400000 | QGSX_SINGLELINE));
     m_VarGrid.SetCellText(2, line, sdn->VarName);
     CString bits, lengths;
     for (int b = 0; b < 64; ++b)

@@ -389,6 +389,14 @@ void CPaneProjectView::I_StorePageNames()
         pages.Add(GetTabText(i));
 }
 
+// The project's pages were added, renamed or removed: the project has to be
+// saved again.
+void CPaneProjectView::I_MarkPagesChanged()
+{
+    if (m_pModel)
+        m_pModel->m_bModified = true;
+}
+
 void CPaneProjectView::ResetPages()
 {
     if (!m_Tabs.GetSafeHwnd())
@@ -424,6 +432,7 @@ void CPaneProjectView::AddPage()
     m_nCurrentPage = index;
     I_SelectTab(index);
     I_StorePageNames();
+    I_MarkPagesChanged();
     Redraw(false);
 }
 
@@ -434,8 +443,11 @@ void CPaneProjectView::RenamePage()
     CString name = GetTabText(m_nCurrentPage);
     if (!CDialogSeam::AskTextLine(this, I_Translate(L"Projektseite umbenennen"), CString(), name))
         return;
+    const bool renamed = name != GetTabText(m_nCurrentPage);
     SetTabText(m_nCurrentPage, name);
     I_StorePageNames();
+    if (renamed)
+        I_MarkPagesChanged();
     m_Tabs.Invalidate();
 }
 
@@ -471,6 +483,7 @@ void CPaneProjectView::DeletePage()
     m_nCurrentPage = 0;
     I_SelectTab(0);
     I_StorePageNames();
+    I_MarkPagesChanged();
     ResetWireRoutes();
     Redraw(true);
 }

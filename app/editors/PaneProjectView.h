@@ -278,6 +278,7 @@ protected:
     void I_SelectTab(int tab);
     void I_InsertTab(int index, const CString& text);
     void I_StorePageNames();
+    void I_MarkPagesChanged();
     CString I_Translate(const CString& text);
     void I_BuildMap();
     // The page of each placed symbol by its local id, and whether a wire is

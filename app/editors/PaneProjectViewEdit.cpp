@@ -397,9 +397,12 @@ void CPaneProjectView::OnLButtonUp(UINT flags, CPoint point)
         ::ReleaseCapture();
     }
     if (m_DragMode.IsSet(DRAG_WIRE_END)) {
-        ConnectPorts(m_bGrabbedEnd == false, canvas);
-        ::ReleaseCapture();
+        // The mouse goes free before a connection rule's box can come up:
+        // with the capture still here, its OK button would not get the
+        // first click.
         m_DragMode.Clear(DRAG_WIRE_END);
+        ::ReleaseCapture();
+        ConnectPorts(m_bGrabbedEnd == false, canvas);
         m_nGrabbedWire = -1;
         m_bGrabbedEnd = false;
     }

@@ -10,6 +10,7 @@ IMPLEMENT_DYNAMIC(CPanePropertyView, CColorBkDialog)
 BEGIN_MESSAGE_MAP(CPanePropertyView, CColorBkDialog)
     ON_WM_PAINT()
     ON_WM_SIZE()
+    ON_MESSAGE(WM_PROPERTYCHANGING, OnPropertyChanging)
     ON_MESSAGE(WM_PROPERTYCHANGED, OnPropertyChanged)
 END_MESSAGE_MAP()
 
@@ -155,6 +156,15 @@ void CPanePropertyView::OnSize(UINT type, int cx, int cy)
         m_Grid.Resize(&m_GridHost, 1);
         DrawPreview();
     }
+}
+
+// Each change of a placed symbol's value is an undo step of its own: the
+// sheet as it stands is kept before the value is written.
+LRESULT CPanePropertyView::OnPropertyChanging(WPARAM, LPARAM)
+{
+    if (CProjectMainFrameModel* project = m_pHost ? m_pHost->GetPropertyProject() : nullptr)
+        project->TakeSnapshot();
+    return 0;
 }
 
 LRESULT CPanePropertyView::OnPropertyChanged(WPARAM, LPARAM)

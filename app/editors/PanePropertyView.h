@@ -3,7 +3,7 @@
 // Symbols of the library, of hardware templates and generated bus symbols
 // are shown read-only; the values of a symbol placed on the logic sheet can
 // be changed, and a change updates its tag texts, marks the project
-// modified (no undo step) and redraws the sheet through the pane's host.
+// modified (each change an undo step of its own) and redraws the sheet through the pane's host.
 // The pane never owns the symbol it shows.
 #pragma once
 #include "ColorBkDialog.h"
@@ -58,6 +58,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     afx_msg void OnPaint();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg LRESULT OnPropertyChanging(WPARAM, LPARAM);
     afx_msg LRESULT OnPropertyChanged(WPARAM, LPARAM);
 
     void BuildPreview(CSymbolContainer* symbol);

@@ -151,6 +151,13 @@ void CPropertyGrid::I_PostChanged()
         parent->PostMessage(WM_PROPERTYCHANGED, 0, 0);
 }
 
+void CPropertyGrid::I_SendChanging(CSymbolContainer::PROPERTY* property)
+{
+    CWnd* parent = GetParent();
+    if (parent && parent->GetSafeHwnd())
+        parent->SendMessage(WM_PROPERTYCHANGING, 0, (LPARAM)property);
+}
+
 void CPropertyGrid::GridComboSelChange(int x, int y)
 {
     if (x != 1)
@@ -158,7 +165,10 @@ void CPropertyGrid::GridComboSelChange(int x, int y)
     CSymbolContainer::PROPERTY* p = GetLineProperty(y);
     if (!p)
         return;
-    p->Value = GetCurSel(x, y) > 0 ? 1 : 0;
+    const int value = GetCurSel(x, y) > 0 ? 1 : 0;
+    if (value != p->Value)
+        I_SendChanging(p);
+    p->Value = value;
     I_PostChanged();
 }
 
@@ -177,6 +187,8 @@ void CPropertyGrid::GridEditCell(int x, int y)
         return;
     int number = ParseInput(GetCellString(x, y));
     if (number >= p->vMin && number <= p->vMax) {
+        if (number != p->Value)
+            I_SendChanging(p);
         p->Value = number;
         I_PostChanged();
     } else {

@@ -13,6 +13,9 @@ class CQorAppSettings;
 
 // Posted to the grid's parent after a property's value was written.
 #define WM_PROPERTYCHANGED (WM_USER + 337)
+// Sent to the grid's parent just before a property gets another value
+// (lParam: the property), so that the old value can be kept for an undo.
+#define WM_PROPERTYCHANGING (WM_USER + 341)
 
 class CPropertyGrid : public CListGrid
 {
@@ -49,4 +52,5 @@ protected:
     CString I_Translate(const CString& text);
     bool I_DecimalInts();
     void I_PostChanged();
+    void I_SendChanging(CSymbolContainer::PROPERTY* property);
 };
