@@ -146,6 +146,19 @@ add_test(NAME CanMonitor.WindowExport
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/app/bus/canmon_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/canmonwindow)
 set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: monitor")
+# Clicks and keys in the panes of the running program: Kelmio_Core.exe
+# started as run.sh starts it, with a project on its command line, its user
+# (WindowPanes.* of shell_tests, real input only) adds a page and ends the
+# session (pages), or resets the window layout and clicks into a pane
+# (layout), or draws a second wire onto a connected input and answers the
+# refusal's box (connect). Each in a session (display, prefix) of its own.
+foreach(_case pages layout connect)
+  add_test(NAME WindowPanes.${_case}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_window.py
+                   --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowpanes/${_case} --case ${_case})
+  set_tests_properties(WindowPanes.${_case} PROPERTIES TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "CHECK OK: panes ${_case}")
+endforeach()
 # Making the application object starts a fresh debug trace (KM_DebugTrace.txt
 # in the common documents of the prefix), and the main-road checks read the
 # console run's trace; suites that write the adapter, bit rate or shared
