@@ -151,8 +151,9 @@ set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR
 # (WindowPanes.* of shell_tests, real input only) adds a page and ends the
 # session (pages), or resets the window layout and clicks into a pane
 # (layout), or draws a second wire onto a connected input and answers the
-# refusal's box (connect). Each in a session (display, prefix) of its own.
-foreach(_case pages layout connect)
+# refusal's box (connect), or changes a block's value twice and undoes
+# once (undo). Each in a session (display, prefix) of its own.
+foreach(_case pages layout connect undo)
   add_test(NAME WindowPanes.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_window.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowpanes/${_case} --case ${_case})

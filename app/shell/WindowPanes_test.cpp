@@ -33,6 +33,9 @@ void HandClickAt(POINT p)
     Button(MOUSEEVENTF_LEFTUP);
 }
 
+// The toolbar's "Rückgängig".
+const int kToolbarUndo = 5;
+
 bool RunsCase(const wchar_t* name) { return Env(L"KELMIO_WINDOW_PANES") == name; }
 
 // The page tabs of the sheet and their texts.
@@ -165,8 +168,8 @@ TEST(WindowPanes, AddedPageIsAChangeThatBeendenAsksToSave)
 }
 
 // After "Ansicht" -> "Fensteranordnung zurücksetzen" the first click into a
-// pane does what it aims at: the tab "<Neue Seite>" of the sheet asks for a
-// new page at once.
+// pane does what it aims at: a folder of the symbol library is selected by
+// it, and the tab "<Neue Seite>" of the sheet asks for a new page at once.
 TEST(WindowPanes, FirstClickIntoAPaneAfterTheLayoutResetIsTaken)
 {
     if (!RunsCase(L"layout"))
@@ -175,23 +178,53 @@ TEST(WindowPanes, FirstClickIntoAPaneAfterTheLayoutResetIsTaken)
     Start(user);
     if (HasFatalFailure())
         return;
+    SaveScreenBmp(user.Artefact("layout_before.bmp").c_str(), RectOf(user.main));
     auto viewPopup = [&] { return user.TopDialog([](HWND w) { return TextOf(w) == L"NOXMenu"; }); };
-    // "Ansicht" with the keyboard (Alt+A), its rows: "Zoom", a separator,
-    // "Fensteranordnung zurücksetzen".
+    // "Ansicht" in the header, where the user sees it: its popup opens below
+    // it (looked up once with Alt+A and Escape).
     KeyStateReal(VK_MENU, true);
     KeyReal('A');
     KeyStateReal(VK_MENU, false);
     HWND popup = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (popup = viewPopup()) != nullptr; }, 20000)) << "Alt+A opens no popup";
-    KeyReal(VK_DOWN);
+    const RECT below = RectOf(popup);
+    KeyReal(VK_ESCAPE);
+    ASSERT_TRUE(WaitFor([&] { return viewPopup() == nullptr; }, 10000)) << "Escape leaves the popup open";
+    KeyReal(VK_ESCAPE);
+    WaitUntilIdle(user.pid, user.main);
+    HandClickAt(POINT{below.left + 28, below.top - 24});
+    popup = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (popup = viewPopup()) != nullptr; }, 20000)) << "a click on \"Ansicht\" opens nothing";
     WaitUntilIdle(user.pid, popup);
     SaveScreenBmp(user.Artefact("layout_view_menu.bmp").c_str(), RectOf(popup));
-    KeyReal(VK_RETURN);
+    // Its rows: "Zoom", a separator, "Fensteranordnung zurücksetzen".
+    const RECT rows = RectOf(popup);
+    HandClickAt(POINT{rows.left + 60, rows.top + 37});
     ASSERT_TRUE(WaitFor([&] { return viewPopup() == nullptr; }, 20000)) << "the popup stays open";
-    user.log.Line("reset", L"Ansicht -> Fensteranordnung zurücksetzen, Alt+A Down Return");
+    user.log.Line("reset", L"Ansicht -> Fensteranordnung zurücksetzen, mouse");
     WaitUntilIdle(user.pid, user.main);
     SaveScreenBmp(user.Artefact("layout_reset.bmp").c_str(), RectOf(user.main));
 
+    // The first click: on a folder of the symbol library, which it selects.
+    HWND tree = FindChild(user.main, kLibraryTreeId, nullptr, false);
+    ASSERT_NE(nullptr, tree) << "no symbol library after the reset";
+    HTREEITEM folder = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (folder = TreeFind(tree, user.pid, nullptr, L"Logik")) != nullptr; }, 20000));
+    const RECT folderRect = TreeItemRect(tree, user.pid, folder);
+    const POINT folderAt = Centre(folderRect);
+    HWND under = ::WindowFromPoint(folderAt);
+    user.log.Line("tree", std::wstring(::IsWindowVisible(tree) ? L"visible" : L"hidden") + L", under the pointer: " +
+                              ClassOf(under) + (under == tree ? L" (the tree)" : L""));
+    HandClickAt(folderAt);
+    auto selected = [&] { return (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == folder; };
+    const bool taken = WaitFor(selected, 15000);
+    user.log.Line("tree-click", taken ? L"selected" : L"lost");
+    if (!taken)
+        SaveScreenBmp(user.Artefact("layout_tree_click_lost.bmp").c_str(), RectOf(user.main));
+    EXPECT_TRUE(taken) << "the first click into the symbol library after the reset was lost";
+    SaveScreenBmp(user.Artefact("layout_tree_click.bmp").c_str(), RectOf(user.main));
+
+    // Then a click on the sheet's tab "<Neue Seite>".
     HWND tabs = PageTabs(user);
     ASSERT_NE(nullptr, tabs) << "no page tabs after the reset";
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(tabs) && TabCount(tabs) == 2; }, 20000));
@@ -344,6 +377,95 @@ TEST(WindowPanes, FirstClickOnTheConnectionRuleBoxIsTaken)
     SaveScreenBmp(user.Artefact("connect_after_box.bmp").c_str(), sheet);
 
     // The session ends without saving.
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, user.pid);
+    ::SetForegroundWindow(user.main);
+    WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 10000);
+    AltF4();
+    user.log.Line("exit", L"Alt+F4");
+    if (HWND save = WaitBox(user, L"Wollen Sie diese speichern?", 20000)) {
+        user.LogDialog("save-box", save);
+        if (HWND no = FindChildByText(save, L"Nein"))
+            HandClickAt(Centre(RectOf(no)));
+    }
+    ExpectEnded(user, process);
+}
+
+// Each change of a placed block's value in "Eigenschaften" is an undo step
+// of its own: after two changes, "Rückgängig" gives back the first change's
+// value (the block's tag under it shows it again), not the block
+// as it was dropped, nor no block at all.
+TEST(WindowPanes, EachPropertyChangeIsAnUndoStepOfItsOwn)
+{
+    if (!RunsCase(L"undo"))
+        GTEST_SKIP() << "run by panes_window.py beside the running program";
+    ProgramUser user;
+    Start(user);
+    if (HasFatalFailure())
+        return;
+    const RECT sheet = user.Sheet();
+    ASSERT_GT(sheet.right - sheet.left, 300);
+    const RECT block = DropBlock(user, L"Signale", L"Eingang", POINT{sheet.left + 100, sheet.top + 80});
+    ASSERT_LT(block.left, block.right) << "the input block was not drawn";
+    user.log.Line("drawn", Place(block, sheet));
+    // The tag under the block ("Index = 0x...."), as the sheet shows it.
+    const RECT tag = {block.left - 4, block.bottom - 12, block.right + 40, block.bottom + 2};
+    auto tagPicture = [&] { return Grab(tag); };
+
+    // The block selected with a click on its body: "Eigenschaften" shows it.
+    HWND grid = FindChild(user.main, 80002);
+    ASSERT_NE(nullptr, grid) << "no property grid";
+    const Picture gridEmpty = Grab(RectOf(grid));
+    HandClickAt(POINT{(block.left + block.right) / 2, (block.top + block.bottom) / 2});
+    ASSERT_TRUE(WaitForChange(gridEmpty, 20000)) << "the property pane shows nothing for the block";
+    SaveScreenBmp(user.Artefact("undo_selected.bmp").c_str(), RectOf(user.main));
+
+    // The value cell of the first property: typed in, ended with Tab.
+    const RECT g = RectOf(grid);
+    const POINT valueCell = {g.left + 100 + 40, g.top + 20 + 9};
+    auto setValue = [&](const wchar_t* text, const char* picture) {
+        Picture before = tagPicture();
+        HandClickAt(valueCell);
+        WaitUntilIdle(user.pid, user.main);
+        KeyReal(VK_END);
+        for (int i = 0; i < 10; ++i)
+            KeyReal(VK_BACK);
+        TypeReal(text);
+        KeyReal(VK_TAB);
+        const bool shown = WaitForChange(before, 20000);
+        SaveScreenBmp(user.Artefact(picture).c_str(), RectOf(user.main));
+        return shown;
+    };
+    auto deselect = [&] {
+        // A click on the sheet's empty part clears the selection.
+        const Picture selected = Grab(block);
+        HandClickAt(POINT{sheet.left + 500, sheet.top + 300});
+        WaitForChange(selected, 20000);
+        WaitUntilIdle(user.pid, user.main);
+    };
+    ASSERT_TRUE(setValue(L"5", "undo_first_change.bmp")) << "the first change does not show on the sheet";
+    deselect();
+    const Picture first = tagPicture();
+    const Picture gridBefore = Grab(RectOf(grid));
+    HandClickAt(POINT{(block.left + block.right) / 2, (block.top + block.bottom) / 2});
+    ASSERT_TRUE(WaitForChange(gridBefore, 20000)) << "the property pane shows nothing for the block";
+    ASSERT_TRUE(setValue(L"7", "undo_second_change.bmp")) << "the second change does not show on the sheet";
+    deselect();
+    const Picture second = tagPicture();
+    ASSERT_NE(first.pixels, second.pixels) << "the two values look the same";
+    user.log.Line("changes", L"5, 7");
+
+    // Undo, the toolbar's "Rückgängig" (the sheet's own Strg+Z).
+    HandClickAt(user.ToolbarCellCentre(kToolbarUndo));
+    HandMoveTo(POINT{sheet.left + 500, sheet.top + 300});
+    const bool changed = WaitForChange(second, 20000);
+    SaveScreenBmp(user.Artefact("undo_after.bmp").c_str(), RectOf(user.main));
+    ASSERT_TRUE(changed) << "\"Rückgängig\" changed nothing on the sheet";
+    const Picture after = tagPicture();
+    const RECT d = Difference(first, after);
+    const bool firstBack = d.right == d.left;
+    user.log.Line("undo", firstBack ? L"the first change's value" : L"something else");
+    EXPECT_TRUE(firstBack) << "\"Rückgängig\" took back more than the last change";
+
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, user.pid);
     ::SetForegroundWindow(user.main);
     WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 10000);

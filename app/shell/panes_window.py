@@ -10,9 +10,11 @@ own).
 FOLDER receives the bench: the user installation, the project and what the
 user saw (steps.txt, pictures). Cases: pages (a page added through the tab
 "<Neue Seite>"; "Datei" -> "Beenden" asks whether to save), layout (after
-"Ansicht" -> "Fensteranordnung zurücksetzen" the first click on that tab
-asks for the new page), connect (a second wire onto a connected input is
-refused with a box, whose OK closes it at the first click). The check: the
+"Ansicht" -> "Fensteranordnung zurücksetzen" the first click on a folder of
+the symbol library selects it, the first on that tab asks for the new page), connect (a second wire onto a connected input is
+refused with a box, whose OK closes it at the first click), undo (two
+changes of a block's value in "Eigenschaften", then
+"Rückgängig" on the toolbar: the first change's value is shown again). The check: the
 user's test passed, the program's process ended, and the steps the user
 logged are those of the case. Ends with "CHECK OK: panes <case>".
 """
@@ -34,7 +36,8 @@ from window_flash import read_steps  # noqa: E402
 PROJECT = "Panedemo.vdp"
 CASES = {"pages": "AddedPageIsAChangeThatBeendenAsksToSave",
          "layout": "FirstClickIntoAPaneAfterTheLayoutResetIsTaken",
-         "connect": "FirstClickOnTheConnectionRuleBoxIsTaken"}
+         "connect": "FirstClickOnTheConnectionRuleBoxIsTaken",
+         "undo": "EachPropertyChangeIsAnUndoStepOfItsOwn"}
 
 
 def make_bench(bin_dir, folder):
@@ -90,12 +93,16 @@ def check(case, passed, ended, folder):
         expect("Wollen Sie diese speichern?" in step.get("save-box", ""),
                "\"Beenden\" asks whether to save: %r" % step.get("save-box"))
     if case == "layout":
+        expect(step.get("tree-click") == "selected", "the first click into the symbol library: %r"
+               % step.get("tree-click"))
         expect("neue Layoutseite" in step.get("new-page-box", ""),
                "the first click after the reset asks for a new page: %r" % step.get("new-page-box"))
     if case == "connect":
         expect("Es ist nicht zulässig, einen Eingang mehrfach zu verbinden." in step.get("rule-box", ""),
                "the connection rule's box: %r" % step.get("rule-box"))
         expect(step.get("first-ok-click") == "closed", "the first click on OK: %r" % step.get("first-ok-click"))
+    if case == "undo":
+        expect(step.get("undo") == "the first change's value", "undo after two changes: %r" % step.get("undo"))
     expect(step.get("end") == "closed", "the window closed and the program's process ended")
     for e in errors:
         print("CHECK FAILED: " + e)
