@@ -152,8 +152,9 @@ set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR
 # session (pages), or resets the window layout and clicks into a pane
 # (layout), or draws a second wire onto a connected input and answers the
 # refusal's box (connect), or changes a block's value twice and undoes
-# once (undo). Each in a session (display, prefix) of its own.
-foreach(_case pages layout connect undo)
+# once (undo), or ends the edit of a J1939 variable's name with Enter
+# (j1939). Each in a session (display, prefix) of its own.
+foreach(_case pages layout connect undo j1939)
   add_test(NAME WindowPanes.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_window.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowpanes/${_case} --case ${_case})

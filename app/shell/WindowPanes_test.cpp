@@ -478,3 +478,105 @@ TEST(WindowPanes, EachPropertyChangeIsAnUndoStepOfItsOwn)
     }
     ExpectEnded(user, process);
 }
+
+// In the J1939 editor, Enter ends the edit of a variable's name, as in the
+// standard CAN editor: the cell shows the name and OK takes it without a
+// word.
+TEST(WindowPanes, EnterEndsTheEditOfAJ1939VariableName)
+{
+    if (!RunsCase(L"j1939"))
+        GTEST_SKIP() << "run by panes_window.py beside the running program";
+    ProgramUser user;
+    Start(user);
+    if (HasFatalFailure())
+        return;
+    // The CAN pane's "Bearbeiten" opens the project's bus editor.
+    HWND edit = FindChildByText(user.main, L"Bearbeiten");
+    ASSERT_NE(nullptr, edit) << "no \"Bearbeiten\" in the CAN pane";
+    HandClickAt(Centre(RectOf(edit)));
+    HWND editor = user.WaitDialog([](HWND w) { return FindChild(w, 3101) != nullptr; }, 30000);
+    ASSERT_NE(nullptr, editor) << "\"Bearbeiten\" opens no J1939 editor";
+    WaitUntilIdle(user.pid, editor);
+    user.LogDialog("editor", editor);
+    SaveScreenBmp(user.Artefact("j1939_editor.bmp").c_str(), RectOf(editor));
+    HWND grid = FindChild(editor, 3101);
+    const RECT g = RectOf(grid);
+    user.log.Line("grid", std::to_wstring(g.left - RectOf(editor).left) + L"," +
+                              std::to_wstring(g.top - RectOf(editor).top) + L" " + std::to_wstring(g.right - g.left) +
+                              L"x" + std::to_wstring(g.bottom - g.top));
+    // The grid's rows are 20 pixels high under a header of 20: "Tx
+    // (Schreiben)", its first PGN and that PGN's two variables, then the
+    // second PGN, whose variables the editor does not take as they are:
+    // that PGN goes first, with its "Löschen" (after the columns of 150,
+    // 115, 145 and 110 pixels).
+    const Picture full = Grab(g);
+    HandClickAt(POINT{g.left + 150 + 115 + 145 + 110 + 35, g.top + 20 * 5 + 10});
+    if (HWND ask = user.WaitDialog([&](HWND w) { return ::GetWindow(w, GW_OWNER) == editor; }, 3000)) {
+        user.LogDialog("delete-box", ask);
+        if (HWND yes = FindChildByText(ask, L"Ja"))
+            HandClickAt(Centre(RectOf(yes)));
+        WaitFor([&] { return !::IsWindow(ask) || !::IsWindowVisible(ask); }, 10000);
+    }
+    EXPECT_TRUE(WaitForChange(full, 20000)) << "the second PGN stays";
+    SaveScreenBmp(user.Artefact("j1939_deleted.bmp").c_str(), RectOf(editor));
+    // The first PGN's first variable: its name.
+    const POINT name = {g.left + 150 + 115 + 70, g.top + 20 * 3 + 10};
+    HandClickAt(name);
+    WaitUntilIdle(user.pid, editor);
+    KeyReal(VK_END);
+    for (int i = 0; i < 20; ++i)
+        KeyReal(VK_BACK);
+    TypeReal(L"Drehzahl");
+    SaveScreenBmp(user.Artefact("j1939_typed.bmp").c_str(), RectOf(grid));
+    const Picture typed = Grab(RectOf(grid));
+    KeyReal(VK_RETURN);
+    // The edit has ended once the cell is drawn without its editor.
+    EXPECT_TRUE(WaitForChange(typed, 20000)) << "Enter changed nothing in the grid";
+    WaitUntilIdle(user.pid, editor);
+    SaveScreenBmp(user.Artefact("j1939_entered.bmp").c_str(), RectOf(editor));
+    // The cell shows the name: dark text on its light ground.
+    const RECT cell = {g.left + 150 + 115 + 2, g.top + 20 * 3 + 2, g.left + 150 + 115 + 145 - 2, g.top + 20 * 4 - 2};
+    const Picture shown = Grab(cell);
+    int dark = 0;
+    for (COLORREF c : shown.pixels)
+        dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
+    user.log.Line("name-cell", dark > 20 ? L"text" : L"empty");
+    EXPECT_GT(dark, 20) << "the name's cell looks empty after Enter";
+    HWND ok = FindChildByText(editor, L"OK");
+    ASSERT_NE(nullptr, ok);
+    HandClickAt(Centre(RectOf(ok)));
+    HWND box = nullptr;
+    WaitFor([&] {
+        box = user.TopDialog([&](HWND w) { return ::GetWindow(w, GW_OWNER) == editor; });
+        return box != nullptr || !::IsWindow(editor) || !::IsWindowVisible(editor);
+    }, 20000);
+    if (box) {
+        user.LogDialog("ok-box", box);
+        SaveScreenBmp(user.Artefact("j1939_ok_box.bmp").c_str(), RectOf(box));
+        ::SetForegroundWindow(box);
+        KeyReal(VK_RETURN);
+        WaitFor([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 10000);
+        if (HWND cancel = FindChildByText(editor, L"Abbrechen"))
+            HandClickAt(Centre(RectOf(cancel)));
+        WaitFor([&] { return !::IsWindow(editor) || !::IsWindowVisible(editor); }, 10000);
+    }
+    // The project's own J1939 data may be refused for other reasons; the
+    // name is not.
+    const std::wstring refusal = box ? AllTexts(box) : L"";
+    const bool nameRefused = refusal.find(L"Name") != std::wstring::npos ||
+                             refusal.find(L"Drehzahl") != std::wstring::npos;
+    user.log.Line("ok", !box ? L"taken" : nameRefused ? L"name refused" : L"refused for another reason");
+    EXPECT_FALSE(nameRefused) << "OK refuses the name entered with Enter: " << Utf8(refusal);
+
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, user.pid);
+    ::SetForegroundWindow(user.main);
+    WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 10000);
+    AltF4();
+    user.log.Line("exit", L"Alt+F4");
+    if (HWND save = WaitBox(user, L"Wollen Sie diese speichern?", 20000)) {
+        user.LogDialog("save-box", save);
+        if (HWND no = FindChildByText(save, L"Nein"))
+            HandClickAt(Centre(RectOf(no)));
+    }
+    ExpectEnded(user, process);
+}

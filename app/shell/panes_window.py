@@ -14,7 +14,8 @@ user saw (steps.txt, pictures). Cases: pages (a page added through the tab
 the symbol library selects it, the first on that tab asks for the new page), connect (a second wire onto a connected input is
 refused with a box, whose OK closes it at the first click), undo (two
 changes of a block's value in "Eigenschaften", then
-"Rückgängig" on the toolbar: the first change's value is shown again). The check: the
+"Rückgängig" on the toolbar: the first change's value is shown again), j1939 (in the J1939 editor a variable's
+name typed and ended with Enter; OK takes it). The check: the
 user's test passed, the program's process ended, and the steps the user
 logged are those of the case. Ends with "CHECK OK: panes <case>".
 """
@@ -37,14 +38,20 @@ PROJECT = "Panedemo.vdp"
 CASES = {"pages": "AddedPageIsAChangeThatBeendenAsksToSave",
          "layout": "FirstClickIntoAPaneAfterTheLayoutResetIsTaken",
          "connect": "FirstClickOnTheConnectionRuleBoxIsTaken",
-         "undo": "EachPropertyChangeIsAnUndoStepOfItsOwn"}
+         "undo": "EachPropertyChangeIsAnUndoStepOfItsOwn",
+         "j1939": "EnterEndsTheEditOfAJ1939VariableName"}
 
 
-def make_bench(bin_dir, folder):
+def make_bench(bin_dir, folder, case):
     if os.path.isdir(folder):
         shutil.rmtree(folder)
     os.makedirs(folder)
     user_install(bin_dir, os.path.join(folder, "user"))
+    if case == "j1939":
+        # A project on SAE J1939 with its messages and variables.
+        shutil.copy(os.path.join(ROOT, "testdata", "project", "canpages", "canpages_j1939.vdp"),
+                    os.path.join(folder, PROJECT))
+        return
     with open(os.path.join(folder, PROJECT), "wb") as f:
         f.write(make_flash_project.project(logic=False))
 
@@ -101,6 +108,10 @@ def check(case, passed, ended, folder):
         expect("Es ist nicht zulässig, einen Eingang mehrfach zu verbinden." in step.get("rule-box", ""),
                "the connection rule's box: %r" % step.get("rule-box"))
         expect(step.get("first-ok-click") == "closed", "the first click on OK: %r" % step.get("first-ok-click"))
+    if case == "j1939":
+        expect(step.get("name-cell") == "text", "the name's cell after Enter: %r" % step.get("name-cell"))
+        expect(step.get("ok") in ("taken", "refused for another reason"), "OK takes the name entered with Enter: "
+               "%r (%r)" % (step.get("ok"), step.get("ok-box")))
     if case == "undo":
         expect(step.get("undo") == "the first change's value", "undo after two changes: %r" % step.get("undo"))
     expect(step.get("end") == "closed", "the window closed and the program's process ended")
@@ -119,7 +130,7 @@ def main():
     a = ap.parse_args()
     bin_dir = os.path.abspath(a.bin)
     folder = os.path.abspath(a.dir)
-    make_bench(bin_dir, folder)
+    make_bench(bin_dir, folder, a.case)
     started = time.time()
     passed, ended = run(bin_dir, folder, a.case)
     print("panes %s: %.1f s" % (a.case, time.time() - started), flush=True)
