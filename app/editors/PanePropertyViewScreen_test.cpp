@@ -192,7 +192,10 @@ TEST_F(ScreenPropertyPane, ReadOnlyRulesAndTheIdLabel)
     EXPECT_EQ(nullptr, pane.m_pEditSymbol);
 }
 
-TEST_F(ScreenPropertyPane, AChangeMarksTheProjectWithoutASnapshot)
+// Each change is an undo step of its own: the project window keeps the
+// sheet before the value is written (the "project" asked first), then the
+// change marks the project and redraws the sheet.
+TEST_F(ScreenPropertyPane, AChangeMarksTheProjectAndIsAnUndoStepOfItsOwn)
 {
     CSymbolContainer placed;
     Timer(placed, 7);
@@ -204,22 +207,37 @@ TEST_F(ScreenPropertyPane, AChangeMarksTheProjectWithoutASnapshot)
 
     pane.m_Grid.SetCellText(1, 1, L"0x1F4");
     pane.m_Grid.GridEditCell(1, 1);
-    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= 3; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= 4; }, 3000));
     PumpUntil([] { return false; }, 100);
-    EXPECT_TRUE(log.Matches({"WM_PROPERTYCHANGED", "project", "redraw sheet"}));
+    EXPECT_TRUE(log.Matches({"project", "WM_PROPERTYCHANGED", "project", "redraw sheet"}));
     EXPECT_EQ(500, placed.m_Properties[0].Value);
     EXPECT_EQ(L"0x01F4", placed.m_GfxItems[1].UValue) << "the tag shows the new value";
     EXPECT_TRUE(model.m_bModified);
     EXPECT_FALSE(model.m_bCompiled);
-    EXPECT_EQ(snapshots, model.GetSnapshotCount());
+    EXPECT_EQ(snapshots + 1, model.GetSnapshotCount()) << "the change is an undo step";
+
+    // The same value again is no change and no undo step.
+    log.Clear();
+    pane.m_Grid.SetCellText(1, 1, L"500");
+    pane.m_Grid.GridEditCell(1, 1);
+    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= 3; }, 3000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(log.Matches({"WM_PROPERTYCHANGED", "project", "redraw sheet"}));
+    EXPECT_EQ(snapshots + 1, model.GetSnapshotCount());
 
     // The BOOL line's choice goes the same way.
     log.Clear();
+    const bool boolChanges = placed.m_Properties[3].Value != 0;
     pane.m_Grid.SetCurSel(1, 4, 0);
     pane.m_Grid.GridComboSelChange(1, 4);
-    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= 3; }, 3000));
-    EXPECT_TRUE(log.Matches({"WM_PROPERTYCHANGED", "project", "redraw sheet"}));
+    ASSERT_TRUE(PumpUntil([&] { return log.Entries().size() >= (boolChanges ? 4u : 3u); }, 3000));
+    PumpUntil([] { return false; }, 100);
+    if (boolChanges)
+        EXPECT_TRUE(log.Matches({"project", "WM_PROPERTYCHANGED", "project", "redraw sheet"}));
+    else
+        EXPECT_TRUE(log.Matches({"WM_PROPERTYCHANGED", "project", "redraw sheet"}));
     EXPECT_EQ(0, placed.m_Properties[3].Value);
+    EXPECT_EQ(snapshots + (boolChanges ? 2 : 1), model.GetSnapshotCount());
 
     // A library symbol changes nothing and posts nothing.
     log.Clear();
