@@ -148,13 +148,13 @@ add_test(NAME CanMonitor.WindowExport
 set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: monitor")
 # Clicks and keys in the panes of the running program: Kelmio_Core.exe
 # started as run.sh starts it, with a project on its command line, its user
-# (WindowPanes.* of shell_tests, real input only) adds a page and ends the
-# session (pages), or resets the window layout and clicks into a pane
+# (WindowPanes.* of shell_tests, real input only) adds or renames a page and
+# ends the session (pages, rename), or resets the window layout and clicks into a pane
 # (layout), or draws a second wire onto a connected input and answers the
 # refusal's box (connect), or changes a block's value twice and undoes
 # once (undo), or ends the edit of a J1939 variable's name with Enter
 # (j1939). Each in a session (display, prefix) of its own.
-foreach(_case pages layout connect undo j1939)
+foreach(_case pages rename layout connect undo j1939)
   add_test(NAME WindowPanes.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_window.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowpanes/${_case} --case ${_case})

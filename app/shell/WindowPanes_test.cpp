@@ -580,3 +580,65 @@ TEST(WindowPanes, EnterEndsTheEditOfAJ1939VariableName)
     }
     ExpectEnded(user, process);
 }
+
+// A page renamed through the tab's context menu is a change of the project:
+// "Datei" -> "Beenden" asks whether to save it.
+TEST(WindowPanes, RenamedPageIsAChangeThatBeendenAsksToSave)
+{
+    if (!RunsCase(L"rename"))
+        GTEST_SKIP() << "run by panes_window.py beside the running program";
+    ProgramUser user;
+    Start(user);
+    if (HasFatalFailure())
+        return;
+    HWND tabs = PageTabs(user);
+    ASSERT_NE(nullptr, tabs) << "no page tabs";
+    HandMoveTo(Centre(TabRect(tabs, user.pid, 0)));
+    ::Sleep(30);
+    Button(MOUSEEVENTF_RIGHTDOWN);
+    Button(MOUSEEVENTF_RIGHTUP);
+    HWND menu = user.WaitDialog([](HWND w) { return ClassOf(w) == L"#32768"; }, 20000);
+    ASSERT_NE(nullptr, menu) << "a right click on the page's tab opens no menu";
+    SaveScreenBmp(user.Artefact("rename_menu.bmp").c_str(), RectOf(menu));
+    // Its first entry, "Aktive Seite umbenennen".
+    KeyReal(VK_DOWN);
+    KeyReal(VK_RETURN);
+    HWND ask = user.WaitDialog([](HWND w) { return FindChild(w, 1011, L"Edit") != nullptr; }, 20000);
+    ASSERT_NE(nullptr, ask) << "\"Aktive Seite umbenennen\" asks for no name";
+    user.LogDialog("rename-box", ask);
+    ASSERT_TRUE(WaitFor([&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof(info);
+        return ::GetGUIThreadInfo(::GetWindowThreadProcessId(ask, nullptr), &info) &&
+               info.hwndFocus == FindChild(ask, 1011, L"Edit");
+    }, 20000)) << "the name field has no focus";
+    // The whole old name is selected: typed over.
+    TypeReal(L"Steuerung");
+    SaveScreenBmp(user.Artefact("rename_box.bmp").c_str(), RectOf(ask));
+    KeyReal(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return TabText(tabs, user.pid, 0) == L"Steuerung"; }, 20000))
+        << "the tab shows " << Utf8(TabText(tabs, user.pid, 0));
+    user.log.Line("tabs", TabText(tabs, user.pid, 0) + L"|" + TabText(tabs, user.pid, 1));
+    WaitUntilIdle(user.pid, user.main);
+    SaveScreenBmp(user.Artefact("rename_done.bmp").c_str(), RectOf(user.main));
+
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, user.pid);
+    ::SetForegroundWindow(user.main);
+    WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 10000);
+    auto filePopup = [&] { return user.TopDialog([](HWND w) { return TextOf(w) == L"NOXMenu"; }); };
+    KeyStateReal(VK_MENU, true);
+    KeyReal('D');
+    KeyStateReal(VK_MENU, false);
+    ASSERT_TRUE(WaitFor([&] { return filePopup() != nullptr; }, 20000)) << "Alt+D opens no popup";
+    KeyReal('B');
+    user.log.Line("exit", L"Datei -> Beenden, Alt+D B");
+    HWND save = WaitBox(user, L"Wollen Sie diese speichern?", 20000);
+    if (!save)
+        user.log.Line("save-box", ::IsWindow(user.main) ? L"(none, the window stays)" : L"(none, the window closed)");
+    ASSERT_NE(nullptr, save) << "\"Beenden\" after a renamed page asks nothing";
+    user.LogDialog("save-box", save);
+    HWND no = FindChildByText(save, L"Nein");
+    ASSERT_NE(nullptr, no);
+    HandClickAt(Centre(RectOf(no)));
+    ExpectEnded(user, process);
+}

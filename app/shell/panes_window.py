@@ -9,7 +9,8 @@ own).
 
 FOLDER receives the bench: the user installation, the project and what the
 user saw (steps.txt, pictures). Cases: pages (a page added through the tab
-"<Neue Seite>"; "Datei" -> "Beenden" asks whether to save), layout (after
+"<Neue Seite>"; "Datei" -> "Beenden" asks whether to save), rename (the page renamed through
+its tab's context menu; "Beenden" asks whether to save), layout (after
 "Ansicht" -> "Fensteranordnung zurücksetzen" the first click on a folder of
 the symbol library selects it, the first on that tab asks for the new page), connect (a second wire onto a connected input is
 refused with a box, whose OK closes it at the first click), undo (two
@@ -39,7 +40,8 @@ CASES = {"pages": "AddedPageIsAChangeThatBeendenAsksToSave",
          "layout": "FirstClickIntoAPaneAfterTheLayoutResetIsTaken",
          "connect": "FirstClickOnTheConnectionRuleBoxIsTaken",
          "undo": "EachPropertyChangeIsAnUndoStepOfItsOwn",
-         "j1939": "EnterEndsTheEditOfAJ1939VariableName"}
+         "j1939": "EnterEndsTheEditOfAJ1939VariableName",
+         "rename": "RenamedPageIsAChangeThatBeendenAsksToSave"}
 
 
 def make_bench(bin_dir, folder, case):
@@ -97,6 +99,10 @@ def check(case, passed, ended, folder):
         tabs = [v for k, v in steps if k == "tabs"]
         expect(len(tabs) == 2 and tabs[1].split("|")[:2] == [tabs[0].split("|")[0], "Seite 2"],
                "the new page's tab: %r" % tabs)
+        expect("Wollen Sie diese speichern?" in step.get("save-box", ""),
+               "\"Beenden\" asks whether to save: %r" % step.get("save-box"))
+    if case == "rename":
+        expect([v for k, v in steps if k == "tabs"] == ["Steuerung|<Neue Seite>"], "the renamed tab")
         expect("Wollen Sie diese speichern?" in step.get("save-box", ""),
                "\"Beenden\" asks whether to save: %r" % step.get("save-box"))
     if case == "layout":
