@@ -149,8 +149,8 @@ set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR
 # Clicks and keys in the panes of the running program: Kelmio_Core.exe
 # started as run.sh starts it, with a project on its command line, its user
 # (WindowPanes.* of shell_tests, real input only) adds or renames a page and
-# ends the session (pages, rename), or resets the window layout and clicks into a pane
-# (layout), or draws a second wire onto a connected input and answers the
+# ends the session (pages, rename), or resets the window layout and clicks
+# into a pane (layout), or draws a second wire onto a connected input and answers the
 # refusal's box (connect), or changes a block's value twice and undoes
 # once (undo), or ends the edit of a J1939 variable's name with Enter
 # (j1939). Each in a session (display, prefix) of its own.
