@@ -4,6 +4,7 @@
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
 #include "NoxSettings.h"
+#include "PageWriteOutput.h"
 #include "QorAppSettings.h"
 #include "QorWorkIndicator.h"
 #include "StringHelper.h"
@@ -40,37 +41,6 @@ CWnd* OwnerOf(CMFCApplication1Dlg* mainWindow)
     return mainWindow && mainWindow->GetSafeHwnd() ? mainWindow : nullptr;
 }
 
-// Stands between the link and the output pane while one page is written:
-// the link names a page ("Write: ...") before it sends it, and only a page
-// the unit took may stand there as written. Every other line (the link's
-// errors among them) goes through at once.
-class PageWriteOutput : public IOutputSink
-{
-public:
-    PageWriteOutput(CBusCom& link) : m_Link(link), m_pPane(link.m_pOutput) { m_Link.m_pOutput = this; }
-    ~PageWriteOutput() { m_Link.m_pOutput = m_pPane; }
-    void AddLine(const CString& line) override
-    {
-        if (line.Left(7) == L"Write: ")
-            m_Held.Add(line);
-        else if (m_pPane)
-            m_pPane->AddLine(line);
-    }
-    // The page was written: its line follows what came before.
-    void Written()
-    {
-        for (int i = 0; i < m_Held.GetSize(); ++i)
-            if (m_pPane)
-                m_pPane->AddLine(m_Held[i]);
-        m_Held.RemoveAll();
-    }
-
-private:
-    CBusCom& m_Link;
-    IOutputSink* m_pPane;
-    CStringArray m_Held;
-};
-
 // The link's error as it logged it, on a line of its own; nothing when
 // the link reported none.
 CString FailureLineOf(const CBusCom& link)
@@ -81,17 +51,6 @@ CString FailureLineOf(const CBusCom& link)
     if (!link.GetErrorText().IsEmpty())
         line += L" " + link.GetErrorText();
     return L"\n" + line;
-}
-
-// One page through the link; the output pane names it only when it was
-// written.
-bool WritePage(CBusCom& link, int address, BYTE* data, BYTE finishCommand, int pageNumber, int pageCount)
-{
-    PageWriteOutput output(link);
-    bool ok = link.WritePages(address, data, true, finishCommand, pageNumber, pageCount, pageNumber == 1, 0, true);
-    if (ok)
-        output.Written();
-    return ok;
 }
 
 } // namespace
@@ -472,7 +431,8 @@ bool CFlashDeviceDialog::ProgramDevice()
     for (int i = 1; i <= n && ok; ++i) {
         I_Progress((i - 1) * step);
         SetStatus(CStringHelper::Format(pageText, i, n), ICON_PAGE);
-        ok = WritePage(link, image[i - 1].nPageAddress, image[i - 1].pBuffer, i == n ? 'z' : 0, i, n);
+        ok = CPageWriteOutput::WritePages(link, image[i - 1].nPageAddress, image[i - 1].pBuffer, true,
+                                          i == n ? 'z' : 0, i, n, i == 1, 0, true);
         if (!ok)
             failedPage = CStringHelper::Format(I_Translate(L"Page %d/%d: 0x%.6x"), i, n,
                                                (unsigned)image[i - 1].nPageAddress);
@@ -483,7 +443,8 @@ bool CFlashDeviceDialog::ProgramDevice()
         I_Progress(n * step);
         SetStatus(I_Translate(L"Programmiere CAN Eprom..."), ICON_CAN);
         for (int j = 1; j <= canCount && ok; ++j) {
-            ok = WritePage(link, canAddress(j - 1), can[j - 1].pBuffer, 'y', j, canCount);
+            ok = CPageWriteOutput::WritePages(link, canAddress(j - 1), can[j - 1].pBuffer, true, 'y', j, canCount,
+                                              j == 1, 0, true);
             if (!ok)
                 failedPage = CStringHelper::Format(I_Translate(L"CAN Eprom Page %d/%d: 0x%.6x"), j, canCount,
                                                    (unsigned)canAddress(j - 1));

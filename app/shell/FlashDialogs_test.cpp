@@ -670,8 +670,19 @@ TEST_F(XFlash, ARefusedPageAfterTheEraseKeepsTheBackupAndWritesItBack)
         {0x1400, Pattern(86)}, {0x1800, Pattern(87)}, {0x1C00, Pattern(88)}};
     AnsweringXFlash dialog(&m_Window);
     ASSERT_TRUE(Open(dialog, Image(L"Broken.osw", pages), Node()));
+    const size_t before = WriteLines().size();
     dialog.OnFlashClicked();
     ASSERT_EQ(1u, dialog.questions.size());
+    // The output pane names the pages written: both erased ones, the first
+    // image page and the three written back; the refused page is not.
+    std::vector<std::wstring> written = WriteLines();
+    written.erase(written.begin(), written.begin() + (std::ptrdiff_t)before);
+    EXPECT_EQ((std::vector<std::wstring>{CStringHelper::Format(L"Write: 0x%.6x", (unsigned)m_nLastLogic).Std(),
+                                         CStringHelper::Format(L"Write: 0x%.6x", (unsigned)m_nLastOs).Std(),
+                                         L"Write: 0x001400", L"Write: 0x00a400", L"Write: 0x009800",
+                                         L"Write: 0x009c00"}),
+              written)
+        << m_Log.Dump();
     EXPECT_TRUE(dialog.backupAtQuestion);
     EXPECT_EQ(0u, dialog.questions[0].find(L"Fehler beim Schreiben der Seite 2/6\n\n")) << dialog.questions[0];
     EXPECT_NE(std::wstring::npos, dialog.questions[0].find(dialog.GetBackupPath().Std()));
