@@ -238,7 +238,6 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
                status.find(L"nicht") != std::wstring::npos;
     }, 180000)) << "the flash run did not end: " << Utf8(status);
     road.log.Line("flash", status);
-    SaveScreenBmp(road.Artefact("road_flash.bmp").c_str(), RectOf(flash));
     if (flashing)
         EXPECT_EQ(L"Aufgabe erfolgreich beendet.", status);
     else
@@ -247,6 +246,25 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         HWND ok = FindChild(flash, IDOK);
         ASSERT_NE(nullptr, ok);
         EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(ok) != FALSE; }, 10000));
+        // The run has ended: the busy ring's place stands still. It turns
+        // a frame every 100 ms; still means the same picture for 1.5 s on
+        // end, within 15 s.
+        const RECT ring = RectOf(FindChild(flash, 1088));
+        Picture last = Grab(ring);
+        DWORD since = ::GetTickCount();
+        const bool still = WaitFor([&] {
+            Picture now = Grab(ring);
+            const RECT d = Difference(last, now);
+            if (d.right > d.left) {
+                last = now;
+                since = ::GetTickCount();
+                return false;
+            }
+            return ::GetTickCount() - since >= 1500;
+        }, 15000);
+        road.log.Line("ring", still ? L"still" : L"turning");
+        EXPECT_TRUE(still) << "the busy ring still turns after the run";
+        SaveScreenBmp(road.Artefact("road_flash.bmp").c_str(), RectOf(flash));
         ClickAt(Centre(RectOf(ok)));
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(flash) || !::IsWindowVisible(flash); }, 10000));
     }
