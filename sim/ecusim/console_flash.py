@@ -13,13 +13,14 @@ caller's batch file. The prefix (WINEPREFIX) gets "SharedPath" and
 "WorkPath" under HKCU\\Software\\Kelmio for the run; the values found
 there before are put back at its end, also when it fails or is interrupted
 (SIGINT, SIGTERM, SIGHUP), and values that were unset are removed again.
-The stand-in tools come on the search path through WINEPATH. The batch file starts the program as a
-production-line script would:
+The stand-in tools come on the search path through WINEPATH. The batch
+file starts the program as a production-line script would:
 
     Kelmio_Core.exe -prog -open"<FOLDER>\\Flash demo.vdp"
 
 and what the program prints is printed here; the exit code is the
-program's.
+program's (an interrupted run prints "... interrupted" and ends with 128
+and the signal's number).
 
 Cases: flash (the default: build and flash), missing (a project file that
 is not there), builderror (a project whose code the compiler rejects),
