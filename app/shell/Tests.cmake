@@ -102,14 +102,23 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
-# exit codes. Each enters its registry values into a prefix of its own.
-foreach(_case flash missing builderror silent)
+# exit codes; and a page text flashed directly, then the same file with a
+# damaged word, which is refused with its line. Each enters its registry
+# values into a prefix of its own.
+foreach(_case flash missing builderror silent damagedqhx)
   add_test(NAME MainRoad.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
   set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The flash demo (./run.sh --flash-demo) leaves the user's "SharedPath" and
+# "WorkPath" as it found them: set or unset, after a failed run and after
+# one interrupted by SIGINT or SIGTERM.
+add_test(NAME FlashDemo.UserSettings
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/flash_demo_settings.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/flashdemosettings)
+set_tests_properties(FlashDemo.UserSettings PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "CHECK OK: settings")
 # The main road in the running program: Kelmio_Core.exe started as run.sh
 # starts it, from a fresh user installation, beside the simulated unit, and
 # driven by its user (WindowRoad.* of shell_tests, real input only): the
