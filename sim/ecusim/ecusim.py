@@ -75,9 +75,14 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
   logerase=1         a page written in the erased pattern is logged as
                      ERASE bank addr (in place of its WRITE line)
   word.N=VALUE       information word N (0 to 21)
+  twin=1             a second unit at the same node on the bus: every answer
+                     frame goes out twice, the second unit's right after
+                     the first's (both units take the same pages)
+  record=1           serial line: every byte the box gets is logged as
+                     GOT hh hh ... (one line per read, in the order got)
 Log (one line per event): LEAVE, TARGET t, READ bank addr, WRITE bank addr
 sum, ERASE bank addr (with logerase=1), REFUSED bank addr, FINISH c, SERIAL
-code value, INFO code, CUT. With --dump the environment also names the
+code value, INFO code, CUT, GOT bytes (with record=1). With --dump the environment also names the
 dump file, as KELMIO_ECU_DUMP (a Z: path).
 """
 import heapq
@@ -312,6 +317,8 @@ class CanSide:
 
     def answer(self, data, extra=0.0):
         self.outbox.put(self.unit.delay() + extra, data)
+        if self.unit.flag("twin"):
+            self.outbox.put(self.unit.delay() + extra, data)
 
     def byte(self, b):
         self.answer([0xFF, b & 0xFF])
@@ -456,6 +463,9 @@ class SerialSide:
             except OSError:
                 time.sleep(0.01)
                 continue
+            if data and self.unit.flag("record"):
+                with self.unit.lock:
+                    self.unit.log("GOT " + " ".join("%02X" % b for b in data))
             line = self.line
             for b in data:
                 # What the old line had sent beyond a hang-up is gone with it.
