@@ -102,8 +102,11 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
-# exit codes. Each enters its registry values into a prefix of its own.
-foreach(_case flash missing builderror silent)
+# exit codes: a unit that does not answer or refuses the first page, two
+# units at the ProgID, a CAN configuration larger than the unit's CAN range
+# (and one that fits it). Each enters its registry values into a prefix of
+# its own.
+foreach(_case flash missing builderror silent refused twin j1939onepage j1939twopages)
   add_test(NAME MainRoad.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
