@@ -158,7 +158,9 @@ kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog Consol
                           BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile ReaderFuzz)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
-# error code, and no run writes a page the image does not hold.
+# error code, and no run writes a page the image does not hold; the run
+# with the repeated answers, which read as a second unit's, stops with 251
+# before anything is written.
 add_test(NAME MainRoad.LateAnswers
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/late --case late --check)

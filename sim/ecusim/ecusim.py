@@ -46,7 +46,9 @@ wakes the box anew. The boot loader echoes 'n' and both address bytes,
 echoes '1' and sends the page and its checksum, echoes '|' and takes 2048
 bytes (then checksum and 55), takes 0x7F silently; what travels beyond
 these (finishing commands: echo and 55; '8' code sub 00: the value, high
-byte first) is this bench's choice.
+byte first) is this bench's choice. The link asks no '8' on the line (the
+serial protocol has none); the bench answers one all the same, so that a
+link that asks reads a value, and record=1 shows every byte it got.
 
 Switch file (KEY=VALUE lines, read again whenever it changes):
   delay=MS           every answer goes out MS milliseconds after its
