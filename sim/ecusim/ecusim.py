@@ -465,8 +465,11 @@ class SerialSide:
             except OSError:
                 time.sleep(0.01)
                 continue
-            if data and self.unit.flag("record"):
-                with self.unit.lock:
+            with self.unit.lock:
+                # The switches as they are when the bytes came, not as they
+                # were at the last idle look.
+                self.unit.refresh()
+                if data and self.unit.flag("record"):
                     self.unit.log("GOT " + " ".join("%02X" % b for b in data))
             line = self.line
             for b in data:
