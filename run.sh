@@ -10,9 +10,9 @@
 # or an interrupt), puts the stand-in compiler tools on the search path,
 # and flashes the demo project with "Kelmio_Core.exe -prog -open"...\Flash
 # demo.vdp"", printing what the program prints and ending with its exit
-# code. The bench lies in
-# build/flashdemo; CASE (missing, builderror, silent) shows a failure,
-# damagedqhx the refusal of a damaged page text.
+# code. The bench lies in build/flashdemo; CASE (missing, builderror,
+# silent, refused, twin, j1939onepage) shows a failure, damagedqhx the
+# refusal of a damaged page text.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 trap kelmio_cleanup EXIT

@@ -102,10 +102,12 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
-# exit codes; and a page text flashed directly, then the same file with a
-# damaged word, which is refused with its line. Each enters its registry
-# values into a prefix of its own.
-foreach(_case flash missing builderror silent damagedqhx)
+# exit codes: a unit that does not answer or refuses the first page, two
+# units at the ProgID, a CAN configuration larger than the unit's CAN range
+# (and one that fits it); and a page text flashed directly, then the same
+# file with a damaged word, which is refused with its line. Each enters its
+# registry values into a prefix of its own.
+foreach(_case flash missing builderror silent refused twin j1939onepage j1939twopages damagedqhx)
   add_test(NAME MainRoad.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
@@ -164,7 +166,9 @@ kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog Consol
                           BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile ReaderFuzz)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
-# error code, and no run writes a page the image does not hold.
+# error code, and no run writes a page the image does not hold; the run
+# with the repeated answers, which read as a second unit's, stops with 251
+# before anything is written.
 add_test(NAME MainRoad.LateAnswers
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/late --case late --check)

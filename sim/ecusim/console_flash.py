@@ -28,11 +28,18 @@ silent (a unit that does not answer), late (the flash run six times: the
 unit answering 0, 25, 60, 100 and 400 ms late, and sending every answer to
 an information request a second time, late; each run must flash, or fail
 with the link's error code, and write no page but the image's, the
-logic-flag page and the CAN page), damagedqhx (a page text "Pages.qhx"
-flashed directly, then the same file with one damaged word, which is
-refused with its line and writes nothing). --check compares the console
-lines, the exit code and the unit's memory with what the case must give,
-and ends with 0 only when they match.
+logic-flag page and the CAN page; the run with the repeated answers, which
+read as a second unit's, must stop with 251 and write nothing), refused (a
+unit that refuses the preparation's page: 111, nothing written after it),
+twin (a second unit at the ProgID: 251 before anything is written),
+j1939onepage and j1939twopages (the SAE J1939 project of
+testdata/project/canpages, whose configuration takes two pages, into a unit
+whose CAN range holds one page, refused with 250 before anything is
+written, or two, both written at the range's pages), damagedqhx (a page
+text "Pages.qhx" flashed directly, then the same file with one damaged
+word, which is refused with its line and writes nothing). --check compares
+the console lines, the exit code and the unit's memory with what the case
+must give, and ends with 0 only when they match.
 """
 import argparse
 import os
@@ -59,6 +66,14 @@ LINK_FILES = [("PJT_globals.o", "p24HJ256GP610_Logic_0X5C00.gld", "0x5C00"),
 LOGIC_FLAG_PAGE = 0x9400
 CAN_PAGE = 0xA000
 PROJECT = "Flash demo.vdp"
+# The SAE J1939 project of the configuration-page fixtures: its node, and
+# the unit's CAN range of one page or of two (the range words 10 and 11) at
+# 0x14000, where the project's two pages belong.
+CANPAGES = os.path.join(ROOT, "testdata", "project", "canpages")
+J1939_NODE = 0x30
+J1939_RANGES = {"j1939onepage": "word.10=0x140;word.11=0x140", "j1939twopages": "word.10=0x140;word.11=0x144"}
+# The unit's switches of the cases with a faulty unit.
+CASE_SWITCHES = {"silent": "silent=1", "refused": "refuseat=0x%X" % LOGIC_FLAG_PAGE, "twin": "twin=1"}
 
 
 def zpath(path):
@@ -183,6 +198,8 @@ def make_bench(bin_dir, folder, case):
         project = os.path.join(folder, QHX_FILE)
         with open(project, "wb") as f:
             f.write(page_text(QHX_PAGES, damaged=case == "damagedqhx"))
+    elif case in J1939_RANGES:
+        shutil.copyfile(os.path.join(CANPAGES, "canpages_j1939.vdp"), project)
     elif case != "missing":
         with open(project, "wb") as f:
             f.write(make_flash_project.project(broken=case == "builderror"))
@@ -237,8 +254,10 @@ def run(bin_dir, folder, case, switches=""):
     env = dict(os.environ, WINEPATH=zpath(os.path.join(bin_dir, "xc16")), KELMIO_XC16_KEEP=zpath(kept))
     env.pop("KELMIO_XC16_FAIL", None)
     cmd = [sys.executable, os.path.join(HERE, "ecusim.py"), "--dump", dump]
-    if case == "silent":
-        cmd += ["--switches", "silent=1"]
+    if case in J1939_RANGES:
+        cmd += ["--node", str(J1939_NODE), "--switches", J1939_RANGES[case]]
+    elif case in CASE_SWITCHES:
+        cmd += ["--switches", CASE_SWITCHES[case]]
     elif switches:
         cmd += ["--switches", switches]
     cmd += ["--", "wine", "cmd", "/c", zpath(batch)]
@@ -380,14 +399,46 @@ def check(case, rc, lines, project, dump, kept, may_fail=False):
         expect("Choosing linker files..." not in lines, "no link after a compiler error")
         expect(lines[-2:] == ["... FAILED", "EXIT-CODE: 248"], "the run ends with the failure")
         expect(not memory, "nothing written into the unit")
-    elif case == "silent":
-        # The preparation fails; the CAN page is still tried and fails as well.
-        expect(rc == 242, "exit code %d, expected 242" % rc)
-        fail = [l for l in lines if l.startswith("FAIL: Errorcode ")]
-        expect(len(fail) == 1, "one failed write of the preparation")
-        expect(not any(l.startswith("flash page ") for l in lines), "no image page after a failed preparation")
-        expect(lines[-3:] == ["Flash CAN-Eprom", "FAIL", "EXIT-CODE: 242"], "the CAN page fails last")
+    elif case in ("silent", "refused"):
+        # The preparation fails, and nothing more is written: no image page,
+        # no CAN page.
+        expect(rc == 111, "exit code %d, expected 111" % rc)
+        fail = [l for l in lines if l.startswith("FAIL")]
+        expect(len(fail) == 1, "one failed write, the preparation's")
+        expect(lines[-2:-1] == ["Preparing ECU, clearing logik OK flags."] and lines[-1:] == fail[:1],
+               "the run ends with the failed preparation")
+        if case == "refused":
+            expect(fail == ["FAIL: Errorcode 17: Response error: No ACK"], "the refusal's error code and text")
+        expect(not any(l.startswith("flash page ") or l.startswith("Flash CAN-Eprom") for l in lines),
+               "no image or CAN page after a failed preparation")
         expect(not memory, "nothing written into the unit")
+    elif case in ("twin", "dup"):
+        # Two units answer at the ProgID (or one answers twice, which reads
+        # the same): the flash step's information read stops the run.
+        expect(rc == 251, "exit code %d, expected 251" % rc)
+        expect(lines[-3:] == ["... reading ECU information", "Error: more than one ECU answers at ProgID %d"
+                              % make_flash_project.NODE, "EXIT-CODE: 251"], "the run stops after the information read")
+        expect(not memory, "nothing written into the unit")
+    elif case == "j1939onepage":
+        expect(rc == 250, "exit code %d, expected 250" % rc)
+        expect(lines[-3:] == ["... read HEX-FILE", "Error: CAN configuration needs 2 pages, the ECU's CAN range holds 1",
+                              "EXIT-CODE: 250"], "the run stops before the preparation")
+        expect(not any(l == "OK" or l.startswith("FAIL") for l in lines), "no OK and no FAIL line")
+        expect(not memory, "nothing written into the unit")
+    elif case == "j1939twopages":
+        expect(rc == 0, "exit code %d, expected 0" % rc)
+        expect(lines[-4:] == ["Flash CAN-Eprom", "Flash CAN-Eprom 1/2", "Flash CAN-Eprom 2/2", "OK"],
+               "both CAN pages written")
+        expect(not any(l.startswith("FAIL") or l.startswith("EXIT-CODE") for l in lines), "no failure line")
+        # The two pages at the range's start in memory bank 1. The first is
+        # the fixture's page; the second holds the SDN pointer numbers, stored
+        # or as the window numbers them (its own matter).
+        first = open(os.path.join(CANPAGES, "canpages_j1939.page0"), "rb").read()
+        seconds = [open(os.path.join(CANPAGES, name), "rb").read()
+                   for name in ("canpages_j1939.page1", "canpages_j1939.window.page1")]
+        expect(memory.get((1, 0x4000)) == first, "the unit's CAN page 0x14000 is the project's first page")
+        expect(memory.get((1, 0x4400)) in seconds, "the unit's CAN page 0x14400 is the project's second page")
+        expect((0, LOGIC_FLAG_PAGE) in memory, "the logic-flag page cleared")
     elif case == "flash-failed":
         hexfile = os.path.join(kept, "CompiledLogic.hex")
         allowed = {(0, LOGIC_FLAG_PAGE): ERASED, (0, CAN_PAGE): make_flash_project.can_page()}
@@ -469,8 +520,9 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bin", required=True)
     ap.add_argument("--dir", required=True)
-    ap.add_argument("--case", default="flash",
-                    choices=["flash", "missing", "builderror", "silent", "late", "qhx", "damagedqhx"])
+    ap.add_argument("--case", default="flash", choices=["flash", "missing", "builderror", "silent", "late", "qhx",
+                                                        "damagedqhx", "refused", "twin", "j1939onepage",
+                                                        "j1939twopages"])
     ap.add_argument("--check", action="store_true")
     a = ap.parse_args()
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -511,7 +563,9 @@ def run_case(a):
             rc, lines, project, dump, kept = run(os.path.abspath(a.bin), os.path.join(os.path.abspath(a.dir), name),
                                                  "flash", switches)
             if a.check:
-                failed += check("flash", rc, lines, project, dump, kept, may_fail=True) != 0
+                # Repeated answers read as a second unit's: that run stops.
+                failed += check(name if name == "dup" else "flash", rc, lines, project, dump, kept,
+                                may_fail=name != "dup") != 0
             else:
                 failed += rc != 0
         if a.check:
