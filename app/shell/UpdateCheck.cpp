@@ -321,6 +321,11 @@ void CUpdateCheck::ScanFtpFolder(CFtpFileFind& find, CString& prefix, int prefix
 {
     CStringArray subfolders;
     BOOL more = find.FindFile(folder + L"*.*", INTERNET_FLAG_RELOAD);
+    // Only an empty folder ends the search at once; a listing that failed
+    // or was broken off is no empty folder, and the check ends with it.
+    DWORD error = more ? ERROR_SUCCESS : GetLastError();
+    if (!more && error != ERROR_NO_MORE_FILES)
+        AfxThrowInternetException(1, error ? error : ERROR_INTERNET_EXTENDED_ERROR);
     while (more) {
         more = find.FindNextFile();
         CString name = find.GetFileName();

@@ -447,6 +447,37 @@ TEST_F(UpdateServer, NothingNewerOrNoChoiceLeavesNoFile)
     EXPECT_EQ(0, nowhere.m_nAsked);
 }
 
+TEST_F(UpdateServer, BrokenListingEndsWithTheErrorBoxAnEmptyFolderIsCurrent)
+{
+    const std::wstring head = L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:\n\n";
+    // The login folder's listing broken off after its first line, and the
+    // listing of a subfolder that may hold a newer installer than the
+    // login folder's: neither is an empty folder, nothing is offered.
+    for (LPCWSTR portName : {L"KELMIO_FTP_PORT", L"KELMIO_FTP_SHORT_PORT"})
+        for (LPCWSTR user : {L"brokenlist", L"brokensub"}) {
+            Configure(user, Env(portName), Env(L"KELMIO_FTP_PASSWORD"));
+            CRecordingCheck check;
+            check.m_strLocalFile = m_strDownloads + L"\\broken " + user + L".msi";
+            std::string what = CString(user).ToNarrow() + " " + CString(portName).ToNarrow();
+            EXPECT_FALSE(check.OnlineUpdate(L"Kelmio", L"2.8.0.0")) << what;
+            ASSERT_EQ(1u, check.m_Boxes.size()) << what;
+            EXPECT_EQ(0u, check.m_Boxes[0].find(head)) << what;
+            EXPECT_GT(check.m_Boxes[0].size(), head.size()) << what;
+            EXPECT_EQ(std::wstring::npos, check.m_Boxes[0].find(L"neueste Version")) << what;
+            EXPECT_EQ(0, check.m_nAsked) << what;
+            EXPECT_EQ(0, check.m_nVerified) << what;
+            EXPECT_FALSE(Exists(check.m_strLocalFile)) << what;
+        }
+    // A folder that is empty indeed: the check succeeds without an
+    // installer, so the command tells the user the newest one runs.
+    Configure(L"empty", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    CRecordingCheck empty;
+    EXPECT_TRUE(empty.OnlineUpdate(L"Kelmio", L"2.8.0.0"));
+    EXPECT_EQ(0, empty.m_Installers.GetSize());
+    EXPECT_TRUE(empty.m_strInstallerName.IsEmpty());
+    EXPECT_TRUE(empty.m_Boxes.empty());
+}
+
 TEST_F(UpdateServer, InstallersWithoutThePublishersSignatureAreDeleted)
 {
     for (LPCWSTR user : {L"unsigned", L"altered", L"foreign"}) {
