@@ -2,15 +2,23 @@
 // of the installer headless; the refusals of the signature check through
 // the real verification; and, beside the local FTP servers of
 // platform/ftp_server.py (ctest UpdateCheck.LocalServer), the whole check
-// with its download and the installer's signature.
+// with its download and the installer's signature; on the screen with real
+// input (ctest UpdateCheck.CutTransferScreen) the download from a server
+// that stops sending midway, its picture update_download_cut.bmp in the
+// case's work folder.
 #include "MFCApplication1Dlg.h"
 #include "UpdateCheck.h"
+#include "UpdateDownloadDlg.h"
 #include "CoreTestUtil.h"
+#include "ScreenBmpTestUtil.h"
+#include "WindowTestUtil.h"
 #include <gtest/gtest.h>
 #include <wincrypt.h>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -537,4 +545,139 @@ TEST_F(UpdateServer, UnreachableOrRefusedServerShowsTheError)
         EXPECT_GT(check.m_Boxes[0].size(), head.size());
         EXPECT_FALSE(Exists(check.m_strLocalFile));
     }
+}
+
+TEST(UpdateDownload, BytesInGroupsOfThree)
+{
+    struct Case
+    {
+        ULONGLONG received, total;
+        const wchar_t* text;
+    } cases[] = {{0, 200000, L"0 von 200.000 Bytes"},
+                 {65536, 200000, L"65.536 von 200.000 Bytes"},
+                 {999, 1000, L"999 von 1.000 Bytes"},
+                 {1234567890123ull, 1234567890123ull, L"1.234.567.890.123 von 1.234.567.890.123 Bytes"},
+                 {4096, 0, L"4.096 Bytes"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CString(c.text), CUpdateDownloadDlg::BytesText(c.received, c.total, L"%s von %s Bytes"));
+}
+
+namespace {
+
+// The visible top-level window of the thread with the caption.
+HWND ThreadWindow(DWORD thread, const wchar_t* caption)
+{
+    struct Search
+    {
+        const wchar_t* caption;
+        HWND found;
+    } search = {caption, nullptr};
+    ::EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM param) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(param);
+            wchar_t text[128] = L"";
+            ::GetWindowTextW(w, text, 128);
+            if (!::IsWindowVisible(w) || wcscmp(text, s->caption) != 0)
+                return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
+// A control's text asked of the window's thread; false when that thread
+// did not answer within 20 s.
+bool AskText(HWND control, std::wstring& text)
+{
+    wchar_t buffer[256] = L"";
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(control, WM_GETTEXT, 256, (LPARAM)buffer, SMTO_NORMAL, 20000, &length))
+        return false;
+    text = buffer;
+    return true;
+}
+
+// Gives up on a window that never came: the user-interface thread is then
+// stuck where no test can end it, so the program ends here.
+[[noreturn]] void GiveUp(const char* what)
+{
+    std::fprintf(stdout, "\n[  FAILED  ] %s\n", what);
+    std::fflush(stdout);
+    ::ExitProcess(3);
+}
+
+class UpdateServerScreen : public UpdateServer
+{
+protected:
+    void SetUp() override
+    {
+        WINDOW_REQUIRE_SCREEN();
+        UpdateServer::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateServerScreen, CutTransferShowsItsProgressAndAbbrechenEndsIt)
+{
+    // The server sends 65,536 of the installer's 200,000 bytes, then
+    // nothing, with the connection open.
+    Configure(L"cut", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    CRecordingCheck check;
+    check.m_strLocalFile = m_strDownloads + L"\\cut.msi";
+    const DWORD ui = ::GetCurrentThreadId();
+    std::wstring file, bytes, after;
+    int position = -1;
+    bool answered = false, pictured = false;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        for (DWORD start = ::GetTickCount(); !dialog; ::Sleep(20)) {
+            dialog = ThreadWindow(ui, L"Update herunterladen");
+            if (!dialog && ::GetTickCount() - start > 60000)
+                GiveUp("the download window did not show within 60 s: the transfer holds the window");
+        }
+        HWND bytesLine = ::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_BYTES);
+        for (DWORD start = ::GetTickCount();; ::Sleep(20)) {
+            if (!AskText(bytesLine, bytes))
+                GiveUp("the download window does not answer");
+            if (bytes == L"65.536 von 200.000 Bytes" || ::GetTickCount() - start > 60000)
+                break;
+        }
+        // Meanwhile the window answers: its thread serves every message.
+        DWORD_PTR pos = 0;
+        answered = ::SendMessageTimeoutW(::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_PROGRESS), PBM_GETPOS, 0, 0,
+                                         SMTO_NORMAL, 20000, &pos) != 0;
+        position = (int)pos;
+        AskText(::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_FILE), file);
+        RECT shot;
+        ::GetWindowRect(dialog, &shot);
+        CString picture = Env(L"KELMIO_FTP_WORK") + L"\\update_download_cut.bmp";
+        pictured = SaveScreenBmp(picture.ToNarrow().c_str(), shot);
+        // "Abbrechen" clicked with the real mouse.
+        HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+        AskText(cancel, after);
+        RECT r;
+        ::GetClientRect(cancel, &r);
+        ClickReal(cancel, r.right / 2, r.bottom / 2);
+    });
+    bool result = check.OnlineUpdate(L"Kelmio", L"2.8.0.0");
+    user.join();
+    EXPECT_TRUE(result);
+    EXPECT_EQ(L"Install Kelmio 2.10.0.0.msi", file);
+    EXPECT_EQ(L"65.536 von 200.000 Bytes", bytes);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(327, position); // per mille
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(L"Abbrechen", after);
+    // The download ended with the click: no box, nothing half-downloaded
+    // left or offered.
+    for (const std::wstring& box : check.m_Boxes)
+        ADD_FAILURE() << CString(box.c_str()).ToNarrow();
+    EXPECT_FALSE(Exists(check.m_strLocalFile));
+    EXPECT_EQ(0, check.m_nVerified);
+    EXPECT_EQ(0, check.m_nAsked);
+    EXPECT_TRUE(check.m_Started.empty());
+    EXPECT_FALSE(ThreadWindow(ui, L"Update herunterladen"));
 }
