@@ -212,13 +212,15 @@ set_tests_properties(UpdateCheck.LocalServer PROPERTIES TIMEOUT 300
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
 
-# The download from a server that stops sending midway, on the screen with
-# real input: the window shows the bytes received and "Abbrechen" ends it.
-add_test(NAME UpdateCheck.CutTransferScreen
+# The same servers on the screen with real input: the command's box after a
+# listing the server broke off and after an empty folder; the download from
+# a server that stops sending midway, whose window shows the bytes received
+# and ends with "Abbrechen".
+add_test(NAME UpdateCheck.LocalServerScreen
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/platform/ftp_server.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_CURRENT_BINARY_DIR}/updatescreen
           "UpdateServerScreen.*" update)
-set_tests_properties(UpdateCheck.CutTransferScreen PROPERTIES TIMEOUT 300
+set_tests_properties(UpdateCheck.LocalServerScreen PROPERTIES TIMEOUT 300
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")

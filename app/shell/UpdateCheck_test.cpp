@@ -3,14 +3,16 @@
 // the real verification; and, beside the local FTP servers of
 // platform/ftp_server.py (ctest UpdateCheck.LocalServer), the whole check
 // with its download and the installer's signature; on the screen with real
-// input (ctest UpdateCheck.CutTransferScreen) the download from a server
-// that stops sending midway, its picture update_download_cut.bmp in the
-// case's work folder.
+// input (ctest UpdateCheck.LocalServerScreen) the command's boxes after a
+// broken listing and an empty folder and the download from a server that
+// stops sending midway, their pictures update_broken_listing.bmp,
+// update_newest.bmp and update_download_cut.bmp in the case's work folder.
 #include "MFCApplication1Dlg.h"
 #include "UpdateCheck.h"
 #include "UpdateDownloadDlg.h"
 #include "CoreTestUtil.h"
 #include "ScreenBmpTestUtil.h"
+#include "NoxStatic.h"
 #include "WindowTestUtil.h"
 #include <gtest/gtest.h>
 #include <wincrypt.h>
@@ -680,4 +682,72 @@ TEST_F(UpdateServerScreen, CutTransferShowsItsProgressAndAbbrechenEndsIt)
     EXPECT_EQ(0, check.m_nAsked);
     EXPECT_TRUE(check.m_Started.empty());
     EXPECT_FALSE(ThreadWindow(ui, L"Update herunterladen"));
+}
+
+namespace {
+
+// The library's boxes the command shows: each one's text and picture
+// taken on the user-interface thread from a thread timer, then closed
+// with the real Enter key.
+struct CBoxWatch
+{
+    std::vector<std::string> texts;
+    std::string picture;
+    bool pictured = false;
+    HWND last = nullptr;
+};
+CBoxWatch* g_watch = nullptr;
+
+void CALLBACK WatchBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = ThreadNoxDialog();
+    CNoxWindow* window = box ? CNoxWindow::FromHandle(box) : nullptr;
+    if (!window || !g_watch || box == g_watch->last)
+        return;
+    g_watch->last = box;
+    // Behind the icon (the first item) stands the text.
+    CNoxWindow* text = window->GetDlgitem(3151);
+    g_watch->texts.push_back(text ? static_cast<CNoxStatic*>(text)->GetText().c_str() : "<no text>");
+    ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    ::GetWindowRect(box, &r);
+    if (!g_watch->picture.empty())
+        g_watch->pictured = SaveScreenBmp(g_watch->picture.c_str(), r);
+    ::SetForegroundWindow(box);
+    KeyReal(VK_RETURN);
+}
+
+} // namespace
+
+TEST_F(UpdateServerScreen, CommandShowsTheErrorBoxForABrokenListingAndTheNewestVersionForAnEmptyFolder)
+{
+    struct Case
+    {
+        LPCWSTR user;
+        const wchar_t* text; // the box's text begins so
+        const wchar_t* picture;
+    } cases[] = {
+        {L"brokenlist", L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:\n\n",
+         L"update_broken_listing.bmp"},
+        {L"empty", L"Sie haben bereits die neueste Version der Software installiert.", L"update_newest.bmp"},
+    };
+    for (const Case& c : cases) {
+        std::string what = CString(c.user).ToNarrow();
+        Configure(c.user, m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+        CMFCApplication1Dlg window;
+        window.m_strAppName = L"Kelmio";
+        CBoxWatch watch;
+        watch.picture = (Env(L"KELMIO_FTP_WORK") + L"\\" + c.picture).ToNarrow();
+        g_watch = &watch;
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 50, WatchBoxes);
+        window.OnCheckForUpdate();
+        ::KillTimer(nullptr, timer);
+        g_watch = nullptr;
+        // One box, the one of the case.
+        ASSERT_EQ(1u, watch.texts.size()) << what;
+        std::string expected = CNoxString(c.text, CP_ACP).c_str();
+        EXPECT_EQ(0u, watch.texts[0].find(expected)) << what << ": " << watch.texts[0];
+        EXPECT_GT(watch.texts[0].size(), expected.size()) << what;
+        EXPECT_TRUE(watch.pictured) << what;
+    }
 }
