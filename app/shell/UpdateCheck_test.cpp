@@ -566,6 +566,98 @@ TEST(UpdateDownload, BytesInGroupsOfThree)
 
 namespace {
 
+// A server file whose reads hand out the blocks of a script; a read past
+// them waits until released (a server that stopped sending), then ends
+// the file. Its deletion is signalled.
+class CScriptedFile : public CInternetFile
+{
+public:
+    CScriptedFile(std::vector<std::string> blocks, HANDLE release, HANDLE deleted)
+        : CInternetFile(nullptr, 1), m_Blocks(std::move(blocks)), m_hRelease(release), m_hDeleted(deleted)
+    {
+    }
+    ~CScriptedFile() override { ::SetEvent(m_hDeleted); }
+    UINT Read(void* buffer, UINT count) override
+    {
+        if (m_nNext < m_Blocks.size()) {
+            const std::string& block = m_Blocks[m_nNext++];
+            UINT n = std::min<UINT>(count, (UINT)block.size());
+            memcpy(buffer, block.data(), n);
+            return n;
+        }
+        if (m_hRelease)
+            ::WaitForSingleObject(m_hRelease, INFINITE);
+        return 0;
+    }
+
+private:
+    std::vector<std::string> m_Blocks;
+    size_t m_nNext = 0;
+    HANDLE m_hRelease;
+    HANDLE m_hDeleted;
+};
+
+// Takes what the download hands over until it has ended (at most 20 s).
+CUpdateDownload::State TakeToTheEnd(CUpdateDownload& download, std::string& data)
+{
+    CUpdateDownload::State state = CUpdateDownload::RUNNING;
+    for (DWORD start = ::GetTickCount(); state == CUpdateDownload::RUNNING && ::GetTickCount() - start < 20000;) {
+        state = download.Take(data);
+        if (state == CUpdateDownload::RUNNING)
+            ::Sleep(5);
+    }
+    return state;
+}
+
+} // namespace
+
+TEST(UpdateDownload, ThreadHandsOverEveryBlockAndOwnsTheServerFile)
+{
+    HANDLE deleted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::shared_ptr<CUpdateDownload> download =
+        CUpdateDownload::Start(new CScriptedFile({std::string(1024, 'a'), std::string(300, 'b')}, nullptr, deleted));
+    ASSERT_TRUE(download);
+    std::string data;
+    EXPECT_EQ(CUpdateDownload::DONE, TakeToTheEnd(*download, data));
+    EXPECT_EQ(std::string(1024, 'a') + std::string(300, 'b'), data);
+    EXPECT_EQ(1324u, download->Received());
+    // The thread closed and deleted the server file before it told the end.
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(deleted, 0));
+    ::CloseHandle(deleted);
+}
+
+TEST(UpdateDownload, CancelWhileTheServerIsSilentHandsOverNothingMore)
+{
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE deleted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::shared_ptr<CUpdateDownload> download =
+        CUpdateDownload::Start(new CScriptedFile({std::string(1024, 'x')}, release, deleted));
+    ASSERT_TRUE(download);
+    // The first block arrives, then the server sends nothing.
+    std::string data;
+    for (DWORD start = ::GetTickCount(); download->Received() < 1024 && ::GetTickCount() - start < 20000;)
+        ::Sleep(5);
+    EXPECT_EQ(CUpdateDownload::RUNNING, download->Take(data));
+    EXPECT_EQ(1024u, data.size());
+    // The cancel returns at once, the read still waiting.
+    download->Cancel();
+    EXPECT_TRUE(download->Cancelled());
+    EXPECT_EQ(CUpdateDownload::RUNNING, download->Take(data));
+    // Its starter lets go; the thread ends by itself once the read returns.
+    std::weak_ptr<CUpdateDownload> watch = download;
+    download.reset();
+    ::SetEvent(release);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(deleted, 20000));
+    for (DWORD start = ::GetTickCount(); !watch.expired() && ::GetTickCount() - start < 20000;)
+        ::Sleep(5);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(1024u, data.size());
+    ::CloseHandle(release);
+    ::CloseHandle(deleted);
+}
+
+namespace {
+
 // The visible top-level window of the thread with the caption.
 HWND ThreadWindow(DWORD thread, const wchar_t* caption)
 {
