@@ -13,8 +13,9 @@ suchen", names the local file, watches the download window and clicks
 
 FOLDER receives the bench and what the user saw (steps.txt, pictures). The
 check: the user's run passed, the program ended, the local file is not
-there, the server sent no more than its first bytes; it ends with
-"CHECK OK: update"."""
+there (nor anything else in its folder), the server's password stands in
+clear in no registry file of the prefix and no file of the bench; it ends
+with "CHECK OK: update"."""
 import argparse
 import os
 import shutil
@@ -77,6 +78,9 @@ def main():
     leftovers = [n for n in os.listdir(os.path.join(folder, "downloads"))]
     if leftovers:
         errors.append("files left in the download folder: %s" % leftovers)
+    leaks = ftp_server.password_leaks(password, folder, os.path.join(folder, "ftp"))
+    if leaks:
+        errors.append("the password stands in clear in: " + ", ".join(leaks))
     for e in errors:
         print("CHECK FAILED: " + e)
     if errors:
