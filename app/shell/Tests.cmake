@@ -225,6 +225,28 @@ set_tests_properties(UpdateCheck.LocalServer PROPERTIES TIMEOUT 300
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
 
+# The same servers on the screen with real input: the command's box after a
+# listing the server broke off and after an empty folder; the download from
+# a server that stops sending midway, whose window shows the bytes received
+# and ends with "Abbrechen".
+add_test(NAME UpdateCheck.LocalServerScreen
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/platform/ftp_server.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_CURRENT_BINARY_DIR}/updatescreen
+          "UpdateServerScreen.*" update)
+set_tests_properties(UpdateCheck.LocalServerScreen PROPERTIES TIMEOUT 300
+  ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
+
+# The online update in the running program: "Hilfe" -> "Nach Update
+# suchen" against a server that stops sending midway; its user
+# (WindowUpdate.* of shell_tests) sees the bytes received and ends the
+# download with "Abbrechen"; nothing of it stays.
+add_test(NAME MainRoad.Window_updateCut
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/update_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/updatecut)
+set_tests_properties(MainRoad.Window_updateCut PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: update")
+
 # A program with the version record 2.8.0.0 that shows the about box: the
 # box's version line comes from the running program's file.
 add_executable(about_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/shell/about_probe/main.cpp
