@@ -474,18 +474,17 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     // symbols that the project file does not place (canpages_std.ids):
     // its page is compared on the Linux side only, with the encoder run
     // for a project without placed symbols. The J1939 fixture's file stores
-    // SDN pointer numbers that the project window's CAN pane numbers anew
-    // when it fills its tree: its pages are those of the opened project.
+    // SDN pointer numbers that are not the running ones: its pages hold the
+    // running ones, as the console's generation of the same file does.
     struct Case
     {
         const wchar_t* name;
         int progId; // of the project's configuration
         int pages;
         bool pageFiles;
-        const wchar_t* pageFile;
-    } cases[] = {{L"canpages_std", 0x21, 1, false, L""},
-                 {L"canpages_canopen", 0x05, 2, true, L""},
-                 {L"canpages_j1939", 0x30, 2, true, L".window"}};
+    } cases[] = {{L"canpages_std", 0x21, 1, false},
+                 {L"canpages_canopen", 0x05, 2, true},
+                 {L"canpages_j1939", 0x30, 2, true}};
     const int address = CanPage();
     coretest::TempDir work(L"kelmio_caneeprom");
     // The project window the start-up made opens the files.
@@ -512,11 +511,8 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     // The fixtures' "$NODEID" values are those of node 5, the CANopen
     // project's ProgID; the other pages hold no node number.
     project->SetGlobalProgId(m_nNode);
-    // The numbers of "$NODEID" values and the CANopen pointer numbers
-    // are those the last logic generation stored: a project opened and
-    // not yet built has 0 there. The build's generation comes first.
-    CString code;
-    ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
+    // Opened and not built: "CAN-Eprom flashen" numbers the "$NODEID"
+    // values and the CANopen pointer numbers itself.
     m_Window.boxes.clear();
     m_Window.icons.clear();
     m_Window.Command(20126);
@@ -528,7 +524,7 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
         if (!c.pageFiles)
             continue;
         std::string expected =
-            coretest::ReadAll(Fixture(CString(c.name) + c.pageFile + (p ? L".page1" : L".page0")));
+            coretest::ReadAll(Fixture(CString(c.name) + (p ? L".page1" : L".page0")));
         ASSERT_EQ(2048u, expected.size());
         EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
     }

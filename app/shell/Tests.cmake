@@ -110,6 +110,14 @@ foreach(_case flash missing builderror silent)
   set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The SAE J1939 fixture project flashed from the console: its file stores
+# SDN pointer numbers that are not the running ones; the unit's CAN pages
+# must be the fixture's, which "CAN-Eprom flashen" from a project window
+# writes as well (EcuLink.FlashCanEeprom.canpages_j1939).
+add_test(NAME MainRoad.flash_j1939
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/j1939 --case j1939 --check)
+set_tests_properties(MainRoad.flash_j1939 PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "CHECK OK: j1939")
 # The main road in the running program: Kelmio_Core.exe started as run.sh
 # starts it, from a fresh user installation, beside the simulated unit, and
 # driven by its user (WindowRoad.* of shell_tests, real input only): the

@@ -25,7 +25,12 @@ silent (a unit that does not answer), late (the flash run six times: the
 unit answering 0, 25, 60, 100 and 400 ms late, and sending every answer to
 an information request a second time, late; each run must flash, or fail
 with the link's error code, and write no page but the image's, the
-logic-flag page and the CAN page). --check compares the console lines,
+logic-flag page and the CAN page), j1939 (the SAE J1939 fixture project
+testdata/project/canpages/canpages_j1939.vdp, whose file stores SDN pointer
+numbers that are not the running ones, flashed into a unit at its ProgID
+0x30 with a CAN range of two pages: the unit's CAN pages must be the
+fixture's pages, those the window's "CAN-Eprom flashen" writes as well,
+EcuLink.FlashCanEeprom.canpages_j1939). --check compares the console lines,
 the exit code and the unit's memory with what the case must give, and ends
 with 0 only when they match; it removes the two settings afterwards.
 """
@@ -51,6 +56,12 @@ LINK_FILES = [("PJT_globals.o", "p24HJ256GP610_Logic_0X5C00.gld", "0x5C00"),
 LOGIC_FLAG_PAGE = 0x9400
 CAN_PAGE = 0xA000
 PROJECT = "Flash demo.vdp"
+# The J1939 case: the fixture project, the unit at its ProgID with a CAN
+# range of two pages (information word 11, the range's last page).
+CANPAGES = os.path.join(ROOT, "testdata", "project", "canpages")
+J1939_FIXTURE = "canpages_j1939"
+J1939_NODE = 0x30
+J1939_SWITCHES = "word.11=0xA4"
 
 
 def zpath(path):
@@ -99,7 +110,9 @@ def make_bench(bin_dir, folder, case):
         with open(os.path.join(shared, script), "w") as f:
             f.write("MEMORY\n{\n  program (xr) : ORIGIN = %s, LENGTH = 0x3C00\n}\n" % origin)
     project = os.path.join(folder, PROJECT)
-    if case != "missing":
+    if case == "j1939":
+        shutil.copyfile(os.path.join(CANPAGES, J1939_FIXTURE + ".vdp"), project)
+    elif case != "missing":
         with open(project, "wb") as f:
             f.write(make_flash_project.project(broken=case == "builderror"))
     batch = os.path.join(folder, "flash.bat")
@@ -122,7 +135,9 @@ def run(bin_dir, folder, case, switches=""):
     env = dict(os.environ, WINEPATH=zpath(os.path.join(bin_dir, "xc16")), KELMIO_XC16_KEEP=zpath(kept))
     env.pop("KELMIO_XC16_FAIL", None)
     cmd = [sys.executable, os.path.join(HERE, "ecusim.py"), "--dump", dump]
-    if case == "silent":
+    if case == "j1939":
+        cmd += ["--node", str(J1939_NODE), "--switches", J1939_SWITCHES]
+    elif case == "silent":
         cmd += ["--switches", "silent=1"]
     elif switches:
         cmd += ["--switches", switches]
@@ -235,6 +250,21 @@ def check(case, rc, lines, project, dump, kept, may_fail=False):
         expect(not any(l.startswith("flash page ") for l in lines), "no image page after a failed preparation")
         expect(lines[-3:] == ["Flash CAN-Eprom", "FAIL", "EXIT-CODE: 242"], "the CAN page fails last")
         expect(not memory, "nothing written into the unit")
+    elif case == "j1939":
+        expect(rc == 0, "exit code %d, expected 0" % rc)
+        expect(not any(l.startswith("EXIT-CODE") or l.startswith("FAIL") or l.startswith("ERROR") for l in lines),
+               "no failure line")
+        expect("Flash CAN-Eprom" in lines and lines[-1:] == ["OK"], "the CAN pages are flashed last, OK")
+        for number in (0, 1):
+            with open(os.path.join(CANPAGES, "%s.page%d" % (J1939_FIXTURE, number)), "rb") as f:
+                want = f.read()
+            got = memory.get((0, CAN_PAGE + 0x400 * number))
+            if got is None:
+                expect(False, "CAN page %d (0x%X) was never written" % (number, CAN_PAGE + 0x400 * number))
+            elif got != want:
+                first = next(i for i in range(len(want)) if got[i] != want[i])
+                expect(False, "CAN page %d differs from the fixture's from byte 0x%X on: %s against %s"
+                       % (number, first, got[first:first + 8].hex(), want[first:first + 8].hex()))
     elif case == "flash-failed":
         hexfile = os.path.join(kept, "CompiledLogic.hex")
         allowed = {(0, LOGIC_FLAG_PAGE): ERASED, (0, CAN_PAGE): make_flash_project.can_page()}
@@ -314,7 +344,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     ap.add_argument("--bin", required=True)
     ap.add_argument("--dir", required=True)
-    ap.add_argument("--case", default="flash", choices=["flash", "missing", "builderror", "silent", "late"])
+    ap.add_argument("--case", default="flash", choices=["flash", "missing", "builderror", "silent", "late", "j1939"])
     ap.add_argument("--check", action="store_true")
     a = ap.parse_args()
     if a.case == "late":
