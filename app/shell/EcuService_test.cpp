@@ -531,6 +531,37 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     // For the Linux-side comparison with the encoder itself.
     if (!artefacts.IsEmpty())
         EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
+    if (CString(c.name) != L"canpages_j1939")
+        return;
+    // A J1939 symbol placed from another list addresses a slot of the value
+    // table that the pages give no variable (the fixture has 54): nothing
+    // is written, the project window's output says why, a box that no
+    // pages were generated.
+    CSymbolContainer* stale = new CSymbolContainer;
+    stale->SetName(L"Altwert");
+    stale->SetBodyCode(L"Out = os_SAEJ1939Pointer[60]; \r\nTrigger = (os_SAEJ_RX & 0x00000001) ? 1 : 0;\r\n ");
+    CSymbolContainer::PROPERTY& marker = stale->AddProperty();
+    marker.Name = L"INTERN";
+    marker.Desc = L"J1939_MSG";
+    marker.Value = 1;
+    CProjectFile::SYMBOLINFO placed;
+    placed.symbol = stale;
+    placed.LocalID = project->NextLocalId();
+    project->AddSymbol(placed);
+    IOutputSink* output = project->m_pOutput;
+    LineRecorder projectOutput;
+    project->m_pOutput = &projectOutput;
+    m_Window.boxes.clear();
+    m_Window.icons.clear();
+    m_Window.Command(20126);
+    project->m_pOutput = output;
+    ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
+    EXPECT_EQ(L"Es konnten keine CAN-Eprom daten generiert werden.", m_Window.boxes[0]);
+    EXPECT_TRUE(projectOutput.Has(L"Das J1939-Symbol \"Altwert\" verwendet den Zeiger 60, den die "
+                                  L"CAN-Konfiguration keiner Variablen zuordnet. Bitte ziehen Sie das Symbol "
+                                  L"neu aus der CAN-Liste."))
+        << projectOutput.Dump();
+    EXPECT_TRUE(memory == WrittenPages()) << "nothing written after the refused generation";
 }
 
 // Run by service_mail_check.py, which registers the stand-in mail program
