@@ -135,6 +135,18 @@ foreach(_case flash silent refused)
   set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# "CAN-Eprom flashen" in the running program, driven by its user with real
+# input, on a CANopen and a J1939 fixture project opened and not built,
+# beside a unit at the project's ProgID: the unit's pages are the
+# fixture's. In a session (display, prefix) of its own each.
+foreach(_fixture canpages_canopen canpages_j1939)
+  add_test(NAME MainRoad.Window_canEeprom_${_fixture}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_caneeprom.py
+                   --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/caneeprom_${_fixture}
+                   --fixture ${_fixture})
+  set_tests_properties(MainRoad.Window_canEeprom_${_fixture} PROPERTIES TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "CHECK OK: ${_fixture}")
+endforeach()
 # The wait cursor of an open from the main window: Kelmio_Core.exe started
 # as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a
 # project of 10,000 gates through "Datei" -> "Öffnen..." with the pointer on
