@@ -121,6 +121,14 @@ add_test(NAME FlashDemo.UserSettings
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/flash_demo_settings.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/flashdemosettings)
 set_tests_properties(FlashDemo.UserSettings PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "CHECK OK: settings")
+# The SAE J1939 fixture project flashed from the console: its file stores
+# SDN pointer numbers that are not the running ones; the unit's CAN pages
+# must be the fixture's, which "CAN-Eprom flashen" from a project window
+# writes as well (EcuLink.FlashCanEeprom.canpages_j1939).
+add_test(NAME MainRoad.flash_j1939
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/j1939 --case j1939 --check)
+set_tests_properties(MainRoad.flash_j1939 PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "CHECK OK: j1939")
 # The main road in the running program: Kelmio_Core.exe started as run.sh
 # starts it, from a fresh user installation, beside the simulated unit, and
 # driven by its user (WindowRoad.* of shell_tests, real input only): the
@@ -137,6 +145,18 @@ foreach(_case flash silent refused)
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/${_case} --case ${_case})
   set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
+endforeach()
+# "CAN-Eprom flashen" in the running program, driven by its user with real
+# input, on a CANopen and a J1939 fixture project opened and not built,
+# beside a unit at the project's ProgID: the unit's pages are the
+# fixture's. In a session (display, prefix) of its own each.
+foreach(_fixture canpages_canopen canpages_j1939)
+  add_test(NAME MainRoad.Window_canEeprom_${_fixture}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_caneeprom.py
+                   --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/caneeprom_${_fixture}
+                   --fixture ${_fixture})
+  set_tests_properties(MainRoad.Window_canEeprom_${_fixture} PROPERTIES TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "CHECK OK: ${_fixture}")
 endforeach()
 # The wait cursor of an open from the main window: Kelmio_Core.exe started
 # as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a

@@ -35,8 +35,13 @@ twin (a second unit at the ProgID: 251 before anything is written),
 j1939onepage and j1939twopages (the SAE J1939 project of
 testdata/project/canpages, whose configuration takes two pages, into a unit
 whose CAN range holds one page, refused with 250 before anything is
-written, or two, both written at the range's pages), damagedqhx (a page
-text "Pages.qhx" flashed directly, then the same file with one damaged
+written, or two, both written at the range's pages), j1939 (the SAE J1939
+fixture project testdata/project/canpages/canpages_j1939.vdp, whose file
+stores SDN pointer numbers that are not the running ones, flashed into a
+unit at its ProgID 0x30 with a CAN range of two pages at 0xA000: the unit's
+CAN pages must be the fixture's pages, those the window's "CAN-Eprom
+flashen" writes as well, EcuLink.FlashCanEeprom.canpages_j1939), damagedqhx
+(a page text "Pages.qhx" flashed directly, then the same file with one damaged
 word, which is refused with its line and writes nothing). --check compares
 the console lines, the exit code and the unit's memory with what the case
 must give, and ends with 0 only when they match.
@@ -74,6 +79,10 @@ J1939_NODE = 0x30
 J1939_RANGES = {"j1939onepage": "word.10=0x140;word.11=0x140", "j1939twopages": "word.10=0x140;word.11=0x144"}
 # The unit's switches of the cases with a faulty unit.
 CASE_SWITCHES = {"silent": "silent=1", "refused": "refuseat=0x%X" % LOGIC_FLAG_PAGE, "twin": "twin=1"}
+# The J1939 case: the fixture project, the unit at its ProgID with a CAN
+# range of two pages at 0xA000 (information word 11, the range's last page).
+J1939_FIXTURE = "canpages_j1939"
+J1939_SWITCHES = "word.11=0xA4"
 
 
 def zpath(path):
@@ -198,7 +207,7 @@ def make_bench(bin_dir, folder, case):
         project = os.path.join(folder, QHX_FILE)
         with open(project, "wb") as f:
             f.write(page_text(QHX_PAGES, damaged=case == "damagedqhx"))
-    elif case in J1939_RANGES:
+    elif case in J1939_RANGES or case == "j1939":
         shutil.copyfile(os.path.join(CANPAGES, "canpages_j1939.vdp"), project)
     elif case != "missing":
         with open(project, "wb") as f:
@@ -254,7 +263,9 @@ def run(bin_dir, folder, case, switches=""):
     env = dict(os.environ, WINEPATH=zpath(os.path.join(bin_dir, "xc16")), KELMIO_XC16_KEEP=zpath(kept))
     env.pop("KELMIO_XC16_FAIL", None)
     cmd = [sys.executable, os.path.join(HERE, "ecusim.py"), "--dump", dump]
-    if case in J1939_RANGES:
+    if case == "j1939":
+        cmd += ["--node", str(J1939_NODE), "--switches", J1939_SWITCHES]
+    elif case in J1939_RANGES:
         cmd += ["--node", str(J1939_NODE), "--switches", J1939_RANGES[case]]
     elif case in CASE_SWITCHES:
         cmd += ["--switches", CASE_SWITCHES[case]]
@@ -430,15 +441,27 @@ def check(case, rc, lines, project, dump, kept, may_fail=False):
         expect(lines[-4:] == ["Flash CAN-Eprom", "Flash CAN-Eprom 1/2", "Flash CAN-Eprom 2/2", "OK"],
                "both CAN pages written")
         expect(not any(l.startswith("FAIL") or l.startswith("EXIT-CODE") for l in lines), "no failure line")
-        # The two pages at the range's start in memory bank 1. The first is
-        # the fixture's page; the second holds the SDN pointer numbers, stored
-        # or as the window numbers them (its own matter).
+        # The two pages at the range's start in memory bank 1: the fixture's.
         first = open(os.path.join(CANPAGES, "canpages_j1939.page0"), "rb").read()
-        seconds = [open(os.path.join(CANPAGES, name), "rb").read()
-                   for name in ("canpages_j1939.page1", "canpages_j1939.window.page1")]
+        second = open(os.path.join(CANPAGES, "canpages_j1939.page1"), "rb").read()
         expect(memory.get((1, 0x4000)) == first, "the unit's CAN page 0x14000 is the project's first page")
-        expect(memory.get((1, 0x4400)) in seconds, "the unit's CAN page 0x14400 is the project's second page")
+        expect(memory.get((1, 0x4400)) == second, "the unit's CAN page 0x14400 is the project's second page")
         expect((0, LOGIC_FLAG_PAGE) in memory, "the logic-flag page cleared")
+    elif case == "j1939":
+        expect(rc == 0, "exit code %d, expected 0" % rc)
+        expect(not any(l.startswith("EXIT-CODE") or l.startswith("FAIL") or l.startswith("ERROR") for l in lines),
+               "no failure line")
+        expect("Flash CAN-Eprom" in lines and lines[-1:] == ["OK"], "the CAN pages are flashed last, OK")
+        for number in (0, 1):
+            with open(os.path.join(CANPAGES, "%s.page%d" % (J1939_FIXTURE, number)), "rb") as f:
+                want = f.read()
+            got = memory.get((0, CAN_PAGE + 0x400 * number))
+            if got is None:
+                expect(False, "CAN page %d (0x%X) was never written" % (number, CAN_PAGE + 0x400 * number))
+            elif got != want:
+                first = next(i for i in range(len(want)) if got[i] != want[i])
+                expect(False, "CAN page %d differs from the fixture's from byte 0x%X on: %s against %s"
+                       % (number, first, got[first:first + 8].hex(), want[first:first + 8].hex()))
     elif case == "flash-failed":
         hexfile = os.path.join(kept, "CompiledLogic.hex")
         allowed = {(0, LOGIC_FLAG_PAGE): ERASED, (0, CAN_PAGE): make_flash_project.can_page()}
@@ -522,7 +545,7 @@ def main():
     ap.add_argument("--dir", required=True)
     ap.add_argument("--case", default="flash", choices=["flash", "missing", "builderror", "silent", "late", "qhx",
                                                         "damagedqhx", "refused", "twin", "j1939onepage",
-                                                        "j1939twopages"])
+                                                        "j1939twopages", "j1939"])
     ap.add_argument("--check", action="store_true")
     a = ap.parse_args()
     for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
