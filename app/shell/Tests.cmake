@@ -100,10 +100,11 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
   TIMEOUT 300)
 
 # The supply's panel in the running program: Kelmio_Core.exe started as
-# run.sh starts it, beside a simulated SSP-8160 that answers 400 ms late, its
-# user (WindowPowerSupply.* of shell_tests, real input only) opens the panel
-# from the menu, sets, switches, pulls the supply's cable and plugs it in
-# again; the panel must show what the supply holds and reported. In a
+# run.sh starts it, beside a simulated SSP-8160, its user (WindowPowerSupply.*
+# of shell_tests, real input only) opens the panel from the menu; with the
+# supply answering 400 ms late it sets, switches, pulls the supply's cable
+# and plugs it in again; the panel must show what the supply holds and
+# reported. In a
 # session (display, prefix) of its own.
 add_test(NAME PowerSupply.WindowLateAndUnplugged
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_window.py

@@ -1,10 +1,11 @@
 // The bench supply's panel in the running program: Kelmio_Core.exe started
 // as run.sh starts it (by sim/powersupply/psu_window.py, beside the
-// simulated SSP-8160, which answers 400 ms late), and this test as its
-// user, in a process of its own, with real input only (keys and clicks
-// through SendInput). The supply's USB bridge is plugged in (entered into
-// the device list of the prefix); the user opens "Hardware" -> "Netzteile"
-// -> "SSP-8160" by keyboard, clicks "voltage up" twice and the switch, then
+// simulated SSP-8160), and this test as its user, in a process of its own,
+// with real input only (keys and clicks through SendInput). The supply's
+// USB bridge is plugged in (entered into the device list of the prefix);
+// the user opens "Hardware" -> "Netzteile" -> "SSP-8160", from then on the
+// supply answers 400 ms late; the user clicks "voltage up" twice and the
+// switch, then
 // pulls the supply's cable (the simulator's switch) and clicks the switch
 // and "voltage up" again, plugs it in and clicks the switch once more.
 // After each click the panel's picture and the read-out go into the bench
@@ -196,6 +197,9 @@ TEST(WindowPowerSupply, PanelShowsWhatTheSupplyHolds)
     WaitUntilIdle(user.pid, holder, 60000);
     Panel panel(holder, control);
     user.log.Line("window", TextOf(holder).empty() ? L"(supply window)" : TextOf(holder));
+    // From now on the supply answers late.
+    ASSERT_TRUE(psutest::SetSimSwitches("late=400"));
+    user.log.Line("answers", L"400 ms late");
 
     // One step: the click, the program done with it, then what the supply
     // holds and what the panel shows.

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The bench supply's panel in the running program: Kelmio_Core.exe started
-the way run.sh starts it, beside the simulated SSP-8160 of psu_sim.py, which
-answers every command 400 ms late; its user is WindowPowerSupply.* of
-shell_tests.exe (real input only), which plugs the supply's USB bridge in,
-opens "Hardware" -> "Netzteile" -> "SSP-8160", clicks "voltage up" twice and
-the switch, pulls the cable (the simulator's switch "unplugged"), clicks the
+the way run.sh starts it, beside the simulated SSP-8160 of psu_sim.py; its
+user is WindowPowerSupply.* of shell_tests.exe (real input only), which
+plugs the supply's USB bridge in, opens "Hardware" -> "Netzteile" ->
+"SSP-8160", makes the supply answer every command 400 ms late from then on
+(the simulator's switch "late"), clicks "voltage up" twice and the switch,
+pulls the cable (the simulator's switch "unplugged"), clicks the
 switch and "voltage up", plugs it in again and clicks the switch.
 
     psu_window.py --bin BIN --dir FOLDER
@@ -138,7 +139,7 @@ def main():
     bin_dir = os.path.abspath(a.bin)
     folder = os.path.abspath(a.dir)
     make_bench(bin_dir, folder)
-    cmd = [sys.executable, os.path.join(HERE, "psu_sim.py"), "--switches", "late=400", SSP8160,
+    cmd = [sys.executable, os.path.join(HERE, "psu_sim.py"), SSP8160,
            os.path.join(folder, "psu_state.txt"), "--", sys.executable, os.path.abspath(__file__), "--inner",
            "--bin", bin_dir, "--dir", folder]
     started = time.time()
