@@ -99,6 +99,19 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
 
+# The supply's panel in the running program: Kelmio_Core.exe started as
+# run.sh starts it, beside a simulated SSP-8160, its user (WindowPowerSupply.*
+# of shell_tests, real input only) opens the panel from the menu; with the
+# supply answering 400 ms late it sets, switches, pulls the supply's cable
+# and plugs it in again; the panel must show what the supply holds and
+# reported. In a
+# session (display, prefix) of its own.
+add_test(NAME PowerSupply.WindowLateAndUnplugged
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/powersupply)
+set_tests_properties(PowerSupply.WindowLateAndUnplugged PROPERTIES TIMEOUT 900
+                     PASS_REGULAR_EXPRESSION "CHECK OK: supply panel")
+
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
