@@ -32,7 +32,7 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # run beside a simulated unit of its own. The main window's cases start the
 # window from the registry (adapter, bit rate, folders), which writes the
 # prefix's settings: in sessions of their own.
-foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;"
+foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;" "AdapterReplug;EcuLinkReplug;"
               "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
               "ServiceCommands;EcuServiceLink;${KELMIO_OWN_SESSION}")
   list(GET _case 0 _name)
