@@ -127,6 +127,16 @@ foreach(_case flash silent refused)
   set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The chosen CAN adapter's bus drops and comes back in the running program:
+# Kelmio_Core.exe started as run.sh starts it beside the simulated unit, its
+# user (WindowReplug.* of shell_tests, real input only) reads "HW
+# Informationen auslesen" before, while and after the bus is gone; the
+# command says the adapter is gone and works again without the adapter
+# chosen anew. In a session (display, prefix) of its own.
+add_test(NAME MainRoad.Window_replug
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_replug.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/replug)
+set_tests_properties(MainRoad.Window_replug PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: replug")
 # The wait cursor of an open from the main window: Kelmio_Core.exe started
 # as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a
 # project of 10,000 gates through "Datei" -> "Öffnen..." with the pointer on
