@@ -140,11 +140,12 @@ class CanBusServer:
                 pass
         return bool(clients)
 
-    def unplug(self, keep=()):
+    def unplug(self, keep=(), numbers=None):
         """The bus goes away for every client but those whose own address
-        (getsockname() of their socket) is in keep: their connections end,
-        and new ones are closed at once, until plug().  Returns the numbers
-        of the clients dropped."""
+        (getsockname() of their socket) is in keep, or only for the clients
+        of the given numbers: their connections end, and new ones are
+        closed at once, until plug().  Returns the numbers of the clients
+        dropped."""
         keep = {tuple(k) for k in keep}
         with self._lock:
             self._unplugged = True
@@ -154,7 +155,7 @@ class CanBusServer:
                     peer = c.sock.getpeername()
                 except OSError:
                     peer = None
-                if peer not in keep:
+                if (c.number in numbers) if numbers is not None else peer not in keep:
                     gone.append(c)
         for c in gone:
             try:
