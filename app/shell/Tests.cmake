@@ -256,6 +256,15 @@ add_test(NAME SettingsDialog.RegistryForms
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
 set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300)
+# The port picked in the settings dialog opens the chosen CAN-UART converter
+# (sim/canuart on a pseudo-terminal) when the dialog closes; in a session of
+# its own.
+add_test(NAME SettingsDialog.ConverterPort
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/canuart/canuart.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveScreenSettingsConverter.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SettingsDialog.ConverterPort PROPERTIES TIMEOUT 300 ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 # The flashing dialogs beside the simulated unit with its memory dump; their
 # pictures are taken from the screen, so in a session of its own. The page text
 # copy of "Flash Device" is then read on the Linux side by a reader of the

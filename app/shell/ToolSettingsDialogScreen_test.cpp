@@ -4,6 +4,7 @@
 // settings_colors.bmp, settings_uart.bmp). With KELMIO_SETTINGS_DIALOG_KEY
 // (settings_dialog_check.py) the written registry key is left for the
 // script to read with "wine reg query".
+#include "DevicesTestUtil.h"
 #include "MFCApplication1Dlg.h"
 #include "ScreenBmpTestUtil.h"
 #include "ShellTestUtil.h"
@@ -686,6 +687,82 @@ TEST(ScreenSettingsDialog, ANewPortReachesTheChosenConverterAtOnce)
     });
     EXPECT_EQ(2u, lines.Lines().size());
     EXPECT_EQ(1u, window.m_Boxes.size());
+    window.SetOutputSink(nullptr);
+}
+
+// The same with the converter on its pseudo-terminal (sim/canuart, which
+// runs this suite): the port the user picks opens it when the dialog closes.
+TEST(LiveScreenSettingsConverter, ThePickedPortOpensTheConverterAtOnce)
+{
+    wchar_t portText[16] = {};
+    if (!GetEnvironmentVariableW(L"KELMIO_UCONV_PORT", portText, 16))
+        GTEST_SKIP() << "run by canuart.py";
+    WINDOW_REQUIRE_SCREEN();
+    const int port = _wtoi(portText);
+    ASSERT_TRUE(port > 1 && port < 250);
+    SettingsBenchOf<CBoxWindow> bench(L"LiveConverter", L"9600", [](CMFCApplication1Dlg& probe) {
+        probe.WriteRegistryValue(L"COM_Port", L"250");
+        probe.WriteRegistryValue(L"CAN_Baud", L"1");
+        probe.WriteRegistryValue(L"CanAdapterSelected", L"UART Converter");
+    });
+    CBoxWindow& window = bench.window;
+    shelltest::LineRecorder lines;
+    window.SetOutputSink(&lines);
+    window.StartCanAdapter();
+    ASSERT_EQ(1u, lines.Lines().size());
+    EXPECT_FALSE(window.m_CanCom.GetOpen());
+    window.m_Boxes.clear();
+
+    HWND dialog = nullptr;
+    RunSettingsCommand(window, {
+        [&]() {
+            dialog = SettingsDialogOfThisThread();
+            if (!dialog)
+                return false;
+            ::SetForegroundWindow(dialog);
+            HWND list = ::GetDlgItem(dialog, 1002);
+            RECT item = {};
+            ::SendMessageW(list, LB_GETITEMRECT, 2, (LPARAM)&item);
+            ClickReal(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            return true;
+        },
+        [&]() {
+            HWND combo = nullptr;
+            for (HWND page = ::GetWindow(dialog, GW_CHILD); page && !combo; page = ::GetWindow(page, GW_HWNDNEXT))
+                if (::IsWindowVisible(page))
+                    combo = ::GetDlgItem(page, 1122);
+            if (!combo)
+                return false;
+            // The user picks the converter's port with the keyboard.
+            ::SetFocus(combo);
+            KeyReal(VK_HOME);
+            for (int i = 1; i < port; ++i)
+                KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (window.m_AppSettings.Get(L"UART_Port").GetInt() != port)
+                return false;
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    ASSERT_EQ(2u, lines.Lines().size());
+    EXPECT_EQ(L"CAN-Adapter: Started [UART Converter] @ 500 KBit/s", lines.Lines()[1]);
+    EXPECT_TRUE(window.m_Boxes.empty());
+    EXPECT_TRUE(window.m_CanCom.GetOpen());
+    EXPECT_EQ(CCanComunication::UART_CONVERTER, window.m_CanCom.GetAdapterKind());
+    // The converter got its set-up frame on the new port.
+    wchar_t setup[MAX_PATH] = {};
+    ASSERT_TRUE(GetEnvironmentVariableW(L"KELMIO_UCONV_SETUP", setup, MAX_PATH));
+    std::vector<std::string> frames;
+    for (DWORD start = ::GetTickCount(); frames.empty() && ::GetTickCount() - start < 10000;) {
+        ::Sleep(10);
+        frames = devtest::RecordLines(setup);
+    }
+    // 500 kbit/s: speed code 3.
+    EXPECT_EQ(std::vector<std::string>{"AA55120301000000000000000000010000000017"}, frames);
+    window.m_CanCom.Close();
     window.SetOutputSink(nullptr);
 }
 
