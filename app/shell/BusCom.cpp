@@ -3,6 +3,9 @@
 
 namespace {
 
+const LPCWSTR kAdapterLostText =
+    L"CAN-Adapter getrennt: Adapter anstecken bzw. CAN-Bus prüfen, dann den Befehl wiederholen";
+
 const LPCWSTR kErrorTexts[] = {
     L"",
     L"Config or COM error",
@@ -168,6 +171,10 @@ bool CBusCom::SetError(int code, bool close, LPCWSTR text)
         line.Format(L"ERROR: (%d) %s", code, m_strErrorText.GetString());
         LogOutput(line);
     }
+    // A send that failed because the adapter dropped off and is not back:
+    // the next command opens it again by itself.
+    if (code == ERR_SEND && m_pCan && m_pCan->GetLost())
+        LogOutput(kAdapterLostText);
     if (close && m_pCan) {
         // The unit leaves a half-done operation. The command goes out as a
         // command even when a data or parameter mode was under way, and a

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -512,6 +514,125 @@ TEST_F(EcuLink, AdapterAndLineFaults)
         EXPECT_EQ(19, m_Link.GetErrorCode());
         EXPECT_TRUE(m_Log.Has(L"ERROR: (19) UART: Unable to establish communication")) << m_Log.Text();
     }
+}
+
+// The adapter's bus goes away and comes back, as when the USB adapter is
+// pulled out and plugged in again (the simulated unit keeps its own
+// connection): a case of its own.
+class EcuLinkReplug : public EcuLink
+{
+protected:
+    void SetUp() override
+    {
+        EcuLink::SetUp();
+        m_Record = m_Tmp.File(L"calls.txt");
+        m_pRecord.reset(new ScopedEnv(L"KELMIO_CANSTANDIN_LOG", m_Record));
+    }
+    static bool WaitFor(const std::function<bool()>& done, DWORD ms = 10000)
+    {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > ms)
+                return false;
+            Sleep(5);
+        }
+        return true;
+    }
+    static bool UnitLogged(const std::string& prefix)
+    {
+        for (const std::string& l : devtest::RecordLines(Env(L"KELMIO_ECU_LOG")))
+            if (l.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+    int Recorded(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& l : devtest::RecordLines(m_Record))
+            n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+    // The bus drops the adapter's connection, and the stand-in has seen it.
+    void Unplug()
+    {
+        ClearUnitLog();
+        Switches("unplugged=1");
+        ASSERT_TRUE(WaitFor([] { return UnitLogged("UNPLUGGED 1"); })) << "the bus did not drop the adapter";
+        ASSERT_TRUE(WaitFor([this] { return Recorded("BUS LOST") > 0; })) << "the stand-in did not lose its bus";
+    }
+    void PlugIn()
+    {
+        ClearUnitLog();
+        Switches("");
+        ASSERT_TRUE(WaitFor([] { return UnitLogged("PLUGGED"); })) << "the bus did not come back";
+    }
+    std::vector<std::wstring> Errors() const
+    {
+        std::vector<std::wstring> out;
+        for (const std::wstring& l : m_Log.lines)
+            if (l.rfind(L"ERROR", 0) == 0 || l.rfind(L"CAN-Adapter", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+
+    coretest::TempDir m_Tmp{L"kelmio_replug"};
+    CString m_Record;
+    std::unique_ptr<ScopedEnv> m_pRecord;
+};
+
+const wchar_t kAdapterLost[] =
+    L"CAN-Adapter getrennt: Adapter anstecken bzw. CAN-Bus prüfen, dann den Befehl wiederholen";
+
+TEST_F(EcuLinkReplug, BackBeforeTheNextCommandIsOpenedAgainByItsFirstSend)
+{
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    ASSERT_EQ(1, info.bValid);
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    ASSERT_NO_FATAL_FAILURE(PlugIn());
+    const int opens = Recorded("CAN_Initialize");
+    m_Log.lines.clear();
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    ExpectTheUnitsWords(info);
+    EXPECT_TRUE(Errors().empty()) << m_Log.Text();
+    EXPECT_EQ(1, Recorded("CAN_Uninitialize"));
+    EXPECT_EQ(opens + 1, Recorded("CAN_Initialize"));
+    EXPECT_TRUE(m_Can.GetOpen());
+    EXPECT_FALSE(m_Can.GetLost());
+}
+
+TEST_F(EcuLinkReplug, GoneTheCommandsSaySoAndWorkOnceItIsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    BYTE page[2048] = {};
+    for (int command = 0; command < 2; ++command) {
+        SCOPED_TRACE(command);
+        m_Log.lines.clear();
+        ECU_INFO info;
+        m_Link.ReadEcuInfo(info);
+        EXPECT_EQ(0, info.bValid);
+        EXPECT_EQ((std::vector<std::wstring>{L"ERROR: (4) SEND failed", kAdapterLost}), Errors()) << m_Log.Text();
+        EXPECT_TRUE(m_Can.GetOpen());
+        EXPECT_TRUE(m_Can.GetLost());
+    }
+    m_Log.lines.clear();
+    m_Link.Open();
+    EXPECT_FALSE(m_Link.ReadPage(0x6000, page, 0));
+    EXPECT_EQ((std::vector<std::wstring>{L"ERROR: (4) SEND failed", kAdapterLost}), Errors()) << m_Log.Text();
+    // Nothing reached the unit meanwhile.
+    EXPECT_FALSE(UnitLogged("INFO"));
+    EXPECT_FALSE(UnitLogged("READ"));
+
+    ASSERT_NO_FATAL_FAILURE(PlugIn());
+    m_Log.lines.clear();
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    ExpectTheUnitsWords(info);
+    EXPECT_TRUE(Errors().empty()) << m_Log.Text();
+    EXPECT_FALSE(m_Can.GetLost());
+    ExpectRead(m_Link, 0x6000, Erased());
 }
 
 TEST_F(EcuLink, SixtyFourPagesThroughput)

@@ -32,7 +32,7 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # run beside a simulated unit of its own. The main window's cases start the
 # window from the registry (adapter, bit rate, folders), which writes the
 # prefix's settings: in sessions of their own.
-foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;"
+foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;" "AdapterReplug;EcuLinkReplug;"
               "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
               "ServiceCommands;EcuServiceLink;${KELMIO_OWN_SESSION}")
   list(GET _case 0 _name)
@@ -171,6 +171,16 @@ foreach(_fixture canpages_canopen canpages_j1939)
   set_tests_properties(MainRoad.Window_canEeprom_${_fixture} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_fixture}")
 endforeach()
+# The chosen CAN adapter's bus drops and comes back in the running program:
+# Kelmio_Core.exe started as run.sh starts it beside the simulated unit, its
+# user (WindowReplug.* of shell_tests, real input only) reads "HW
+# Informationen auslesen" before, while and after the bus is gone; the
+# command says the adapter is gone and works again without the adapter
+# chosen anew. In a session (display, prefix) of its own.
+add_test(NAME MainRoad.Window_replug
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_replug.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/replug)
+set_tests_properties(MainRoad.Window_replug PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: replug")
 # The wait cursor of an open from the main window: Kelmio_Core.exe started
 # as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a
 # project of 10,000 gates through "Datei" -> "Öffnen..." with the pointer on
@@ -314,6 +324,15 @@ add_test(NAME SettingsDialog.RegistryForms
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
 set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300)
+# The port picked in the settings dialog opens the chosen CAN-UART converter
+# (sim/canuart on a pseudo-terminal) when the dialog closes; in a session of
+# its own.
+add_test(NAME SettingsDialog.ConverterPort
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/canuart/canuart.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveScreenSettingsConverter.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SettingsDialog.ConverterPort PROPERTIES TIMEOUT 300 ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 # The flashing dialogs beside the simulated unit with its memory dump; their
 # pictures are taken from the screen, so in a session of its own. The page text
 # copy of "Flash Device" is then read on the Linux side by a reader of the

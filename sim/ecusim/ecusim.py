@@ -74,6 +74,10 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
   announce=1         the scan announcement every 300 ms
   stall=1            the serial side stops reading
   silent=1           the unit answers nothing on the bus (not connected)
+  unplugged=1        the bus goes away for everybody but the unit: the
+                     connections of the others end and new ones are closed
+                     at once, until the switch is cleared (logged UNPLUGGED
+                     and PLUGGED once done, within 300 ms of the change)
   logerase=1         a page written in the erased pattern is logged as
                      ERASE bank addr (in place of its WRITE line)
   word.N=VALUE       information word N (0 to 21)
@@ -294,8 +298,10 @@ class Outbox:
 
 
 class CanSide:
-    def __init__(self, unit, bus_port):
+    def __init__(self, unit, bus_port, server=None):
         self.unit = unit
+        self.server = server
+        self.unplugged = False
         self.bus = RawBusClient(bus_port)
         self.send_lock = threading.Lock()
         self.target = 0
@@ -331,6 +337,15 @@ class CanSide:
             with self.unit.lock:
                 self.unit.refresh()
                 on = self.unit.flag("announce")
+                unplug = self.unit.flag("unplugged")
+            if self.server and unplug != self.unplugged:
+                self.unplugged = unplug
+                if unplug:
+                    gone = self.server.unplug(keep=[self.bus.sock.getsockname()])
+                    self.unit.log("UNPLUGGED %d" % len(gone))
+                else:
+                    self.server.plug()
+                    self.unit.log("PLUGGED")
             if on:
                 n = self.unit.node
                 try:
@@ -631,7 +646,7 @@ def main():
         if dump:
             open(dump, "w").close()
         unit = Unit(node, ctrl, log, dump)
-        can_side = CanSide(unit, bus.port)
+        can_side = CanSide(unit, bus.port, bus)
         serial_side = SerialSide(unit, p)
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port, KELMIO_ECU_PORT=str(p.number),
                    KELMIO_ECU_NODE=str(node), KELMIO_ECU_CTRL="Z:" + ctrl.replace("/", "\\"),
