@@ -79,7 +79,9 @@ TEST(WindowUpdate, CutTransferShowsItsProgressAndAbbrechenEndsIt)
         << "\"Abbrechen\" leaves the download window open";
     EXPECT_TRUE(user.NoDialog(5000)) << "a box after \"Abbrechen\": "
                                      << Utf8(AllTexts(user.TopDialog([](HWND w) { return ::GetWindow(w, GW_OWNER) != nullptr; })));
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW(saved.c_str())) << "the cut download was kept";
+    // The program removes what came so far once the window has gone.
+    EXPECT_TRUE(WaitFor([&] { return ::GetFileAttributesW(saved.c_str()) == INVALID_FILE_ATTRIBUTES; }, 20000))
+        << "the cut download was kept";
     user.log.Line("after-cancel", TextOf(user.main));
     SaveScreenBmp(user.Artefact("update_after.bmp").c_str(), RectOf(user.main));
 
