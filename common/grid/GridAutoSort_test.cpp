@@ -118,6 +118,37 @@ TEST(GridSortNumbers, TheGridsDecimalCharacter)
     }
 }
 
+// German amounts by their value, in the line sort and the range sort:
+// "1.234,5" after "999", "5.944" after "6" where the numbers all group; a
+// point that does not group ("1.5") keeps the points decimal points.
+TEST(GridSortNumbers, GermanAmountsWithGroupSeparators)
+{
+    const struct
+    {
+        std::vector<std::wstring> texts;
+        const wchar_t* expected;
+    } cases[] = {
+        {{L"6", L"5.944", L"999", L"1.234,5", L"1,25"}, L"1,25, 6, 999, 1.234,5, 5.944"},
+        {{L"1.234,50 €", L"-5.944", L"€ 12,5", L"0,5", L"1.000.000", L"999", L"-3"},
+         L"-5.944, -3, 0,5, € 12,5, 999, 1.234,50 €, 1.000.000"},
+        {{L"1.5", L"10", L"9"}, L"1.5, 9, 10"},
+        {{L"2", L"1.5", L"1.234"}, L"1.234, 1.5, 2"},
+    };
+    for (const auto& c : cases)
+        for (bool range : {false, true}) {
+            SortGrid g;
+            const int lines = (int)c.texts.size() + 1;
+            ASSERT_TRUE(g.Open(2, lines));
+            g.grid.SetDecimalChar(L"");
+            g.Fill(1, c.texts);
+            if (range)
+                g.grid.RangeSort(1, 1, lines - 1, 1, true, false);
+            else
+                g.grid.Sort(1, true, true);
+            EXPECT_EQ(g.Column(1), c.expected) << (range ? "range" : "lines") << " " << gridtest::Narrow(c.expected);
+        }
+}
+
 // 100,000 lines (more than a word holds) sorted by number: each line shown
 // once, in number order; the word form of the order refuses to copy.
 TEST(GridSortNumbers, AHundredThousandLinesEachShownOnceInOrder)
