@@ -5,11 +5,14 @@
 #   ./run.sh --flash-demo [--case CASE]
 # instead runs the main road on the bench: it starts the CAN bus and the
 # simulated unit, sets the shared folder (stand-in adapter libraries in
-# "CADLL", linker files) and the work folder in the prefix, puts the
-# stand-in compiler tools on the search path, and flashes the demo project
-# with "Kelmio_Core.exe -prog -open"...\Flash demo.vdp"", printing what the
-# program prints and ending with its exit code. The bench lies in
-# build/flashdemo; CASE (missing, builderror, silent) shows a failure.
+# "CADLL", linker files) and the work folder in the prefix for its run
+# (the values found there are put back at its end, also after a failure
+# or an interrupt), puts the stand-in compiler tools on the search path,
+# and flashes the demo project with "Kelmio_Core.exe -prog -open"...\Flash
+# demo.vdp"", printing what the program prints and ending with its exit
+# code. The bench lies in build/flashdemo; CASE (missing, builderror,
+# silent, refused, twin, j1939onepage) shows a failure, damagedqhx the
+# refusal of a damaged page text.
 set -euo pipefail
 source "$(dirname "$0")/tools/setup.sh"
 trap kelmio_cleanup EXIT

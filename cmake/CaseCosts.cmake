@@ -11,7 +11,9 @@ set(KELMIO_CASE_COSTS
   ShellScreenTests.Serial=25 CanMonitor.LiveTransmit=20 ChartScreenTests.Serial=20
   SheetPrint.CupsPdf=19 DevicesScreenTests.Serial=19 LivePowerSupply.Kind_0=17
   EcuLink.ServiceCommands=17 MainRoad.Window_silent=50 MainRoad.Window_flash=35 MainRoad.Window_refused=35 CanMonitor.WindowExport=40
-  MainRoad.Window_waitCursor=10 WindowPanes.j1939=30 WindowPanes.undo=25 WindowPanes.layout=20
+  MainRoad.Window_waitCursor=10 MainRoad.Window_updateCut=30 UpdateCheck.LocalServerScreen=20
+  MainRoad.Window_replug=35 MainRoad.Window_canEeprom_canpages_canopen=40
+  MainRoad.Window_canEeprom_canpages_j1939=40 WindowPanes.j1939=30 WindowPanes.undo=25 WindowPanes.layout=20
   WindowPanes.connect=20 WindowPanes.pages=15 WindowPanes.rename=15)
 
 # kelmio_case_costs(): gives the cases of the current folder their cost.

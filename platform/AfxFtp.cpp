@@ -204,11 +204,16 @@ void CFtpConnection::SetLogin(LPCWSTR server, INTERNET_PORT port, LPCWSTR user, 
     m_strPassword = password ? password : L"";
 }
 
-bool CFtpConnection::ListFolder(const CString& folder, CStringArray& lines) const
+bool CFtpConnection::ListFolder(const CString& folder, CStringArray& lines, DWORD* error) const
 {
+    DWORD ignored = 0;
+    DWORD& failure = error ? *error : ignored;
+    failure = ERROR_INTERNET_CANNOT_CONNECT;
     lines.RemoveAll();
-    if (!m_hConnection || m_strServer.IsEmpty())
+    if (!m_hConnection || m_strServer.IsEmpty()) {
+        failure = ERROR_INVALID_HANDLE;
         return false;
+    }
     static const bool started = [] {
         WSADATA data;
         return WSAStartup(MAKEWORD(2, 2), &data) == 0;
@@ -225,14 +230,25 @@ bool CFtpConnection::ListFolder(const CString& folder, CStringArray& lines) cons
         code = control.Send(pass) ? control.Reply(reply) : -1;
         SecureZeroMemory(&pass[0], pass.size());
     }
-    if (code != 230 || !control.Send("TYPE A\r\n") || control.Reply(reply) != 200 || !control.Send("PASV\r\n") ||
-        control.Reply(reply) != 227)
+    if (code != 230) {
+        failure = code < 0 ? ERROR_INTERNET_CONNECTION_ABORTED : ERROR_INTERNET_LOGIN_FAILURE;
         return false;
+    }
+    // From here on a lost line is an aborted listing, any other answer one
+    // the server refused.
+    auto refused = [&failure](int answer) {
+        failure = answer < 0 ? ERROR_INTERNET_CONNECTION_ABORTED : ERROR_INTERNET_EXTENDED_ERROR;
+        return false;
+    };
+    if (!control.Send("TYPE A\r\n") || (code = control.Reply(reply)) != 200)
+        return refused(code);
+    if (!control.Send("PASV\r\n") || (code = control.Reply(reply)) != 227)
+        return refused(code);
     int h1, h2, h3, h4, p1, p2;
     size_t open = reply.find('(');
     if (open == std::string::npos ||
         sscanf(reply.c_str() + open + 1, "%d,%d,%d,%d,%d,%d", &h1, &h2, &h3, &h4, &p1, &p2) != 6)
-        return false;
+        return refused(0);
     CSocketLine data;
     std::string host = std::to_string(h1) + "." + std::to_string(h2) + "." + std::to_string(h3) + "." + std::to_string(h4);
     if (!data.Connect(host, std::to_string(p1 * 256 + p2)))
@@ -240,14 +256,20 @@ bool CFtpConnection::ListFolder(const CString& folder, CStringArray& lines) cons
     std::string command = folder.IsEmpty() ? std::string("LIST\r\n") : "LIST " + Utf8(folder) + "\r\n";
     code = control.Send(command) ? control.Reply(reply) : -1;
     if (code != 150 && code != 125)
-        return false;
+        return refused(code);
     std::string line;
     while (data.ReadLine(line))
         lines.Add(FromUtf8(line));
     data.Close();
     code = control.Reply(reply);
     control.Send("QUIT\r\n");
-    return code == 226 || code == 250;
+    if (code == 226 || code == 250)
+        return true;
+    // The server broke the listing off (426 and the like): what came is no
+    // listing of the folder.
+    lines.RemoveAll();
+    failure = code < 0 || code == 426 || code == 451 ? ERROR_INTERNET_CONNECTION_ABORTED : ERROR_INTERNET_EXTENDED_ERROR;
+    return false;
 }
 
 CInternetFile* CFtpConnection::OpenFile(LPCWSTR fileName, DWORD access, DWORD flags, DWORD_PTR context)
@@ -299,8 +321,10 @@ void CFtpFileFind::Close()
 BOOL CFtpFileFind::FindFile(LPCWSTR name, DWORD flags)
 {
     Close();
-    if (!m_pConnection || !(HINTERNET)*m_pConnection)
+    if (!m_pConnection || !(HINTERNET)*m_pConnection) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
+    }
     CString pattern = name && *name ? CString(name) : CString(L"*");
     int slash = pattern.ReverseFind(L'/');
     m_strRoot = slash >= 0 ? pattern.Left(slash + 1) : CString();
@@ -316,8 +340,11 @@ BOOL CFtpFileFind::FindFile(LPCWSTR name, DWORD flags)
 BOOL CFtpFileFind::I_FindInListing(const CString& folder, const CString& pattern)
 {
     CStringArray lines;
-    if (!m_pConnection->ListFolder(folder, lines))
+    DWORD error = 0;
+    if (!m_pConnection->ListFolder(folder, lines, &error)) {
+        SetLastError(error);
         return FALSE;
+    }
     m_Listing.clear();
     for (int i = 0; i < lines.GetSize(); ++i) {
         WIN32_FIND_DATAW entry;
@@ -325,8 +352,10 @@ BOOL CFtpFileFind::I_FindInListing(const CString& folder, const CString& pattern
         if (ParseListLine(line, entry) && (pattern.IsEmpty() || PathMatchSpecW(entry.cFileName, pattern)))
             m_Listing.push_back(entry);
     }
-    if (m_Listing.empty())
+    if (m_Listing.empty()) {
+        SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
+    }
     m_bOwnListing = true;
     m_nListed = 1;
     m_next = m_Listing[0];

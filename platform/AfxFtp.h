@@ -31,7 +31,10 @@ public:
     // whose WinINet cuts listed names at their first blank; the password
     // is wiped on Close).
     void SetLogin(LPCWSTR server, INTERNET_PORT port, LPCWSTR user, LPCWSTR password);
-    bool ListFolder(const CString& folder, CStringArray& lines) const;
+    // The folder's listing lines; false when it could not be read whole,
+    // with the WinINet error in error (a refused login, a refused command,
+    // a listing the server broke off).
+    bool ListFolder(const CString& folder, CStringArray& lines, DWORD* error = nullptr) const;
 
 protected:
     HINTERNET m_hConnection;
@@ -54,7 +57,9 @@ public:
     CFtpFileFind(const CFtpFileFind&) = delete;
     CFtpFileFind& operator=(const CFtpFileFind&) = delete;
 
-    // A null or empty name searches "*" in the current folder.
+    // A null or empty name searches "*" in the current folder. FALSE with
+    // ERROR_NO_MORE_FILES when the folder holds no match; any other last
+    // error says the folder could not be listed.
     virtual BOOL FindFile(LPCWSTR name = nullptr, DWORD flags = INTERNET_FLAG_RELOAD);
     virtual BOOL FindNextFile();
     void Close();

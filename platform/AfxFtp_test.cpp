@@ -121,6 +121,37 @@ TEST_F(FtpClient, ListsTheLoginFolderAndSubfolders)
     connection->Close();
 }
 
+TEST_F(FtpClient, AnEmptyFolderIsNoBrokenListing)
+{
+    // The search says which of the two it met: an empty folder (or no
+    // match) ends it with ERROR_NO_MORE_FILES, a listing the server broke
+    // off after its first line with the aborted connection; what came of
+    // the broken listing is never handed out.
+    struct Case
+    {
+        LPCWSTR user;
+        LPCWSTR pattern;
+        DWORD error;
+    } cases[] = {{L"empty", L"*.*", ERROR_NO_MORE_FILES},
+                 {L"plain", L"/sub/inner/*.txt", ERROR_NO_MORE_FILES},
+                 {L"brokenlist", L"*.*", ERROR_INTERNET_CONNECTION_ABORTED},
+                 {L"brokenlist", L"/*.*", ERROR_INTERNET_CONNECTION_ABORTED}};
+    for (INTERNET_PORT port : {m_nPort, m_nShortPort})
+        for (const Case& c : cases) {
+            std::string what = CString(c.user).ToNarrow() + " " + CString(c.pattern).ToNarrow() + " port " +
+                               std::to_string(port);
+            std::unique_ptr<CFtpConnection> connection(Connect(port, c.user));
+            CFtpFileFind find(connection.get());
+            SetLastError(0);
+            EXPECT_FALSE(find.FindFile(c.pattern)) << what;
+            EXPECT_EQ(c.error, GetLastError()) << what;
+            EXPECT_FALSE(find.FindNextFile()) << what;
+            EXPECT_TRUE(find.GetFileName().IsEmpty()) << what;
+            find.Close();
+            connection->Close();
+        }
+}
+
 TEST_F(FtpClient, FilesReadWholeAlsoInShortBlocks)
 {
     for (INTERNET_PORT port : {m_nPort, m_nShortPort}) {

@@ -16,6 +16,9 @@ Windows path.
 The homes:
   plain     readme.txt (100 bytes), sub/exact.bin (2048), sub/inner/odd.bin
             (3001), sub/inner/empty.bin (0), "Ordner A/b.txt"
+  empty     nothing
+  brokenlist readme.txt, "Install Kelmio 2.10.0.0.msi" (700 bytes); every
+            listing is cut off after its first line ("426")
 With "update", installer packages (compound files of
 testdata/shell/make_msi_fixture.py), signed with osslsigncode by
 certificates made now under a test root (PEM in <work>/ca.pem, handed over
@@ -30,6 +33,11 @@ as KELMIO_FTP_CA); the publisher is "Kelmio Test Publisher", a foreign one
   unsigned, altered (one payload byte changed after signing), foreign
             (signed by the foreign publisher): deep/er/Install Kelmio
             2.10.0.0.msi
+  brokensub Install Kelmio 2.9.0.0.msi, releases/Install Kelmio
+            2.10.0.0.msi; the listing of "releases" is cut off
+  cut       Install Kelmio 2.10.0.0.msi (200,000 bytes, no package): its
+            sending stops after the first 65,536 bytes, the data connection
+            stays open until the client or the server ends it
 <work>/verdicts.txt holds, for every package, "<path below ftp>|<1 when
 osslsigncode verifies it against the test root, else 0>|<signer's common
 name>" (for a system without a verifier of packages, as Wine's).
@@ -53,7 +61,91 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "testdata", "shell"))
 
 
-class ShortBlocks(DTPHandler):
+# The first bytes of the file that the "cut" home's server sends.
+CUT_AFTER = 65536
+
+
+class ListingCut(Exception):
+    pass
+
+
+class CutListing:
+    """The first line of a listing, then the listing fails."""
+
+    def __init__(self, producer):
+        self.producer = producer
+        self.sent = False
+
+    def more(self):
+        if self.sent:
+            raise ListingCut()
+        self.sent = True
+        data = self.producer.more()
+        return data.split(b"\n", 1)[0] + b"\n" if data else b""
+
+
+class FaultDTP(DTPHandler):
+    """The data connection of the faults: a listing cut off (426), a file
+    whose sending stops after CUT_AFTER bytes with the connection open."""
+    timeout = 0
+
+    def stall_after(self):
+        return getattr(self.cmd_channel, "stall_after", None)
+
+    def use_sendfile(self):
+        return self.stall_after() is None and super().use_sendfile()
+
+    def send(self, data):
+        limit = self.stall_after()
+        if limit is not None:
+            data = data[:max(0, limit - self.tot_bytes_sent)]
+            if not data:
+                return 0
+        return super().send(data)
+
+    def initiate_send(self):
+        limit = self.stall_after()
+        if limit is not None and self.tot_bytes_sent >= limit:
+            # Nothing more goes out; a close of the client still reads.
+            self.modify_ioloop_events(self.ioloop.READ)
+            self._wanted_io_events = self.ioloop.READ
+            return
+        super().initiate_send()
+
+    def handle_error(self):
+        try:
+            raise
+        except ListingCut:
+            self._resp = ("426 Connection closed; transfer aborted.", lambda *a, **k: None)
+            self.close()
+        except Exception:
+            super().handle_error()
+
+
+class FaultHandler(FTPHandler):
+    dtp_handler = FaultDTP
+    stall_after = None
+
+    def cuts_listing(self, path):
+        return self.username == "brokenlist" or (self.username == "brokensub" and
+                                                 os.path.basename(os.path.normpath(path)) == "releases")
+
+    def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+        if cmd == "LIST" and isproducer and self.cuts_listing(self._listed):
+            data = CutListing(data)
+        super().push_dtp_data(data, isproducer, file, cmd)
+
+    def ftp_LIST(self, path):
+        self.stall_after = None
+        self._listed = path
+        return super().ftp_LIST(path)
+
+    def ftp_RETR(self, file):
+        self.stall_after = CUT_AFTER if self.username == "cut" else None
+        return super().ftp_RETR(file)
+
+
+class ShortBlocks(FaultDTP):
     ac_out_buffer_size = 300
 
     def use_sendfile(self):
@@ -64,7 +156,7 @@ class ShortBlocks(DTPHandler):
         return super().send(data[:300])
 
 
-class ShortBlocksHandler(FTPHandler):
+class ShortBlocksHandler(FaultHandler):
     dtp_handler = ShortBlocks
 
 
@@ -145,6 +237,11 @@ def make_update_homes(ftp, work):
                  "readme.txt"):
         write(os.path.join(home, name), pattern(700, 9))
     write(os.path.join(home, "releases", "notes.txt"), b"notes\n")
+    broken = os.path.join(ftp, "brokensub")
+    make_installer(os.path.join(broken, "Install Kelmio 2.9.0.0.msi"), signers["publisher"], 5000, 1)
+    make_installer(os.path.join(broken, "releases", "Install Kelmio 2.10.0.0.msi"), signers["publisher"], 5000, 2)
+    # Never received whole: its bytes need not be a package.
+    write(os.path.join(ftp, "cut", "Install Kelmio 2.10.0.0.msi"), pattern(200000, 11))
     deep = os.path.join("deep", "er", "Install Kelmio 2.10.0.0.msi")
     make_installer(os.path.join(ftp, "unsigned", deep), None, 5000, 6)
     make_installer(os.path.join(ftp, "foreign", deep), signers["foreign"], 5000, 7)
@@ -230,6 +327,9 @@ def main():
     write(os.path.join(plain, "sub", "inner", "odd.bin"), pattern(3001, 3))
     write(os.path.join(plain, "sub", "inner", "empty.bin"), b"")
     write(os.path.join(plain, "Ordner A", "b.txt"), b"b\n")
+    os.makedirs(os.path.join(ftp, "empty"))
+    write(os.path.join(ftp, "brokenlist", "readme.txt"), pattern(100, 1))
+    write(os.path.join(ftp, "brokenlist", "Install Kelmio 2.10.0.0.msi"), pattern(700, 5))
     env = dict(os.environ)
     if update:
         env["KELMIO_FTP_CA"] = windows(make_update_homes(ftp, work))
@@ -238,7 +338,7 @@ def main():
     authorizer = DummyAuthorizer()
     for user in sorted(os.listdir(ftp)):
         authorizer.add_user(user, password, os.path.join(ftp, user), perm="elr")
-    fast = serve(type("FastHandler", (FTPHandler,), {}), authorizer)
+    fast = serve(type("FastHandler", (FaultHandler,), {}), authorizer)
     short = serve(type("ShortHandler", (ShortBlocksHandler,), {}), authorizer)
     env.update(KELMIO_FTP_PORT=str(fast.address[1]), KELMIO_FTP_SHORT_PORT=str(short.address[1]),
                KELMIO_FTP_PASSWORD=password, KELMIO_FTP_ROOT=windows(ftp), KELMIO_FTP_WORK=windows(work))

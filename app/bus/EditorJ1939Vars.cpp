@@ -454,7 +454,6 @@ void CEditorJ1939Vars::OpenAddress(const CString& address)
 void CEditorJ1939Vars::BuildList(CNoxArray<CJ1939Config::PGN*>& list)
 {
     CJ1939Config::PGN* current = nullptr;
-    int pointer = 0;
     const int first = m_VarGrid.FindTreeLine(m_nTxItem);
     for (int y = first > 0 ? first : 1; y < m_VarGrid.GetRows(); ++y) {
         const CString type = GetAttrib(y, ATTR_TYPE);
@@ -469,10 +468,10 @@ void CEditorJ1939Vars::BuildList(CNoxArray<CJ1939Config::PGN*>& list)
             sdn.VarName = m_VarGrid.GetCellString(2, y);
             sdn.Offset = (BYTE)m_VarGrid.GetCurSel(3, y);
             sdn.length = (BYTE)(m_VarGrid.GetCurSel(4, y) + 1);
-            sdn.PointerIndex = (BYTE)pointer++;
             current->SDNs.Add(sdn);
         }
     }
+    CJ1939Config::BLOCK::NumberPointers(list);
 }
 
 void CEditorJ1939Vars::OnOK()

@@ -129,17 +129,15 @@ void CJ1939Config::CopyName(const BLOCK& from, BLOCK& to)
 
 void CJ1939Config::Number(CNoxArray<PGN*>& list)
 {
-    int pointer = 0;
     for (int p = 0; p < list.GetSize(); ++p) {
         PGN* pgn = list[p];
         if (!pgn)
             continue;
         pgn->DataSize = 8;
-        for (int v = 0; v < pgn->SDNs.GetSize(); ++v) {
+        for (int v = 0; v < pgn->SDNs.GetSize(); ++v)
             pgn->SDNs[v].MsgRefId = (BYTE)p;
-            pgn->SDNs[v].PointerIndex = (BYTE)pointer++;
-        }
     }
+    BLOCK::NumberPointers(list);
 }
 
 int CJ1939Config::CountGaps(CNoxArray<PGN*>& list)

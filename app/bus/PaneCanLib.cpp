@@ -372,16 +372,15 @@ void CPaneCanLib::FillJ1939Items()
 {
     AddGroups();
     CProjectFile::SAEJ1939& block = m_pProject->m_Project.j1939;
-    // Every SDN variable's pointer index is its running number over the
-    // whole list; the symbols and the project file use it.
-    int n = 0;
+    // The symbols made from these lines address the unit's value table by
+    // the variables' running numbers.
+    block.NumberPointers();
     for (int p = 0; p < block.PGNs.GetSize(); ++p) {
         CProjectFile::SAEJ1939::SAEJ1939_PGN* pgn = block.PGNs[p];
         if (!pgn)
             continue;
         for (int s = 0; s < pgn->SDNs.GetSize(); ++s) {
             CProjectFile::SAEJ1939::SAEJ1939_PGN::SEAJ1939_SDN& sdn = pgn->SDNs[s];
-            sdn.PointerIndex = (BYTE)n++;
             AddItemLine(m_nGroupIds[pgn->bTX ? GROUP_TX : GROUP_RX],
                         CStringHelper::Format(L"%s (PGN:0x%.5x)", sdn.VarName.GetString(), (unsigned)pgn->PGN),
                         {{L"TYPE", L"VAR"},

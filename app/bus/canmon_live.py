@@ -9,7 +9,9 @@ frames with edited data, one line every 100 ms for 10 s (between the markers
 0x7FC and 0x7FB), five lines every 10 ms, and after the marker 0x7FB only
 the frames of one restart that closing the window ends; identifier 0x800
 must reach the bus server as an extended frame.  CASE txerr: one line every
-50 ms; at the marker 0x7FA the bus drops the monitor's connection, and
+50 ms; at the marker 0x7FA the bus drops the monitor's connection and
+takes no new one (its adapter pulled out, which the adapter class would
+otherwise open again at the next send), and
 python-can must have seen the frames the monitor counted before its sends
 were refused.  CASE rx: a few frames the receive view is checked against,
 then after the monitor's 0x7F0 a burst of 10,000 frames and S seconds
@@ -284,7 +286,7 @@ def main():
                         break
                     if args.case == "txerr" and m.arbitration_id == 0x7FA:
                         senders = [f[0] for f in list(bus.frames) if f[3] == 0x7FA]
-                        check(senders and bus.drop_client(senders[-1]), "the monitor's connection not found")
+                        check(senders and bus.unplug(numbers=[senders[-1]]), "the monitor's connection not found")
             elif args.case == "rx":
                 def send_raw(cid, data, ext=False):
                     py.send(can.Message(arbitration_id=cid, is_extended_id=ext, data=data))

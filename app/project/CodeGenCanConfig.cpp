@@ -6,6 +6,9 @@
 #include "CodeGenContext.h"
 #include "EcuRecords.h"
 #include "J1939PageLimits.h"
+#include "StringHelper.h"
+#include "SymbolContainer.h"
+#include <unordered_set>
 
 namespace {
 
@@ -138,12 +141,22 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateCanConfig(PROJECTCONFIG* config, CAN
     m_pConfig = config;
     m_pCanOpen = canOpen;
     m_pCanMessages = canMessages;
+    m_strFailure.Empty();
     ResetPage(pages[0]);
     ResetPage(pages[1]);
-    if (config->CanProtocol == 2)
-        return FillJ1939Pages(pages);
-    if (config->CanProtocol == 1)
+    if (config->CanProtocol == 2) {
+        if (FillJ1939Pages(pages))
+            return true;
+        ResetPage(pages[0]);
+        ResetPage(pages[1]);
+        return false;
+    }
+    if (config->CanProtocol == 1) {
+        // "CAN-Eprom flashen" builds the pages without a logic generation
+        // before it.
+        I_NumberCanOpenValues(canOpen);
         return FillCanOpenPages(pages);
+    }
     I_FillStandardCanPage(pages[0]);
     return pages[0].pBuffer != nullptr;
 }
@@ -505,6 +518,8 @@ bool CProjectFile::CODEGEN_CONTEXT::FillJ1939Pages(DATAPAGE pages[2])
 {
     static SAEJ1939 empty;
     SAEJ1939* block = m_pJ1939 ? m_pJ1939 : &empty;
+    // The numbers the symbols were made with, whatever the file stored.
+    block->NumberPointers();
     I_AskEcuInfo();
     AllocatePage(pages[0], FIRST_PAGE_ADDRESS);
     AllocatePage(pages[1], SECOND_PAGE_ADDRESS);
@@ -544,6 +559,7 @@ bool CProjectFile::CODEGEN_CONTEXT::FillJ1939Pages(DATAPAGE pages[2])
     };
     int s = 0, sdns = 0, gaps = 0;
     bool sdnsFull = false, gapsFull = false;
+    std::unordered_set<int> slots; // the pointer indexes the page gives a variable
     for (int p = 0; p < block->PGNs.GetSize() && p < J1939_PGNS; ++p) {
         SAEJ1939::SAEJ1939_PGN* pgn = block->PGNs[p];
         if (!pgn)
@@ -570,6 +586,7 @@ bool CProjectFile::CODEGEN_CONTEXT::FillJ1939Pages(DATAPAGE pages[2])
                 ++gaps;
             }
             putEntry(s++, 0x0000, sdn.Message_number, sdn.PointerIndex, sdn.length);
+            slots.insert(sdn.PointerIndex);
             ++sdns;
             expected = sdn.Offset + sdn.length;
         }
@@ -592,5 +609,37 @@ bool CProjectFile::CODEGEN_CONTEXT::FillJ1939Pages(DATAPAGE pages[2])
         capacities.Add(J1939_GAPS);
     }
     I_CapacityAlert(tables, capacities);
+    return I_CheckJ1939Slots(slots);
+}
+
+bool CProjectFile::CODEGEN_CONTEXT::I_CheckJ1939Slots(const std::unordered_set<int>& slots)
+{
+    // A placed J1939 symbol carries its slot in its code, numbered when it
+    // was made. A slot the page gives no variable is one the unit never
+    // fills or never sends: such pages must not reach a unit.
+    if (!m_pSymbols)
+        return true;
+    static const wchar_t TABLE[] = L"os_SAEJ1939Pointer[";
+    const int length = (int)wcslen(TABLE);
+    for (int i = 0; i < m_pSymbols->GetSize(); ++i) {
+        CSymbolContainer* symbol = (*m_pSymbols)[i].symbol;
+        if (!symbol || symbol->GetBusKind() != L"J1939_MSG")
+            continue;
+        const CString code = symbol->GetBodyCode();
+        for (int at = code.Find(TABLE); at >= 0; at = code.Find(TABLE, at + length)) {
+            int end = code.Find(L']', at + length);
+            if (end < 0)
+                break;
+            const int slot = CStringHelper::ToInt(code.Mid(at + length, end - at - length));
+            if (slots.count(slot))
+                continue;
+            CString text = I_Translate(L"Das J1939-Symbol \"[N]\" verwendet den Zeiger [P], den die "
+                                       L"CAN-Konfiguration keiner Variablen zuordnet. Bitte ziehen Sie das "
+                                       L"Symbol neu aus der CAN-Liste.");
+            text.Replace(L"[N]", symbol->GetName());
+            text.Replace(L"[P]", CStringHelper::Format(L"%d", slot));
+            return I_Fail(text);
+        }
+    }
     return true;
 }

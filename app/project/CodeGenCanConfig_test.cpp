@@ -2,6 +2,8 @@
 #include "EcuRecords.h"
 #include "ProjectSections.h"
 #include "ProjectTestUtil.h"
+#include "SymbolContainer.h"
+#include <algorithm>
 
 using namespace projtest;
 
@@ -342,10 +344,166 @@ TEST(J1939Pages, GapsEntriesAndCounts)
     EXPECT_EQ(0x8000, c.pages.Word(0, 0x4C8));
     EXPECT_EQ(12, c.pages.Word(0, 0x4CC));
     EXPECT_EQ(0x0000, c.pages.Word(0, 0x4D0));
-    EXPECT_EQ(1, c.pages.Word(1, 0x1C0));
+    // The pointer words are the running numbers, not the stored 1 and 2.
+    EXPECT_EQ(0, c.pages.Word(1, 0x1C0));
     EXPECT_EQ(0xFFFF, c.pages.Word(1, 0x1C4));
+    EXPECT_EQ(1, c.pages.Word(1, 0x1C8));
     EXPECT_EQ(8, c.pages.Word(1, 0x444));
     EXPECT_EQ(0xCCCC, c.pages.Word(1, 0x7FC));
+}
+
+namespace {
+
+typedef CProjectFile::SAEJ1939::SAEJ1939_PGN J1939PGN;
+typedef J1939PGN::SEAJ1939_SDN J1939SDN;
+
+// A J1939 model of a transmitted PGN with the variables A and B and a
+// received one with C, D and E, each PGN's variables back to back, with
+// the pointer numbers a file stored: 5, 7 | 0, 2, 9.
+void StoredJ1939(CANCONFIG& c)
+{
+    const struct
+    {
+        DWORD pgn;
+        bool tx;
+        std::vector<std::pair<const wchar_t*, BYTE>> sdns; // name, stored pointer
+    } pgns[] = {{0xFEF1, true, {{L"A", 5}, {L"B", 7}}}, {0x18FF00, false, {{L"C", 0}, {L"D", 2}, {L"E", 9}}}};
+    for (const auto& p : pgns) {
+        J1939PGN* pgn = new J1939PGN();
+        pgn->PGN = p.pgn;
+        pgn->bTX = p.tx;
+        BYTE offset = 0;
+        WORD number = 1;
+        for (const auto& v : p.sdns) {
+            J1939SDN sdn;
+            sdn.VarName = v.first;
+            sdn.Offset = offset;
+            sdn.length = 8;
+            sdn.PointerIndex = v.second;
+            sdn.Message_number = number++;
+            offset += 8;
+            pgn->SDNs.Add(sdn);
+        }
+        c.model.j1939.PGNs.Add(pgn);
+    }
+}
+
+} // namespace
+
+// Every generation numbers the variables as the CAN pane does for the
+// symbols it makes: the page ties variable s to slot s, whatever the file
+// stored, and the model holds the same numbers afterwards.
+TEST(J1939Pages, PointerWordsAreTheRunningNumbers)
+{
+    CANCONFIG c(2);
+    StoredJ1939(c);
+    ASSERT_TRUE(c.Run());
+    for (int s = 0; s < 5; ++s) {
+        EXPECT_EQ(0x0000, c.pages.Word(0, 0x4C0 + 8 * s)) << s;
+        EXPECT_EQ(s, c.pages.Word(1, 0x1C0 + 4 * s)) << s;
+    }
+    EXPECT_EQ(-1, c.pages.Word(1, 0x1C0 + 4 * 5));
+    std::vector<int> numbers;
+    for (int p = 0; p < c.model.j1939.PGNs.GetSize(); ++p)
+        for (int v = 0; v < c.model.j1939.PGNs[p]->SDNs.GetSize(); ++v)
+            numbers.push_back(c.model.j1939.PGNs[p]->SDNs[v].PointerIndex);
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), numbers);
+    EXPECT_TRUE(c.alerts.empty());
+}
+
+// A placed J1939 symbol addresses its slot in its code. A slot the pages
+// give no variable (the symbol made from another list, or its variable
+// left out of a full table) fails the generation: no pages, and a message
+// that names the symbol and the slot.
+TEST(J1939Pages, SymbolsAddressingASlotThePagesDoNotHoldFail)
+{
+    const struct
+    {
+        const wchar_t* code;
+        int sdns; // of the received PGN beyond the five
+        bool built;
+        const wchar_t* slot;
+    } cases[] = {
+        {L"os_SAEJ1939Pointer[0] = In & 0x000000FF;\r\n", 0, true, L""},
+        {L"Out = os_SAEJ1939Pointer[4]; \r\nTrigger = (os_SAEJ_RX & 0x00000001) ? 1 : 0;\r\n ", 0, true, L""},
+        {L"Out = os_SAEJ1939Pointer[5]; \r\nTrigger = (os_SAEJ_RX & 0x00000001) ? 1 : 0;\r\n ", 0, false, L"5"},
+        {L"LSB = os_SAEJ1939Pointer[3] & 0x0000FFFF;\r\nMSB = (os_SAEJ1939Pointer[9] >> 16) & 0x0000FFFF;\r\n", 0,
+         false, L"9"},
+        // 100 variables fill the table: the 101st (slot 100) is left out.
+        {L"Out = os_SAEJ1939Pointer[99];", 96, true, L""},
+        {L"Out = os_SAEJ1939Pointer[100];", 96, false, L"100"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(CString(k.code).ToNarrow(CP_UTF8));
+        CANCONFIG c(2);
+        StoredJ1939(c);
+        for (int v = 0; v < k.sdns; ++v) {
+            J1939SDN sdn;
+            sdn.VarName = L"More";
+            sdn.Offset = (BYTE)(24 + v);
+            sdn.length = 1;
+            c.model.j1939.PGNs[1]->SDNs.Add(sdn);
+        }
+        CSymbolContainer symbol;
+        symbol.SetName(L"Drehzahl");
+        symbol.SetBodyCode(k.code);
+        CSymbolContainer::PROPERTY& marker = symbol.AddProperty();
+        marker.Name = L"INTERN";
+        marker.Desc = L"J1939_MSG";
+        // A symbol of another kind with the same text is no J1939 symbol.
+        CSymbolContainer other;
+        other.SetBodyCode(L"x = os_SAEJ1939Pointer[77];");
+        CProjectFile::CODEGEN_CONTEXT::SYMBOLINFOLIST symbols;
+        CProjectFile::SYMBOLINFO record;
+        record.symbol = &other;
+        symbols.Add(record);
+        record.symbol = &symbol;
+        symbols.Add(record);
+        c.context.CollectCanVarIds(&symbols);
+        EXPECT_EQ(k.built, c.Run());
+        if (k.built) {
+            EXPECT_NE(nullptr, c.pages.page[1].pBuffer);
+            EXPECT_TRUE(c.context.GetFailure().IsEmpty());
+            continue;
+        }
+        for (const DATAPAGE& page : c.pages.page) {
+            EXPECT_EQ(DATAPAGE_UNUSED, page.nPageAddress);
+            EXPECT_EQ(nullptr, page.pBuffer);
+        }
+        const CString message = CString(L"Das J1939-Symbol \"Drehzahl\" verwendet den Zeiger ") + k.slot +
+                                L", den die CAN-Konfiguration keiner Variablen zuordnet. Bitte ziehen Sie das "
+                                L"Symbol neu aus der CAN-Liste.";
+        EXPECT_EQ(message, c.context.GetFailure());
+        EXPECT_NE(c.alerts.end(), std::find(c.alerts.begin(), c.alerts.end(), message.GetString()));
+    }
+}
+
+// "CAN-Eprom flashen" builds the CANopen pages of a project without a
+// logic generation before it: the "$NODEID" values take the node id and
+// the manufacturer elements their pointer numbers all the same, as the
+// logic generation gives them.
+TEST(CanOpenPages, NodeIdsAndPointerNumbersWithoutALogicGeneration)
+{
+    CANCONFIG c(1);
+    c.context.m_nNodeId = 0x2A;
+    ENTRY* heartbeat = c.Entry(0x1017);
+    CANCONFIG::Element(heartbeat, 0, 0, 0x06, L"$NODEID+0x100");
+    ENTRY* first = c.Entry(0x2000);
+    CANCONFIG::Element(first, 0, 0, 0x07, L"3");
+    CANCONFIG::Element(first, 1, 0, 0x07, L"$NODEID");
+    ENTRY* second = c.Entry(0x2001);
+    CANCONFIG::Element(second, 0, 0, 0x07, L"0x10");
+    ASSERT_TRUE(c.Run());
+    EXPECT_EQ(0x12Aull, heartbeat->Elements[0].NumValue);
+    EXPECT_EQ(0x2Aull, first->Elements[1].NumValue);
+    std::vector<int> numbers = {first->Elements[0].PointerNumber, first->Elements[1].PointerNumber,
+                                second->Elements[0].PointerNumber};
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), numbers);
+    // The page's pointer and value words of the three elements.
+    for (int e = 0; e < 3; ++e) {
+        EXPECT_EQ(e, c.pages.Word(1, 0x44C + 4 * e)) << e;
+    }
+    EXPECT_EQ(0x002A, c.pages.Word(1, 0x538 + 8 * 1 + 4));
 }
 
 namespace {

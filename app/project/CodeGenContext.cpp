@@ -413,25 +413,8 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     } front{*this};
     m_bGatherFront = true;
 
-    if (config->CanProtocol == 1) {
-        int counter = 0;
-        for (int e = 0; e < canOpen->Dictionary.GetSize(); ++e) {
-            CANOPEN::DICTIONARY_ENTRY* entry = canOpen->Dictionary[e];
-            if (!entry)
-                continue;
-            for (int k = 0; k < entry->Elements.GetSize(); ++k) {
-                CANOPEN::DICTIONARY_ENTRY::DICTIONARY_ELEMENT& element = entry->Elements[k];
-                if (element.Value.Find(L"$NODEID") >= 0) {
-                    int plus = element.Value.Find(L'+');
-                    element.NumValue = plus < 0 ? (ULONGLONG)m_nNodeId
-                                                : (ULONGLONG)m_nNodeId +
-                                                      CStringHelper::ToULONGLONG(element.Value.Mid(plus + 1));
-                }
-                if (entry->EntryID >= 0x2000)
-                    element.PointerNumber = counter++;
-            }
-        }
-    }
+    if (config->CanProtocol == 1)
+        I_NumberCanOpenValues(canOpen);
 
     CollectCanVarIds(symbols);
     m_Sequence.SetSize(symbols->GetSize());
@@ -475,8 +458,31 @@ bool CProjectFile::CODEGEN_CONTEXT::GenerateLogicCode(PROJECTCONFIG* config, SAE
     return true;
 }
 
+void CProjectFile::CODEGEN_CONTEXT::I_NumberCanOpenValues(CANOPEN* canOpen)
+{
+    int counter = 0;
+    for (int e = 0; e < canOpen->Dictionary.GetSize(); ++e) {
+        CANOPEN::DICTIONARY_ENTRY* entry = canOpen->Dictionary[e];
+        if (!entry)
+            continue;
+        for (int k = 0; k < entry->Elements.GetSize(); ++k) {
+            CANOPEN::DICTIONARY_ENTRY::DICTIONARY_ELEMENT& element = entry->Elements[k];
+            if (element.Value.Find(L"$NODEID") >= 0) {
+                int plus = element.Value.Find(L'+');
+                element.NumValue = plus < 0 ? (ULONGLONG)m_nNodeId
+                                            : (ULONGLONG)m_nNodeId +
+                                                  CStringHelper::ToULONGLONG(element.Value.Mid(plus + 1));
+            }
+            if (entry->EntryID >= 0x2000)
+                element.PointerNumber = counter++;
+        }
+    }
+}
+
 void CProjectFile::CODEGEN_CONTEXT::CollectCanVarIds(SYMBOLINFOLIST* symbols)
 {
+    // The page builders check the placed bus symbols against their pages.
+    m_pSymbols = symbols;
     m_CanIds.RemoveAll();
     if (!symbols)
         return;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct ECU_INFO;
@@ -69,10 +70,16 @@ struct CProjectFile::CODEGEN_CONTEXT
     // pages[1]: one standard CAN page at 0xA000 (protocol 0 and any unknown
     // protocol; pages[1] stays unused), or two pages at 0x14000 and 0x14400
     // for CANopen (protocol 1) and SAE J1939 (protocol 2; the block in
-    // m_pJ1939). Needs the CAN ids in use (CollectCanVarIds, which
-    // GenerateLogicCode runs). False when a model pointer is null; the pages
-    // are then untouched. Counts beyond a page's tables are left out and
-    // reported through m_Alert; the model itself is not changed.
+    // m_pJ1939). Needs the CAN ids in use and the placed symbols
+    // (CollectCanVarIds, which GenerateLogicCode runs). False when a model
+    // pointer is null; the pages are then untouched. Counts beyond a page's
+    // tables are left out and reported through m_Alert. What the pages take
+    // of the model is numbered here, as the logic generation numbers it, so
+    // that a project not built yet gets the same pages: the CANopen
+    // "$NODEID" values (m_nNodeId) and pointer numbers, the J1939 pointer
+    // indexes (SAEJ1939::NumberPointers). False, with both pages reset and
+    // GetFailure telling why, when a placed J1939 symbol addresses a slot
+    // of the value table that the pages give no variable.
     bool GenerateCanConfig(PROJECTCONFIG* config, CANOPEN* canOpen, CANMESSAGES* canMessages, DATAPAGE pages[2]);
     bool FillCanOpenPages(DATAPAGE pages[2]);
     bool FillJ1939Pages(DATAPAGE pages[2]);
@@ -135,6 +142,8 @@ private:
     void I_MergeFrontDeclarations();
 
     bool I_Fail(const CString& reason);
+    void I_NumberCanOpenValues(CANOPEN* canOpen);
+    bool I_CheckJ1939Slots(const std::unordered_set<int>& slots);
     int I_FindSequence(int localId);
     SYMBOLINFO* I_FindSymbol(int localId);
     void I_MapBusSymbol(SYMBOLINFO& record);

@@ -308,6 +308,17 @@ bool CProjectFile::ReadHistory(PROJECTHISTORY& history)
 
 // ---- Configuration ------------------------------------------------------------
 
+void CProjectFile::SAEJ1939::NumberPointers(CNoxArray<SAEJ1939_PGN*>& list)
+{
+    int pointer = 0;
+    for (int p = 0; p < list.GetSize(); ++p) {
+        if (!list[p])
+            continue;
+        for (int v = 0; v < list[p]->SDNs.GetSize(); ++v)
+            list[p]->SDNs[v].PointerIndex = (BYTE)pointer++;
+    }
+}
+
 void CProjectFile::PROJECTCONFIG::Reset()
 {
     FlagsText.Empty();

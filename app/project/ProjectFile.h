@@ -249,6 +249,15 @@ public:
             CNoxArray<SEAJ1939_SDN> SDNs;
         };
 
+        // Every SDN variable's pointer index becomes its running number over
+        // the list, PGNs and their variables in order. The J1939 symbols
+        // address the unit's value table with these numbers and the
+        // configuration page ties each variable to its slot with them, so
+        // every path that lists or generates numbers with this one; a
+        // number a file stored is not used.
+        static void NumberPointers(CNoxArray<SAEJ1939_PGN*>& list);
+        void NumberPointers() { NumberPointers(PGNs); }
+
         // The PGN records belong to the block's owner, who deletes them.
         CNoxArray<SAEJ1939_PGN*> PGNs;
         bool ArbitraryAddressCompatible = false;

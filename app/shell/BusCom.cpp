@@ -3,6 +3,9 @@
 
 namespace {
 
+const LPCWSTR kAdapterLostText =
+    L"CAN-Adapter getrennt: Adapter anstecken bzw. CAN-Bus prüfen, dann den Befehl wiederholen";
+
 const LPCWSTR kErrorTexts[] = {
     L"",
     L"Config or COM error",
@@ -72,7 +75,7 @@ CBusCom::CBusCom()
       m_nTarget(0), m_nErrorCode(0), m_nMemoryProcessor(0), m_pSettings(nullptr), m_pConfig(nullptr),
       m_Ring(kRingSize), m_nSetAddress(0), m_nAnswerId(0), m_bUartMode(false), m_bLogging(false),
       m_nQuestionCount(0), m_nQuestionSerial(0), m_nDroppedAnswers(0), m_bWrongAnswer(false), m_bInfoWrong(false),
-      m_nFailedInfoWords(0)
+      m_nFailedInfoWords(0), m_bAnsweredTwice(false)
 {
     InitProcessorTypes(m_ProcessorTypes);
     memset(m_Frame, 0, sizeof(m_Frame));
@@ -110,7 +113,6 @@ bool CBusCom::Open()
     }
     m_nCommandMode = 0;
     m_nParamCounter = 0;
-    m_nLineQuietMs = 0;
     m_Ring.Reset();
     m_Expected = EXPECTED();
     m_bWrongAnswer = false;
@@ -169,6 +171,10 @@ bool CBusCom::SetError(int code, bool close, LPCWSTR text)
         line.Format(L"ERROR: (%d) %s", code, m_strErrorText.GetString());
         LogOutput(line);
     }
+    // A send that failed because the adapter dropped off and is not back:
+    // the next command opens it again by itself.
+    if (code == ERR_SEND && m_pCan && m_pCan->GetLost())
+        LogOutput(kAdapterLostText);
     if (close && m_pCan) {
         // The unit leaves a half-done operation. The command goes out as a
         // command even when a data or parameter mode was under way, and a
@@ -283,15 +289,27 @@ int CBusCom::I_MatchAnswer(const CCanComunication::CanMessage& m)
         // nobody answered) are no earlier questions of this one.
         DWORD now = GetTickCount();
         DWORD keep = 2 * (m_nAnswerTimeout > 1000 ? m_nAnswerTimeout : 1000);
+        bool givenUp = false;
         for (int i = 0; i < m_nQuestionCount; ++i) {
             QUESTION& q = m_Questions[i];
-            if (!q.pending || q.answerId != m_nAnswerId || q.command != '8' || q.p1 != p1 || now - q.tick > keep)
+            if (!q.pending || q.answerId != m_nAnswerId || q.command != '8' || q.p1 != p1)
                 continue;
+            if (now - q.tick > keep) {
+                givenUp = true;
+                continue;
+            }
             q.pending = false;
             bool current = q.serial == m_nQuestionSerial && m_Expected.command == '8' && m_Expected.p1 == p1;
             return current ? ANSWER_TAKEN : ANSWER_DROPPED;
         }
-        return I_AskedBefore('8', p1, 0, false) ? ANSWER_DROPPED : ANSWER_WRONG;
+        if (!I_AskedBefore('8', p1, 0, false))
+            return ANSWER_WRONG;
+        // Every asking of this code has had its answer: one more is a second
+        // answer to one asking, from a second unit at this ProgID (or a unit
+        // that answers twice, which cannot be told apart from it).
+        if (!givenUp)
+            m_bAnsweredTwice = true;
+        return ANSWER_DROPPED;
     }
     if (command == m_Expected.command && m_Expected.command != 0 && (m_Expected.p1 < 0 || m_Expected.p1 == p1) &&
         (m_Expected.p2 < 0 || m_Expected.p2 == p2))
@@ -606,6 +624,28 @@ bool CBusCom::I_ReceiveBytes(int count, DWORD timeoutMs, int dropCount)
     }
 }
 
+void CBusCom::I_ListenForSecondAnswers(DWORD ms)
+{
+    if (m_bUartMode || !m_pCan)
+        return;
+    // Nothing is awaited: every answer that comes is matched as a late or
+    // a second one.
+    I_Expect('8', 0x100);
+    DWORD start = GetTickCount();
+    for (DWORD spent = 0; spent < ms; spent = GetTickCount() - start)
+        if (!Receive(ms - spent, 2))
+            m_Ring.Reset();
+}
+
+bool CBusCom::I_SecondSingleAnswer(DWORD ms)
+{
+    m_Ring.Reset();
+    I_Expect(0);
+    bool answered = !Receive(ms, 3) && !m_bWrongAnswer && m_Ring.GetCount() > 0;
+    m_Ring.Reset();
+    return answered;
+}
+
 bool CBusCom::WaitForAck()
 {
     I_Expect(0);
@@ -778,8 +818,10 @@ bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishComman
     int fullAddress = (memoryBank << 16) | address;
     if (!data)
         return false;
-    if (pageNumber <= 1)
+    if (pageNumber <= 1) {
+        m_bAnsweredTwice = false;
         Open();
+    }
     // Refused before any command: nothing to tell the unit.
     if (address & 0x3FF)
         return SetError(ERR_INVALID_PAGE, false);
@@ -807,6 +849,14 @@ bool CBusCom::WritePages(int address, BYTE* data, bool finish, BYTE finishComman
     Sleep(10);
     if (!I_OpenPageAccess(address, '|', ERR_WRITE_ACCESS, 50))
         return false;
+    // Two units at one ProgID both answer the write access, and both would
+    // take the page: at the first page of a transfer a second answer is
+    // awaited for as long as an information answer, before any data go.
+    // The serial line reaches one unit only.
+    if (pageNumber <= 1 && !m_bUartMode && I_SecondSingleAnswer(INFO_ANSWER_MS)) {
+        m_bAnsweredTwice = true;
+        return SetError(ERR_UNEXPECTED_ANSWER, true);
+    }
     if (m_bWindowShown && m_bLogging) {
         CString line;
         line.Format(L"Write: 0x%.2x%04x", memoryBank, address);
@@ -897,40 +947,14 @@ bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
 {
     wrong = false;
     ++m_nQuestionSerial;
-    DWORD firstSent = 0;
-    // Over the serial line, a question asked more than once may get an
-    // answer for every asking, and nothing tells them from the answer to
-    // the next question: before that one, the line must stay quiet for as
-    // long as this answer took, and the time an answer is awaited more.
-    auto quietAfter = [this, &firstSent](int attempts) {
-        if (m_bUartMode && attempts > 1)
-            m_nLineQuietMs = GetTickCount() - firstSent + INFO_ANSWER_MS;
-    };
     for (int attempt = 0; attempt < 5; ++attempt) {
         BYTE frame[8] = {0xFF, '8', code, subIndex, 0, m_Protocol.Guard[1], m_Protocol.Guard[2], m_Protocol.Guard[3]};
         m_Ring.Reset();
-        bool sent;
-        if (m_bUartMode) {
-            // Over the serial line the request goes on the line, not to the
-            // adapter; the bytes carry no header, so what waits on the line
-            // before the request is no answer to it.
-            I_DropLine(m_nLineQuietMs);
-            m_nLineQuietMs = 0;
-            if (attempt == 0)
-                firstSent = GetTickCount();
-            sent = m_Serial.GetOpen();
-            for (int i = 1; i <= 4 && sent; ++i)
-                sent = m_Serial.Send(&frame[i], 1);
-        } else {
-            I_Asked('8', code, subIndex, false);
-            m_TxMessage.SetData(frame);
-            m_TxMessage.Length = 8;
-            sent = I_SendToAdapter(m_TxMessage);
-        }
-        if (!sent) {
-            quietAfter(attempt);
+        I_Asked('8', code, subIndex, false);
+        m_TxMessage.SetData(frame);
+        m_TxMessage.Length = 8;
+        if (!I_SendToAdapter(m_TxMessage))
             return false;
-        }
         I_Expect('8', code);
         if (I_ReceiveBytes(2, INFO_ANSWER_MS, 2)) {
             if (m_bWrongAnswer) {
@@ -941,10 +965,8 @@ bool CBusCom::I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong)
         }
         value = (DWORD)PopByte() << 8;
         value |= PopByte();
-        quietAfter(attempt + 1);
         return true;
     }
-    quietAfter(5);
     return false;
 }
 
@@ -960,7 +982,9 @@ bool CBusCom::I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value)
 DWORD CBusCom::ReadInfoWord(int index)
 {
     m_bInfoWrong = false;
-    if (index < 0 || index > 21 || !m_pCan)
+    // The serial boot loader's protocol has no information request: over
+    // the line nothing is asked, and the unit is described by its pages.
+    if (index < 0 || index > 21 || !m_pCan || m_bUartMode)
         return (DWORD)-1;
     BYTE first, second = 0, sub = 0;
     switch (index) {
@@ -991,6 +1015,7 @@ ECU_INFO CBusCom::ReadEcuInfo(ECU_INFO& info)
 {
     info.Reset();
     m_nFailedInfoWords = 0;
+    m_bAnsweredTwice = false;
     Open();
     bool wrong = false;
     // Each word is read once; a failed one is marked. An answer that
@@ -1042,6 +1067,9 @@ ECU_INFO CBusCom::ReadEcuInfo(ECU_INFO& info)
         info.nLogicVersion = word(21);
         info.bValid = 1;
         info.bReadInfoWords = 1;
+        // A second unit's answer to the last question comes after it.
+        if (!wrong)
+            I_ListenForSecondAnswers(INFO_ANSWER_MS);
     }
     if (wrong) {
         info.Reset();

@@ -114,6 +114,10 @@ public:
     // Bit i set: information word i got no matching answer in the last
     // ReadEcuInfo (its field holds what the word's -1 gives).
     DWORD GetFailedInfoWords() const { return m_nFailedInfoWords; }
+    // A question of the last information read, or the write access of the
+    // first page of the last page transfer, got one answer more than it
+    // was asked: a second unit answers at the ProgID.
+    bool AnsweredTwice() const { return m_bAnsweredTwice; }
 
     // Set by callers before they use the link (see the members below).
     CCanComunication* m_pCallerCan;      // when set, used instead of the application's adapter
@@ -185,6 +189,11 @@ protected:
     bool I_OpenPageAccess(int pageAddress, BYTE access, int accessError, DWORD pauseBeforeAccess);
     bool I_ReadInfoValue(BYTE code, BYTE subIndex, DWORD& value);
     bool I_AskInfo(BYTE code, BYTE subIndex, DWORD& value, bool& wrong);
+    // Takes what answers come within ms while nothing is awaited, marking
+    // second answers.
+    void I_ListenForSecondAnswers(DWORD ms);
+    // Whether a single-byte answer comes within ms while none is awaited.
+    bool I_SecondSingleAnswer(DWORD ms);
 
     CCanComunication* m_pCan;
     CProcessorTypeArray m_ProcessorTypes;
@@ -218,10 +227,6 @@ protected:
     // How long an information answer is awaited before the question is
     // asked again.
     enum { INFO_ANSWER_MS = 50 };
-    // The serial line's answers carry no header: how long the line must be
-    // quiet before the next information question, because answers to a
-    // question asked more than once may still be on their way.
-    DWORD m_nLineQuietMs = 0;
     ECU_INFO m_LastEcuInfo;
     // Answer matching: what the current step waits for, the recent
     // questions, the answers dropped, and whether the last Receive stopped
@@ -235,6 +240,7 @@ protected:
     bool m_bWrongAnswer;
     bool m_bInfoWrong;
     DWORD m_nFailedInfoWords;
+    bool m_bAnsweredTwice;
     // Bytes read from the serial line that no step has taken yet.
     std::deque<BYTE> m_Line;
 };

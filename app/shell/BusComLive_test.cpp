@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,56 +112,140 @@ void ExpectTheUnitsWords(const ECU_INFO& info)
     EXPECT_EQ(0, info.bHighMemory);
 }
 
+// The bytes the programming box got on the serial line (the unit's log
+// with record=1), in order.
+std::vector<BYTE> LineBytes()
+{
+    std::vector<BYTE> got;
+    for (const std::string& l : UnitLog())
+        if (l.rfind("GOT ", 0) == 0)
+            for (size_t i = 4; i + 1 < l.size(); i += 3)
+                got.push_back((BYTE)strtoul(l.substr(i, 2).c_str(), nullptr, 16));
+    return got;
+}
+
+// Where the bytes got on the serial line leave its protocol: the box's
+// wake-up (FF FE) and release (7E and the four release bytes), and the
+// boot loader's 'n' with two address bytes, '1', '|' with a page of data
+// and 0x7F. Empty when every byte fits.
+std::string OutsideTheSerialProtocol(const std::vector<BYTE>& got, const BYTE release[4])
+{
+    size_t i = 0;
+    while (i < got.size()) {
+        size_t length = 0;
+        switch (got[i]) {
+        case 0xFF:
+            if (i + 7 <= got.size() && got[i + 1] == 0xFE && got[i + 2] == 0x7E &&
+                std::equal(release, release + 4, got.begin() + (long)i + 3))
+                length = 7;
+            break;
+        case 'n': length = 3; break;
+        case '|': length = 1 + 2048; break;
+        case '1':
+        case 0x7F: length = 1; break;
+        default: break;
+        }
+        if (!length || i + length > got.size()) {
+            char text[96];
+            snprintf(text, sizeof text, "byte %02X at offset %u of %u", got[i], (unsigned)i, (unsigned)got.size());
+            return text;
+        }
+        i += length;
+    }
+    return std::string();
+}
+
+// Over the serial line the unit is described by its two pages, as a unit
+// in its boot loader is over CAN: the serial boot loader's protocol has no
+// information request. Nothing but that protocol reaches the line.
+void ExpectTheSerialRead(CBusCom& link)
+{
+    ECU_INFO info;
+    link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    EXPECT_EQ(0, info.bReadInfoWords);
+    EXPECT_EQ(0x05C0u, info.nWord0);
+    EXPECT_EQ(3u, info.nWord2);
+    EXPECT_EQ(0x4B05u, info.nWord1);
+    EXPECT_EQ(0, link.GetErrorCode());
+    std::vector<std::string> log = UnitLog();
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "READ 0 A800"));
+    EXPECT_NE(log.end(), std::find(log.begin(), log.end(), "READ 0 5800"));
+    for (const std::string& l : log)
+        EXPECT_NE(0u, l.rfind("INFO ", 0)) << l;
+    std::vector<BYTE> got = LineBytes();
+    EXPECT_FALSE(got.empty());
+    EXPECT_EQ("", OutsideTheSerialProtocol(got, link.m_Protocol.BoxRelease));
+}
+
 } // namespace
 
 TEST_F(EcuLink, ReadsTheInformationWords)
 {
-    for (bool serial : {false, true}) {
-        if (serial)
-            UseSerialLine();
-        ECU_INFO info;
-        m_Link.ReadEcuInfo(info);
-        EXPECT_EQ(1, info.bValid) << serial;
-        EXPECT_EQ(1, info.bReadInfoWords) << serial;
-        ExpectTheUnitsWords(info);
-        EXPECT_EQ(1, m_Link.GetLastEcuInfo().bValid);
-    }
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    EXPECT_EQ(1, info.bReadInfoWords);
+    ExpectTheUnitsWords(info);
+    EXPECT_EQ(1, m_Link.GetLastEcuInfo().bValid);
+    EXPECT_FALSE(m_Link.AnsweredTwice());
+
+    UseSerialLine();
+    Switches("record=1");
+    ClearUnitLog();
+    ExpectTheSerialRead(m_Link);
 }
 
-// Information answers on the serial line that come late or in pieces (a
-// case of their own beside the other link cases: the waits they cause take
-// their time).
+// A unit whose serial answers come late or in pieces (a case of its own
+// beside the other link cases: the waits they cause take their time).
 class EcuLinkLateLine : public EcuLink
 {
 };
 
-// Over the serial line an answer may come in pieces: here the second byte
-// of every information answer 120 ms after the first, past the 50 ms an
-// answer is awaited. Every word still reads whole, none fails, and no rest
-// of one answer reads as the next word.
+// The serial line carries no information question, also to a unit that
+// would answer one in pieces: the second byte of every information answer
+// 120 ms after the first.
 TEST_F(EcuLinkLateLine, AnswerInPiecesReadsWhole)
 {
     UseSerialLine();
-    Switches("split=120");
-    ECU_INFO info;
-    m_Link.ReadEcuInfo(info);
-    EXPECT_EQ(1, info.bReadInfoWords);
-    EXPECT_EQ(0u, m_Link.GetFailedInfoWords());
-    ExpectTheUnitsWords(info);
+    Switches("split=120\nrecord=1");
+    ClearUnitLog();
+    ExpectTheSerialRead(m_Link);
 }
 
-// Over the serial line the answers carry no header. A unit that answers
-// 80 ms late is asked every word twice, and the answer to the second asking
-// comes while the next word is asked: it must not read as that word.
+// A unit that answers 80 ms late: the pages describe it all the same, and
+// nothing but the serial protocol reaches the line.
 TEST_F(EcuLinkLateLine, LateAnswersDoNotShiftTheWords)
 {
     UseSerialLine();
-    Switches("late=80");
+    Switches("late=80\nrecord=1");
+    ClearUnitLog();
+    ExpectTheSerialRead(m_Link);
+}
+
+// A second unit at the ProgID answers every question as well: the
+// information read notices it, and a page write stops at the write access,
+// before any page data reach the units.
+TEST_F(EcuLink, ASecondUnitAtTheProgIdIsNoticed)
+{
+    Switches("twin=1");
     ECU_INFO info;
     m_Link.ReadEcuInfo(info);
+    EXPECT_TRUE(m_Link.AnsweredTwice());
+    ClearUnitLog();
+    std::vector<BYTE> page = Pattern(31);
+    EXPECT_FALSE(Write(0x6000, page, 1, 1, 'z', true));
+    EXPECT_EQ(CBusCom::ERR_UNEXPECTED_ANSWER, m_Link.GetErrorCode());
+    EXPECT_TRUE(m_Link.AnsweredTwice());
+    for (const std::string& l : UnitLog())
+        EXPECT_NE(0u, l.rfind("WRITE ", 0)) << l;
+    // One unit again: the flag goes with the next read.
+    Switches("");
+    m_Link.ReadEcuInfo(info);
     EXPECT_EQ(1, info.bReadInfoWords);
-    EXPECT_EQ(0u, m_Link.GetFailedInfoWords());
-    ExpectTheUnitsWords(info);
+    EXPECT_FALSE(m_Link.AnsweredTwice());
+    EXPECT_TRUE(Write(0x6000, page, 1, 1, 'z', true)) << m_Log.Text();
+    EXPECT_FALSE(m_Link.AnsweredTwice());
 }
 
 TEST_F(EcuLink, MissingWordAndFallbackPages)
@@ -428,6 +514,125 @@ TEST_F(EcuLink, AdapterAndLineFaults)
         EXPECT_EQ(19, m_Link.GetErrorCode());
         EXPECT_TRUE(m_Log.Has(L"ERROR: (19) UART: Unable to establish communication")) << m_Log.Text();
     }
+}
+
+// The adapter's bus goes away and comes back, as when the USB adapter is
+// pulled out and plugged in again (the simulated unit keeps its own
+// connection): a case of its own.
+class EcuLinkReplug : public EcuLink
+{
+protected:
+    void SetUp() override
+    {
+        EcuLink::SetUp();
+        m_Record = m_Tmp.File(L"calls.txt");
+        m_pRecord.reset(new ScopedEnv(L"KELMIO_CANSTANDIN_LOG", m_Record));
+    }
+    static bool WaitFor(const std::function<bool()>& done, DWORD ms = 10000)
+    {
+        const DWORD start = GetTickCount();
+        while (!done()) {
+            if (GetTickCount() - start > ms)
+                return false;
+            Sleep(5);
+        }
+        return true;
+    }
+    static bool UnitLogged(const std::string& prefix)
+    {
+        for (const std::string& l : devtest::RecordLines(Env(L"KELMIO_ECU_LOG")))
+            if (l.rfind(prefix, 0) == 0)
+                return true;
+        return false;
+    }
+    int Recorded(const std::string& prefix) const
+    {
+        int n = 0;
+        for (const std::string& l : devtest::RecordLines(m_Record))
+            n += l.rfind(prefix, 0) == 0;
+        return n;
+    }
+    // The bus drops the adapter's connection, and the stand-in has seen it.
+    void Unplug()
+    {
+        ClearUnitLog();
+        Switches("unplugged=1");
+        ASSERT_TRUE(WaitFor([] { return UnitLogged("UNPLUGGED 1"); })) << "the bus did not drop the adapter";
+        ASSERT_TRUE(WaitFor([this] { return Recorded("BUS LOST") > 0; })) << "the stand-in did not lose its bus";
+    }
+    void PlugIn()
+    {
+        ClearUnitLog();
+        Switches("");
+        ASSERT_TRUE(WaitFor([] { return UnitLogged("PLUGGED"); })) << "the bus did not come back";
+    }
+    std::vector<std::wstring> Errors() const
+    {
+        std::vector<std::wstring> out;
+        for (const std::wstring& l : m_Log.lines)
+            if (l.rfind(L"ERROR", 0) == 0 || l.rfind(L"CAN-Adapter", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+
+    coretest::TempDir m_Tmp{L"kelmio_replug"};
+    CString m_Record;
+    std::unique_ptr<ScopedEnv> m_pRecord;
+};
+
+const wchar_t kAdapterLost[] =
+    L"CAN-Adapter getrennt: Adapter anstecken bzw. CAN-Bus prüfen, dann den Befehl wiederholen";
+
+TEST_F(EcuLinkReplug, BackBeforeTheNextCommandIsOpenedAgainByItsFirstSend)
+{
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    ASSERT_EQ(1, info.bValid);
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    ASSERT_NO_FATAL_FAILURE(PlugIn());
+    const int opens = Recorded("CAN_Initialize");
+    m_Log.lines.clear();
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    ExpectTheUnitsWords(info);
+    EXPECT_TRUE(Errors().empty()) << m_Log.Text();
+    EXPECT_EQ(1, Recorded("CAN_Uninitialize"));
+    EXPECT_EQ(opens + 1, Recorded("CAN_Initialize"));
+    EXPECT_TRUE(m_Can.GetOpen());
+    EXPECT_FALSE(m_Can.GetLost());
+}
+
+TEST_F(EcuLinkReplug, GoneTheCommandsSaySoAndWorkOnceItIsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(Unplug());
+    BYTE page[2048] = {};
+    for (int command = 0; command < 2; ++command) {
+        SCOPED_TRACE(command);
+        m_Log.lines.clear();
+        ECU_INFO info;
+        m_Link.ReadEcuInfo(info);
+        EXPECT_EQ(0, info.bValid);
+        EXPECT_EQ((std::vector<std::wstring>{L"ERROR: (4) SEND failed", kAdapterLost}), Errors()) << m_Log.Text();
+        EXPECT_TRUE(m_Can.GetOpen());
+        EXPECT_TRUE(m_Can.GetLost());
+    }
+    m_Log.lines.clear();
+    m_Link.Open();
+    EXPECT_FALSE(m_Link.ReadPage(0x6000, page, 0));
+    EXPECT_EQ((std::vector<std::wstring>{L"ERROR: (4) SEND failed", kAdapterLost}), Errors()) << m_Log.Text();
+    // Nothing reached the unit meanwhile.
+    EXPECT_FALSE(UnitLogged("INFO"));
+    EXPECT_FALSE(UnitLogged("READ"));
+
+    ASSERT_NO_FATAL_FAILURE(PlugIn());
+    m_Log.lines.clear();
+    ECU_INFO info;
+    m_Link.ReadEcuInfo(info);
+    EXPECT_EQ(1, info.bValid);
+    ExpectTheUnitsWords(info);
+    EXPECT_TRUE(Errors().empty()) << m_Log.Text();
+    EXPECT_FALSE(m_Can.GetLost());
+    ExpectRead(m_Link, 0x6000, Erased());
 }
 
 TEST_F(EcuLink, SixtyFourPagesThroughput)

@@ -261,6 +261,8 @@ TEST(BusComMatching, LateAnswerOfAnEarlierQuestionIsDropped)
         EXPECT_EQ(index >= 6 ? InfoValue(10, (BYTE)(index - 6)) : InfoValue((BYTE)index, 0), link.ReadInfoWord(index))
             << index;
     EXPECT_GE(link.GetDroppedAnswers(), 1);
+    // One answer to each asking: no second answer.
+    EXPECT_FALSE(link.AnsweredTwice());
     link.Close();
 }
 
@@ -298,6 +300,9 @@ TEST(BusComMatching, UnaskedCopyOfAnAnswerDoesNotShiftTheWords)
             }
         }
         EXPECT_GT(link.GetDroppedAnswers(), 0) << copyDelay;
+        // The copy is one answer more than the questions asked, as a second
+        // unit at the ProgID would give.
+        EXPECT_TRUE(link.AnsweredTwice()) << copyDelay;
     }
 }
 

@@ -106,3 +106,8 @@ CString CConsoleLink::GetErrorText()
 {
     return m_Link.GetErrorText();
 }
+
+bool CConsoleLink::AnsweredTwice()
+{
+    return m_Link.AnsweredTwice();
+}

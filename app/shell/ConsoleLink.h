@@ -25,6 +25,7 @@ public:
                     bool leaveOs, int memoryBank, bool protectBootloader) override;
     int GetErrorCode() override;
     CString GetErrorText() override;
+    bool AnsweredTwice() override;
 
     // Where the link's error lines go (the console).
     void SetOutput(IOutputSink* pOutput) { m_Link.m_pOutput = pOutput; }

@@ -78,6 +78,13 @@ int CMFCApplication1App::I_Stop(int exitCode)
     return exitCode;
 }
 
+// Two units answer at the ProgID: whatever went to one would go to both.
+int CMFCApplication1App::I_StopSecondUnit()
+{
+    ConsoleWriteLine(CStringHelper::Format(L"Error: more than one ECU answers at ProgID %d", m_ConsoleConfig.nProgId));
+    return I_Stop(EXIT_SECOND_UNIT);
+}
+
 void CMFCApplication1App::I_FreeCanPages()
 {
     for (DATAPAGE& page : m_CanPages)
@@ -268,6 +275,8 @@ int CMFCApplication1App::ConsoleFlash(CString type)
     }
     // Read once the adapter is open, so that the unit's ranges count.
     CONSOLE_ECUINFO ecu = link->ReadEcuInfo();
+    if (link->AnsweredTwice())
+        return I_StopSecondUnit();
 
     ConsoleWriteLine(L"... read HEX-FILE");
     CDataPageArray image;
@@ -284,12 +293,23 @@ int CMFCApplication1App::ConsoleFlash(CString type)
                 image.RemoveAt(i);
             }
     }
+    // The CAN configuration is written whole or not at all: the pages it
+    // has, each at its place in the unit's CAN range when the unit told it.
+    int canPages = m_CanPages[0].pBuffer ? (m_CanPages[1].pBuffer ? 2 : 1) : 0;
+    int canStart = (int)ecu.nCanRangeStart;
+    int canRange = ecu.bValid ? ((int)(ecu.nCanRangeEnd & ~0x3FFul) - canStart) / 1024 + 1 : 0;
     int result = 0;
     if (image.GetSize() == 0) {
         if (!GetHexFileError().IsEmpty())
             ConsoleWriteLine(L"Error: " + GetHexFileError());
         ConsoleWriteLine(L"... no pages to flash");
         result = I_Stop(EXIT_NO_PAGES);
+    } else if (ecu.bValid && canPages > canRange) {
+        // Nothing is written: a logic without its CAN configuration would
+        // run on the configuration of the logic before.
+        ConsoleWriteLine(CStringHelper::Format(L"Error: CAN configuration needs %d pages, the ECU's CAN range holds %d",
+                                               canPages, canRange > 0 ? canRange : 0));
+        result = I_Stop(EXIT_CAN_RANGE);
     } else {
         m_bFlashResult = true;
         ConsoleWriteLine(L"Preparing ECU, clearing logik OK flags.");
@@ -301,9 +321,16 @@ int CMFCApplication1App::ConsoleFlash(CString type)
         erased.Free();
         int n = image.GetSize();
         if (!prepared) {
-            m_nExitCode = 111;
+            // Nothing more is written to a unit whose preparation failed.
+            m_bFlashResult = false;
             ConsoleWriteLine(CStringHelper::Format(L"FAIL: Errorcode %d: %s", link->GetErrorCode(),
                                                    (LPCTSTR)link->GetErrorText()));
+            if (link->AnsweredTwice()) {
+                result = I_StopSecondUnit();
+            } else {
+                m_nExitCode = 111;
+                result = 111;
+            }
         } else {
             for (int i = 0; i < n; ++i) {
                 ConsoleWriteLine(CStringHelper::Format(L"flash page %d/%d", i + 1, n));
@@ -319,24 +346,16 @@ int CMFCApplication1App::ConsoleFlash(CString type)
                 break;
             }
         }
-        if (result == 0 && m_CanPages[0].pBuffer) {
+        if (result == 0 && canPages > 0) {
             ConsoleWriteLine(L"Flash CAN-Eprom");
             Sleep(200);
             bool ok = true;
-            int start = (int)ecu.nCanRangeStart;
-            int count = ecu.bValid ? ((int)(ecu.nCanRangeEnd & ~0x3FFul) - start) / 1024 + 1 : 1;
-            if (ecu.bValid && count > 1) {
-                // Only the two held pages exist to be written.
-                if (count > 2)
-                    count = 2;
-                for (int k = 1; k <= count && ok; ++k) {
-                    ConsoleWriteLine(CStringHelper::Format(L"Flash CAN-Eprom %d/%d", k, count));
-                    BYTE* data = m_CanPages[k - 1].pBuffer;
-                    ok = link->WritePages(start + (k - 1) * 0x400, data, true, 'y', k, count, k == 1, 0, true);
-                }
-            } else {
-                int address = ecu.bValid ? start : m_CanPages[0].nPageAddress;
-                ok = link->WritePages(address, m_CanPages[0].pBuffer, true, 'y', 1, 1, true, 0, true);
+            for (int k = 1; k <= canPages && ok; ++k) {
+                if (canPages > 1)
+                    ConsoleWriteLine(CStringHelper::Format(L"Flash CAN-Eprom %d/%d", k, canPages));
+                const DATAPAGE& page = m_CanPages[k - 1];
+                int address = ecu.bValid ? canStart + (k - 1) * 0x400 : page.nPageAddress;
+                ok = link->WritePages(address, page.pBuffer, true, 'y', k, canPages, k == 1, 0, true);
             }
             ConsoleWriteLine(ok ? L"OK" : L"FAIL");
             m_bFlashResult = ok;

@@ -62,10 +62,21 @@ public:
         EXPECT_TRUE(protect);
         writes.push_back({address, data ? std::vector<BYTE>(data, data + 2048) : std::vector<BYTE>(), finish, command,
                           number, count, leaveOs});
-        return (int)writes.size() != failWrite && data != nullptr;
+        return (int)writes.size() != failWrite && (int)writes.size() != twiceAt && data != nullptr;
     }
-    int GetErrorCode() override { return 5; }
-    CString GetErrorText() override { return L"RECEIVED timeout"; }
+    int GetErrorCode() override { return twiceAt && (int)writes.size() == twiceAt ? 6 : 5; }
+    CString GetErrorText() override
+    {
+        return twiceAt && (int)writes.size() == twiceAt ? L"RECEIVED nonexpected answer" : L"RECEIVED timeout";
+    }
+    // A second unit answers: the information read (twiceAt 0 with
+    // twiceInfo), or the write of that number (from 1), which then fails.
+    bool twiceInfo = false;
+    int twiceAt = 0;
+    bool AnsweredTwice() override
+    {
+        return twiceAt ? (int)writes.size() == twiceAt : twiceInfo && writes.empty();
+    }
 };
 
 class FakeProject : public IConsoleProject
@@ -75,6 +86,7 @@ public:
     std::string code = "int main(void)\r\n{\r\n    return 1;\r\n}\r\n";
     int protocol = 0;
     bool canPage = true;
+    bool secondCanPage = false; // the two pages of a CANopen or SAE J1939 configuration
     bool closed = false;
     bool Open(CString) override { return openOk; }
     bool ReadSections(CONSOLECONFIG& config) override
@@ -88,9 +100,14 @@ public:
     {
         given = ecu;
         if (canPage) {
-            pages[0].nPageAddress = 0xA000;
+            pages[0].nPageAddress = secondCanPage ? 0x14000 : 0xA000;
             pages[0].Allocate(2048);
             pages[0].pBuffer[0] = 0x42;
+        }
+        if (canPage && secondCanPage) {
+            pages[1].nPageAddress = 0x14400;
+            pages[1].Allocate(2048);
+            pages[1].pBuffer[0] = 0x43;
         }
         return CString(code.c_str());
     }
@@ -432,4 +449,123 @@ TEST(ConsoleProgrammer, TheUnitsRecordReachesTheCodeGeneration)
     EXPECT_EQ(241, closed.Go(closed.setup.work.File(L"Demo.vdp")));
     EXPECT_TRUE(closed.link.readsWhileOpen.empty());
     EXPECT_EQ(0, closed.project.given.record.bValid);
+}
+
+namespace
+{
+// The unit's information as read through the information words, with its
+// CAN range.
+CONSOLE_ECUINFO UnitWithCanRange(DWORD first, DWORD last)
+{
+    CONSOLE_ECUINFO ecu;
+    ecu.bValid = true;
+    ecu.record.bValid = ecu.record.bReadInfoWords = 1;
+    ecu.nLogicRangeEnd = 0x97FF;
+    ecu.nCanRangeStart = first;
+    ecu.nCanRangeEnd = last;
+    return ecu;
+}
+
+std::vector<std::wstring> Tail(const std::vector<std::wstring>& lines, size_t n)
+{
+    return std::vector<std::wstring>(lines.end() - (lines.size() < n ? lines.size() : n), lines.end());
+}
+} // namespace
+
+// The CAN configuration goes into the unit whole, each page at its place in
+// the unit's CAN range, or not at all: a configuration of more pages than
+// the range holds stops the run before anything is written.
+TEST(ConsoleProgrammer, TheCanConfigurationIsWrittenWholeOrNotAtAll)
+{
+    struct CASE
+    {
+        const char* name;
+        bool twoPages;
+        bool unitTold; // the unit told its ranges
+        DWORD rangeLast;
+        int exitCode;
+        std::vector<int> canAddresses;
+        std::vector<std::wstring> tail;
+    } cases[] = {
+        {"two pages, a range of one", true, true, 0x143FF, EXIT_CAN_RANGE, {},
+         {L"... read HEX-FILE", L"Error: CAN configuration needs 2 pages, the ECU's CAN range holds 1",
+          L"EXIT-CODE: 250"}},
+        {"two pages, a range of two", true, true, 0x147FF, 0, {0x14000, 0x14400},
+         {L"Flash CAN-Eprom", L"Flash CAN-Eprom 1/2", L"Flash CAN-Eprom 2/2", L"OK"}},
+        {"two pages, a range of three", true, true, 0x14BFF, 0, {0x14000, 0x14400},
+         {L"Flash CAN-Eprom", L"Flash CAN-Eprom 1/2", L"Flash CAN-Eprom 2/2", L"OK"}},
+        {"one page, a range of two", false, true, 0x147FF, 0, {0x14000}, {L"OK", L"Flash CAN-Eprom", L"OK"}},
+        {"two pages, no range told", true, false, 0, 0, {0x14000, 0x14400},
+         {L"Flash CAN-Eprom", L"Flash CAN-Eprom 1/2", L"Flash CAN-Eprom 2/2", L"OK"}},
+    };
+    for (const CASE& c : cases) {
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+        r.project.secondCanPage = c.twoPages;
+        if (c.unitTold)
+            r.link.ecu = UnitWithCanRange(0x14000, c.rangeLast);
+        EXPECT_EQ(c.exitCode, r.Go(r.setup.work.File(L"Demo.vdp"))) << c.name << "\n" << r.lines.Dump();
+        EXPECT_EQ(c.tail, Tail(r.lines.Lines(), c.tail.size())) << c.name << "\n" << r.lines.Dump();
+        EXPECT_FALSE(r.lines.Has(L"FAIL")) << c.name;
+        if (c.exitCode) {
+            EXPECT_TRUE(r.link.writes.empty()) << c.name;
+            continue;
+        }
+        // preparation, the image page, then the CAN pages
+        ASSERT_EQ(2 + c.canAddresses.size(), r.link.writes.size()) << c.name << "\n" << r.lines.Dump();
+        int count = (int)c.canAddresses.size();
+        for (int k = 1; k <= count; ++k) {
+            const WRITE& w = r.link.writes[(size_t)k + 1];
+            EXPECT_EQ(c.canAddresses[(size_t)k - 1], w.address) << c.name << " page " << k;
+            EXPECT_EQ(0x41 + k, w.data[0]) << c.name << " page " << k;
+            EXPECT_EQ('y', w.command) << c.name;
+            EXPECT_EQ(k, w.number) << c.name;
+            EXPECT_EQ(count, w.count) << c.name;
+            EXPECT_EQ(k == 1, w.leaveOs) << c.name;
+        }
+    }
+}
+
+// A failed preparation ends what is written to the unit: neither the image
+// nor the CAN configuration follows.
+TEST(ConsoleProgrammer, AFailedPreparationWritesNothingMore)
+{
+    ConsoleRun r;
+    coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+    r.link.failWrite = 1;
+    EXPECT_EQ(111, r.Go(r.setup.work.File(L"Demo.vdp"))) << r.lines.Dump();
+    EXPECT_EQ(std::vector<std::wstring>({L"Preparing ECU, clearing logik OK flags.", L"FAIL: Errorcode 5: RECEIVED timeout"}),
+              Tail(r.lines.Lines(), 2));
+    EXPECT_EQ(1u, r.link.writes.size());
+    EXPECT_FALSE(r.lines.Has(L"Flash CAN-Eprom"));
+    EXPECT_FALSE(r.app.m_bFlashResult);
+}
+
+// Two units answer at the ProgID: the run stops before anything is written,
+// whether the information read or the preparation's write access shows it.
+TEST(ConsoleProgrammer, ASecondUnitAtTheProgIdStopsTheRun)
+{
+    {
+        ConsoleRun r;
+        r.link.twiceInfo = true;
+        r.link.ecu = UnitWithCanRange(0xA000, 0xA3FF);
+        r.app.m_nSetProgId = 5;
+        EXPECT_EQ(EXIT_SECOND_UNIT, r.Go(r.Image(L"logic.hex", {0x5C00})));
+        EXPECT_EQ(std::vector<std::wstring>({L"... reading ECU information",
+                                             L"Error: more than one ECU answers at ProgID 5", L"EXIT-CODE: 251"}),
+                  Tail(r.lines.Lines(), 3));
+        EXPECT_TRUE(r.link.writes.empty());
+    }
+    {
+        ConsoleRun r;
+        coretest::WriteAll(r.setup.work.File(L"Demo.vdp"), "project");
+        r.link.twiceAt = 1;
+        EXPECT_EQ(EXIT_SECOND_UNIT, r.Go(r.setup.work.File(L"Demo.vdp"))) << r.lines.Dump();
+        EXPECT_EQ(std::vector<std::wstring>({L"Preparing ECU, clearing logik OK flags.",
+                                             L"FAIL: Errorcode 6: RECEIVED nonexpected answer",
+                                             L"Error: more than one ECU answers at ProgID 254", L"EXIT-CODE: 251"}),
+                  Tail(r.lines.Lines(), 4));
+        EXPECT_EQ(1u, r.link.writes.size()); // the refused write access, no page data
+        EXPECT_FALSE(r.lines.Has(L"Flash CAN-Eprom"));
+    }
 }

@@ -1,5 +1,8 @@
 #include "ConsoleProject.h"
 #include "ProjectMainFrameModel.h"
+#include "ProjectSections.h"
+#include "StringHelper.h"
+#include "SymbolContainer.h"
 #include "ShellTestUtil.h"
 #include <gtest/gtest.h>
 
@@ -153,4 +156,88 @@ TEST(ConsoleProject, TheProjectWindowsModelGeneratesTheSameCodeAndAsksTheUnitOnc
     pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
     model.GenerateCanConfig(pages);
     EXPECT_EQ(1, asked);
+}
+
+// The console's generation of a J1939 file whose stored SDN pointer numbers
+// are not the running ones (testdata/project/canpages/canpages_j1939.vdp,
+// 54 variables) ties the variables to their running numbers, the slots the
+// CAN pane's symbols address; a placed J1939 symbol whose slot the pages do
+// not hold fails the generation with a message, and no pages are left.
+TEST(ConsoleProject, J1939SymbolsAndPagesAgreeOnTheSlots)
+{
+    const struct
+    {
+        int slot;
+        bool generated;
+    } cases[] = {{0, true}, {53, true}, {54, false}};
+    CString fixture = CString(KELMIO_TESTDATA "/project/canpages/canpages_j1939.vdp");
+    fixture.Replace(L'/', L'\\');
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.slot);
+        coretest::TempDir dir{L"kelmio console j1939"};
+        const CString path = dir.File(L"J1939.vdp");
+        {
+            CProjectSections sections;
+            CProjectFile file;
+            ASSERT_TRUE(file.Open(fixture, true));
+            ASSERT_TRUE(sections.Load(file, false));
+            file.Close();
+            CSymbolContainer* symbol = new CSymbolContainer;
+            symbol->SetName(L"Temp");
+            symbol->AddOutputPort(L"Out", CSymbolContainer::PORT_INT);
+            symbol->SetBodyCode(CStringHelper::Format(L"Out = os_SAEJ1939Pointer[%d]; \r\n", k.slot));
+            CSymbolContainer::PROPERTY& marker = symbol->AddProperty();
+            marker.Name = L"INTERN";
+            marker.Desc = L"J1939_MSG";
+            marker.Value = 1;
+            sections.symbols.Add(symbol);
+            sections.localIds.Add(7);
+            sections.placements.Add(CProjectFile::SYMBOLPAGEREF());
+            sections.portFlags.Add(new CProjectFile::PORTNEGATIONS);
+            CProjectFile out;
+            ASSERT_TRUE(out.Open(path, false));
+            ASSERT_TRUE(sections.Save(out));
+            out.Close();
+        }
+        CConsoleProject project;
+        ASSERT_TRUE(project.Open(path));
+        CONSOLECONFIG config;
+        ASSERT_TRUE(project.ReadSections(config));
+        ASSERT_EQ(1, (int)project.GetSections().symbols.GetSize());
+        CONSOLE_ECUINFO ecu;
+        DATAPAGE pages[2];
+        pages[0].nPageAddress = pages[1].nPageAddress = DATAPAGE_UNUSED;
+        CStringArray alerts;
+        CString code = project.GenerateCode(ecu, pages, alerts);
+        if (k.generated) {
+            EXPECT_EQ(0, (int)alerts.GetSize());
+            EXPECT_GE(code.Find(CStringHelper::Format(L"os_SAEJ1939Pointer[%d]", k.slot)), 0) << code.ToNarrow();
+            ASSERT_NE(nullptr, pages[1].pBuffer);
+            // The pointer words of the variable entries, gap entries
+            // (0xFFFF) left out: the running numbers, in order.
+            std::vector<int> pointers;
+            for (int s = 0; s < 160; ++s) {
+                const BYTE* word = pages[1].pBuffer + 0x1C0 + 4 * s;
+                int value = word[0] | (word[1] << 8);
+                if (word[2] == 0xFF || value == 0xFFFF)
+                    continue;
+                pointers.push_back(value);
+            }
+            std::vector<int> running(54);
+            for (int i = 0; i < 54; ++i)
+                running[i] = i;
+            EXPECT_EQ(running, pointers);
+        } else {
+            EXPECT_TRUE(code.IsEmpty());
+            ASSERT_EQ(1, (int)alerts.GetSize());
+            EXPECT_EQ(CString(L"Das J1939-Symbol \"Temp\" verwendet den Zeiger 54, den die CAN-Konfiguration keiner "
+                              L"Variablen zuordnet. Bitte ziehen Sie das Symbol neu aus der CAN-Liste."),
+                      alerts[0]);
+            EXPECT_EQ(nullptr, pages[0].pBuffer);
+            EXPECT_EQ(nullptr, pages[1].pBuffer);
+        }
+        project.Close();
+        for (DATAPAGE& p : pages)
+            p.Free();
+    }
 }

@@ -69,4 +69,8 @@ public:
                             int pageCount, bool leaveOs, int memoryBank, bool protectBootloader) = 0;
     virtual int GetErrorCode() = 0;
     virtual CString GetErrorText() = 0;
+    // The last information read, or the first page of the last transfer,
+    // got a second answer to one question: another unit answers at the
+    // ProgID.
+    virtual bool AnsweredTwice() = 0;
 };

@@ -474,18 +474,17 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     // symbols that the project file does not place (canpages_std.ids):
     // its page is compared on the Linux side only, with the encoder run
     // for a project without placed symbols. The J1939 fixture's file stores
-    // SDN pointer numbers that the project window's CAN pane numbers anew
-    // when it fills its tree: its pages are those of the opened project.
+    // SDN pointer numbers that are not the running ones: its pages hold the
+    // running ones, as the console's generation of the same file does.
     struct Case
     {
         const wchar_t* name;
         int progId; // of the project's configuration
         int pages;
         bool pageFiles;
-        const wchar_t* pageFile;
-    } cases[] = {{L"canpages_std", 0x21, 1, false, L""},
-                 {L"canpages_canopen", 0x05, 2, true, L""},
-                 {L"canpages_j1939", 0x30, 2, true, L".window"}};
+    } cases[] = {{L"canpages_std", 0x21, 1, false},
+                 {L"canpages_canopen", 0x05, 2, true},
+                 {L"canpages_j1939", 0x30, 2, true}};
     const int address = CanPage();
     coretest::TempDir work(L"kelmio_caneeprom");
     // The project window the start-up made opens the files.
@@ -513,11 +512,8 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     // The fixtures' "$NODEID" values are those of node 5, the CANopen
     // project's ProgID; the other pages hold no node number.
     project->SetGlobalProgId(m_nNode);
-    // The numbers of "$NODEID" values and the CANopen pointer numbers
-    // are those the last logic generation stored: a project opened and
-    // not yet built has 0 there. The build's generation comes first.
-    CString code;
-    ASSERT_FALSE(project->GenerateLogicCode(code).IsEmpty());
+    // Opened and not built: "CAN-Eprom flashen" numbers the "$NODEID"
+    // values and the CANopen pointer numbers itself.
     m_Window.boxes.clear();
     m_Window.icons.clear();
     m_Window.Command(20126);
@@ -529,7 +525,7 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
         if (!c.pageFiles)
             continue;
         std::string expected =
-            coretest::ReadAll(Fixture(CString(c.name) + c.pageFile + (p ? L".page1" : L".page0")));
+            coretest::ReadAll(Fixture(CString(c.name) + (p ? L".page1" : L".page0")));
         ASSERT_EQ(2048u, expected.size());
         EXPECT_TRUE(expected == memory[address + 0x400 * p]) << "page " << p;
     }
@@ -537,6 +533,37 @@ TEST_F(FlashCanEeprom, AnOpenedProjectsPagesReachTheUnit)
     if (!artefacts.IsEmpty()) {
         EXPECT_TRUE(CXFile::Copy(ecutest::Env(L"KELMIO_ECU_DUMP"), artefacts + L"\\" + c.name + L".dump"));
     }
+    if (CString(c.name) != L"canpages_j1939")
+        return;
+    // A J1939 symbol placed from another list addresses a slot of the value
+    // table that the pages give no variable (the fixture has 54): nothing
+    // is written, the project window's output says why, a box that no
+    // pages were generated.
+    CSymbolContainer* stale = new CSymbolContainer;
+    stale->SetName(L"Altwert");
+    stale->SetBodyCode(L"Out = os_SAEJ1939Pointer[60]; \r\nTrigger = (os_SAEJ_RX & 0x00000001) ? 1 : 0;\r\n ");
+    CSymbolContainer::PROPERTY& marker = stale->AddProperty();
+    marker.Name = L"INTERN";
+    marker.Desc = L"J1939_MSG";
+    marker.Value = 1;
+    CProjectFile::SYMBOLINFO placed;
+    placed.symbol = stale;
+    placed.LocalID = project->NextLocalId();
+    project->AddSymbol(placed);
+    IOutputSink* output = project->m_pOutput;
+    LineRecorder projectOutput;
+    project->m_pOutput = &projectOutput;
+    m_Window.boxes.clear();
+    m_Window.icons.clear();
+    m_Window.Command(20126);
+    project->m_pOutput = output;
+    ASSERT_EQ(1u, m_Window.boxes.size()) << m_Log.Dump();
+    EXPECT_EQ(L"Es konnten keine CAN-Eprom daten generiert werden.", m_Window.boxes[0]);
+    EXPECT_TRUE(projectOutput.Has(L"Das J1939-Symbol \"Altwert\" verwendet den Zeiger 60, den die "
+                                  L"CAN-Konfiguration keiner Variablen zuordnet. Bitte ziehen Sie das Symbol "
+                                  L"neu aus der CAN-Liste."))
+        << projectOutput.Dump();
+    EXPECT_TRUE(memory == WrittenPages()) << "nothing written after the refused generation";
 }
 
 // Run by service_mail_check.py, which registers the stand-in mail program

@@ -4,6 +4,7 @@
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
 #include "NoxSettings.h"
+#include "PageWriteOutput.h"
 #include "QorAppSettings.h"
 #include "QorWorkIndicator.h"
 #include "StringHelper.h"
@@ -38,6 +39,18 @@ CNoxSettings* ProfileOf(CQorAppSettings* settings)
 CWnd* OwnerOf(CMFCApplication1Dlg* mainWindow)
 {
     return mainWindow && mainWindow->GetSafeHwnd() ? mainWindow : nullptr;
+}
+
+// The link's error as it logged it, on a line of its own; nothing when
+// the link reported none.
+CString FailureLineOf(const CBusCom& link)
+{
+    if (link.GetErrorCode() == CBusCom::ERR_OK)
+        return CString();
+    CString line = CStringHelper::Format(L"ERROR: (%d)", link.GetErrorCode());
+    if (!link.GetErrorText().IsEmpty())
+        line += L" " + link.GetErrorText();
+    return L"\n" + line;
 }
 
 } // namespace
@@ -130,10 +143,48 @@ void CFlashDeviceDialog::SetStatus(CString text, int iconPosition)
     m_strStatus = text;
     m_nIconPosition = iconPosition;
     if (m_Status.GetSafeHwnd()) {
+        I_FitStatus(text);
         m_Status.SetWindowText(text);
         m_Status.UpdateWindow();
     }
     DrawStatusIcon();
+}
+
+void CFlashDeviceDialog::I_FitStatus(const CString& text)
+{
+    // Lines the status line cannot hold (a failure's page and cause) make
+    // the dialog taller: the status grows, the buttons and their band move
+    // down with the dialog's bottom.
+    CRect status;
+    m_Status.GetWindowRect(&status);
+    ScreenToClient(&status);
+    HWND hwnd = m_Status.GetSafeHwnd();
+    HDC dc = ::GetDC(hwnd);
+    if (!dc)
+        return;
+    HGDIOBJ font = (HGDIOBJ)::SendMessageW(hwnd, WM_GETFONT, 0, 0);
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    RECT need = {0, 0, status.Width(), 0};
+    ::DrawTextW(dc, text, text.GetLength(), &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd, dc);
+    int grow = need.bottom - status.Height();
+    if (grow <= 0)
+        return;
+    m_Status.SetWindowPos(nullptr, 0, 0, status.Width(), status.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
+    for (CWnd* below : {(CWnd*)&m_OK, (CWnd*)&m_Cancel, (CWnd*)&m_Footer}) {
+        if (!below->GetSafeHwnd())
+            continue;
+        CRect r;
+        below->GetWindowRect(&r);
+        ScreenToClient(&r);
+        below->SetWindowPos(nullptr, r.left, r.top + grow, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    }
+    CRect window;
+    GetWindowRect(&window);
+    SetWindowPos(nullptr, 0, 0, window.Width(), window.Height() + grow, SWP_NOMOVE | SWP_NOZORDER);
+    Invalidate();
 }
 
 void CFlashDeviceDialog::DrawStatusIcon()
@@ -173,6 +224,9 @@ void CFlashDeviceDialog::I_EndRun(bool ok)
     m_bRunEnded = true;
     m_bRunSucceeded = ok;
     if (ok) {
+        // The run has ended: nothing is busy any more.
+        delete m_pIndicator;
+        m_pIndicator = nullptr;
         m_OK.EnableWindow(TRUE);
         DrawStatusIcon();
     } else {
@@ -373,19 +427,28 @@ bool CFlashDeviceDialog::ProgramDevice()
     double step = 100.0 / (double)(n + canCount);
     Sleep(200);
     bool ok = true;
+    CString failedPage;
     for (int i = 1; i <= n && ok; ++i) {
         I_Progress((i - 1) * step);
         SetStatus(CStringHelper::Format(pageText, i, n), ICON_PAGE);
-        ok = link.WritePages(image[i - 1].nPageAddress, image[i - 1].pBuffer, true, i == n ? 'z' : 0, i, n, i == 1,
-                             0, true);
+        ok = CPageWriteOutput::WritePages(link, image[i - 1].nPageAddress, image[i - 1].pBuffer, true,
+                                          i == n ? 'z' : 0, i, n, i == 1, 0, true);
+        if (!ok)
+            failedPage = CStringHelper::Format(I_Translate(L"Page %d/%d: 0x%.6x"), i, n,
+                                               (unsigned)image[i - 1].nPageAddress);
     }
     FreeDataPages(image);
     if (canCount > 0 && ok) {
         Sleep(200);
         I_Progress(n * step);
         SetStatus(I_Translate(L"Programmiere CAN Eprom..."), ICON_CAN);
-        for (int j = 1; j <= canCount && ok; ++j)
-            ok = link.WritePages(canAddress(j - 1), can[j - 1].pBuffer, true, 'y', j, canCount, j == 1, 0, true);
+        for (int j = 1; j <= canCount && ok; ++j) {
+            ok = CPageWriteOutput::WritePages(link, canAddress(j - 1), can[j - 1].pBuffer, true, 'y', j, canCount,
+                                              j == 1, 0, true);
+            if (!ok)
+                failedPage = CStringHelper::Format(I_Translate(L"CAN Eprom Page %d/%d: 0x%.6x"), j, canCount,
+                                                   (unsigned)canAddress(j - 1));
+        }
     }
     for (DATAPAGE& page : can)
         page.Free();
@@ -393,6 +456,8 @@ bool CFlashDeviceDialog::ProgramDevice()
     if (ok)
         SetStatus(I_Translate(L"Aufgabe erfolgreich beendet."), ICON_SUCCESS);
     else
-        SetStatus(I_Translate(L"Fehler: Programmierfehler."), ICON_FAILURE);
+        SetStatus(I_Translate(L"Fehler: Programmierfehler.") + (failedPage.IsEmpty() ? CString() : L"\n" + failedPage) +
+                      FailureLineOf(link),
+                  ICON_FAILURE);
     return ok;
 }

@@ -68,6 +68,8 @@ public:
     int GetStatusIcon() const { return m_nIconPosition; }
     bool IsRunEnded() const { return m_bRunEnded; }
     bool IsRunSuccessful() const { return m_bRunSucceeded; }
+    // The busy indicator turns from the start of a run to its end.
+    bool IsBusyIndicatorRunning() const { return m_pIndicator != nullptr; }
     // The page text copy's path (in the work folder).
     CString GetPageTextPath();
 
@@ -87,6 +89,7 @@ protected:
     CString I_Translate(const CString& text);
     void I_EndRun(bool ok);
     void I_Progress(double percent);
+    void I_FitStatus(const CString& text);
 
     CProjectMainFrame* m_pProject;
     CString m_strCode;

@@ -279,6 +279,15 @@ protected:
         dialog.ShowWindow(SW_SHOW);
         return PumpUntil([&] { return dialog.IsRunEnded(); }, 120000);
     }
+    // The pages the output pane names as written.
+    std::vector<std::wstring> WriteLines()
+    {
+        std::vector<std::wstring> w;
+        for (const std::wstring& l : m_Log.Lines())
+            if (l.rfind(L"Write: ", 0) == 0)
+                w.push_back(l);
+        return w;
+    }
     std::vector<std::string> WritesOnly()
     {
         std::vector<std::string> w;
@@ -344,6 +353,15 @@ TEST_F(FlashDevice, CompilesAndProgramsImageStampAndCanPages)
     expected.push_back("FINISH y");
     EXPECT_EQ(expected, Events());
     EXPECT_EQ(m_Project.canPage, At(memory, 0, 0xA000));
+    // The output pane names every page written, in order.
+    std::vector<std::wstring> writes;
+    for (int i = 0; i < pages.GetSize(); ++i)
+        writes.push_back(CStringHelper::Format(L"Write: 0x%.6x", (unsigned)pages[i].nPageAddress).Std());
+    writes.push_back(L"Write: 0x009400");
+    writes.push_back(L"Write: 0x00a000");
+    EXPECT_EQ(writes, WriteLines()) << m_Log.Dump();
+    // The run has ended: the busy ring stands still.
+    EXPECT_FALSE(dialog.IsBusyIndicatorRunning());
 
     // The page text copy: the header, then the same pages; the reader of
     // page text gives them back.
@@ -474,17 +492,67 @@ TEST_F(FlashDevice, RefusesAnImageWithoutPages)
 
 TEST_F(FlashDevice, ARefusedPageStopsTheRunAndSkipsTheCanPages)
 {
-    ASSERT_TRUE(ecutest::Switches("word.0=0x0580\nrefuseat=0x9400"));
-    CString kmw = m_Build.work.File(L"Earlier.kmw");
+    // The unit refuses the stamp page (the last image page) or the CAN
+    // page: the status names the page and the link's error under its
+    // text, and the output pane names only the pages written before.
+    struct Case
+    {
+        const char* refuse;
+        const wchar_t* status;
+        std::vector<std::string> unit;
+        std::vector<std::wstring> written;
+    };
     std::vector<BYTE> page = Pattern(64);
+    DATAPAGE stamp;
+    MakeTimeStampPage(stamp, 0x12345678, 0x9400);
+    const std::string stampWritten = WriteLine(0x9400, Bytes(stamp));
+    stamp.Free();
+    const Case cases[] = {
+        {"0x9400", L"Fehler: Programmierfehler.\nPage 2/2: 0x009400\nERROR: (17) Response error: No ACK",
+         {WriteLine(0x6000, page), "REFUSED 0 9400"}, {L"Write: 0x006000"}},
+        {"0xA000", L"Fehler: Programmierfehler.\nCAN Eprom Page 1/1: 0x00a000\nERROR: (17) Response error: No ACK",
+         {WriteLine(0x6000, page), stampWritten, "REFUSED 0 A000"}, {L"Write: 0x006000", L"Write: 0x009400"}},
+    };
+    CString kmw = m_Build.work.File(L"Earlier.kmw");
     ASSERT_TRUE(coretest::WriteAll(kmw, HexOf({{0x6000, page}})));
-    m_Project.m_strCompiledFile = kmw;
-    m_Project.m_bCompiled = true;
-    StampedDialog dialog(&m_Project, CString(), &m_Window);
-    ASSERT_TRUE(Run(dialog));
-    EXPECT_EQ(L"Fehler: Programmierfehler.", dialog.GetStatusText().Std());
-    EXPECT_EQ((std::vector<std::string>{WriteLine(0x6000, page), "REFUSED 0 9400"}), WritesOnly());
-    dialog.DestroyWindow();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(ecutest::Switches(std::string("word.0=0x0580\nrefuseat=") + c.refuse));
+        ClearUnitLog();
+        size_t before = m_Log.Lines().size();
+        m_Project.m_strCompiledFile = kmw;
+        m_Project.m_bCompiled = true;
+        StampedDialog dialog(&m_Project, CString(), &m_Window);
+        CRect small;
+        dialog.Create(CFlashDeviceDialog::IDD, nullptr);
+        dialog.GetWindowRect(&small);
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpUntil([&] { return dialog.IsRunEnded(); }, 120000)) << c.refuse;
+        EXPECT_FALSE(dialog.IsRunSuccessful());
+        EXPECT_EQ(c.status, dialog.GetStatusText().Std());
+        CString shown;
+        dialog.GetDlgItem(CFlashDeviceDialog::IDC_STATUS)->GetWindowText(shown);
+        EXPECT_EQ(c.status, shown.Std());
+        EXPECT_EQ(c.unit, WritesOnly()) << c.refuse;
+        std::vector<std::wstring> lines = m_Log.Lines(), written;
+        for (size_t i = before; i < lines.size(); ++i)
+            if (lines[i].rfind(L"Write: ", 0) == 0)
+                written.push_back(lines[i]);
+        EXPECT_EQ(c.written, written) << m_Log.Dump();
+        // The three lines stand whole above the buttons' band: the dialog
+        // grew under them.
+        CRect status, footer, window;
+        dialog.GetDlgItem(CFlashDeviceDialog::IDC_STATUS)->GetWindowRect(&status);
+        dialog.GetDlgItem(CFlashDeviceDialog::IDC_FOOTER)->GetWindowRect(&footer);
+        dialog.GetWindowRect(&window);
+        EXPECT_LE(status.bottom, footer.top);
+        EXPECT_GT(window.Height(), small.Height());
+        EXPECT_LE(footer.bottom, window.bottom);
+        if (&c == &cases[0]) {
+            BmpFile bmp;
+            ASSERT_TRUE(Picture(dialog, "flash_device_page_refused.bmp", bmp));
+        }
+        dialog.DestroyWindow();
+    }
 }
 
 // ---- extended flashing --------------------------------------------------------
@@ -602,8 +670,19 @@ TEST_F(XFlash, ARefusedPageAfterTheEraseKeepsTheBackupAndWritesItBack)
         {0x1400, Pattern(86)}, {0x1800, Pattern(87)}, {0x1C00, Pattern(88)}};
     AnsweringXFlash dialog(&m_Window);
     ASSERT_TRUE(Open(dialog, Image(L"Broken.osw", pages), Node()));
+    const size_t before = WriteLines().size();
     dialog.OnFlashClicked();
     ASSERT_EQ(1u, dialog.questions.size());
+    // The output pane names the pages written: both erased ones, the first
+    // image page and the three written back; the refused page is not.
+    std::vector<std::wstring> written = WriteLines();
+    written.erase(written.begin(), written.begin() + (std::ptrdiff_t)before);
+    EXPECT_EQ((std::vector<std::wstring>{CStringHelper::Format(L"Write: 0x%.6x", (unsigned)m_nLastLogic).Std(),
+                                         CStringHelper::Format(L"Write: 0x%.6x", (unsigned)m_nLastOs).Std(),
+                                         L"Write: 0x001400", L"Write: 0x00a400", L"Write: 0x009800",
+                                         L"Write: 0x009c00"}),
+              written)
+        << m_Log.Dump();
     EXPECT_TRUE(dialog.backupAtQuestion);
     EXPECT_EQ(0u, dialog.questions[0].find(L"Fehler beim Schreiben der Seite 2/6\n\n")) << dialog.questions[0];
     EXPECT_NE(std::wstring::npos, dialog.questions[0].find(dialog.GetBackupPath().Std()));

@@ -1,6 +1,7 @@
 // Texts and pages of the flashing dialogs (see the header).
 #include "FlashInfoText.h"
 #include "BusCom.h"
+#include "ImageFiles.h"
 #include "StringHelper.h"
 
 CString FormatBusInterfaces(BYTE lowByte)
@@ -120,7 +121,8 @@ CString FormatPageTextHeader(const PAGETEXTHEADER& h)
     for (size_t i = 0; i < sizeof(lines) / sizeof(lines[0]); ++i) {
         if (i)
             text += L"\r\n";
-        text += lines[i];
+        // A name or a remark holding line breaks stays on its line.
+        text += EscapePageTextLine(lines[i]);
     }
     return text;
 }

@@ -49,7 +49,8 @@ struct PAGETEXTHEADER
 CString BaudRateText(int prescaler);
 // "STD_CAN", "CANOPEN", "SAEJ1939"; empty for another protocol.
 CString ProtocolText(int protocol);
-// The eleven header lines, CR LF separated (no empty line after them).
+// The eleven header lines, CR LF separated (no empty line after them); each
+// text kept to its line by EscapePageTextLine.
 CString FormatPageTextHeader(const PAGETEXTHEADER& header);
 
 // The page that marks a programmed logic: erased, and from byte 0x7F4 the

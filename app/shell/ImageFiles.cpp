@@ -315,62 +315,215 @@ int LoadEepromValueFile(CString path, CDataPageArray& image)
     return image.GetSize();
 }
 
-int LoadPageTextFile(CString path, CDataPageArray& image)
+namespace
+{
+// A refused image file: its line (from 1) and reason, as the HEX reader
+// tells its own.
+int RefuseImageFile(int line, const wchar_t* reason)
+{
+    s_nHexErrorLine = line;
+    s_strHexError = CStringHelper::Format(L"Zeile %d: %s", line, reason);
+    return -1;
+}
+
+// The lines of a page text as CXMemFile::ReadLine takes them: LF ends a
+// line, CR is dropped; no line after a last LF.
+std::vector<std::string> PageTextLines(const char* p, int n)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (p[i] != '\r') {
+            line.push_back(p[i]);
+        }
+    }
+    if (n > 0 && p[n - 1] != '\n')
+        lines.push_back(line);
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// 1 to maxDigits hexadecimal digits, the whole of [from, to).
+bool ReadHexDigits(const std::string& text, size_t from, size_t to, size_t maxDigits, unsigned int& value)
+{
+    if (from >= to || to - from > maxDigits)
+        return false;
+    value = 0;
+    for (size_t i = from; i < to; ++i) {
+        int digit = HexDigit(text[i]);
+        if (digit < 0)
+            return false;
+        value = (value << 4) | (unsigned int)digit;
+    }
+    return true;
+}
+
+bool HasHexPrefix(const std::string& text, size_t at)
+{
+    return at + 1 < text.size() && text[at] == '0' && (text[at + 1] == 'x' || text[at + 1] == 'X');
+}
+
+// A word of a data line, [from, to): "0x" and four hexadecimal digits; an
+// empty word (two blanks in a row) reads as 0.
+bool ReadPageWord(const std::string& line, size_t from, size_t to, unsigned int& value)
+{
+    value = 0;
+    if (from == to)
+        return true;
+    return to - from == 6 && HasHexPrefix(line, from) && ReadHexDigits(line, from + 2, to, 4, value);
+}
+
+// The address after "PAGE:": blanks around it, "0x" allowed, 1 to 8
+// hexadecimal digits.
+bool ReadPageAddress(const std::string& line, unsigned int& value)
+{
+    size_t from = 5, to = line.size();
+    while (from < to && (line[from] == ' ' || line[from] == '\t'))
+        ++from;
+    while (to > from && (line[to - 1] == ' ' || line[to - 1] == '\t'))
+        --to;
+    if (HasHexPrefix(line, from) && from + 2 < to)
+        from += 2;
+    return ReadHexDigits(line, from, to, 8, value);
+}
+
+// A line whose first word is a data word belongs into a page block.
+bool IsDataLine(const std::string& line)
+{
+    size_t blank = line.find(' ');
+    unsigned int value = 0;
+    size_t to = blank == std::string::npos ? line.size() : blank;
+    return to > 0 && ReadPageWord(line, 0, to, value);
+}
+} // namespace
+
+int LoadPageTextFile(CString path, CDataPageArray& image, CStringArray* pHeader)
 {
     FreeDataPages(image);
+    s_strHexError.Empty();
+    s_nHexErrorLine = 0;
+    if (pHeader)
+        pHeader->RemoveAll();
     CXMemFile file;
-    if (path.IsEmpty() || !file.Load(path))
+    if (path.IsEmpty() || !file.Load(path)) {
+        s_strHexError = L"Zeile 0: Seitendatei nicht lesbar.";
         return 0;
-    bool valid = true;
-    while (valid && file.GetFilePos() < file.GetBufferSize() - 1) {
-        CString line = file.ReadLine();
-        if (line.IsEmpty())
-            continue;
-        if (line == L"EOF")
-            break;
-        if (line.Left(5) != L"PAGE:")
-            continue;
-        CString address = line.Mid(line.Find(L':') + 1);
-        address.Trim();
-        DATAPAGE page;
-        page.nPageAddress = (int)(CStringHelper::FromHex(address) & 0x7FFFF);
-        page.Allocate(DATAPAGE_BYTES);
-        int index = image.Add(page);
-        DATAPAGE* p = image.GetPtrAt(index);
-        int stored = 0;
-        for (int l = 0; l < 64 && valid; ++l) {
-            if (file.GetEOF()) {
-                valid = false;
+    }
+    const std::vector<std::string> lines = PageTextLines((const char*)file.GetBuffer(), file.GetBufferSize());
+    auto refuse = [&image](size_t index, const wchar_t* reason) {
+        FreeDataPages(image);
+        return RefuseImageFile((int)index + 1, reason);
+    };
+    // The flash dialog's header runs from "PROJECT  : " to "PROG_ID  : ";
+    // what stands between carries no data, even in a copy written before
+    // its texts were kept to one line each.
+    size_t headerEnd = 0;
+    if (!lines.empty() && StartsWith(lines[0], "PROJECT  : "))
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (StartsWith(lines[i], "PROG_ID  : ")) {
+                headerEnd = i + 1;
                 break;
             }
+    bool inBlocks = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        bool header = i < headerEnd;
+        if (!header && line.empty())
+            continue;
+        if (!header && line == "EOF")
+            break;
+        if (header || !StartsWith(line, "PAGE:")) {
+            // Before the first block: header lines. After it only blocks,
+            // empty lines and "EOF" may follow: a data line there lost its
+            // block's "PAGE:" line.
+            if (inBlocks)
+                return refuse(i, L"Zeile außerhalb eines Seitenblocks in Seitendatei.");
+            if (!header && IsDataLine(line))
+                return refuse(i, L"Datenzeile ohne PAGE-Zeile in Seitendatei.");
+            if (pHeader)
+                pHeader->Add(UnescapePageTextLine(CStringHelper::FromAnsi(line.data(), (int)line.size(), 1252)));
+            continue;
+        }
+        inBlocks = true;
+        const size_t pageLine = i;
+        unsigned int address = 0;
+        if (!ReadPageAddress(line, address))
+            return refuse(i, L"Ungültige Seitenadresse in Seitendatei.");
+        DATAPAGE page;
+        page.nPageAddress = (int)(address & 0x7FFFF);
+        page.Allocate(DATAPAGE_BYTES);
+        DATAPAGE* p = image.GetPtrAt(image.Add(page));
+        int stored = 0;
+        for (int l = 0; l < 64; ++l) {
+            if (++i >= lines.size())
+                return refuse(pageLine, L"Unerwartetes Dateiende im Seitenblock.");
             // The line is walked by position: cutting the rest off at every
             // word would cost its length once per word.
-            CString data = file.ReadLine();
-            const int length = data.GetLength();
-            for (int at = 0; at < length;) {
-                int blank = data.Find(L' ', at);
-                if (blank < 0)
-                    blank = length;
-                CString token = data.Mid(at, blank - at);
+            const std::string& data = lines[i];
+            for (size_t at = 0; at < data.size();) {
+                size_t blank = data.find(' ', at);
+                if (blank == std::string::npos)
+                    blank = data.size();
+                if (stored >= p->nSize)
+                    return refuse(i, L"Mehr als 1024 Datenworte im Seitenblock.");
+                unsigned int word = 0;
+                if (!ReadPageWord(data, at, blank, word))
+                    return refuse(i, L"Ungültiges Datenwort in Seitendatei.");
                 at = blank + 1;
-                if (stored >= p->nSize) {
-                    valid = false; // more than 1024 words
-                    break;
-                }
-                unsigned int word = (unsigned int)(CStringHelper::FromHex(token) & 0xFFFF);
                 p->pBuffer[stored] = (BYTE)(word & 0xFF);
                 p->pBuffer[stored + 1] = (BYTE)(word >> 8);
                 stored += 2;
             }
         }
         if (stored != DATAPAGE_BYTES)
-            valid = false;
-    }
-    if (!valid) {
-        FreeDataPages(image);
-        return -1;
+            return refuse(pageLine, L"Weniger als 1024 Datenworte im Seitenblock.");
     }
     return image.GetSize();
+}
+
+CString EscapePageTextLine(const CString& text)
+{
+    CString line;
+    const int n = text.GetLength();
+    for (int i = 0; i < n; ++i) {
+        wchar_t c = text[i];
+        if (c == L'\r') {
+            line += L"\\r";
+        } else if (c == L'\n') {
+            line += L"\\n";
+        } else if (c == L'\\') {
+            wchar_t next = i + 1 < n ? text[i + 1] : 0;
+            bool doubled = next == L'r' || next == L'n' || next == L'\\' || next == L'\r' || next == L'\n';
+            line += doubled ? L"\\\\" : L"\\";
+        } else {
+            line += c;
+        }
+    }
+    return line;
+}
+
+CString UnescapePageTextLine(const CString& line)
+{
+    CString text;
+    const int n = line.GetLength();
+    for (int i = 0; i < n; ++i) {
+        wchar_t c = line[i];
+        wchar_t next = i + 1 < n ? line[i + 1] : 0;
+        if (c == L'\\' && (next == L'r' || next == L'n' || next == L'\\')) {
+            text += next == L'r' ? L'\r' : next == L'n' ? L'\n' : L'\\';
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    return text;
 }
 
 CString FormatPageTextBlock(const DATAPAGE& page, int nAddress)

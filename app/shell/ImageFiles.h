@@ -41,15 +41,28 @@ bool ReadHexByte(const char* pText, int nLength, int& nPos, BYTE& nValue);
 int LoadHexFile(CDataPageArray& image, const PROCESORTYPE& type, int nCanProtocol, CString path,
                 int nLowPage, int nHighPage, bool bOutsideBootloader);
 
-// Why the last Intel HEX file was refused, "Zeile %d: reason", and the line
-// (from 1); empty and 0 after a file that was read.
+// Why the last Intel HEX or page text file was refused, "Zeile %d: reason",
+// and the line (from 1); empty and 0 after a file that was read.
 CString GetHexFileError();
 int GetHexFileErrorLine();
 
 int LoadEepromValueFile(CString path, CDataPageArray& image);
 
-// Page text: the page count, or -1 when a page block is incomplete.
-int LoadPageTextFile(CString path, CDataPageArray& image);
+// Page text: the page count, 0 for a file that cannot be read, or -1 for
+// a damaged file, which is refused as a whole with the line of its first
+// fault (GetHexFileError): a word that is not "0x" and four hexadecimal
+// digits (an empty word, two blanks in a row, reads as 0), a block of other
+// than 1024 words in its 64 lines, a block cut short, a "PAGE:" line without
+// a hexadecimal address, or a data line outside a block. pHeader, when
+// given, receives the lines before the first block (UnescapePageTextLine).
+int LoadPageTextFile(CString path, CDataPageArray& image, CStringArray* pHeader = nullptr);
+
+// A text as one line of the page text, so that no text ends a block or the
+// file: CR as "\r", LF as "\n", and a backslash doubled where "r", "n", a
+// backslash or a line break follows it; every other text stays as it is.
+CString EscapePageTextLine(const CString& text);
+// The text of such a line.
+CString UnescapePageTextLine(const CString& line);
 
 // One page block of the page text: "PAGE: 0x%.6x", 64 lines of 16 words,
 // an empty line; every line ended by CR LF.

@@ -1,6 +1,10 @@
 #include "ImageFiles.h"
 #include "CoreTestUtil.h"
+#include "FlashInfoText.h"
+#include "StringHelper.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -358,6 +362,228 @@ TEST_F(ImageFilesTest, PageTextBlocksMustHoldExactlyOnePage)
     EXPECT_EQ(0x00, gap.pages[0].pBuffer[2045]);
     EXPECT_EQ(0x34, gap.pages[0].pBuffer[2046]);
     EXPECT_EQ(0x12, gap.pages[0].pBuffer[2047]);
+}
+
+namespace
+{
+std::string W8(const CString& ascii)
+{
+    std::string s;
+    for (int i = 0; i < ascii.GetLength(); ++i)
+        s.push_back((char)ascii[i]);
+    return s;
+}
+
+std::string Utf8(const CString& text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string bytes((size_t)(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text, text.GetLength(), &bytes[0], n, nullptr, nullptr);
+    return bytes;
+}
+
+// Two pages as the page export writes them, one line an element: "PAGE:"
+// at lines 1 and 67, the data at 2-65 and 68-131, "EOF" at line 133.
+std::vector<std::string> PageExportLines()
+{
+    Image img;
+    for (int address : {0x5C00, 0xA400}) {
+        DATAPAGE* p = GetHexPage(address, img.pages);
+        for (int i = 0; i < p->nSize; ++i)
+            p->pBuffer[i] = (BYTE)(i * 5 + 3 + address);
+    }
+    std::string text;
+    for (int i = 0; i < img.pages.GetSize(); ++i)
+        text += W8(FormatPageTextBlock(img.pages[i], img.pages[i].nPageAddress));
+    text += "EOF\r\n";
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find("\r\n", at);
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    return text;
+}
+
+// The line (from 1) with its word k (from 0) replaced.
+void SetWord(std::vector<std::string>& lines, int line, int k, const std::string& word)
+{
+    std::string& l = lines[(size_t)line - 1];
+    size_t at = 0;
+    for (int i = 0; i < k; ++i)
+        at = l.find(' ', at) + 1;
+    size_t end = l.find(' ', at);
+    l.replace(at, (end == std::string::npos ? l.size() : end) - at, word);
+}
+} // namespace
+
+TEST_F(ImageFilesTest, DamagedPageTextsAreRefusedWithTheirLine)
+{
+    using Lines = std::vector<std::string>;
+    const struct
+    {
+        const char* what;
+        std::function<void(Lines&)> damage;
+        int line;
+        const wchar_t* reason;
+    } cases[] = {
+        {"a word of five digits", [](Lines& l) { SetWord(l, 3, 4, "0x12345"); }, 3, L"Ungültiges Datenwort"},
+        {"a word of non-hex digits", [](Lines& l) { SetWord(l, 70, 15, "0xZZZZ"); }, 70, L"Ungültiges Datenwort"},
+        {"a word of three digits", [](Lines& l) { SetWord(l, 65, 0, "0x123"); }, 65, L"Ungültiges Datenwort"},
+        {"a word without 0x", [](Lines& l) { SetWord(l, 2, 1, "001234"); }, 2, L"Ungültiges Datenwort"},
+        {"a word with a sign", [](Lines& l) { SetWord(l, 4, 2, "-0x123"); }, 4, L"Ungültiges Datenwort"},
+        {"a tab between words", [](Lines& l) { l[4].replace(l[4].find(' '), 1, "\t"); }, 5, L"Ungültiges Datenwort"},
+        {"a leading blank", [](Lines& l) { l[6] = " " + l[6]; }, 65, L"Mehr als 1024 Datenworte"},
+        {"a line of 17 words", [](Lines& l) { l[9] += " 0x0001"; }, 65, L"Mehr als 1024 Datenworte"},
+        {"a line of 15 words", [](Lines& l) { l[80] = l[80].substr(0, l[80].rfind(' ')); }, 67,
+         L"Weniger als 1024 Datenworte"},
+        {"EOF inside a block", [](Lines& l) { l[29] = "EOF"; }, 30, L"Ungültiges Datenwort"},
+        {"a file cut after a line", [](Lines& l) { l.resize(100); }, 67, L"Unerwartetes Dateiende"},
+        {"a file cut inside a word", [](Lines& l) { l.resize(100); l[99] = l[99].substr(0, 40); }, 100,
+         L"Ungültiges Datenwort"},
+        {"the first PAGE line lost", [](Lines& l) { l.erase(l.begin()); }, 1, L"Datenzeile ohne PAGE-Zeile"},
+        {"the second PAGE line misspelt", [](Lines& l) { l[66] = "PAGF: 0x00a400"; }, 67,
+         L"Zeile außerhalb eines Seitenblocks"},
+        {"a data line lost", [](Lines& l) { l.erase(l.begin() + 29); }, 1, L"Weniger als 1024 Datenworte"},
+        {"a 65th data line", [](Lines& l) { l.insert(l.begin() + 65, l[64]); }, 66,
+         L"Zeile außerhalb eines Seitenblocks"},
+        {"text between the blocks", [](Lines& l) { l[65] = "Seite 2"; }, 66, L"Zeile außerhalb eines Seitenblocks"},
+        {"text before EOF", [](Lines& l) { l[131] = ";"; }, 132, L"Zeile außerhalb eines Seitenblocks"},
+        {"a non-hex address", [](Lines& l) { l[0] = "PAGE: 0xZZZZ"; }, 1, L"Ungültige Seitenadresse"},
+        {"no address", [](Lines& l) { l[66] = "PAGE:"; }, 67, L"Ungültige Seitenadresse"},
+        {"an address of nine digits", [](Lines& l) { l[0] = "PAGE: 0x000005c00"; }, 1, L"Ungültige Seitenadresse"},
+        {"two addresses", [](Lines& l) { l[0] = "PAGE: 0x5c00 0x6000"; }, 1, L"Ungültige Seitenadresse"},
+    };
+    const Lines good = PageExportLines();
+    ASSERT_EQ(133u, good.size());
+    for (const auto& c : cases) {
+        Lines lines = good;
+        c.damage(lines);
+        CString path = Write(L"damaged.qhx", Joined(lines));
+        Image img;
+        EXPECT_EQ(-1, LoadPageTextFile(path, img.pages)) << c.what;
+        EXPECT_EQ(0, img.pages.GetSize()) << c.what;
+        EXPECT_EQ(c.line, GetHexFileErrorLine()) << c.what << ": " << (LPCTSTR)GetHexFileError();
+        EXPECT_EQ(0, GetHexFileError().Find(CStringHelper::Format(L"Zeile %d: ", c.line))) << c.what;
+        EXPECT_NE(-1, GetHexFileError().Find(c.reason)) << c.what << ": " << (LPCTSTR)GetHexFileError();
+        // through the loader of every kind, as the flashing commands read
+        Image viaLoader;
+        EXPECT_EQ(-1, LoadHexFile(viaLoader.pages, Type100(), 0, path, 0, 0xFFFF, true)) << c.what;
+        EXPECT_EQ(0, viaLoader.pages.GetSize()) << c.what;
+        EXPECT_EQ(c.line, GetHexFileErrorLine()) << c.what;
+    }
+
+    // Good files read as before, with what a hand may have changed: words in
+    // lower case or with "0X", a blank at a line's end, an address without
+    // "0x" and blanks around it. The reason of a refusal goes with it.
+    Lines lines = good;
+    SetWord(lines, 2, 0, "0xabcd");
+    SetWord(lines, 2, 1, "0XEF01");
+    lines[2] += " ";
+    lines[66] = "PAGE:   a400 ";
+    Image img;
+    ASSERT_EQ(2, LoadPageTextFile(Write(L"good.qhx", Joined(lines)), img.pages));
+    EXPECT_TRUE(GetHexFileError().IsEmpty()) << (LPCTSTR)GetHexFileError();
+    EXPECT_EQ(0, GetHexFileErrorLine());
+    EXPECT_EQ(std::vector<int>({0x5C00, 0xA400}), img.Addresses());
+    EXPECT_EQ(std::vector<BYTE>({0xCD, 0xAB, 0x01, 0xEF}), std::vector<BYTE>(img.pages[0].pBuffer, img.pages[0].pBuffer + 4));
+    for (int i = 4; i < 2048; ++i)
+        ASSERT_EQ((BYTE)(i * 5 + 3 + 0x5C00), img.pages[0].pBuffer[i]) << i;
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ((BYTE)(i * 5 + 3 + 0xA400), img.pages[1].pBuffer[i]) << i;
+}
+
+// Texts of the project that hold line breaks, "EOF", "PAGE:" or the marks
+// of other line formats: the copy keeps each on its header line, and reads
+// back into the same pages and the same texts.
+TEST_F(ImageFilesTest, PageTextCopyKeepsEveryTextOfTheProject)
+{
+    Image img;
+    for (int address : {0x5C00, 0x9400, 0xA000}) {
+        DATAPAGE* p = GetHexPage(address, img.pages);
+        for (int i = 0; i < p->nSize; ++i)
+            p->pBuffer[i] = (BYTE)(i * 3 + address);
+    }
+    const wchar_t* texts[] = {
+        L"EOF",
+        L"Serie\r\nEOF\r\nNachtrag",
+        L"eins\nEOF\n",
+        L"zwei\rEOF\r",
+        L"\r\n\r\n",
+        L"[Abschnitt]\r\n;Kommentar\r\nSchl\u00fcssel=1",
+        L"Version 2\r\nPAGE: 0x001000\r\n0x0000 0x0000",
+        L"PROG_ID  : 0x1\r\n\r\nPAGE: 0x000400",
+        L"C:\\new\\rom\\",
+        L"\\r\\n\\\\",
+        L"Ende\\\r\nweiter\\\\\n",
+        L"Gr\u00fc\u00dfe \u20ac 1\u00bd \u2013 fertig",
+        L"",
+    };
+    for (const wchar_t* text : texts) {
+        PAGETEXTHEADER h;
+        h.project = text;
+        h.hasHistory = true;
+        h.remarks = text;
+        h.version = L"1.0";
+        h.device = text;
+        CString path = dir.File(L"CompiledLogic.QHX");
+        ASSERT_TRUE(WritePageTextFile(path, img.pages, FormatPageTextHeader(h), false));
+        Image back;
+        CStringArray header;
+        ASSERT_EQ(3, LoadPageTextFile(path, back.pages, &header)) << Utf8(text) << ": " << (LPCTSTR)GetHexFileError();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(img.pages[i].nPageAddress, back.pages[i].nPageAddress);
+            EXPECT_EQ(0, memcmp(img.pages[i].pBuffer, back.pages[i].pBuffer, 2048)) << Utf8(text) << " page " << i;
+        }
+        ASSERT_EQ(11, header.GetSize()) << Utf8(text);
+        EXPECT_TRUE(header[0] == L"PROJECT  : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[0]);
+        EXPECT_TRUE(header[5] == L"REMARKS  : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[5]);
+        EXPECT_TRUE(header[6] == L"DEVICE   : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[6]);
+        EXPECT_TRUE(header[3] == L"VERSION  : 1.0");
+        // every line of the file is one of the format's
+        std::string file = coretest::ReadAll(path);
+        EXPECT_EQ(std::string::npos, file.find("\r\r")) << Utf8(text);
+        EXPECT_EQ(std::string::npos, file.find("\n\n")) << Utf8(text);
+        EXPECT_EQ(std::string::npos, file.find("\nEOF")) << Utf8(text);
+        EXPECT_EQ(11u + 1 + 3 * 66, (size_t)std::count(file.begin(), file.end(), '\n')) << Utf8(text);
+    }
+    // A text without line breaks or backslashes stands as it is.
+    EXPECT_TRUE(EscapePageTextLine(L"Pr\u00fcfstand [2]; EOF") == L"Pr\u00fcfstand [2]; EOF");
+    EXPECT_TRUE(EscapePageTextLine(L"C:\\Projekte\\a") == L"C:\\Projekte\\a");
+}
+
+// Copies written before the texts were kept to their lines: the dialog's
+// header (from "PROJECT  : " to "PROG_ID  : ") carries no data whatever its
+// remarks hold, so that such a copy reads its pages.
+TEST_F(ImageFilesTest, PageTextCopiesOfEarlierVersionsStillRead)
+{
+    std::vector<std::string> blocks = PageExportLines();
+    blocks.pop_back(); // the dialog's copy has no EOF
+    const std::string head = "PROJECT  : Demo\r\nTIMESTAMP: 12\r\nDATE     : 16.12.2026\r\nVERSION  : 1.0\r\n"
+                             "RELEASED : Ja\r\nREMARKS  : Serie\r\nEOF\r\n\r\n[Teil]\r\n;x\r\nPAGE: 0x1000\r\n"
+                             "0x0000\r\nDEVICE   : ECU\r\nDEVICE_ID: 0x05\r\nBAUD_RATE: 250kbits/s\r\n"
+                             "PROTOCOLE: STD_CAN\r\nPROG_ID  : 0xFE\r\n\r\n";
+    Image img;
+    CStringArray header;
+    ASSERT_EQ(2, LoadPageTextFile(Write(L"old.qhx", head + Joined(blocks)), img.pages, &header))
+        << (LPCTSTR)GetHexFileError();
+    EXPECT_EQ(std::vector<int>({0x5C00, 0xA400}), img.Addresses());
+    EXPECT_EQ(17, header.GetSize());
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_EQ((BYTE)(i * 5 + 3 + 0xA400), img.pages[1].pBuffer[i]) << i;
+    // Without the dialog's first line the same text is a header of no
+    // format: its "EOF" ends the file.
+    Image plain;
+    EXPECT_EQ(0, LoadPageTextFile(Write(L"old.qhx", head.substr(head.find("\r\n") + 2) + Joined(blocks)), plain.pages));
 }
 
 // ---- fixtures written by srec_cat and objcopy (see make_hex_fixtures.py) ----

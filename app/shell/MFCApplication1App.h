@@ -29,6 +29,8 @@
 #define EXIT_NO_COMPILER 247
 #define EXIT_BUILD_FAILED 248
 #define EXIT_NO_PAGES 249
+#define EXIT_CAN_RANGE 250
+#define EXIT_SECOND_UNIT 251
 
 // The program file's version as "%d.%d.%d.%d" (0.0.0.0 without a record).
 CString GetAppVersionText();
@@ -88,6 +90,7 @@ public:
 
 private:
     int I_Stop(int exitCode);
+    int I_StopSecondUnit();
     void I_FreeCanPages();
     static CString I_SharedPath();
 

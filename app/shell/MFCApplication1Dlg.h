@@ -133,6 +133,8 @@ public:
     // What the serial link gets of the stored "COM_Baud" and "COM_Timing".
     static int SerialBaudOf(int stored);
     static int SerialTimeoutOf(int stored);
+    // The store's serial settings to the adapter object, for its next open.
+    void SetAdapterSerialSettings();
     // The serial rates the link opens at, in rising order.
     static const int* GetSerialRates(int* count);
     // The box of a registry key without a template folder (tests answer it).

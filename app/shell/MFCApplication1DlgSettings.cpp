@@ -141,6 +141,13 @@ void CMFCApplication1Dlg::ReadSettings()
         }
     }
 
+    SetAdapterSerialSettings();
+}
+
+void CMFCApplication1Dlg::SetAdapterSerialSettings()
+{
+    if (!m_pAppSettings)
+        return;
     // The serial link of the adapter. A missing or tiny time-out would make
     // every answer of the unit late; a value that is no serial rate (the
     // old settings page stored a CAN prescaler here) opens at 9600.

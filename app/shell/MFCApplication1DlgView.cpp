@@ -105,9 +105,24 @@ void CMFCApplication1Dlg::RunHardwareEditor()
 
 void CMFCApplication1Dlg::OnSettings()
 {
+    auto serial = [this]() {
+        CString s;
+        if (m_pAppSettings)
+            s.Format(L"%d %d %d", m_pAppSettings->Get(L"UART_Port").GetInt(),
+                     m_pAppSettings->Get(L"UART_BAUD").GetInt(), m_pAppSettings->Get(L"UART_Timing").GetInt());
+        return s;
+    };
+    const CString serialBefore = serial();
     RunSettingsDialog();
     // The pages changed the store as the user went; OK and Cancel keep it.
     WriteSettings();
+    if (serial() != serialBefore) {
+        SetAdapterSerialSettings();
+        // A chosen CAN-UART converter talks on the new port from now on,
+        // not only after a restart; "Ausgabe" tells how its open went.
+        if (CCanComunication::GetAdapter(m_strCanAdapter) == CCanComunication::UART_CONVERTER)
+            StartCanAdapter();
+    }
     for (int i = 0; i < m_Projects.GetSize(); ++i)
         if (m_Projects[i] && m_Projects[i]->m_pProjectView)
             m_Projects[i]->m_pProjectView->Redraw(false);

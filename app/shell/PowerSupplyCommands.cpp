@@ -182,6 +182,77 @@ std::string CPowerSupplyCommands::OffOnClose(int kind)
     return out;
 }
 
+bool CPowerSupplyCommands::AnswerFits(int kind, const std::string& question, const std::string& answer)
+{
+    if (answer.empty())
+        return false;
+    if (IsVelleman(kind)) {
+        const std::string q = kind == PSU_KIND_LABPS3005DN && question.size() > 2 ? question.substr(0, question.size() - 2)
+                                                                                   : question;
+        if (q == "STATUS?")
+            return answer.size() == 1;
+        if (q == "*IDN?") {
+            for (char c : answer)
+                if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+                    return true;
+            return false;
+        }
+        if (q.empty() || q.back() != '?')
+            return false;
+        // A value: digits with at most one decimal point.
+        int points = 0, digits = 0;
+        for (char c : answer) {
+            if (c == '.')
+                ++points;
+            else if (c >= '0' && c <= '9')
+                ++digits;
+            else
+                return false;
+        }
+        return digits > 0 && points <= 1;
+    }
+    if (kind == PSU_KIND_SSP8160) {
+        if (question == "GETS0\r" || question == "GETD\r")
+            return answer.size() >= 8 && Digits(answer.substr(0, 8)) && (answer.size() == 8 || answer[8] == '\r');
+        if (question == "GOUT\r")
+            return (answer[0] == '0' || answer[0] == '1') && (answer.size() == 1 || answer[1] == '\r');
+        if (question == "GALL\r")
+            return answer.compare(0, 2, "OK") == 0;
+        // A set command's answer is a line of its own, never a query's numbers.
+        return !(answer[0] >= '0' && answer[0] <= '9');
+    }
+    if (kind == PSU_KIND_HCS3202) {
+        const std::string up = Upper(answer);
+        if (question == "GETS\r" || question == "GETD\r") {
+            size_t cr = up.find('\r');
+            return cr != std::string::npos && cr >= 6 && Digits(up.substr(0, cr)) && up.substr(cr + 1) == "OK\r";
+        }
+        return up == "OK\r";
+    }
+    return false;
+}
+
+bool CPowerSupplyCommands::ReadOutput(int kind, std::string& out)
+{
+    out.clear();
+    if (IsVelleman(kind))
+        out = Velleman(kind, "STATUS?");
+    else if (kind == PSU_KIND_SSP8160)
+        out = "GOUT\r";
+    return !out.empty();
+}
+
+bool CPowerSupplyCommands::OutputOn(int kind, const std::string& answer, bool& on)
+{
+    on = false;
+    std::string question;
+    if (!ReadOutput(kind, question) || !AnswerFits(kind, question, answer))
+        return false;
+    // The Velleman status byte has the output in bit 6.
+    on = IsVelleman(kind) ? ((BYTE)answer[0] & 0x40) != 0 : answer[0] == '1';
+    return true;
+}
+
 bool CPowerSupplyCommands::SetAnswerOk(int kind, const std::string& answer)
 {
     if (kind == PSU_KIND_SSP8160)
@@ -253,6 +324,13 @@ bool CPowerSupplyCommands::EaChecksumValid(const std::string& telegram)
     const BYTE* b = (const BYTE*)telegram.data();
     WORD sum = EaChecksum(b, n);
     return b[n] == (sum >> 8) && b[n + 1] == (sum & 0xFF);
+}
+
+bool CPowerSupplyCommands::EaAnswerFits(const BYTE* bytes, int count, int object, int n)
+{
+    if (n < 1 || count != n + 5 || (bytes[0] & 0x0F) != ((n - 1) & 0x0F) || bytes[2] != (BYTE)object)
+        return false;
+    return EaChecksumValid(std::string((const char*)bytes, (size_t)count));
 }
 
 bool CPowerSupplyCommands::EaIsErrorTelegram(const BYTE* bytes, int count, BYTE& code)

@@ -51,6 +51,17 @@ public:
     // not at all).
     static std::string OffOnClose(int kind);
 
+    // Whether a text kind's answer is one to that question at all (an answer
+    // to an earlier question that came late is not): a value query takes
+    // only its number form, the Velleman status only its one byte, a set
+    // command of the SSP-8160 and the HCS-3202 only a line of its own.
+    static bool AnswerFits(int kind, const std::string& question, const std::string& answer);
+    // The query of the output's state (the Velleman status, the SSP-8160's
+    // "GOUT"); false for a kind that does not report it.
+    static bool ReadOutput(int kind, std::string& out);
+    // The output's state by the answer to that query; false when the
+    // answer does not fit it.
+    static bool OutputOn(int kind, const std::string& answer, bool& on);
     // A text kind's answer to a set command: true when it confirms.
     static bool SetAnswerOk(int kind, const std::string& answer);
     // A text kind's answer to a value query; which 0 voltage, 1 current.
@@ -64,6 +75,9 @@ public:
     static WORD EaChecksum(const BYTE* bytes, int count);
     // True when the last two bytes are the checksum of the others.
     static bool EaChecksumValid(const std::string& telegram);
+    // Whether a telegram is the answer to the query of n bytes of the object:
+    // its length, its data length, its object and its checksum.
+    static bool EaAnswerFits(const BYTE* bytes, int count, int object, int n);
     // An error telegram 80 00 FF code: true and the code.
     static bool EaIsErrorTelegram(const BYTE* bytes, int count, BYTE& code);
     // A set value as the word sent: the share of the maximum in full-scale counts.

@@ -130,6 +130,63 @@ TEST(PowerSupplyCommands, AnswersParse)
     EXPECT_FALSE(CPowerSupplyCommands::SetAnswerOk(PSU_KIND_HCS3202, "OK\rX"));
 }
 
+// An answer that came late to an earlier question must not pass as the
+// answer to the next one.
+TEST(PowerSupplyCommands, OnlyAnAnswerThatFitsItsQuestion)
+{
+    struct Case { int kind; const char* question; std::string answer; bool fits; };
+    const Case cases[] = {
+        {PSU_KIND_LABPS3005D, "VSET1?", "12.50", true},
+        {PSU_KIND_LABPS3005D, "VSET1?", std::string(1, '\x40'), false}, // the status byte
+        {PSU_KIND_LABPS3005D, "VSET1?", "12.5012.50", false},
+        {PSU_KIND_LABPS3005D, "VSET1?", "", false},
+        {PSU_KIND_LABPS3005DN, "IOUT1?/n", "1.234", true},
+        {PSU_KIND_LABPS3005D, "STATUS?", std::string(1, '\x40'), true},
+        {PSU_KIND_LABPS3005D, "STATUS?", "00.25", false},
+        {PSU_KIND_LABPS3005DN, "STATUS?/n", std::string(1, '\0'), true},
+        {PSU_KIND_LABPS3005D, "*IDN?", "VELLEMAN LABPS3005D V2.0", true},
+        {PSU_KIND_LABPS3005D, "*IDN?", "00.25", false},
+        {PSU_KIND_SSP8160, "GETS0\r", "00250010\rOK\r", true},
+        {PSU_KIND_SSP8160, "GETS0\r", "OK\r", false},          // a set command's answer
+        {PSU_KIND_SSP8160, "GETD\r", "0\rOK\r", false},        // the output's answer
+        {PSU_KIND_SSP8160, "GOUT\r", "1\rOK\r", true},
+        {PSU_KIND_SSP8160, "GOUT\r", "00250010\rOK\r", false},
+        {PSU_KIND_SSP8160, "GOUT\r", "OK\r", false},
+        {PSU_KIND_SSP8160, "GALL\r", "OK\r", true},
+        {PSU_KIND_SSP8160, "VOLT 00025\r", "OK\r", true},
+        {PSU_KIND_SSP8160, "VOLT 00025\r", "ERR\r", true},      // a refusal answers it too
+        {PSU_KIND_SSP8160, "VOLT 00025\r", "00250010\rOK\r", false},
+        {PSU_KIND_HCS3202, "GETS\r", "003001\rok\r", true},
+        {PSU_KIND_HCS3202, "GETS\r", "OK\r", false},
+        {PSU_KIND_HCS3202, "VOLT003\r", "OK\r", true},
+        {PSU_KIND_HCS3202, "VOLT003\r", "003001\rOK\r", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fits, CPowerSupplyCommands::AnswerFits(c.kind, c.question, c.answer))
+            << c.kind << " " << c.question << " <- " << c.answer;
+    bool on = false;
+    EXPECT_TRUE(CPowerSupplyCommands::OutputOn(PSU_KIND_LABPS3005D, std::string(1, '\x41'), on));
+    EXPECT_TRUE(on);
+    EXPECT_TRUE(CPowerSupplyCommands::OutputOn(PSU_KIND_SSP8160, "0\rOK\r", on));
+    EXPECT_FALSE(on);
+    EXPECT_FALSE(CPowerSupplyCommands::OutputOn(PSU_KIND_SSP8160, "OK\r", on));
+    EXPECT_FALSE(CPowerSupplyCommands::OutputOn(PSU_KIND_HCS3202, "OK\r", on)); // not reported
+
+    // The EA: the answer to the query of object 71 with 6 bytes, and others.
+    const BYTE status[] = {0x85, 0x00, 71, 0x01, 0x01, 0x19, 0x00, 0x02, 0x80};
+    std::string t((const char*)status, sizeof(status));
+    WORD sum = CPowerSupplyCommands::EaChecksum(status, sizeof(status));
+    t += (char)(sum >> 8);
+    t += (char)(sum & 0xFF);
+    const BYTE* b = (const BYTE*)t.data();
+    EXPECT_TRUE(CPowerSupplyCommands::EaAnswerFits(b, (int)t.size(), 71, 6));
+    EXPECT_FALSE(CPowerSupplyCommands::EaAnswerFits(b, (int)t.size(), 72, 6));
+    EXPECT_FALSE(CPowerSupplyCommands::EaAnswerFits(b, (int)t.size(), 71, 2));
+    EXPECT_FALSE(CPowerSupplyCommands::EaAnswerFits(b, (int)t.size() - 1, 71, 6));
+    t[4] = (char)(t[4] ^ 1);
+    EXPECT_FALSE(CPowerSupplyCommands::EaAnswerFits(b, (int)t.size(), 71, 6)); // checksum
+}
+
 TEST(PowerSupplyCommands, EaTelegramsCarryTheirChecksum)
 {
     const BYTE remote[] = {0x10, 0x10};

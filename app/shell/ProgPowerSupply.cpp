@@ -1,5 +1,6 @@
 #include "ProgPowerSupply.h"
 #include "PowerSupplyCommands.h"
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -7,6 +8,13 @@ namespace {
 // The least time between two EA telegrams; the device drops telegrams
 // that follow each other more closely.
 const DWORD kEaSpacingMs = 55;
+// How long the first byte of an answer may take: a supply behind a busy
+// USB bridge answers late.
+const DWORD kAnswerStartMs = 1000;
+// A text answer ends after this long without a byte.
+const DWORD kAnswerGapMs = 200;
+
+bool IsVelleman(int kind) { return kind == PSU_KIND_LABPS3005D || kind == PSU_KIND_LABPS3005DN; }
 
 } // namespace
 
@@ -90,6 +98,9 @@ bool CProgPowerSupply::SendText(const std::string& text)
 {
     if (text.empty())
         return false;
+    // What is still waiting answers an earlier command: it must not read as
+    // the answer to this one.
+    DropInput();
     // One byte per write: the supplies lose bytes of longer writes.
     bool ok = true;
     for (char c : text)
@@ -122,11 +133,24 @@ int CProgPowerSupply::ReadByte(BYTE& value)
     return m_Serial.Read(&value, 1) == 1 ? 1 : 0;
 }
 
+void CProgPowerSupply::DropInput()
+{
+    if (!m_Flags.IsSet(PSU_FLAG_PORT_OPEN))
+        return;
+    m_Serial.ClearRxBuffer();
+    BYTE b;
+    while (ReadByte(b)) {
+    }
+}
+
 std::string CProgPowerSupply::ReadAnswer()
 {
     std::string answer;
-    // An answer ends after 200 ms without a byte.
-    while (!WaitForData(200)) {
+    // The first byte may come late; then an answer ends after 200 ms
+    // without a byte.
+    if (WaitForData(kAnswerStartMs))
+        return answer;
+    while (!WaitForData(kAnswerGapMs)) {
         BYTE b;
         if (ReadByte(b))
             answer += (char)b;
@@ -141,8 +165,34 @@ bool CProgPowerSupply::Query(const std::string& text, std::string& answer)
     answer.clear();
     if (!SendText(text))
         return false;
-    answer = ReadAnswer();
-    return !answer.empty();
+    // An answer to an earlier question that arrives now is passed over.
+    for (int n = 0; n < 4; ++n) {
+        std::string got = ReadAnswer();
+        if (got.empty())
+            return false;
+        if (CPowerSupplyCommands::AnswerFits(m_Active.kind, text, got)) {
+            answer = got;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CProgPowerSupply::I_ReadOutput(int channel, bool& on)
+{
+    on = false;
+    if (!ChannelOk(channel) || !IsPortOpen())
+        return false;
+    if (m_Active.kind == PSU_KIND_EAPS2000B) {
+        SUPPLYSTATUS s;
+        if (!GetStatus(channel, s, true))
+            return false;
+        on = s.bOutput;
+        return true;
+    }
+    std::string text, answer;
+    return CPowerSupplyCommands::ReadOutput(m_Active.kind, text) && Query(text, answer) &&
+           CPowerSupplyCommands::OutputOn(m_Active.kind, answer, on);
 }
 
 bool CProgPowerSupply::QueryValue(const std::string& text, int which, double& value)
@@ -212,17 +262,18 @@ bool CProgPowerSupply::Connect()
     if (m_Active.kind == PSU_KIND_EAPS2000B) {
         if (!OpenPort(m_nPort, m_Active.baud))
             return false;
+        // Nothing more is sent to a supply that failed a step.
         bool ok = true;
-        for (int ch = 1; ch <= 2; ++ch) {
+        for (int ch = 1; ch <= 2 && ok; ++ch) {
             BYTE remote[2] = {0x10, 0x10};
-            ok = EaTransact(ch, EA_OBJ_CONTROL, remote, 2, false) && ok;
+            ok = EaTransact(ch, EA_OBJ_CONTROL, remote, 2, false);
         }
-        for (int ch = 1; ch <= 2; ++ch) {
+        for (int ch = 1; ch <= 2 && ok; ++ch) {
             BYTE state[2] = {};
-            ok = EaTransact(ch, EA_OBJ_STATUS_ACTUAL, state, 2, true) && (state[0] & 0x01) && ok;
+            ok = EaTransact(ch, EA_OBJ_STATUS_ACTUAL, state, 2, true) && (state[0] & 0x01);
         }
         BYTE nominal[4] = {};
-        if (EaTransact(2, EA_OBJ_NOMINAL_VOLTAGE, nominal, 4, true))
+        if (ok && EaTransact(2, EA_OBJ_NOMINAL_VOLTAGE, nominal, 4, true))
             m_Active.maxVoltage = CPowerSupplyCommands::EaFloat(nominal);
         if (ok) {
             m_Flags.Set(PSU_FLAG_PORT_OPEN, true);
@@ -277,9 +328,12 @@ bool CProgPowerSupply::SetVoltage(int channel, double volts)
         BYTE data[2] = {(BYTE)(w >> 8), (BYTE)(w & 0xFF)};
         ok = EaTransact(channel, EA_OBJ_SET_VOLTAGE, data, 2, false);
     } else if (CPowerSupplyCommands::SetVoltage(kind, channel, volts, text)) {
-        ok = SendText(text);
-        if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
-            ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
+        ok = I_SendSetCommand(text);
+        // These supplies do not answer a set command: the set value they
+        // report afterwards confirms it.
+        double held = 0;
+        if (ok && IsVelleman(kind))
+            ok = GetSetVoltage(channel, held) && std::fabs(held - std::floor(volts * 100 + 0.5) / 100) < 0.005;
     }
     if (IsPortOpen() && !ok)
         m_Channels[channel - 1].dVoltage = I_ReportedSetValue(channel, true, before);
@@ -303,9 +357,10 @@ bool CProgPowerSupply::SetCurrent(int channel, double amperes)
         BYTE data[2] = {(BYTE)(w >> 8), (BYTE)(w & 0xFF)};
         ok = EaTransact(channel, EA_OBJ_SET_CURRENT, data, 2, false);
     } else if (CPowerSupplyCommands::SetCurrent(kind, channel, amperes, text)) {
-        ok = SendText(text);
-        if (ok && (kind == PSU_KIND_SSP8160 || kind == PSU_KIND_HCS3202))
-            ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
+        ok = I_SendSetCommand(text);
+        double held = 0;
+        if (ok && IsVelleman(kind))
+            ok = GetSetCurrent(channel, held) && std::fabs(held - std::floor(amperes * 1000 + 0.5) / 1000) < 0.0005;
     }
     if (IsPortOpen() && !ok)
         m_Channels[channel - 1].dCurrent = I_ReportedSetValue(channel, false, before);
@@ -328,27 +383,43 @@ bool CProgPowerSupply::SetOutput(int channel, bool on)
         BYTE data[2] = {0x01, (BYTE)(on ? 1 : 0)};
         ok = EaTransact(channel, EA_OBJ_CONTROL, data, 2, false);
     } else if (CPowerSupplyCommands::SetOutput(kind, on, text)) {
-        ok = SendText(text);
-        if (ok && kind == PSU_KIND_SSP8160) {
-            ok = ReadAnswer().compare(0, 2, "OK") == 0;
-            if (!ok) {
-                // Leave the program mode the supply may hang in, then switch directly.
+        if (kind == PSU_KIND_SSP8160) {
+            std::string answer;
+            bool answered = Query(text, answer);
+            ok = answered && answer.compare(0, 2, "OK") == 0;
+            if (answered && !ok) {
+                // Leave the program mode the supply may hang in, then switch
+                // directly; a supply that did not answer gets nothing more.
                 SendText("SABC 0\r");
                 SendText(on ? "SESS\r" : "ENDS\r");
             }
-        } else if (ok && kind == PSU_KIND_HCS3202)
-            ok = CPowerSupplyCommands::SetAnswerOk(kind, ReadAnswer());
+        } else {
+            ok = I_SendSetCommand(text);
+            // No answer to the switch: the state the supply then reports confirms it.
+            bool reported = false;
+            if (ok && IsVelleman(kind))
+                ok = I_ReadOutput(channel, reported) && reported == on;
+        }
     }
     if (IsPortOpen() && !ok) {
         // The switch shows the state the supply reports; without a report
-        // the state it had.
-        SUPPLYSTATUS status;
-        m_Channels[channel - 1].bOutput =
-            kind == PSU_KIND_SSP8160 && GetStatus(channel, status, true) ? status.bOutput : before;
+        // the state it last reported. The refusal's code stays for the caller.
+        const BYTE refusal = m_nEaError;
+        bool reported = false;
+        m_Channels[channel - 1].bOutput = I_ReadOutput(channel, reported) ? reported : before;
+        m_nEaError = refusal;
     }
     I_NoteResult(channel, ok);
     DrawControl();
     return ok;
+}
+
+bool CProgPowerSupply::I_SendSetCommand(const std::string& text)
+{
+    if (m_Active.kind != PSU_KIND_SSP8160 && m_Active.kind != PSU_KIND_HCS3202)
+        return SendText(text);
+    std::string answer;
+    return Query(text, answer) && CPowerSupplyCommands::SetAnswerOk(m_Active.kind, answer);
 }
 
 double CProgPowerSupply::I_ReportedSetValue(int channel, bool voltage, double before)
@@ -445,16 +516,16 @@ bool CProgPowerSupply::GetStatus(int channel, SUPPLYSTATUS& status, bool actual)
                                                          m_nFullScale);
         status.dCurrent = CPowerSupplyCommands::EaUnscale((WORD)((data[4] << 8) | data[5]), m_Active.maxCurrent,
                                                          m_nFullScale);
+        status.bOutput = (data[1] & 0x01) != 0;
         return true;
     }
     if (kind == PSU_KIND_LABPS3005D || kind == PSU_KIND_LABPS3005DN) {
+        // Without the status byte the supply reported nothing.
+        std::string answer;
         CPowerSupplyCommands::GetStatus(kind, text);
-        if (!SendText(text))
+        if (!Query(text, answer) || !CPowerSupplyCommands::OutputOn(kind, answer, status.bOutput))
             return false;
-        BYTE b = 0;
-        if (!WaitForData(200))
-            ReadByte(b);
-        status.nState = b;
+        status.nState = (BYTE)answer[0];
         bool ok = actual ? GetActualVoltage(channel, status.dVoltage) : GetSetVoltage(channel, status.dVoltage);
         ok = (actual ? GetActualCurrent(channel, status.dCurrent) : GetSetCurrent(channel, status.dCurrent)) && ok;
         return ok;
@@ -465,11 +536,13 @@ bool CProgPowerSupply::GetStatus(int channel, SUPPLYSTATUS& status, bool actual)
         Query(text, answer);
         if (answer.compare(0, 2, "OK") != 0)
             return false;
-        GetActualCurrent(channel, status.dCurrent);
-        GetActualVoltage(channel, status.dVoltage);
-        if (Query("GOUT\r", answer))
-            status.bOutput = answer[0] == '1';
-        return true;
+        // A status holds only what the supply answered.
+        bool ok = GetActualCurrent(channel, status.dCurrent);
+        ok = ok && GetActualVoltage(channel, status.dVoltage);
+        ok = ok && Query("GOUT\r", answer) && CPowerSupplyCommands::OutputOn(kind, answer, status.bOutput);
+        if (!ok)
+            status = SUPPLYSTATUS();
+        return ok;
     }
     if (kind == PSU_KIND_HCS3202) {
         // No status command: the values of the display and the set values.
@@ -490,43 +563,51 @@ bool CProgPowerSupply::EaTransact(int channel, int object, BYTE* data, int n, bo
     if (m_nEaTick && since < kEaSpacingMs)
         Sleep(kEaSpacingMs - since);
     m_nEaTick = GetTickCount();
+    // What is still waiting answers an earlier telegram.
     m_Serial.ClearBuffers();
-    while (EaReceive()) {
+    while (EaReceive(0)) {
     }
     std::string t = CPowerSupplyCommands::EaTelegram(channel, object, data, n, query);
-    bool ok = m_Serial.Send(t.data(), (int)t.size());
-    bool garbled = false;
+    if (!m_Serial.Send(t.data(), (int)t.size()))
+        return false;
+    // The supply answers a query with the object's data and a write with an
+    // error telegram (code 0 when it took the write). Telegrams that answer
+    // another question are passed over; without a fitting answer the
+    // telegram failed.
+    const DWORD sent = GetTickCount();
     bool answered = false;
-    while (EaReceive()) {
-        answered = true;
-        // An answer whose checksum does not add up is no answer of the device.
-        if (!CPowerSupplyCommands::EaChecksumValid(std::string((const char*)m_EaBuffer, (size_t)m_nEaCount))) {
-            garbled = true;
-            continue;
-        }
-        if (query) {
-            int avail = m_nEaCount - 3;
-            memset(data, 0, (size_t)n);
-            if (avail > 0)
-                memcpy(data, m_EaBuffer + 3, (size_t)(avail < n ? avail : n));
-        }
-        Sleep(0);
+    BYTE refusal = 0;
+    while (!answered && refusal == 0) {
+        DWORD waited = GetTickCount() - sent;
+        if (waited >= kAnswerStartMs)
+            break;
+        bool got = EaReceive(kAnswerStartMs - waited);
+        if (m_nEaError)
+            refusal = m_nEaError;
+        else if (!query && m_bEaAcknowledged)
+            answered = true;
+        else if (query && got && CPowerSupplyCommands::EaAnswerFits(m_EaBuffer, m_nEaCount, object, n)) {
+            memcpy(data, m_EaBuffer + 3, (size_t)n);
+            answered = true;
+        } else if (!got && !m_bEaAcknowledged)
+            break;
     }
-    // A query nobody answered has read nothing.
-    return ok && !garbled && (answered || !query) && m_nEaError == 0;
+    m_nEaError = refusal;
+    return answered && refusal == 0;
 }
 
-bool CProgPowerSupply::EaReceive()
+bool CProgPowerSupply::EaReceive(DWORD firstByteMs)
 {
     memset(m_EaBuffer, 0, sizeof(m_EaBuffer));
     m_nEaCount = 0;
     m_nEaError = 0;
+    m_bEaAcknowledged = false;
     if (!m_Serial.GetOpen())
         return false;
-    // A first byte within 200 ms, then gaps of at most 50 ms.
+    // A first byte within the given time, then gaps of at most 50 ms.
     DWORD start = GetTickCount();
     while (m_Serial.GetBytesPending() <= 0) {
-        if (GetTickCount() - start > 200)
+        if (GetTickCount() - start >= firstByteMs)
             return false;
         Sleep(1);
         Sleep(0);
@@ -539,6 +620,7 @@ bool CProgPowerSupply::EaReceive()
                 m_EaBuffer[m_nEaCount++] = b;
             BYTE code;
             if (CPowerSupplyCommands::EaIsErrorTelegram(m_EaBuffer, m_nEaCount, code)) {
+                m_bEaAcknowledged = true;
                 if (m_nEaError == 0)
                     m_nEaError = code;
                 memset(m_EaBuffer, 0, sizeof(m_EaBuffer));

@@ -83,6 +83,10 @@ public:
     int GetBytesWaiting();
     bool WaitForData(DWORD ms);
     int ReadByte(BYTE& value);
+    // Reads away what is waiting, without waiting for more.
+    void DropInput();
+    // The answer text: its first byte within a second, its end after 200 ms
+    // without a byte; empty when nothing came.
     std::string ReadAnswer();
 
     // Identification and connection.
@@ -98,7 +102,9 @@ public:
     // The set operations: on success the record holds the value sent; a
     // command the supply refuses or does not answer sets the channel's
     // error mark and leaves the value the supply reports (else the one
-    // before) in the record; the next success clears the mark.
+    // before) in the record; the next success clears the mark. The kinds
+    // that answer no set command confirm it by the value they report
+    // afterwards.
     bool SetVoltage(int channel, double volts);
     bool SetCurrent(int channel, double amperes);
     bool SetOutput(int channel, bool on);
@@ -142,10 +148,18 @@ public:
 
 protected:
     bool ChannelOk(int channel) const { return channel >= 1 && channel <= m_Active.channels; }
+    // Sends the question and takes the first answer that fits it.
     bool Query(const std::string& text, std::string& answer);
+    // The output's state as the supply reports it; false for a kind that
+    // does not report it and when no fitting answer came.
+    bool I_ReadOutput(int channel, bool& on);
+    // A text set command, with the answer test of the kinds that answer one.
+    bool I_SendSetCommand(const std::string& text);
     bool QueryValue(const std::string& text, int which, double& value);
     bool EaTransact(int channel, int object, BYTE* data, int n, bool query);
-    bool EaReceive();
+    // One telegram, its first byte within firstByteMs; error telegrams set
+    // the acknowledged mark and a non-zero code the error code.
+    bool EaReceive(DWORD firstByteMs = 1000);
     bool I_DetectPort(int kind);
     void I_FreeCanvas();
     // The error mark of the channel after a set command that reached an
@@ -182,6 +196,7 @@ protected:
     BYTE m_EaBuffer[32];
     int m_nEaCount;
     BYTE m_nEaError;
+    bool m_bEaAcknowledged = false;
     DWORD m_nEaTick;
     unsigned m_nFullScale;
 };

@@ -280,8 +280,8 @@ void CProgPowerSupply::DoAction(int area)
         UpdateLayout();
         break;
     case 2:
-        ch.bOutput = !ch.bOutput;
-        SetOutput(m_nChannel, ch.bOutput);
+        // The record keeps the state last reported until the supply reports the new one.
+        SetOutput(m_nChannel, !ch.bOutput);
         break;
     case 3:
         SetVoltage(m_nChannel, ch.dVoltage + 0.25 > m_Active.maxVoltage ? m_Active.maxVoltage : ch.dVoltage + 0.25);
@@ -356,6 +356,10 @@ void CProgPowerSupply::ReadDeviceValues()
             m_Channels[n - 1].dVoltage = value;
         if (GetSetCurrent(n, value))
             m_Channels[n - 1].dCurrent = value;
+        // The switch shows the output as the supply reports it.
+        bool on;
+        if (I_ReadOutput(n, on))
+            m_Channels[n - 1].bOutput = on;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "PsuSimTestUtil.h"
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -251,4 +252,130 @@ TEST(LivePowerSupply, EaErrorTelegramsOnBothChannels)
         psu.Disconnect();
         EXPECT_FALSE(psu.IsPortOpen());
     }
+}
+
+namespace {
+
+// The simulator's switches for one test, all off again at its end.
+class SimSwitches
+{
+public:
+    SimSwitches() = default;
+    ~SimSwitches() { psutest::SetSimSwitches(""); }
+    SimSwitches(const SimSwitches&) = delete;
+    SimSwitches& operator=(const SimSwitches&) = delete;
+    bool Set(const std::string& text) { return psutest::SetSimSwitches(text); }
+};
+
+bool Has(const std::string& state, const std::string& part) { return state.find(part) != std::string::npos; }
+
+// A number of the simulator's state ("v1", "i1"); -1 when it is missing.
+double SimNumber(const std::string& key)
+{
+    std::string state = SimState();
+    size_t at = state.find(" " + key + "=");
+    return at == std::string::npos ? -1 : atof(state.c_str() + at + key.size() + 2);
+}
+
+// What the kind's commands can carry of a value: the HCS-3202 sets tenths,
+// the EA counts of 84 V / 25600.
+double Resolution(int kind) { return kind == PSU_KIND_HCS3202 ? 0.051 : 0.006; }
+
+// The kinds that report their output's state (the HCS-3202 does not).
+bool ReportsOutput(int kind) { return kind != PSU_KIND_HCS3202; }
+
+} // namespace
+
+// A supply that answers 400 ms late: every answer is read as the answer to
+// its own question, so the records and the status hold what the supply
+// holds, and each press of a button moves on from there.
+TEST(LivePowerSupply, LateAnswersReadAsTheirOwn)
+{
+    Sim sim = GetSim();
+    if (!sim.port || !iswdigit(sim.kind[0]))
+        GTEST_SKIP() << "run by psu_sim.py with a supply kind";
+    int kind = _wtoi(sim.kind.c_str());
+    SimSwitches switches;
+    CProgPowerSupply psu;
+    psu.SetActiveSupply(kind);
+    psu.SetPortNumber(sim.port);
+    ASSERT_TRUE(switches.Set("late=400"));
+    ASSERT_TRUE(psu.Connect());
+    EXPECT_TRUE(psu.SetVoltage(1, 0.25));
+    EXPECT_DOUBLE_EQ(0.25, psu.GetChannelState(1).dVoltage);
+    EXPECT_FALSE(psu.GetChannelState(1).bError);
+    EXPECT_NEAR(0.25, SimNumber("v1"), Resolution(kind)) << SimState();
+    // Two presses of "voltage up": each goes on from what the supply holds.
+    psu.DoAction(3);
+    psu.DoAction(3);
+    EXPECT_DOUBLE_EQ(0.75, psu.GetChannelState(1).dVoltage);
+    EXPECT_FALSE(psu.GetChannelState(1).bError);
+    EXPECT_NEAR(0.75, SimNumber("v1"), Resolution(kind)) << SimState();
+    psu.DoAction(5);
+    EXPECT_NEAR(0.1, psu.GetChannelState(1).dCurrent, 1e-9);
+    EXPECT_NEAR(0.1, SimNumber("i1"), 0.006) << SimState();
+    double v = 0, i = 0;
+    EXPECT_TRUE(psu.GetSetVoltage(1, v));
+    EXPECT_NEAR(0.75, v, Resolution(kind));
+    EXPECT_TRUE(psu.GetSetCurrent(1, i));
+    EXPECT_NEAR(0.1, i, 0.006);
+    // The switch, by a click's action.
+    psu.DoAction(2);
+    EXPECT_TRUE(psu.GetChannelState(1).bOutput);
+    EXPECT_FALSE(psu.GetChannelState(1).bError);
+    EXPECT_TRUE(Has(SimState(), "out1=1")) << SimState();
+    CProgPowerSupply::SUPPLYSTATUS st;
+    EXPECT_TRUE(psu.GetStatus(1, st, true));
+    EXPECT_NEAR(0.75, st.dVoltage, Resolution(kind));
+    if (ReportsOutput(kind)) {
+        EXPECT_TRUE(st.bOutput);
+    }
+    psu.Disconnect();
+}
+
+// The supply unplugged behind its open port: no command reaches it, so the
+// panel marks the error and keeps the state the supply last reported (the
+// output on, never an "OFF" it did not report), and no status is made up.
+// Plugged in again, the next command switches it and clears the mark.
+TEST(LivePowerSupply, UnpluggedSupplyKeepsItsLastReportedState)
+{
+    Sim sim = GetSim();
+    if (!sim.port || !iswdigit(sim.kind[0]))
+        GTEST_SKIP() << "run by psu_sim.py with a supply kind";
+    int kind = _wtoi(sim.kind.c_str());
+    SimSwitches switches;
+    CProgPowerSupply psu;
+    psu.SetActiveSupply(kind);
+    psu.SetPortNumber(sim.port);
+    ASSERT_TRUE(switches.Set(""));
+    ASSERT_TRUE(psu.Connect());
+    ASSERT_TRUE(psu.SetVoltage(1, 21.0));
+    ASSERT_TRUE(psu.SetOutput(1, true));
+    ASSERT_TRUE(Has(SimState(), "out1=1")) << SimState();
+
+    ASSERT_TRUE(switches.Set("unplugged=1"));
+    psu.DoAction(2); // a click on the switch
+    EXPECT_TRUE(psu.GetChannelState(1).bError);
+    EXPECT_TRUE(psu.GetChannelState(1).bOutput) << "the switch shows a state the supply did not report";
+    EXPECT_FALSE(psu.SetOutput(1, false));
+    EXPECT_TRUE(psu.GetChannelState(1).bOutput);
+    psu.DoAction(3); // voltage up
+    EXPECT_TRUE(psu.GetChannelState(1).bError);
+    EXPECT_DOUBLE_EQ(21.0, psu.GetChannelState(1).dVoltage);
+    CProgPowerSupply::SUPPLYSTATUS st;
+    EXPECT_FALSE(psu.GetStatus(1, st, true));
+    EXPECT_FALSE(st.bOutput);
+    EXPECT_EQ(0.0, st.dVoltage);
+    double v = 7;
+    EXPECT_FALSE(psu.GetSetVoltage(1, v));
+    EXPECT_EQ(0.0, v);
+    std::string state = SimState();
+    EXPECT_TRUE(Has(state, "out1=1") && Has(state, " v1=21.000")) << state;
+
+    ASSERT_TRUE(switches.Set(""));
+    psu.DoAction(2);
+    EXPECT_FALSE(psu.GetChannelState(1).bError);
+    EXPECT_FALSE(psu.GetChannelState(1).bOutput);
+    EXPECT_TRUE(Has(SimState(), "out1=0")) << SimState();
+    psu.Disconnect();
 }

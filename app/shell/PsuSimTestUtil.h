@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,8 @@ inline std::wstring Env(LPCWSTR name)
     return n > 0 && n < 512 ? std::wstring(buf, n) : std::wstring();
 }
 
-// "out1=0 out2=0 v1=.. i1=.. v2=.. i2=.." as the simulator last wrote it.
+// "out1=0 out2=0 v1=.. i1=.. v2=.. i2=.. rx=N" as the simulator last wrote it
+// (N: the bytes that reached the supply).
 inline std::string SimState()
 {
     std::string s;
@@ -30,6 +32,29 @@ inline std::string SimState()
         fclose(f);
     }
     return s;
+}
+
+// Rewrites the simulator's switch file (KEY=VALUE lines separated by "\n";
+// empty: every switch off). The simulator reads it before it takes the
+// next bytes sent to it. False when it could not be written.
+inline bool SetSimSwitches(const std::string& text)
+{
+    static int s_Generation = 0;
+    FILE* f = _wfopen(Env(L"KELMIO_PSU_SWITCHES").c_str(), L"wb");
+    if (!f)
+        return false;
+    // A line of its own, so that the file changes even when the switches do not.
+    std::string all = text + "\n#" + std::to_string(++s_Generation) + "\n";
+    bool ok = fwrite(all.data(), 1, all.size(), f) == all.size();
+    return fclose(f) == 0 && ok;
+}
+
+// The bytes that reached the supply so far (-1 without a state).
+inline long SimBytesHeard()
+{
+    std::string s = SimState();
+    size_t at = s.find(" rx=");
+    return at == std::string::npos ? -1 : atol(s.c_str() + at + 4);
 }
 
 const wchar_t* const kEnumUsb = L"System\\CurrentControlSet\\Enum\\USB";

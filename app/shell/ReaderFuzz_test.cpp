@@ -4,21 +4,24 @@
 // Where a reader accepts an input, what it gives is checked for the
 // promises it makes: a layout text read is written back as the same text,
 // a form's tables stay within a form, a failed import keeps the old
-// language file.
+// language file, a page text is taken whole or refused with its line.
 #include "../../testdata/fuzz/ReaderMutator.h"
 #include "CFBFReader.h"
 #include "CoreTestUtil.h"
 #include "FormularScript.h"
 #include "HelpSystem.h"
+#include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
 #include "ShellTestUtil.h"
 #include "QorZipArchive.h"
 #include "Simple_XLSX_Reader.h"
 #include "Splitter.h"
+#include "StringHelper.h"
 #include "TextDB.h"
 #include "VectorGfxItem.h"
 #include "VectorGfxSymbol.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -315,4 +318,43 @@ TEST(ReaderFuzz, LanguageImports)
              }
              EXPECT_FALSE(CXFile::Exists(target + L".new"));
          });
+}
+
+TEST(ReaderFuzz, PageTexts)
+{
+    coretest::TempDir dir(L"kelmio_fuzz");
+    const CString path = dir.File(L"fuzz.qhx"), again = dir.File(L"again.qhx");
+    int taken = 0;
+    Fuzz("pagetext", {"PAGE: 0x005c00\r\n", "EOF\r\n", "0x", "0x12345", "0xZZZZ", " ", "  ", "\r\n",
+                      "PROJECT  : ", "PROG_ID  : 0x1\r\n", "\\r\\n"},
+         [&](const std::string& input) {
+             ASSERT_TRUE(coretest::WriteAll(path, input));
+             CDataPageArray image;
+             int n = LoadPageTextFile(path, image);
+             size_t lines = (size_t)std::count(input.begin(), input.end(), '\n') + 1;
+             if (n < 0) {
+                 // Refused whole, with a line of the file.
+                 EXPECT_EQ(-1, n);
+                 EXPECT_EQ(0, image.GetSize());
+                 EXPECT_GE(GetHexFileErrorLine(), 1);
+                 EXPECT_LE((size_t)GetHexFileErrorLine(), lines);
+                 EXPECT_EQ(0, GetHexFileError().Find(CStringHelper::Format(L"Zeile %d: ", GetHexFileErrorLine())));
+                 return;
+             }
+             ++taken;
+             EXPECT_TRUE(GetHexFileError().IsEmpty());
+             ASSERT_EQ(n, image.GetSize());
+             // What was taken is written and read back into the same pages.
+             ASSERT_TRUE(WritePageTextFile(again, image, CString(), true));
+             CDataPageArray back;
+             EXPECT_EQ(n, LoadPageTextFile(again, back));
+             for (int i = 0; i < n && i < back.GetSize(); ++i) {
+                 ASSERT_EQ(DATAPAGE_BYTES, image[i].nSize);
+                 EXPECT_EQ(image[i].nPageAddress, back[i].nPageAddress);
+                 EXPECT_EQ(0, memcmp(image[i].pBuffer, back[i].pBuffer, DATAPAGE_BYTES)) << "page " << i;
+             }
+             FreeDataPages(back);
+             FreeDataPages(image);
+         });
+    std::printf("page texts: %d of %d inputs taken\n", taken, kMutations);
 }

@@ -32,7 +32,7 @@ set_tests_properties(KelmioCore.SwitchHelp KelmioCore.QuotedPathIsNoSwitch PROPE
 # run beside a simulated unit of its own. The main window's cases start the
 # window from the registry (adapter, bit rate, folders), which writes the
 # prefix's settings: in sessions of their own.
-foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;"
+foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;" "AdapterReplug;EcuLinkReplug;"
               "MainWindowCommands;EcuLinkCommands;${KELMIO_OWN_SESSION}"
               "ServiceCommands;EcuServiceLink;${KELMIO_OWN_SESSION}")
   list(GET _case 0 _name)
@@ -99,17 +99,49 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\]"
   TIMEOUT 300)
 
+# The supply's panel in the running program: Kelmio_Core.exe started as
+# run.sh starts it, beside a simulated SSP-8160, its user (WindowPowerSupply.*
+# of shell_tests, real input only) opens the panel from the menu; with the
+# supply answering 400 ms late it sets, switches, pulls the supply's cable
+# and plugs it in again; the panel must show what the supply holds and
+# reported. In a
+# session (display, prefix) of its own.
+add_test(NAME PowerSupply.WindowLateAndUnplugged
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/powersupply)
+set_tests_properties(PowerSupply.WindowLateAndUnplugged PROPERTIES TIMEOUT 900
+                     PASS_REGULAR_EXPRESSION "CHECK OK: supply panel")
+
 # The main road: a project built with the stand-in tools and flashed by the
 # console programmer over the CAN bus into the simulated unit, whose memory
 # is then compared with the image; and the runs that stop with their own
-# exit codes. Each enters its registry values into a prefix of its own.
-foreach(_case flash missing builderror silent)
+# exit codes: a unit that does not answer or refuses the first page, two
+# units at the ProgID, a CAN configuration larger than the unit's CAN range
+# (and one that fits it); and a page text flashed directly, then the same
+# file with a damaged word, which is refused with its line. Each enters its
+# registry values into a prefix of its own.
+foreach(_case flash missing builderror silent refused twin j1939onepage j1939twopages damagedqhx)
   add_test(NAME MainRoad.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                    --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/${_case} --case ${_case} --check)
   set_tests_properties(MainRoad.${_case} PROPERTIES TIMEOUT 600
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# The flash demo (./run.sh --flash-demo) leaves the user's "SharedPath" and
+# "WorkPath" as it found them: set or unset, after a failed run and after
+# one interrupted by SIGINT or SIGTERM.
+add_test(NAME FlashDemo.UserSettings
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/flash_demo_settings.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/flashdemosettings)
+set_tests_properties(FlashDemo.UserSettings PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "CHECK OK: settings")
+# The SAE J1939 fixture project flashed from the console: its file stores
+# SDN pointer numbers that are not the running ones; the unit's CAN pages
+# must be the fixture's, which "CAN-Eprom flashen" from a project window
+# writes as well (EcuLink.FlashCanEeprom.canpages_j1939).
+add_test(NAME MainRoad.flash_j1939
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/j1939 --case j1939 --check)
+set_tests_properties(MainRoad.flash_j1939 PROPERTIES TIMEOUT 600 PASS_REGULAR_EXPRESSION "CHECK OK: j1939")
 # The main road in the running program: Kelmio_Core.exe started as run.sh
 # starts it, from a fresh user installation, beside the simulated unit, and
 # driven by its user (WindowRoad.* of shell_tests, real input only): the
@@ -127,6 +159,28 @@ foreach(_case flash silent refused)
   set_tests_properties(MainRoad.Window_${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: ${_case}")
 endforeach()
+# "CAN-Eprom flashen" in the running program, driven by its user with real
+# input, on a CANopen and a J1939 fixture project opened and not built,
+# beside a unit at the project's ProgID: the unit's pages are the
+# fixture's. In a session (display, prefix) of its own each.
+foreach(_fixture canpages_canopen canpages_j1939)
+  add_test(NAME MainRoad.Window_canEeprom_${_fixture}
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_caneeprom.py
+                   --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/caneeprom_${_fixture}
+                   --fixture ${_fixture})
+  set_tests_properties(MainRoad.Window_canEeprom_${_fixture} PROPERTIES TIMEOUT 900
+                       PASS_REGULAR_EXPRESSION "CHECK OK: ${_fixture}")
+endforeach()
+# The chosen CAN adapter's bus drops and comes back in the running program:
+# Kelmio_Core.exe started as run.sh starts it beside the simulated unit, its
+# user (WindowReplug.* of shell_tests, real input only) reads "HW
+# Informationen auslesen" before, while and after the bus is gone; the
+# command says the adapter is gone and works again without the adapter
+# chosen anew. In a session (display, prefix) of its own.
+add_test(NAME MainRoad.Window_replug
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_replug.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/replug)
+set_tests_properties(MainRoad.Window_replug PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: replug")
 # The wait cursor of an open from the main window: Kelmio_Core.exe started
 # as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a
 # project of 10,000 gates through "Datei" -> "Öffnen..." with the pointer on
@@ -170,7 +224,9 @@ kelmio_own_session_suites(shell_tests CommandLine ConsoleProcess DebugLog Consol
                           BuildPipeline MainMenuCan SettingsRegistry MainWindowCompile ReaderFuzz)
 # The main road with a unit that answers late (0 to 400 ms, and each
 # information answer twice): every run flashes, or fails with the link's
-# error code, and no run writes a page the image does not hold.
+# error code, and no run writes a page the image does not hold; the run
+# with the repeated answers, which read as a second unit's, stops with 251
+# before anything is written.
 add_test(NAME MainRoad.LateAnswers
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/console_flash.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/mainroad/late --case late --check)
@@ -227,6 +283,28 @@ set_tests_properties(UpdateCheck.LocalServer PROPERTIES TIMEOUT 300
   PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
   FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
 
+# The same servers on the screen with real input: the command's box after a
+# listing the server broke off and after an empty folder; the download from
+# a server that stops sending midway, whose window shows the bytes received
+# and ends with "Abbrechen".
+add_test(NAME UpdateCheck.LocalServerScreen
+  COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/platform/ftp_server.py
+          ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_CURRENT_BINARY_DIR}/updatescreen
+          "UpdateServerScreen.*" update)
+set_tests_properties(UpdateCheck.LocalServerScreen PROPERTIES TIMEOUT 300
+  ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+  PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
+  FAIL_REGULAR_EXPRESSION "${KELMIO_GTEST_FAIL_REGEX};\\[  SKIPPED \\];the password stands in clear")
+
+# The online update in the running program: "Hilfe" -> "Nach Update
+# suchen" against a server that stops sending midway; its user
+# (WindowUpdate.* of shell_tests) sees the bytes received and ends the
+# download with "Abbrechen"; nothing of it stays.
+add_test(NAME MainRoad.Window_updateCut
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/update_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/updatecut)
+set_tests_properties(MainRoad.Window_updateCut PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: update")
+
 # A program with the version record 2.8.0.0 that shows the about box: the
 # box's version line comes from the running program's file.
 add_executable(about_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/shell/about_probe/main.cpp
@@ -261,6 +339,15 @@ add_test(NAME SettingsDialog.RegistryForms
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_dialog_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
 set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300)
+# The port picked in the settings dialog opens the chosen CAN-UART converter
+# (sim/canuart on a pseudo-terminal) when the dialog closes; in a session of
+# its own.
+add_test(NAME SettingsDialog.ConverterPort
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/canuart/canuart.py --
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveScreenSettingsConverter.*
+         WORKING_DIRECTORY ${KELMIO_BIN})
+set_tests_properties(SettingsDialog.ConverterPort PROPERTIES TIMEOUT 300 ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
+                     FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
 # The flashing dialogs beside the simulated unit with its memory dump; their
 # pictures are taken from the screen, so in a session of its own. The page text
 # copy of "Flash Device" is then read on the Linux side by a reader of the

@@ -4,6 +4,7 @@
 // settings_colors.bmp, settings_uart.bmp). With KELMIO_SETTINGS_DIALOG_KEY
 // (settings_dialog_check.py) the written registry key is left for the
 // script to read with "wine reg query".
+#include "DevicesTestUtil.h"
 #include "MFCApplication1Dlg.h"
 #include "ScreenBmpTestUtil.h"
 #include "ShellTestUtil.h"
@@ -23,11 +24,13 @@ CString KeepKey()
 
 // A main window that read its settings from the test's key and shares
 // its look settings, as the start-up leaves them.
-struct SettingsBench
+template <class Window>
+struct SettingsBenchOf
 {
     shelltest::BuildSetup setup;
-    CMFCApplication1Dlg window;
-    explicit SettingsBench(const wchar_t* sub, const wchar_t* storedBaud)
+    Window window;
+    explicit SettingsBenchOf(const wchar_t* sub, const wchar_t* storedBaud,
+                             const std::function<void(CMFCApplication1Dlg&)>& more = nullptr)
     {
         CString keep = KeepKey();
         if (!keep.IsEmpty()) {
@@ -45,19 +48,22 @@ struct SettingsBench
         probe.WriteRegistryValue(L"COM_Baud", storedBaud);
         probe.WriteRegistryValue(L"COM_Timing", L"150");
         probe.WriteRegistryValue(L"PS_SUPPORT", L"0");
+        if (more)
+            more(probe);
         window.m_pAppSettings = &window.m_AppSettings;
         RyVariant value;
         void* look = window.m_MainAppWindow.GetSettings();
         window.m_AppSettings.Set(L"NoxSettings", value.Set(look, L"CNoxSettings"));
         window.ReadSettings();
     }
-    ~SettingsBench()
+    ~SettingsBenchOf()
     {
         // The script reads the key afterwards and removes it itself.
         if (!KeepKey().IsEmpty())
             setup.key = L"software\\KelmioTest\\nothing_to_remove";
     }
 };
+typedef SettingsBenchOf<CMFCApplication1Dlg> SettingsBench;
 
 class CProbePaths : public CToolSettingsPanePaths
 {
@@ -542,6 +548,222 @@ TEST(ScreenSettingsDialog, TheCommandWritesTheChangesAlsoAfterCancel)
     EXPECT_EQ(s_steps.size(), s_step);
     EXPECT_EQ(CString(L"50"), window.ReadRegistryValue(L"COM_Timing")) << "written by the command after Cancel";
     EXPECT_EQ(CString(L"19200"), window.ReadRegistryValue(L"COM_Baud"));
+}
+
+namespace
+{
+// A main window whose boxes are recorded instead of shown.
+class CBoxWindow : public CMFCApplication1Dlg
+{
+public:
+    UINT ShowMessage(const CString& text, const CString&, UINT) override
+    {
+        m_Boxes.push_back(text.Std());
+        return IDOK;
+    }
+    std::vector<std::wstring> m_Boxes;
+};
+
+// "Einstellungen" of the main window, its dialog found on this thread by
+// its caption and driven by steps from a thread timer; a lost step closes
+// the dialog instead of holding the run.
+void RunSettingsCommand(CMFCApplication1Dlg& window, std::vector<std::function<bool()>> steps)
+{
+    s_steps = std::move(steps);
+    s_step = 0;
+    s_stepStart = ::GetTickCount();
+    s_dialog = nullptr;
+    UINT_PTR guard = ::SetTimer(nullptr, 0, 1000, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (s_step < s_steps.size() && ::GetTickCount() - s_stepStart > 20000) {
+            ADD_FAILURE() << "step " << s_step << " not done within 20 s";
+            s_step = s_steps.size();
+            ::PostMessageW(::GetForegroundWindow(), WM_COMMAND, IDCANCEL, 0);
+        }
+    });
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+        static bool s_busy = false;
+        if (s_busy || s_step >= s_steps.size())
+            return;
+        s_busy = true;
+        if (s_steps[s_step]()) {
+            ++s_step;
+            s_stepStart = ::GetTickCount();
+        }
+        s_busy = false;
+    });
+    window.OnSettings();
+    ::KillTimer(nullptr, timer);
+    ::KillTimer(nullptr, guard);
+    EXPECT_EQ(s_steps.size(), s_step);
+}
+
+HWND SettingsDialogOfThisThread()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND w, LPARAM out) -> BOOL {
+            if (::IsWindowVisible(w) && Text(w) == L"Einstellungen") {
+                *(HWND*)out = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        (LPARAM)&found);
+    return found;
+}
+} // namespace
+
+// A new COM port for the chosen CAN-UART converter is used at once: the
+// converter is opened again on it when the dialog closes, and what fails
+// names the port.
+TEST(ScreenSettingsDialog, ANewPortReachesTheChosenConverterAtOnce)
+{
+    WINDOW_REQUIRE_SCREEN();
+    SettingsBenchOf<CBoxWindow> bench(L"Converter", L"9600", [](CMFCApplication1Dlg& probe) {
+        probe.WriteRegistryValue(L"COM_Port", L"250");
+        probe.WriteRegistryValue(L"CanAdapterSelected", L"UART Converter");
+    });
+    CBoxWindow& window = bench.window;
+    shelltest::LineRecorder lines;
+    window.SetOutputSink(&lines);
+    window.StartCanAdapter();
+    const std::wstring failedAt250 = L"CAN-Adapter: Failed to open [UART Converter]    Error: The requested Device "
+                                     L"CAN-UART interface (COM250) cannot be opened";
+    ASSERT_EQ(std::vector<std::wstring>{failedAt250}, lines.Lines());
+    ASSERT_EQ(1u, window.m_Boxes.size());
+    window.m_Boxes.clear();
+
+    HWND dialog = nullptr;
+    RunSettingsCommand(window, {
+        [&]() {
+            dialog = SettingsDialogOfThisThread();
+            if (!dialog)
+                return false;
+            ::SetForegroundWindow(dialog);
+            HWND list = ::GetDlgItem(dialog, 1002);
+            RECT item = {};
+            ::SendMessageW(list, LB_GETITEMRECT, 2, (LPARAM)&item);
+            ClickReal(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            return true;
+        },
+        [&]() {
+            HWND port = nullptr;
+            for (HWND page = ::GetWindow(dialog, GW_CHILD); page && !port; page = ::GetWindow(page, GW_HWNDNEXT))
+                if (::IsWindowVisible(page))
+                    port = ::GetDlgItem(page, 1122);
+            if (!port)
+                return false;
+            ::SetFocus(port);
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (window.m_AppSettings.Get(L"UART_Port").GetInt() != 251)
+                return false;
+            // Nothing is opened while the dialog is open.
+            EXPECT_EQ(1u, lines.Lines().size());
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    const std::wstring failedAt251 = L"CAN-Adapter: Failed to open [UART Converter]    Error: The requested Device "
+                                     L"CAN-UART interface (COM251) cannot be opened";
+    EXPECT_EQ((std::vector<std::wstring>{failedAt250, failedAt251}), lines.Lines());
+    ASSERT_EQ(1u, window.m_Boxes.size());
+    EXPECT_NE(std::wstring::npos, window.m_Boxes[0].find(L"(COM251)")) << CString(window.m_Boxes[0].c_str()).ToNarrow();
+    EXPECT_EQ(std::wstring::npos, window.m_Boxes[0].find(L"DLL"));
+    EXPECT_EQ(CString(L"251"), window.ReadRegistryValue(L"COM_Port"));
+
+    // A change of the dialog that leaves the serial settings alone opens nothing.
+    RunSettingsCommand(window, {
+        [&]() {
+            dialog = SettingsDialogOfThisThread();
+            if (!dialog)
+                return false;
+            ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(2u, lines.Lines().size());
+    EXPECT_EQ(1u, window.m_Boxes.size());
+    window.SetOutputSink(nullptr);
+}
+
+// The same with the converter on its pseudo-terminal (sim/canuart, which
+// runs this suite): the port the user picks opens it when the dialog closes.
+TEST(LiveScreenSettingsConverter, ThePickedPortOpensTheConverterAtOnce)
+{
+    wchar_t portText[16] = {};
+    if (!GetEnvironmentVariableW(L"KELMIO_UCONV_PORT", portText, 16))
+        GTEST_SKIP() << "run by canuart.py";
+    WINDOW_REQUIRE_SCREEN();
+    const int port = _wtoi(portText);
+    ASSERT_TRUE(port > 1 && port < 250);
+    SettingsBenchOf<CBoxWindow> bench(L"LiveConverter", L"9600", [](CMFCApplication1Dlg& probe) {
+        probe.WriteRegistryValue(L"COM_Port", L"250");
+        probe.WriteRegistryValue(L"CAN_Baud", L"1");
+        probe.WriteRegistryValue(L"CanAdapterSelected", L"UART Converter");
+    });
+    CBoxWindow& window = bench.window;
+    shelltest::LineRecorder lines;
+    window.SetOutputSink(&lines);
+    window.StartCanAdapter();
+    ASSERT_EQ(1u, lines.Lines().size());
+    EXPECT_FALSE(window.m_CanCom.GetOpen());
+    window.m_Boxes.clear();
+
+    HWND dialog = nullptr;
+    RunSettingsCommand(window, {
+        [&]() {
+            dialog = SettingsDialogOfThisThread();
+            if (!dialog)
+                return false;
+            ::SetForegroundWindow(dialog);
+            HWND list = ::GetDlgItem(dialog, 1002);
+            RECT item = {};
+            ::SendMessageW(list, LB_GETITEMRECT, 2, (LPARAM)&item);
+            ClickReal(list, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+            return true;
+        },
+        [&]() {
+            HWND combo = nullptr;
+            for (HWND page = ::GetWindow(dialog, GW_CHILD); page && !combo; page = ::GetWindow(page, GW_HWNDNEXT))
+                if (::IsWindowVisible(page))
+                    combo = ::GetDlgItem(page, 1122);
+            if (!combo)
+                return false;
+            // The user picks the converter's port with the keyboard.
+            ::SetFocus(combo);
+            KeyReal(VK_HOME);
+            for (int i = 1; i < port; ++i)
+                KeyReal(VK_DOWN);
+            return true;
+        },
+        [&]() {
+            if (window.m_AppSettings.Get(L"UART_Port").GetInt() != port)
+                return false;
+            ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+    });
+    ASSERT_EQ(2u, lines.Lines().size());
+    EXPECT_EQ(L"CAN-Adapter: Started [UART Converter] @ 500 KBit/s", lines.Lines()[1]);
+    EXPECT_TRUE(window.m_Boxes.empty());
+    EXPECT_TRUE(window.m_CanCom.GetOpen());
+    EXPECT_EQ(CCanComunication::UART_CONVERTER, window.m_CanCom.GetAdapterKind());
+    // The converter got its set-up frame on the new port.
+    wchar_t setup[MAX_PATH] = {};
+    ASSERT_TRUE(GetEnvironmentVariableW(L"KELMIO_UCONV_SETUP", setup, MAX_PATH));
+    std::vector<std::string> frames;
+    for (DWORD start = ::GetTickCount(); frames.empty() && ::GetTickCount() - start < 10000;) {
+        ::Sleep(10);
+        frames = devtest::RecordLines(setup);
+    }
+    // 500 kbit/s: speed code 3.
+    EXPECT_EQ(std::vector<std::string>{"AA55120301000000000000000000010000000017"}, frames);
+    window.m_CanCom.Close();
+    window.SetOutputSink(nullptr);
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include "NoxMessageBox.h"
 #include "QorWorkIndicator.h"
 #include "StringHelper.h"
+#include "UpdateDownloadDlg.h"
 #include "XFile.h"
 #include <softpub.h>
 #include <wincrypt.h>
@@ -260,6 +261,21 @@ bool CUpdateCheck::VerifyInstaller(const CString& path, CString& reason)
     return VerifyInstallerSignature(path, m_Server.strPublisher, reason);
 }
 
+INT_PTR CUpdateCheck::RunDownload(std::shared_ptr<CUpdateDownload> download, ULONGLONG total,
+                                  const INSTALLER_WRITE& write, ULONGLONG& written)
+{
+    CUpdateDownloadDlg dialog(download, m_strInstallerName, total, write, m_pMain, BoxOwner());
+    INT_PTR result = dialog.DoModal();
+    written = dialog.Written();
+    // A dialog that could not be shown ends the transfer as well.
+    if (result != CUpdateDownloadDlg::RESULT_DONE && result != CUpdateDownloadDlg::RESULT_FAILED &&
+        result != IDCANCEL) {
+        download->Cancel();
+        result = CUpdateDownloadDlg::RESULT_FAILED;
+    }
+    return result;
+}
+
 void CUpdateCheck::RunInstaller(const CString& path)
 {
     ShellExecuteW(nullptr, L"open", path, nullptr, nullptr, SW_SHOWNORMAL);
@@ -321,6 +337,11 @@ void CUpdateCheck::ScanFtpFolder(CFtpFileFind& find, CString& prefix, int prefix
 {
     CStringArray subfolders;
     BOOL more = find.FindFile(folder + L"*.*", INTERNET_FLAG_RELOAD);
+    // Only an empty folder ends the search at once; a listing that failed
+    // or was broken off is no empty folder, and the check ends with it.
+    DWORD error = more ? ERROR_SUCCESS : GetLastError();
+    if (!more && error != ERROR_NO_MORE_FILES)
+        AfxThrowInternetException(1, error ? error : ERROR_INTERNET_EXTENDED_ERROR);
     while (more) {
         more = find.FindNextFile();
         CString name = find.GetFileName();
@@ -391,17 +412,31 @@ void CUpdateCheck::DownloadAndRun(CString serverPath, CFtpConnection* connection
         return;
     }
     CQorWorkIndicator* indicator = new CQorWorkIndicator(IndicatorHost(), CQorWorkIndicator::INDICATOR_DOTS12, 40, 40, true);
+    // The server file reads on a thread of its own: the window answers and
+    // shows the bytes received while the server sends, and "Abbrechen"
+    // ends the download even when the server has stopped sending.
+    bool ok = false;
+    bool cancelled = false;
     ULONGLONG copied = 0;
-    bool ok = CopyInstallerBlocks([remote](BYTE* buffer, UINT count) { return remote->Read(buffer, count); },
-                                  [local](const BYTE* data, UINT count) {
-                                      DWORD written = 0;
-                                      return WriteFile(local, data, count, &written, nullptr) && written == count;
-                                  },
-                                  copied);
-    remote->Close();
+    std::shared_ptr<CUpdateDownload> download = CUpdateDownload::Start(remote);
+    remote = nullptr;
+    if (download) {
+        INT_PTR result = RunDownload(download, sizeKnown ? serverSize : 0,
+                                     [local](const BYTE* data, UINT count) {
+                                         DWORD written = 0;
+                                         return WriteFile(local, data, count, &written, nullptr) && written == count;
+                                     },
+                                     copied);
+        ok = result == CUpdateDownloadDlg::RESULT_DONE;
+        cancelled = result == IDCANCEL;
+    }
     CloseHandle(local);
-    delete remote;
     delete indicator;
+    // Stopped by the user: what came so far goes, nothing more is said.
+    if (cancelled) {
+        DeleteFileW(localPath);
+        return;
+    }
     // A transfer that ended early is no installer.
     if (!ok || !sizeKnown || copied != serverSize) {
         DeleteFileW(localPath);

@@ -12,8 +12,10 @@
 #include "AfxInet.h"
 #include "NoxArray.h"
 #include <functional>
+#include <memory>
 
 class CMFCApplication1Dlg;
+class CUpdateDownload;
 
 // The four numbers of a version text "a.b.c.d" (one to four decimal
 // numbers, missing ones 0, blanks around it allowed); false for anything
@@ -86,6 +88,12 @@ protected:
     virtual CString AskLocalFile();
     virtual bool AskRunInstaller();
     virtual void RunInstaller(const CString& path);
+    // The download dialog over the running transfer, which writes each
+    // block through write: CUpdateDownloadDlg::RESULT_DONE,
+    // RESULT_FAILED or IDCANCEL (the user stopped it); written counts the
+    // bytes written.
+    INT_PTR RunDownload(std::shared_ptr<CUpdateDownload> download, ULONGLONG total,
+                        const INSTALLER_WRITE& write, ULONGLONG& written);
     // The one place that decides whether a downloaded installer may run:
     // VerifyInstallerSignature with the installation's publisher.
     virtual bool VerifyInstaller(const CString& path, CString& reason);

@@ -2,15 +2,25 @@
 // of the installer headless; the refusals of the signature check through
 // the real verification; and, beside the local FTP servers of
 // platform/ftp_server.py (ctest UpdateCheck.LocalServer), the whole check
-// with its download and the installer's signature.
+// with its download and the installer's signature; on the screen with real
+// input (ctest UpdateCheck.LocalServerScreen) the command's boxes after a
+// broken listing and an empty folder and the download from a server that
+// stops sending midway, their pictures update_broken_listing.bmp,
+// update_newest.bmp and update_download_cut.bmp in the case's work folder.
 #include "MFCApplication1Dlg.h"
 #include "UpdateCheck.h"
+#include "UpdateDownloadDlg.h"
 #include "CoreTestUtil.h"
+#include "ScreenBmpTestUtil.h"
+#include "NoxStatic.h"
+#include "WindowTestUtil.h"
 #include <gtest/gtest.h>
 #include <wincrypt.h>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -447,6 +457,37 @@ TEST_F(UpdateServer, NothingNewerOrNoChoiceLeavesNoFile)
     EXPECT_EQ(0, nowhere.m_nAsked);
 }
 
+TEST_F(UpdateServer, BrokenListingEndsWithTheErrorBoxAnEmptyFolderIsCurrent)
+{
+    const std::wstring head = L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:\n\n";
+    // The login folder's listing broken off after its first line, and the
+    // listing of a subfolder that may hold a newer installer than the
+    // login folder's: neither is an empty folder, nothing is offered.
+    for (LPCWSTR portName : {L"KELMIO_FTP_PORT", L"KELMIO_FTP_SHORT_PORT"})
+        for (LPCWSTR user : {L"brokenlist", L"brokensub"}) {
+            Configure(user, Env(portName), Env(L"KELMIO_FTP_PASSWORD"));
+            CRecordingCheck check;
+            check.m_strLocalFile = m_strDownloads + L"\\broken " + user + L".msi";
+            std::string what = CString(user).ToNarrow() + " " + CString(portName).ToNarrow();
+            EXPECT_FALSE(check.OnlineUpdate(L"Kelmio", L"2.8.0.0")) << what;
+            ASSERT_EQ(1u, check.m_Boxes.size()) << what;
+            EXPECT_EQ(0u, check.m_Boxes[0].find(head)) << what;
+            EXPECT_GT(check.m_Boxes[0].size(), head.size()) << what;
+            EXPECT_EQ(std::wstring::npos, check.m_Boxes[0].find(L"neueste Version")) << what;
+            EXPECT_EQ(0, check.m_nAsked) << what;
+            EXPECT_EQ(0, check.m_nVerified) << what;
+            EXPECT_FALSE(Exists(check.m_strLocalFile)) << what;
+        }
+    // A folder that is empty indeed: the check succeeds without an
+    // installer, so the command tells the user the newest one runs.
+    Configure(L"empty", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    CRecordingCheck empty;
+    EXPECT_TRUE(empty.OnlineUpdate(L"Kelmio", L"2.8.0.0"));
+    EXPECT_EQ(0, empty.m_Installers.GetSize());
+    EXPECT_TRUE(empty.m_strInstallerName.IsEmpty());
+    EXPECT_TRUE(empty.m_Boxes.empty());
+}
+
 TEST_F(UpdateServer, InstallersWithoutThePublishersSignatureAreDeleted)
 {
     for (LPCWSTR user : {L"unsigned", L"altered", L"foreign"}) {
@@ -505,5 +546,300 @@ TEST_F(UpdateServer, UnreachableOrRefusedServerShowsTheError)
         EXPECT_EQ(0u, check.m_Boxes[0].find(head));
         EXPECT_GT(check.m_Boxes[0].size(), head.size());
         EXPECT_FALSE(Exists(check.m_strLocalFile));
+    }
+}
+
+TEST(UpdateDownload, BytesInGroupsOfThree)
+{
+    struct Case
+    {
+        ULONGLONG received, total;
+        const wchar_t* text;
+    } cases[] = {{0, 200000, L"0 von 200.000 Bytes"},
+                 {65536, 200000, L"65.536 von 200.000 Bytes"},
+                 {999, 1000, L"999 von 1.000 Bytes"},
+                 {1234567890123ull, 1234567890123ull, L"1.234.567.890.123 von 1.234.567.890.123 Bytes"},
+                 {4096, 0, L"4.096 Bytes"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CString(c.text), CUpdateDownloadDlg::BytesText(c.received, c.total, L"%s von %s Bytes"));
+}
+
+namespace {
+
+// A server file whose reads hand out the blocks of a script; a read past
+// them waits until released (a server that stopped sending), then ends
+// the file. Its deletion is signalled.
+class CScriptedFile : public CInternetFile
+{
+public:
+    CScriptedFile(std::vector<std::string> blocks, HANDLE release, HANDLE deleted)
+        : CInternetFile(nullptr, 1), m_Blocks(std::move(blocks)), m_hRelease(release), m_hDeleted(deleted)
+    {
+    }
+    ~CScriptedFile() override { ::SetEvent(m_hDeleted); }
+    UINT Read(void* buffer, UINT count) override
+    {
+        if (m_nNext < m_Blocks.size()) {
+            const std::string& block = m_Blocks[m_nNext++];
+            UINT n = std::min<UINT>(count, (UINT)block.size());
+            memcpy(buffer, block.data(), n);
+            return n;
+        }
+        if (m_hRelease)
+            ::WaitForSingleObject(m_hRelease, INFINITE);
+        return 0;
+    }
+
+private:
+    std::vector<std::string> m_Blocks;
+    size_t m_nNext = 0;
+    HANDLE m_hRelease;
+    HANDLE m_hDeleted;
+};
+
+// Takes what the download hands over until it has ended (at most 20 s).
+CUpdateDownload::State TakeToTheEnd(CUpdateDownload& download, std::string& data)
+{
+    CUpdateDownload::State state = CUpdateDownload::RUNNING;
+    for (DWORD start = ::GetTickCount(); state == CUpdateDownload::RUNNING && ::GetTickCount() - start < 20000;) {
+        state = download.Take(data);
+        if (state == CUpdateDownload::RUNNING)
+            ::Sleep(5);
+    }
+    return state;
+}
+
+} // namespace
+
+TEST(UpdateDownload, ThreadHandsOverEveryBlockAndOwnsTheServerFile)
+{
+    HANDLE deleted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::shared_ptr<CUpdateDownload> download =
+        CUpdateDownload::Start(new CScriptedFile({std::string(1024, 'a'), std::string(300, 'b')}, nullptr, deleted));
+    ASSERT_TRUE(download);
+    std::string data;
+    EXPECT_EQ(CUpdateDownload::DONE, TakeToTheEnd(*download, data));
+    EXPECT_EQ(std::string(1024, 'a') + std::string(300, 'b'), data);
+    EXPECT_EQ(1324u, download->Received());
+    // The thread closed and deleted the server file before it told the end.
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(deleted, 0));
+    ::CloseHandle(deleted);
+}
+
+TEST(UpdateDownload, CancelWhileTheServerIsSilentHandsOverNothingMore)
+{
+    HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE deleted = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::shared_ptr<CUpdateDownload> download =
+        CUpdateDownload::Start(new CScriptedFile({std::string(1024, 'x')}, release, deleted));
+    ASSERT_TRUE(download);
+    // The first block arrives, then the server sends nothing.
+    std::string data;
+    for (DWORD start = ::GetTickCount(); download->Received() < 1024 && ::GetTickCount() - start < 20000;)
+        ::Sleep(5);
+    EXPECT_EQ(CUpdateDownload::RUNNING, download->Take(data));
+    EXPECT_EQ(1024u, data.size());
+    // The cancel returns at once, the read still waiting.
+    download->Cancel();
+    EXPECT_TRUE(download->Cancelled());
+    EXPECT_EQ(CUpdateDownload::RUNNING, download->Take(data));
+    // Its starter lets go; the thread ends by itself once the read returns.
+    std::weak_ptr<CUpdateDownload> watch = download;
+    download.reset();
+    ::SetEvent(release);
+    EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(deleted, 20000));
+    for (DWORD start = ::GetTickCount(); !watch.expired() && ::GetTickCount() - start < 20000;)
+        ::Sleep(5);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(1024u, data.size());
+    ::CloseHandle(release);
+    ::CloseHandle(deleted);
+}
+
+namespace {
+
+// The visible top-level window of the thread with the caption.
+HWND ThreadWindow(DWORD thread, const wchar_t* caption)
+{
+    struct Search
+    {
+        const wchar_t* caption;
+        HWND found;
+    } search = {caption, nullptr};
+    ::EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM param) -> BOOL {
+            Search* s = reinterpret_cast<Search*>(param);
+            wchar_t text[128] = L"";
+            ::GetWindowTextW(w, text, 128);
+            if (!::IsWindowVisible(w) || wcscmp(text, s->caption) != 0)
+                return TRUE;
+            s->found = w;
+            return FALSE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
+// A control's text asked of the window's thread; false when that thread
+// did not answer within 20 s.
+bool AskText(HWND control, std::wstring& text)
+{
+    wchar_t buffer[256] = L"";
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(control, WM_GETTEXT, 256, (LPARAM)buffer, SMTO_NORMAL, 20000, &length))
+        return false;
+    text = buffer;
+    return true;
+}
+
+// Gives up on a window that never came: the user-interface thread is then
+// stuck where no test can end it, so the program ends here.
+[[noreturn]] void GiveUp(const char* what)
+{
+    std::fprintf(stdout, "\n[  FAILED  ] %s\n", what);
+    std::fflush(stdout);
+    ::ExitProcess(3);
+}
+
+class UpdateServerScreen : public UpdateServer
+{
+protected:
+    void SetUp() override
+    {
+        WINDOW_REQUIRE_SCREEN();
+        UpdateServer::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(UpdateServerScreen, CutTransferShowsItsProgressAndAbbrechenEndsIt)
+{
+    // The server sends 65,536 of the installer's 200,000 bytes, then
+    // nothing, with the connection open.
+    Configure(L"cut", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    CRecordingCheck check;
+    check.m_strLocalFile = m_strDownloads + L"\\cut.msi";
+    const DWORD ui = ::GetCurrentThreadId();
+    std::wstring file, bytes, after;
+    int position = -1;
+    bool answered = false, pictured = false;
+    std::thread user([&] {
+        HWND dialog = nullptr;
+        for (DWORD start = ::GetTickCount(); !dialog; ::Sleep(20)) {
+            dialog = ThreadWindow(ui, L"Update herunterladen");
+            if (!dialog && ::GetTickCount() - start > 60000)
+                GiveUp("the download window did not show within 60 s: the transfer holds the window");
+        }
+        HWND bytesLine = ::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_BYTES);
+        for (DWORD start = ::GetTickCount();; ::Sleep(20)) {
+            if (!AskText(bytesLine, bytes))
+                GiveUp("the download window does not answer");
+            if (bytes == L"65.536 von 200.000 Bytes" || ::GetTickCount() - start > 60000)
+                break;
+        }
+        // Meanwhile the window answers: its thread serves every message.
+        DWORD_PTR pos = 0;
+        answered = ::SendMessageTimeoutW(::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_PROGRESS), PBM_GETPOS, 0, 0,
+                                         SMTO_NORMAL, 20000, &pos) != 0;
+        position = (int)pos;
+        AskText(::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_FILE), file);
+        RECT shot;
+        ::GetWindowRect(dialog, &shot);
+        CString picture = Env(L"KELMIO_FTP_WORK") + L"\\update_download_cut.bmp";
+        pictured = SaveScreenBmp(picture.ToNarrow().c_str(), shot);
+        // "Abbrechen" clicked with the real mouse.
+        HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
+        AskText(cancel, after);
+        RECT r;
+        ::GetClientRect(cancel, &r);
+        ClickReal(cancel, r.right / 2, r.bottom / 2);
+    });
+    bool result = check.OnlineUpdate(L"Kelmio", L"2.8.0.0");
+    user.join();
+    EXPECT_TRUE(result);
+    EXPECT_EQ(L"Install Kelmio 2.10.0.0.msi", file);
+    EXPECT_EQ(L"65.536 von 200.000 Bytes", bytes);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(327, position); // per mille
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(L"Abbrechen", after);
+    // The download ended with the click: no box, nothing half-downloaded
+    // left or offered.
+    for (const std::wstring& box : check.m_Boxes)
+        ADD_FAILURE() << CString(box.c_str()).ToNarrow();
+    EXPECT_FALSE(Exists(check.m_strLocalFile));
+    EXPECT_EQ(0, check.m_nVerified);
+    EXPECT_EQ(0, check.m_nAsked);
+    EXPECT_TRUE(check.m_Started.empty());
+    EXPECT_FALSE(ThreadWindow(ui, L"Update herunterladen"));
+}
+
+namespace {
+
+// The library's boxes the command shows: each one's text and picture
+// taken on the user-interface thread from a thread timer, then closed
+// with the real Enter key.
+struct CBoxWatch
+{
+    std::vector<std::string> texts;
+    std::string picture;
+    bool pictured = false;
+    HWND last = nullptr;
+};
+CBoxWatch* g_watch = nullptr;
+
+void CALLBACK WatchBoxes(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = ThreadNoxDialog();
+    CNoxWindow* window = box ? CNoxWindow::FromHandle(box) : nullptr;
+    if (!window || !g_watch || box == g_watch->last)
+        return;
+    g_watch->last = box;
+    // Behind the icon (the first item) stands the text.
+    CNoxWindow* text = window->GetDlgitem(3151);
+    g_watch->texts.push_back(text ? static_cast<CNoxStatic*>(text)->GetText().c_str() : "<no text>");
+    ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT r;
+    ::GetWindowRect(box, &r);
+    if (!g_watch->picture.empty())
+        g_watch->pictured = SaveScreenBmp(g_watch->picture.c_str(), r);
+    ::SetForegroundWindow(box);
+    KeyReal(VK_RETURN);
+}
+
+} // namespace
+
+TEST_F(UpdateServerScreen, CommandShowsTheErrorBoxForABrokenListingAndTheNewestVersionForAnEmptyFolder)
+{
+    struct Case
+    {
+        LPCWSTR user;
+        const wchar_t* text; // the box's text begins so
+        const wchar_t* picture;
+    } cases[] = {
+        {L"brokenlist", L"Folgender Fehler ist aufgetreten während der Suche nach einem Update:\n\n",
+         L"update_broken_listing.bmp"},
+        {L"empty", L"Sie haben bereits die neueste Version der Software installiert.", L"update_newest.bmp"},
+    };
+    for (const Case& c : cases) {
+        std::string what = CString(c.user).ToNarrow();
+        Configure(c.user, m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+        CMFCApplication1Dlg window;
+        window.m_strAppName = L"Kelmio";
+        CBoxWatch watch;
+        watch.picture = (Env(L"KELMIO_FTP_WORK") + L"\\" + c.picture).ToNarrow();
+        g_watch = &watch;
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 50, WatchBoxes);
+        window.OnCheckForUpdate();
+        ::KillTimer(nullptr, timer);
+        g_watch = nullptr;
+        // One box, the one of the case.
+        ASSERT_EQ(1u, watch.texts.size()) << what;
+        std::string expected = CNoxString(c.text, CP_ACP).c_str();
+        EXPECT_EQ(0u, watch.texts[0].find(expected)) << what << ": " << watch.texts[0];
+        EXPECT_GT(watch.texts[0].size(), expected.size()) << what;
+        EXPECT_TRUE(watch.pictured) << what;
     }
 }

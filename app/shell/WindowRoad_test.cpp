@@ -238,7 +238,6 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
                status.find(L"nicht") != std::wstring::npos;
     }, 180000)) << "the flash run did not end: " << Utf8(status);
     road.log.Line("flash", status);
-    SaveScreenBmp(road.Artefact("road_flash.bmp").c_str(), RectOf(flash));
     if (flashing)
         EXPECT_EQ(L"Aufgabe erfolgreich beendet.", status);
     else
@@ -247,6 +246,25 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         HWND ok = FindChild(flash, IDOK);
         ASSERT_NE(nullptr, ok);
         EXPECT_TRUE(WaitFor([&] { return ::IsWindowEnabled(ok) != FALSE; }, 10000));
+        // The run has ended: the busy ring's place stands still. It turns
+        // a frame every 100 ms; still means the same picture for 1.5 s on
+        // end, within 15 s.
+        const RECT ring = RectOf(FindChild(flash, 1088));
+        Picture last = Grab(ring);
+        DWORD since = ::GetTickCount();
+        const bool still = WaitFor([&] {
+            Picture now = Grab(ring);
+            const RECT d = Difference(last, now);
+            if (d.right > d.left) {
+                last = now;
+                since = ::GetTickCount();
+                return false;
+            }
+            return ::GetTickCount() - since >= 1500;
+        }, 15000);
+        road.log.Line("ring", still ? L"still" : L"turning");
+        EXPECT_TRUE(still) << "the busy ring still turns after the run";
+        SaveScreenBmp(road.Artefact("road_flash.bmp").c_str(), RectOf(flash));
         ClickAt(Centre(RectOf(ok)));
         EXPECT_TRUE(WaitFor([&] { return !::IsWindow(flash) || !::IsWindowVisible(flash); }, 10000));
     }
@@ -419,6 +437,54 @@ TEST(WindowRoad, ProjectDrawnBuiltAndFlashedFromTheWindow)
         ::CloseHandle(process);
         if (!ended)
             return;
+    }
+    road.log.Line("end", L"closed");
+}
+
+// "CAN-Eprom flashen" on a project opened through the file dialog and not
+// built (sim/ecusim/window_caneeprom.py starts the program beside a unit at
+// the project's ProgID): the box the command ends with goes into
+// steps.txt, the script compares the unit's pages with the fixture's.
+// KELMIO_WINDOW_CANEEPROM: the project file.
+TEST(WindowRoad, CanEepromOfAnOpenedProject)
+{
+    const std::wstring project = Env(L"KELMIO_WINDOW_CANEEPROM");
+    if (project.empty())
+        GTEST_SKIP() << "run by window_caneeprom.py beside the running program";
+    ProgramUser road;
+    ASSERT_TRUE(road.FindMain()) << "no main window of Kelmio_Core.exe within 180 s";
+    WaitFor([&] { return !ListBoxLines(road.Output()).empty(); }, 20000);
+    const RECT mainRect = RectOf(road.main);
+    ClickAt(POINT{mainRect.left + 60, mainRect.top + 60});
+    WaitFor([&] { return ::GetForegroundWindow() == road.main; }, 5000);
+
+    road.Toolbar(TB_OPEN);
+    HWND fileDialog = road.WaitDialog([](HWND w) { return ClassOf(w) == L"#32770" && ::GetWindow(w, GW_OWNER); });
+    ASSERT_NE(nullptr, fileDialog) << "\"Öffnen\" shows no file dialog";
+    EXPECT_TRUE(WaitForNameField(fileDialog)) << "the file dialog's name field has no focus";
+    TypeReal(project.c_str());
+    KeyReal(VK_RETURN);
+    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(fileDialog) || !::IsWindowVisible(fileDialog); }, 20000));
+    const std::wstring name = project.substr(project.find_last_of(L'\\') + 1);
+    const std::wstring stem = name.substr(0, name.find_last_of(L'.'));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(road.main).find(stem) != std::wstring::npos; }, 30000))
+        << "title after the open: " << Utf8(TextOf(road.main));
+    road.log.Line("title", TextOf(road.main));
+
+    road.Toolbar(TB_FLASH_CAN_EEPROM);
+    road.AnswerBox("can-eeprom", 120000);
+    SaveScreenBmp(road.Artefact("caneeprom_end.bmp").c_str(), RectOf(road.main));
+
+    const HWND main = road.main;
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, road.pid);
+    ::SetForegroundWindow(main);
+    EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == main; }, 10000));
+    AltF4();
+    road.log.Line("exit", L"Alt+F4");
+    EXPECT_TRUE(WaitFor([&] { return !::IsWindow(main); }, 30000)) << "the window did not close";
+    if (process) {
+        EXPECT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process, 60000)) << "the program's process did not end";
+        ::CloseHandle(process);
     }
     road.log.Line("end", L"closed");
 }

@@ -5,6 +5,7 @@
 #include "MFCApplication1Dlg.h"
 #include "NoxMessageBox.h"
 #include "NoxSettings.h"
+#include "PageWriteOutput.h"
 #include "QorAppSettings.h"
 #include "StringHelper.h"
 #include "XFile.h"
@@ -258,7 +259,8 @@ bool CXFlashDialog::I_WriteBack(const int places[EEPROM_PAGES], int firstNumber,
         if (!m_bSaved[k])
             continue;
         SetStatus(ICON_PAGE, I_Translate(L"Schreiben") + kSuffix[k]);
-        if (!m_pLink->WritePages(places[k], m_Saved[k].data(), true, finish, number, total, false, 0, true)) {
+        if (!CPageWriteOutput::WritePages(*m_pLink, places[k], m_Saved[k].data(), true, finish, number, total, false,
+                                          0, true)) {
             SetStatus(ICON_PAGE, CStringHelper::Format(I_Translate(kWriteFailed), number, total));
             return false;
         }
@@ -345,10 +347,10 @@ bool CXFlashDialog::Flash()
 
     if (first < 0x5800) {
         SetStatus(ICON_PAGE, I_Translate(L"Löschen") + L" Logic");
-        bool ok = m_pLink->WritePages(lastLogic, work.pBuffer, true, 0, 1, 2, true, 0, true);
+        bool ok = CPageWriteOutput::WritePages(*m_pLink, lastLogic, work.pBuffer, true, 0, 1, 2, true, 0, true);
         if (ok) {
             SetStatus(ICON_PAGE, I_Translate(L"Löschen") + L" OS");
-            ok = m_pLink->WritePages(lastOs, work.pBuffer, true, 0, 1, 2, false, 0, true);
+            ok = CPageWriteOutput::WritePages(*m_pLink, lastOs, work.pBuffer, true, 0, 1, 2, false, 0, true);
         }
         if (!ok) {
             SetStatus(ICON_SUCCESS, I_Translate(kNoAnswer));
@@ -366,10 +368,10 @@ bool CXFlashDialog::Flash()
     for (int i = 1; i <= n; ++i) {
         SetStatus(ICON_PAGE, CStringHelper::Format(pageText, i, total));
         const DATAPAGE& page = m_Image[i - 1];
-        bool ok = bootloader ? m_pLink->WritePages(page.nPageAddress, page.pBuffer, true, finish, i, total, false, 0,
-                                                   false)
-                             : m_pLink->WritePages(page.nPageAddress, page.pBuffer, true, finish, i, total,
-                                                   i == 1 && first >= 0x5800, 0, true);
+        bool ok = bootloader ? CPageWriteOutput::WritePages(*m_pLink, page.nPageAddress, page.pBuffer, true, finish,
+                                                            i, total, false, 0, false)
+                             : CPageWriteOutput::WritePages(*m_pLink, page.nPageAddress, page.pBuffer, true, finish,
+                                                            i, total, i == 1 && first >= 0x5800, 0, true);
         if (!ok) {
             SetStatus(ICON_PAGE, CStringHelper::Format(I_Translate(kWriteFailed), i, total));
             return first < 0x5800 ? I_FailAfterErase(backAt, finish) : false;

@@ -50,7 +50,8 @@ CCanComunication::_VCI_FILTER_CONFIG::_VCI_FILTER_CONFIG()
 
 CCanComunication::CCanComunication(CString libraryPath)
     : m_pCallback(nullptr), m_pCallbackUser(nullptr), m_hLibrary(nullptr), m_eAdapter(CAN_ADAPTER_NONE), m_nBaud(250),
-      m_bRun(false), m_bOpen(false), m_bCallbackDisabled(false), m_bSerialOpen(false), m_hThread(nullptr),
+      m_bRun(false), m_bOpen(false), m_bCallbackDisabled(false), m_bSerialOpen(false), m_bLost(false),
+      m_bAdapterGone(false), m_hThread(nullptr),
       m_nUartPort(1), m_nUartBaud(9600), m_nUartDataBits(8), m_nUartStopBits(1), m_nUartTimeout(2000)
 {
     InitializeCriticalSection(&m_csFifo);
@@ -163,6 +164,7 @@ void CCanComunication::Close()
         I_Reset();
         m_bOpen = false;
     }
+    m_bLost = false;
     m_eAdapter = CAN_ADAPTER_NONE;
 }
 
@@ -170,6 +172,35 @@ bool CCanComunication::Send(CanMessage& frame)
 {
     if (!m_bOpen)
         return false;
+    // A USB adapter that was pulled out and plugged in again, or whose bus
+    // went away and came back, keeps refusing until its channel is set up
+    // anew: that is done here, so that the user need not choose it again.
+    if (m_bLost && !I_Reopen())
+        return false;
+    m_bAdapterGone = false;
+    if (I_SendByKind(frame))
+        return true;
+    if (!m_bAdapterGone || !I_Reopen())
+        return false;
+    return I_SendByKind(frame);
+}
+
+bool CCanComunication::I_Reopen()
+{
+    const CAN_ADAPTER kind = m_eAdapter;
+    Close();
+    if (Open(kind))
+        return true;
+    // The choice stands; the library is unloaded and nothing is polled
+    // until a later send finds the adapter back.
+    m_eAdapter = kind;
+    m_bOpen = true;
+    m_bLost = true;
+    return false;
+}
+
+bool CCanComunication::I_SendByKind(CanMessage& frame)
+{
     switch (m_eAdapter) {
     case PCAN_USB:
         return I_SendPCan(frame);

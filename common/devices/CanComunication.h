@@ -100,6 +100,10 @@ public:
     bool Open(CAN_ADAPTER kind);
     void Close();
     bool GetOpen() const { return m_bOpen; }
+    // True while the open USB adapter has dropped off (pulled out, its bus
+    // gone) and could not be opened again: the choice stands, and every
+    // Send tries to open it again first. Close ends it.
+    bool GetLost() const { return m_bLost; }
     CAN_ADAPTER GetAdapterKind() const { return m_eAdapter; }
 
     bool Send(CanMessage& frame);
@@ -164,6 +168,10 @@ protected:
     void I_Reset();
     void I_AddReceived(const CanMessage& frame);
     bool I_LoadLibrary(LPCWSTR fileName, CString& fullPath);
+    bool I_SendByKind(CanMessage& frame);
+    // Closes what is left of a dropped adapter and opens the same kind with
+    // the same settings; false (and lost) when it is not back.
+    bool I_Reopen();
     void I_WaitReceiveThread();
     bool I_StartReceiveThread(LPTHREAD_START_ROUTINE routine);
 
@@ -219,6 +227,10 @@ protected:
     bool m_bOpen;
     std::atomic<bool> m_bCallbackDisabled;
     bool m_bSerialOpen;
+    bool m_bLost;
+    // Set by a send whose adapter reported that its hardware or channel is
+    // gone (not a full queue or a bus error): worth opening it again.
+    bool m_bAdapterGone;
     CNoxArray<CanMessage> m_Fifo;
     HANDLE m_hThread;
     int m_nUartPort;

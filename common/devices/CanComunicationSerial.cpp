@@ -40,8 +40,12 @@ CCanComunication::Datagram::Datagram() : Count(0)
 
 bool CCanComunication::I_OpenUConv()
 {
-    if (!m_Serial.Open((BYTE)m_nUartPort, m_nUartBaud, m_nUartDataBits, m_nUartStopBits))
-        return I_Error(ERR_DLL_FUNCTIONS, kUConvDevice, CString());
+    if (!m_Serial.Open((BYTE)m_nUartPort, m_nUartBaud, m_nUartDataBits, m_nUartStopBits)) {
+        // The port is named: the converter has no library of its own.
+        CString device;
+        device.Format(L"%s (COM%d)", kUConvDevice, m_nUartPort);
+        return I_Error(ERR_DEVICE_OPEN, device, CString());
+    }
     int code = UConvSpeedCode(m_nBaud);
     if (code < 0) {
         m_Serial.ClearBuffers();

@@ -165,8 +165,8 @@ TEST(UConvDatagram, PortsThatCannotOpen)
     CC conv;
     conv.SetUartSettings(251, 115200, 8, 1, 2000);
     EXPECT_FALSE(conv.Open(CC::UART_CONVERTER));
-    EXPECT_EQ(L"Failed to access one or more interface functions in the DLL \"CAN-UART interface\"",
-              conv.GetLastErrorText(true).Std());
+    // The error names the port, not a library.
+    EXPECT_EQ(L"The requested Device CAN-UART interface (COM251) cannot be opened", conv.GetLastErrorText(true).Std());
     CC box;
     box.SetUartSettings(251, 115200, 8, 1, 2000);
     for (CC::CAN_ADAPTER kind : {CC::LINKPOD_CAN, CC::LINKPOD_UART}) {

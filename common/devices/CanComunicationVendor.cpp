@@ -12,6 +12,9 @@ const LPCWSTR kGinkoDevice = L"GinkoVGT203B";
 const DWORD PCAN_ERROR_OK = 0x00;
 const DWORD PCAN_ERROR_BUSHEAVY = 0x08;
 const DWORD PCAN_ERROR_BUSOFF = 0x10;
+// Results that speak of the bus or the queues, not of the adapter itself:
+// the transmit and receive queue bits, the bus states and bus-passive.
+const DWORD PCAN_ERROR_BUS_OR_QUEUE = 0xFF | 0x40000;
 const BYTE PCAN_BUSOFF_AUTORESET = 0x07;
 const BYTE PCAN_CHANNEL_CONDITION = 0x0D;
 const DWORD PCAN_CHANNEL_AVAILABLE = 1;
@@ -169,7 +172,11 @@ bool CCanComunication::I_SendPCan(CanMessage& frame)
     msg.ID = frame.Id;
     msg.LEN = (BYTE)(frame.Length < 0 ? 0 : frame.Length > 8 ? 8 : frame.Length);
     memcpy(msg.DATA, frame.Data, 8);
-    return m_pCAN_Write(m_nPCanChannel, &msg) == PCAN_ERROR_OK;
+    const DWORD result = m_pCAN_Write(m_nPCanChannel, &msg);
+    // An adapter pulled out answers with a hardware or channel error.
+    if ((result & ~PCAN_ERROR_BUS_OR_QUEUE) != 0)
+        m_bAdapterGone = true;
+    return result == PCAN_ERROR_OK;
 }
 
 CCanComunication::CanStatus CCanComunication::I_GetStatusPCan()

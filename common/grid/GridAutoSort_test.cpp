@@ -118,6 +118,37 @@ TEST(GridSortNumbers, TheGridsDecimalCharacter)
     }
 }
 
+// German amounts by their value, in the line sort and the range sort:
+// "1.234,5" after "999", "5.944" after "6" where the numbers all group; a
+// point that does not group ("1.5") keeps the points decimal points.
+TEST(GridSortNumbers, GermanAmountsWithGroupSeparators)
+{
+    const struct
+    {
+        std::vector<std::wstring> texts;
+        const wchar_t* expected;
+    } cases[] = {
+        {{L"6", L"5.944", L"999", L"1.234,5", L"1,25"}, L"1,25, 6, 999, 1.234,5, 5.944"},
+        {{L"1.234,50 €", L"-5.944", L"€ 12,5", L"0,5", L"1.000.000", L"999", L"-3"},
+         L"-5.944, -3, 0,5, € 12,5, 999, 1.234,50 €, 1.000.000"},
+        {{L"1.5", L"10", L"9"}, L"1.5, 9, 10"},
+        {{L"2", L"1.5", L"1.234"}, L"1.234, 1.5, 2"},
+    };
+    for (const auto& c : cases)
+        for (bool range : {false, true}) {
+            SortGrid g;
+            const int lines = (int)c.texts.size() + 1;
+            ASSERT_TRUE(g.Open(2, lines));
+            g.grid.SetDecimalChar(L"");
+            g.Fill(1, c.texts);
+            if (range)
+                g.grid.RangeSort(1, 1, lines - 1, 1, true, false);
+            else
+                g.grid.Sort(1, true, true);
+            EXPECT_EQ(g.Column(1), c.expected) << (range ? "range" : "lines") << " " << gridtest::Narrow(c.expected);
+        }
+}
+
 // 100,000 lines (more than a word holds) sorted by number: each line shown
 // once, in number order; the word form of the order refuses to copy.
 TEST(GridSortNumbers, AHundredThousandLinesEachShownOnceInOrder)
@@ -468,4 +499,80 @@ TEST(GridRangeSort, FrozenLinesNeverMove)
     // The title would belong last; it stays on top.
     EXPECT_EQ(g.grid.GetCellPointer(1, 0)->GetPosY(), 0);
     EXPECT_EQ(g.Column(1, 0).substr(0, 3), L"z, ");
+}
+
+// The German amounts of the fixture in KELMIO_GRID_AMOUNTS, sorted as
+// numbers in both grid families; their orders go to KELMIO_GRID_AMOUNTS_OUT
+// (UTF-8, "nox" or "qor", a tab, the amount), which grid_amounts_check.py
+// compares with Python's locale.atof.
+TEST(GermanAmountsSample, Write)
+{
+    wchar_t source[MAX_PATH] = {}, target[MAX_PATH] = {};
+    if (!::GetEnvironmentVariableW(L"KELMIO_GRID_AMOUNTS", source, MAX_PATH) ||
+        !::GetEnvironmentVariableW(L"KELMIO_GRID_AMOUNTS_OUT", target, MAX_PATH))
+        GTEST_SKIP() << "run by the amounts check";
+    std::string bytes;
+    if (FILE* in = _wfopen(source, L"rb")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof(buffer), in)) > 0)
+            bytes.append(buffer, n);
+        fclose(in);
+    }
+    ASSERT_FALSE(bytes.empty()) << gridtest::Narrow(source);
+    const auto wide = [](const std::string& text, UINT codePage) {
+        std::wstring out(text.size() + 1, L'\0');
+        out.resize((size_t)::MultiByteToWideChar(codePage, 0, text.data(), (int)text.size(), &out[0], (int)out.size()));
+        return out;
+    };
+    const auto narrow = [](const std::wstring& text, UINT codePage) {
+        std::string out(text.size() * 4 + 1, '\0');
+        out.resize((size_t)::WideCharToMultiByte(codePage, 0, text.data(), (int)text.size(), &out[0], (int)out.size(),
+                                                 nullptr, nullptr));
+        return out;
+    };
+    std::vector<std::wstring> amounts;
+    const std::wstring all = wide(bytes, CP_UTF8);
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find(L'\n', at);
+        if (end == std::wstring::npos)
+            end = all.size();
+        std::wstring line = all.substr(at, end - at);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (!line.empty())
+            amounts.push_back(line);
+        at = end + 1;
+    }
+    ASSERT_GT(amounts.size(), 1u);
+    std::string out;
+
+    CNoxGrid nox;
+    nox.AddCol(-1, 80);
+    nox.AddRow(-1, 20);
+    nox.GetCell(0, 0)->SetText("Betrag");
+    for (const std::wstring& amount : amounts)
+        nox.GetCell(0, nox.AddRow(-1, 20))->SetText(narrow(amount, CP_ACP).c_str());
+    nox.SetFrozenRows(1);
+    nox.SetColSortMethod_Number(0);
+    nox.SortCol(0, true);
+    for (int y = 1; y < nox.GetRowCount(); ++y)
+        out += "nox\t" + narrow(wide(nox.GetCellLogic(0, y)->GetText().c_str(), CP_ACP), CP_UTF8) + "\n";
+
+    SortGrid qor;
+    ASSERT_TRUE(qor.Open(2, (int)amounts.size() + 1));
+    qor.grid.SetDecimalChar(L"");
+    qor.Fill(1, amounts);
+    qor.grid.Sort(1, true, true);
+    std::vector<std::pair<int, int>> byTop;
+    for (int y = 1; y < qor.grid.GetRows(); ++y)
+        byTop.push_back({qor.grid.GetCellPointer(0, y)->GetPosY(), y});
+    std::sort(byTop.begin(), byTop.end());
+    for (const auto& t : byTop)
+        out += "qor\t" + narrow((LPCWSTR)qor.grid.GetCellString(1, t.second), CP_UTF8) + "\n";
+
+    FILE* file = _wfopen(target, L"wb");
+    ASSERT_TRUE(file != nullptr) << gridtest::Narrow(target);
+    EXPECT_EQ(out.size(), fwrite(out.data(), 1, out.size(), file));
+    fclose(file);
 }

@@ -64,15 +64,29 @@ char DecimalOf(const CString& decimal)
 
 // A number key in the comparators' plain form ("." as the separator), read
 // with the grid's decimal character; "1,5" in a German grid is one and a half.
-CString NumberText(const CString& text, const CString& decimal)
+CString NumberText(const CString& text, const CString& decimal, bool columnGroups)
 {
-    const double value = CNoxGrid::_I_ReadNumber(Ansi(text).c_str(), DecimalOf(decimal));
+    const double value = CNoxGrid::_I_ReadNumber(Ansi(text).c_str(), DecimalOf(decimal), columnGroups);
     char number[40];
     snprintf(number, sizeof(number), "%.17g", value);
     for (char* c = number; *c; ++c)
         if (*c == ',')
             *c = '.';
     return CString(number);
+}
+
+// Whether the numbers of the texts all group: one in thousands groups
+// ("5.944") and none with the group separator elsewhere ("1.5").
+bool AllGroup(const std::vector<std::string>& texts, char decimal)
+{
+    bool grouped = false;
+    for (const std::string& text : texts) {
+        const int use = CNoxGrid::_I_GroupUse(text.c_str(), decimal);
+        if (use < 0)
+            return false;
+        grouped = grouped || use > 0;
+    }
+    return grouped;
 }
 
 int LineOfKey(const char* key)
@@ -110,6 +124,9 @@ void CQorGrid::I_SortLines(int x, EnSortKey kind, bool ascending)
     const char decimal = DecimalOf(m_strDecimal);
     std::vector<bool> chained((size_t)n, false);
     std::map<int, std::vector<int>> groups;
+    // Number texts first, for the column's use of the group separator.
+    std::vector<std::string> numberTexts;
+    std::vector<int> numberLines;
     for (int y = frozen; y < n; ++y) {
         // A line without a cell in the sort row takes no part and keeps its place.
         CQorGridCell* cell = GetStoredCell(x, y);
@@ -117,9 +134,10 @@ void CQorGrid::I_SortLines(int x, EnSortKey kind, bool ascending)
             continue;
         // Dates as "YYYY.MM.DD-hh:mm:ss": their text order is date order.
         const CString text = JoinedText(cell);
-        if (kind == I_SORTKEY_NUMBER)
-            numbers.emplace_back(CNoxGrid::_I_ReadNumber(Ansi(text).c_str(), decimal), y);
-        else
+        if (kind == I_SORTKEY_NUMBER) {
+            numberTexts.push_back(Ansi(text));
+            numberLines.push_back(y);
+        } else
             keys.push_back(SortKey(kind == I_SORTKEY_DATE ? dates.ConvertToReverse(text) : text, y, digits));
         const int target = cell->GetChainTarget();
         if (target >= 0) {
@@ -127,6 +145,9 @@ void CQorGrid::I_SortLines(int x, EnSortKey kind, bool ascending)
             groups[target].push_back(y);
         }
     }
+    const bool columnGroups = kind == I_SORTKEY_NUMBER && AllGroup(numberTexts, decimal);
+    for (size_t i = 0; i < numberTexts.size(); ++i)
+        numbers.emplace_back(CNoxGrid::_I_ReadNumber(numberTexts[i].c_str(), decimal, columnGroups), numberLines[i]);
     std::vector<int> lines;
     if (kind == I_SORTKEY_NUMBER) {
         std::stable_sort(numbers.begin(), numbers.end(),
@@ -335,12 +356,19 @@ void CQorGrid::RangeSort(int x, int y1, int y2, int method, bool ascending, bool
             std::reverse(sorted.begin(), sorted.end());
     } else {
         const int digits = (int)std::to_string(GetRows()).size();
-        std::vector<std::string> keys;
+        std::vector<CString> texts;
+        std::vector<std::string> numberTexts;
         for (int y : lines) {
             CQorGridCell* cell = GetStoredCell(x, y);
-            const CString text = cell ? JoinedText(cell) : CString();
-            keys.push_back(SortKey(method == 1 ? NumberText(text, m_strDecimal) : text, y, digits));
+            texts.push_back(cell ? JoinedText(cell) : CString());
+            if (method == 1)
+                numberTexts.push_back(Ansi(texts.back()));
         }
+        const bool columnGroups = method == 1 && AllGroup(numberTexts, DecimalOf(m_strDecimal));
+        std::vector<std::string> keys;
+        for (size_t i = 0; i < lines.size(); ++i)
+            keys.push_back(SortKey(method == 1 ? NumberText(texts[i], m_strDecimal, columnGroups) : texts[i], lines[i],
+                                   digits));
         std::vector<const char*> order;
         for (const std::string& key : keys)
             order.push_back(key.c_str());

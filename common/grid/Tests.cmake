@@ -86,3 +86,23 @@ if(TARGET grid_tests)
     set_tests_properties(GridCsv.Check.${mode} PROPERTIES FIXTURES_REQUIRED GridCsvSample TIMEOUT 300)
   endforeach()
 endif()
+# German amounts sorted as numbers in both grid families, checked against
+# Python's locale.atof under de_DE.UTF-8.
+if(TARGET grid_tests)
+  set(_grid_amounts_dir ${CMAKE_BINARY_DIR}/gridamountscheck)
+  file(MAKE_DIRECTORY ${_grid_amounts_dir})
+  set(_grid_amounts ${CMAKE_SOURCE_DIR}/testdata/grid/german_amounts.txt)
+  string(REPLACE "/" "\\" _grid_amounts_in "Z:${_grid_amounts}")
+  string(REPLACE "/" "\\" _grid_amounts_out "Z:${_grid_amounts_dir}/sorted.txt")
+  add_test(NAME GridAmounts.WriteSorted
+           COMMAND ${CMAKE_COMMAND} -E env KELMIO_GRID_AMOUNTS=${_grid_amounts_in}
+                   KELMIO_GRID_AMOUNTS_OUT=${_grid_amounts_out}
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> --gtest_filter=GermanAmountsSample.Write
+           WORKING_DIRECTORY ${KELMIO_BIN})
+  set_tests_properties(GridAmounts.WriteSorted PROPERTIES FIXTURES_SETUP GridAmountsSorted TIMEOUT 300)
+  kelmio_gtest_cases(GridAmounts.WriteSorted NO_SKIPS)
+  add_test(NAME GridAmounts.Check
+           COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/grid_amounts_check.py ${_grid_amounts}
+                   ${_grid_amounts_dir}/sorted.txt)
+  set_tests_properties(GridAmounts.Check PROPERTIES FIXTURES_REQUIRED GridAmountsSorted TIMEOUT 300)
+endif()

@@ -20,18 +20,122 @@ int CNoxGrid::_I_compareText(const void* a, const void* b) { return _stricoll(Ke
 
 int CNoxGrid::_I_compareDate(const void* a, const void* b) { return _I_compareText(a, b); }
 
+namespace {
+// One separator character of the user's locale, or fallback when the
+// locale's is longer than one character or has none in the code page.
+char LocaleSeparator(LCTYPE type, char fallback)
+{
+    wchar_t wide[8] = {0};
+    if (::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, type, wide, 8) != 2)
+        return fallback;
+    char narrow[8] = {0};
+    BOOL lost = FALSE;
+    if (::WideCharToMultiByte(CP_ACP, 0, wide, 1, narrow, (int)sizeof(narrow), nullptr, &lost) != 1 || lost)
+        return fallback;
+    return narrow[0];
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// The length of a currency sign at p (code page 1252 or UTF-8), 0 for none.
+size_t CurrencyAt(const char* p)
+{
+    const unsigned char c = (unsigned char)p[0];
+    if (c == '$' || c == 0x80 || c == 0xA3 || c == 0xA5)
+        return 1;
+    if (c == 0xC2 && ((unsigned char)p[1] == 0xA3 || (unsigned char)p[1] == 0xA5))
+        return 2;
+    if (c == 0xE2 && (unsigned char)p[1] == 0x82 && (unsigned char)p[2] == 0xAC)
+        return 3;
+    return 0;
+}
+
+// The group separator that goes with a decimal separator: the locale's,
+// unless it has none or that is the decimal separator itself.
+char GroupFor(char decimal)
+{
+    const char group = CNoxGrid::_I_LocaleGroup();
+    if (group != 0 && group != decimal)
+        return group;
+    return decimal == ',' ? '.' : ',';
+}
+
+// Where the digits start: after blanks, a sign and a currency sign (and
+// blanks after it), the sign before or after the currency sign.
+const char* DigitsStart(const char* p, std::string& sign)
+{
+    while (IsBlank(*p))
+        ++p;
+    if (*p == '+' || *p == '-')
+        sign = *p++;
+    if (size_t n = CurrencyAt(p)) {
+        p += n;
+        while (IsBlank(*p))
+            ++p;
+        if (sign.empty() && (*p == '+' || *p == '-'))
+            sign = *p++;
+    }
+    return p;
+}
+
+// The thousands groups at p: one to three digits (not a leading zero), then
+// each group separator followed by exactly three digits. The number of
+// separators, 0 when the digits at p are not written so; end: where the
+// groups end.
+int GroupsAt(const char* p, char group, const char*& end)
+{
+    const char* q = p;
+    while (IsDigit(*q))
+        ++q;
+    if (q == p || q - p > 3 || *p == '0' || *q != group)
+        return 0;
+    int groups = 0;
+    while (*q == group) {
+        if (!IsDigit(q[1]) || !IsDigit(q[2]) || !IsDigit(q[3]) || IsDigit(q[4]))
+            return 0;
+        q += 4;
+        ++groups;
+    }
+    end = q;
+    return groups;
+}
+} // namespace
+
 char CNoxGrid::_I_LocaleDecimal()
 {
-    static const char decimal = [] {
-        char text[8] = {0};
-        if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, text, (int)sizeof(text)) > 1 && text[1] == 0)
-            return text[0];
-        return '.';
-    }();
+    static const char decimal = LocaleSeparator(LOCALE_SDECIMAL, '.');
     return decimal;
 }
 
-double CNoxGrid::_I_ReadNumber(const char* text, char decimal)
+char CNoxGrid::_I_LocaleGroup()
+{
+    static const char group = LocaleSeparator(LOCALE_STHOUSAND, 0);
+    return group;
+}
+
+int CNoxGrid::_I_GroupUse(const char* text, char decimal)
+{
+    if (!text)
+        return 0;
+    if (decimal == 0)
+        decimal = _I_LocaleDecimal();
+    const char group = GroupFor(decimal);
+    std::string sign;
+    const char* p = DigitsStart(text, sign);
+    const char* end = p;
+    if (GroupsAt(p, group, end) > 0)
+        return 1;
+    const char* q = p;
+    while (IsDigit(*q))
+        ++q;
+    return q > p && *q == group ? -1 : 0;
+}
+
+double CNoxGrid::_I_ReadNumber(const char* text, char decimal) { return _I_ReadNumber(text, decimal, false); }
+
+double CNoxGrid::_I_ReadNumber(const char* text, char decimal, bool columnGroups)
 {
     if (!text)
         return 0;
@@ -39,25 +143,34 @@ double CNoxGrid::_I_ReadNumber(const char* text, char decimal)
         decimal = _I_LocaleDecimal();
     // The leading number copied in the C form, then read by strtod in the
     // "C" manner: blanks, sign, digits, one separator, digits, exponent.
-    const char* p = text;
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
-        ++p;
     std::string number;
-    if (*p == '+' || *p == '-')
-        number += *p++;
+    const char* p = DigitsStart(text, number);
     bool digits = false;
-    while (*p >= '0' && *p <= '9') {
+    // Thousands groups: their digits without the separators; after them
+    // only the decimal separator itself continues the number.
+    const char group = GroupFor(decimal);
+    const char* end = p;
+    const int groups = GroupsAt(p, group, end);
+    const bool grouped = groups > 1 || (groups == 1 && (columnGroups || (*end == decimal && IsDigit(end[1]))));
+    if (grouped) {
+        for (; p < end; ++p)
+            if (IsDigit(*p))
+                number += *p;
+        digits = true;
+    }
+    while (!grouped && IsDigit(*p)) {
         number += *p++;
         digits = true;
     }
-    if ((*p == decimal || *p == '.') && p[1] >= '0' && p[1] <= '9') {
+    const bool separator = *p == decimal || (!grouped && *p == '.');
+    if (separator && IsDigit(p[1])) {
         number += '.';
         ++p;
-        while (*p >= '0' && *p <= '9') {
+        while (IsDigit(*p)) {
             number += *p++;
             digits = true;
         }
-    } else if ((*p == decimal || *p == '.') && digits) {
+    } else if (separator && digits) {
         ++p;
     }
     if (!digits)

@@ -527,10 +527,22 @@ public:
     static int _I_compareNumber(const void* a, const void* b);
     // The leading number of an 8-bit text, read as atof reads it but with
     // decimal or "." as the decimal separator; decimal 0 stands for the user's
-    // locale's separator. No number gives 0.
+    // locale's separator. No number gives 0. A currency sign (euro, dollar,
+    // pound, yen) may stand before the number, a sign before or after it.
+    // The user's group separator counts as one where the number is written
+    // in thousands groups ("1.000.000", "1.234,5": more than one group, or
+    // a decimal separator after them); a single group ("5.944") only when
+    // columnGroups says that the numbers of its column all group.
     static double _I_ReadNumber(const char* text, char decimal);
-    // The decimal separator of the user's locale (read once).
+    static double _I_ReadNumber(const char* text, char decimal, bool columnGroups);
+    // How the leading number of a text uses the group separator: 1 only in
+    // the places of thousands groups ("5.944", "1.234,5"), -1 otherwise
+    // ("1.5", "1234.567", "0.500"), 0 not at all. A column groups when one
+    // of its numbers gives 1 and none -1.
+    static int _I_GroupUse(const char* text, char decimal);
+    // The decimal and group separators of the user's locale (read once).
     static char _I_LocaleDecimal();
+    static char _I_LocaleGroup();
 
 protected:
     friend class CNoxGridCell;

@@ -78,10 +78,28 @@ void CNoxGrid::SortCol(int col, bool ascending)
     std::vector<std::string> keys;
     keys.reserve(count);
     char buffer[64];
+    // Number keys: a single thousands group ("5.944") counts as one when the
+    // column's numbers all group; the key is the value in the C form.
+    bool columnGroups = false;
+    if (kind == "N") {
+        bool otherwise = false;
+        for (int r = first; r < rows && !otherwise; ++r) {
+            const int use = _I_GroupUse(column->m_Cells[r]->GetText().c_str(), 0);
+            columnGroups = columnGroups || use > 0;
+            otherwise = use < 0;
+        }
+        columnGroups = columnGroups && !otherwise;
+    }
     for (int r = first; r < rows; ++r) {
         CNoxString text = column->m_Cells[r]->GetText();
         std::string sortText;
-        if (kind == "D") {
+        if (kind == "N") {
+            snprintf(buffer, sizeof(buffer), "%.17g", _I_ReadNumber(text.c_str(), 0, columnGroups));
+            for (char* c = buffer; *c; ++c)
+                if (*c == ',')
+                    *c = '.';
+            sortText = buffer;
+        } else if (kind == "D") {
             // Text order is date order: the seconds as a fixed-width
             // unsigned number (the sign bit flipped, so that dates before
             // 1970 come first). A text that is no date under the format

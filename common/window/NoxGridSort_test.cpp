@@ -125,6 +125,85 @@ TEST(NoxGridSort, NumbersWithTheUsersDecimalComma)
     }
 }
 
+// The number reader with the German separators the tests run with: the
+// point groups thousands where the number is written in groups, a currency
+// sign may stand in front; a point elsewhere still reads as a decimal point.
+TEST(NoxGridNumbers, GroupAndDecimalSeparators)
+{
+    ASSERT_EQ('.', CNoxGrid::_I_LocaleGroup()) << "the tests run with German settings";
+    const struct
+    {
+        const char* text;
+        char decimal;
+        bool columnGroups;
+        double expected;
+    } cases[] = {
+        {"1.234,5", ',', false, 1234.5},
+        {"1.234,50 \xE2\x82\xAC", ',', false, 1234.5},
+        {"1.000.000", ',', false, 1000000},
+        {"-1.000.000,25", ',', false, -1000000.25},
+        {"5.944", ',', false, 5.944},
+        {"5.944", ',', true, 5944},
+        {"-5.944", ',', true, -5944},
+        {"\xE2\x82\xAC 12,5", ',', false, 12.5},
+        {"\x80 12,5", ',', false, 12.5},
+        {"-\xE2\x82\xAC 5", ',', false, -5},
+        {"\xE2\x82\xAC -5", ',', false, -5},
+        {"$7", ',', false, 7},
+        {"0,5", ',', true, 0.5},
+        {"1.5", ',', true, 1.5},
+        {"1.2345", ',', true, 1.2345},
+        {"1234.567", ',', true, 1234.567},
+        {"0.500", ',', true, 0.5},
+        {"1.234.5", ',', false, 1.234},
+        {"12.5 V", ',', false, 12.5},
+        {"1,5e2", ',', false, 150},
+        {"abc", ',', true, 0},
+        {"1.234,5", 0, false, 1234.5},
+        // A grid with the decimal point: the comma groups.
+        {"1,234.5", '.', false, 1234.5},
+        {"1,5", '.', true, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(c.expected, CNoxGrid::_I_ReadNumber(c.text, c.decimal, c.columnGroups))
+            << c.text << " " << c.columnGroups;
+    const struct
+    {
+        const char* text;
+        int expected;
+    } uses[] = {
+        {"5.944", 1}, {"-1.234,5", 1}, {"\xE2\x82\xAC 1.000.000", 1}, {"1.5", -1}, {"1.2345", -1},
+        {"1234.567", -1}, {"0.500", -1}, {"1.234.5", -1}, {"6", 0}, {"0,5", 0}, {"abc", 0},
+    };
+    for (const auto& u : uses)
+        EXPECT_EQ(u.expected, CNoxGrid::_I_GroupUse(u.text, ',')) << u.text;
+}
+
+// German amounts sort by their value: "1.234,5" after "999", "5.944" after
+// "6" where the column's numbers all group; a column with a point that
+// does not group ("1.5") keeps reading points as decimal points.
+TEST(NoxGridSort, GermanAmountsWithGroupSeparators)
+{
+    const struct
+    {
+        std::vector<const char*> texts;
+        const char* expected;
+    } cases[] = {
+        {{"6", "5.944", "999", "1.234,5", "1,25"}, "Kopf|1,25|6|999|1.234,5|5.944"},
+        {{"1.234,50 \xE2\x82\xAC", "-5.944", "\xE2\x82\xAC 12,5", "0,5", "1.000.000", "999", "-3"},
+         "Kopf|-5.944|-3|0,5|\xE2\x82\xAC 12,5|999|1.234,50 \xE2\x82\xAC|1.000.000"},
+        {{"1.5", "10", "9"}, "Kopf|1.5|9|10"},
+        {{"2", "1.5", "1.234"}, "Kopf|1.234|1.5|2"},
+    };
+    for (const auto& c : cases) {
+        CNoxGrid g;
+        Fill(g, c.texts);
+        g.SetColSortMethod_Number(0);
+        g.SortCol(0, true);
+        EXPECT_EQ(c.expected, Shown(g));
+    }
+}
+
 // A text that is no date under the format counts as the earliest date;
 // such rows come first in the order they were shown in, whatever rows
 // stood before them.

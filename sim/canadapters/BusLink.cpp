@@ -76,7 +76,7 @@ void StandinRecord(HMODULE self, const char* fmt, ...)
 }
 
 BusLink::BusLink()
-    : m_Socket(INVALID_SOCKET_VALUE), m_hThread(nullptr), m_Notify(nullptr), m_NotifyUser(nullptr),
+    : m_Socket(INVALID_SOCKET_VALUE), m_Self(nullptr), m_Lost(0), m_Closing(0), m_hThread(nullptr), m_Notify(nullptr), m_NotifyUser(nullptr),
       m_StampOffset(0), m_bStampOffset(false), m_LastTimeUs(0)
 {
     InitializeCriticalSection(&m_csQueue);
@@ -126,6 +126,9 @@ bool BusLink::Connect(HMODULE self)
 {
     if (IsConnected())
         return true;
+    m_Self = self;
+    m_Lost = 0;
+    m_Closing = 0;
     WSADATA wsa;
     if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
         return false;
@@ -183,6 +186,7 @@ void BusLink::Disconnect()
     SetNotify(nullptr, nullptr);
     if (!IsConnected())
         return;
+    InterlockedExchange(&m_Closing, 1);
     shutdown((SOCKET)m_Socket, SD_BOTH);
     if (m_hThread) {
         WaitForSingleObject(m_hThread, 5000);
@@ -197,7 +201,7 @@ void BusLink::Disconnect()
 
 bool BusLink::Send(const BusFrame& frame)
 {
-    if (!IsConnected() || frame.length > 8)
+    if (!IsConnected() || IsLost() || frame.length > 8)
         return false;
     char msg[96];
     int n = frame.extended ? sprintf(msg, "< send %08X %u", frame.id & 0x1FFFFFFF, frame.length)
@@ -324,8 +328,13 @@ void BusLink::ReadLoop()
     char buf[16384];
     for (;;) {
         int n = recv((SOCKET)m_Socket, buf, sizeof(buf), 0);
-        if (n <= 0)
+        if (n <= 0) {
+            if (!m_Closing) {
+                InterlockedExchange(&m_Lost, 1);
+                StandinRecord(m_Self, "BUS LOST");
+            }
             break;
+        }
         m_Pending.append(buf, (size_t)n);
         unsigned added = 0;
         for (;;) {

@@ -38,6 +38,10 @@ public:
     bool Connect(HMODULE self);
     void Disconnect();
     bool IsConnected() const { return m_Socket != INVALID_SOCKET_VALUE; }
+    // True once the bus ended the connection (as a USB adapter pulled out
+    // loses its bus): nothing goes out or comes in any more, until the
+    // link is made anew.
+    bool IsLost() const { return m_Lost != 0; }
 
     bool Send(const BusFrame& frame);
     // Takes up to max frames, oldest first.
@@ -66,6 +70,9 @@ private:
 
     static const UINT_PTR INVALID_SOCKET_VALUE = ~(UINT_PTR)0;
     UINT_PTR m_Socket;
+    HMODULE m_Self;
+    volatile LONG m_Lost;
+    volatile LONG m_Closing;
     HANDLE m_hThread;
     CRITICAL_SECTION m_csQueue;
     CRITICAL_SECTION m_csNotify;

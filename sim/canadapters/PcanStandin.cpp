@@ -79,6 +79,11 @@ static bool ChannelAvailable(TPCANHandle ch)
 
 static bool Ours(TPCANHandle ch) { return g_Link && g_Channel == ch; }
 
+// A channel whose bus ended the connection answers as one whose USB
+// adapter was pulled out: with a hardware error, until it is uninitialized
+// and initialized anew (which fails while the bus is not back).
+static bool Lost() { return g_Link && g_Link->IsLost(); }
+
 extern "C" {
 
 __declspec(dllexport) TPCANStatus __stdcall CAN_Initialize(TPCANHandle Channel, TPCANBaudrate Btr0Btr1,
@@ -125,6 +130,8 @@ __declspec(dllexport) TPCANStatus __stdcall CAN_GetStatus(TPCANHandle Channel)
 {
     if (!Ours(Channel))
         return ERR_INITIALIZE;
+    if (Lost())
+        return ERR_ILLHW;
     return (TPCANStatus)StandinSettingInt(g_Self, "PCAN_STATUS", 0);
 }
 
@@ -137,7 +144,7 @@ __declspec(dllexport) TPCANStatus __stdcall CAN_Read(TPCANHandle Channel, TPCANM
         return ERR_ILLPARAMVAL;
     BusFrame f;
     if (g_Link->Take(&f, 1) == 0)
-        return ERR_QRCVEMPTY;
+        return Lost() ? ERR_ILLHW : ERR_QRCVEMPTY;
     MessageBuffer->ID = f.id;
     MessageBuffer->MSGTYPE = f.extended ? MSGTYPE_EXTENDED : 0;
     MessageBuffer->LEN = f.length;
@@ -157,6 +164,8 @@ __declspec(dllexport) TPCANStatus __stdcall CAN_Write(TPCANHandle Channel, TPCAN
         return ERR_INITIALIZE;
     if (!MessageBuffer || MessageBuffer->LEN > 8)
         return ERR_ILLPARAMVAL;
+    if (Lost())
+        return ERR_ILLHW;
     BusFrame f;
     f.id = MessageBuffer->ID;
     f.extended = (MessageBuffer->MSGTYPE & MSGTYPE_EXTENDED) != 0;

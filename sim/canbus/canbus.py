@@ -86,6 +86,7 @@ class CanBusServer:
         self._buses = buses  # None: every bus name is accepted
         self._t0 = time.monotonic()
         self._stop = False
+        self._unplugged = False
         self._count = 0
         self.frames = []  # (client, bus, ext, id, data) of every frame received
         self._accept = threading.Thread(target=self._accept_loop, daemon=True)
@@ -139,6 +140,35 @@ class CanBusServer:
                 pass
         return bool(clients)
 
+    def unplug(self, keep=(), numbers=None):
+        """The bus goes away for every client but those whose own address
+        (getsockname() of their socket) is in keep, or only for the clients
+        of the given numbers: their connections end, and new ones are
+        closed at once, until plug().  Returns the numbers of the clients
+        dropped."""
+        keep = {tuple(k) for k in keep}
+        with self._lock:
+            self._unplugged = True
+            gone = []
+            for c in self._clients:
+                try:
+                    peer = c.sock.getpeername()
+                except OSError:
+                    peer = None
+                if (c.number in numbers) if numbers is not None else peer not in keep:
+                    gone.append(c)
+        for c in gone:
+            try:
+                c.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+        return [c.number for c in gone]
+
+    def plug(self):
+        """The bus takes new clients again."""
+        with self._lock:
+            self._unplugged = False
+
     # -- workers -----------------------------------------------------------
     def _accept_loop(self):
         while not self._stop:
@@ -146,6 +176,15 @@ class CanBusServer:
                 sock, _ = self._listen.accept()
             except OSError:
                 return
+            with self._lock:
+                refused = self._unplugged
+            if refused:
+                try:
+                    sock.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                sock.close()
+                continue
             sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
             with self._lock:
                 self._count += 1

@@ -46,7 +46,9 @@ wakes the box anew. The boot loader echoes 'n' and both address bytes,
 echoes '1' and sends the page and its checksum, echoes '|' and takes 2048
 bytes (then checksum and 55), takes 0x7F silently; what travels beyond
 these (finishing commands: echo and 55; '8' code sub 00: the value, high
-byte first) is this bench's choice.
+byte first) is this bench's choice. The link asks no '8' on the line (the
+serial protocol has none); the bench answers one all the same, so that a
+link that asks reads a value, and record=1 shows every byte it got.
 
 Switch file (KEY=VALUE lines, read again whenever it changes):
   delay=MS           every answer goes out MS milliseconds after its
@@ -72,12 +74,21 @@ Switch file (KEY=VALUE lines, read again whenever it changes):
   announce=1         the scan announcement every 300 ms
   stall=1            the serial side stops reading
   silent=1           the unit answers nothing on the bus (not connected)
+  unplugged=1        the bus goes away for everybody but the unit: the
+                     connections of the others end and new ones are closed
+                     at once, until the switch is cleared (logged UNPLUGGED
+                     and PLUGGED once done, within 300 ms of the change)
   logerase=1         a page written in the erased pattern is logged as
                      ERASE bank addr (in place of its WRITE line)
   word.N=VALUE       information word N (0 to 21)
+  twin=1             a second unit at the same node on the bus: every answer
+                     frame goes out twice, the second unit's right after
+                     the first's (both units take the same pages)
+  record=1           serial line: every byte the box gets is logged as
+                     GOT hh hh ... (one line per read, in the order got)
 Log (one line per event): LEAVE, TARGET t, READ bank addr, WRITE bank addr
 sum, ERASE bank addr (with logerase=1), REFUSED bank addr, FINISH c, SERIAL
-code value, INFO code, CUT. With --dump the environment also names the
+code value, INFO code, CUT, GOT bytes (with record=1). With --dump the environment also names the
 dump file, as KELMIO_ECU_DUMP (a Z: path).
 """
 import heapq
@@ -287,8 +298,10 @@ class Outbox:
 
 
 class CanSide:
-    def __init__(self, unit, bus_port):
+    def __init__(self, unit, bus_port, server=None):
         self.unit = unit
+        self.server = server
+        self.unplugged = False
         self.bus = RawBusClient(bus_port)
         self.send_lock = threading.Lock()
         self.target = 0
@@ -312,6 +325,8 @@ class CanSide:
 
     def answer(self, data, extra=0.0):
         self.outbox.put(self.unit.delay() + extra, data)
+        if self.unit.flag("twin"):
+            self.outbox.put(self.unit.delay() + extra, data)
 
     def byte(self, b):
         self.answer([0xFF, b & 0xFF])
@@ -322,6 +337,15 @@ class CanSide:
             with self.unit.lock:
                 self.unit.refresh()
                 on = self.unit.flag("announce")
+                unplug = self.unit.flag("unplugged")
+            if self.server and unplug != self.unplugged:
+                self.unplugged = unplug
+                if unplug:
+                    gone = self.server.unplug(keep=[self.bus.sock.getsockname()])
+                    self.unit.log("UNPLUGGED %d" % len(gone))
+                else:
+                    self.server.plug()
+                    self.unit.log("PLUGGED")
             if on:
                 n = self.unit.node
                 try:
@@ -456,6 +480,12 @@ class SerialSide:
             except OSError:
                 time.sleep(0.01)
                 continue
+            with self.unit.lock:
+                # The switches as they are when the bytes came, not as they
+                # were at the last idle look.
+                self.unit.refresh()
+                if data and self.unit.flag("record"):
+                    self.unit.log("GOT " + " ".join("%02X" % b for b in data))
             line = self.line
             for b in data:
                 # What the old line had sent beyond a hang-up is gone with it.
@@ -616,7 +646,7 @@ def main():
         if dump:
             open(dump, "w").close()
         unit = Unit(node, ctrl, log, dump)
-        can_side = CanSide(unit, bus.port)
+        can_side = CanSide(unit, bus.port, bus)
         serial_side = SerialSide(unit, p)
         env = dict(os.environ, KELMIO_CANBUS="127.0.0.1:%d" % bus.port, KELMIO_ECU_PORT=str(p.number),
                    KELMIO_ECU_NODE=str(node), KELMIO_ECU_CTRL="Z:" + ctrl.replace("/", "\\"),

@@ -16,8 +16,11 @@ stand-in compiler tools come on the search path as run.sh puts them there.
 
 Cases: flash (every command against the unit), silent (a unit that answers
 nothing: each command names its failing step, nothing is written), refused
-(the unit refuses the logic's first page: the run stops there, the CAN page
-of the run is not written, the later commands still work). The check
+(the unit refuses the logic's second page: the run stops there, the flash
+dialog names the page and the link's error under its failure text, the
+output pane names only the first page as written, the CAN page of the run
+is not written, the later commands still work). In every case the flash
+dialog's busy ring stands still once the run has ended. The check
 compares the unit's memory with the HEX image the build left (read by the
 HEX reader of console_flash.py) and the CAN page of the page builder in
 testdata/shell/make_flash_project.py; it ends with "CHECK OK: <case>".
@@ -39,6 +42,9 @@ from console_flash import (CAN_PAGE, ERASED, LOGIC_FLAG_PAGE, image_pages, progr
 
 PROJECT = "Fensterdemo.vdp"
 FIRST_LOGIC_PAGE = 0x5C00
+# The page the unit refuses in the refused case: the logic's second.
+REFUSED_PAGE = 0x6000
+FAILURE = "Fehler: Programmierfehler."
 # The simulated unit as a standard-CAN unit of type 5 (information word 0:
 # the type in bits 8 to 15, bit 7 standard CAN), and that type as the
 # project's device id.
@@ -134,6 +140,10 @@ def check(case, rc, folder, started):
     output = [v for k, v in steps if k == "output"]
     flash_output = [v for k, v in steps if k == "flash-output"]
     link_errors = [l for l in flash_output if l.startswith("ERROR")]
+    # The pages the output pane names as written, and the flash dialog's
+    # status lines.
+    write_lines = [l for l in flash_output if l.startswith("Write: ")]
+    status = step.get("flash", "").split("|")
     memory = read_dump(os.path.join(folder, "unit_memory.txt"))
     hexfile = os.path.join(folder, "kept", "CompiledLogic.hex")
     expect(rc == 0, "the user's run passed and the program ended (exit code %d)" % rc)
@@ -161,6 +171,8 @@ def check(case, rc, folder, started):
                     (0, CAN_PAGE): can_page}
         for a, p in image.items():
             expected[(0, a)] = p
+        expect(write_lines == ["Write: 0x%.2x%04x" % k for k in sorted(expected)],
+               "the output pane names the pages written: %r" % write_lines)
         expect(sorted(memory) == sorted(expected),
                "pages in the unit %s, expected %s" % (["%X" % a for _, a in sorted(memory)],
                                                       ["%X" % a for _, a in sorted(expected)]))
@@ -173,27 +185,38 @@ def check(case, rc, folder, started):
         expect("erfolgreich" in step.get("can-eeprom", ""), "the CAN-Eprom box: %r" % step.get("can-eeprom"))
     elif case == "silent":
         expect(step.get("flash", "") != "Aufgabe erfolgreich beendet.", "the flash run failed")
-        expect(step.get("flash", "") == "Fehler: Programmierfehler.", "the flash dialog names its failure: %r"
-               % step.get("flash"))
+        expect(status[0] == FAILURE and status[1:2] == ["Page 1/3: 0x%06x" % FIRST_LOGIC_PAGE],
+               "the flash dialog names its failure and the page: %r" % step.get("flash"))
         expect(link_errors, "the link's error line in the output pane: %r" % flash_output)
+        expect(link_errors and status[2:] == link_errors[-1:],
+               "the flash dialog names the link's error: %r, pane %r" % (step.get("flash"), link_errors))
+        expect(not write_lines, "no page named as written: %r" % write_lines)
         expect("Fehler" in step.get("hardware-info", ""), "the hardware information fails: %r" % step.get("hardware-info"))
         expect(step.get("scan", "") == "", "the scan finds nothing: %r" % step.get("scan"))
         expect("fehlgeschlagen" in step.get("can-eeprom", ""), "the CAN-Eprom box: %r" % step.get("can-eeprom"))
         expect(not memory, "nothing written into a silent unit: %s" % ["%X" % a for _, a in sorted(memory)])
     elif case == "refused":
-        expect(step.get("flash", "") == "Fehler: Programmierfehler.", "the flash run names its failure: %r"
-               % step.get("flash"))
-        expect(link_errors, "the link's error line in the output pane: %r" % flash_output)
-        # The preparation's erased logic-flag page, the refused page not
-        # kept, no later logic page, and the CAN page only from the
-        # "CAN-Eprom flashen" command.
-        allowed = {(0, LOGIC_FLAG_PAGE): ERASED, (0, CAN_PAGE): can_page}
+        # The failure text, under it the refused page (the second of the
+        # two logic pages and the stamp page) and the link's error as the
+        # output pane has it.
+        expect(status == [FAILURE, "Page 2/3: 0x%06x" % REFUSED_PAGE, "ERROR: (17) Response error: No ACK"],
+               "the flash run names its failure, the page and the cause: %r" % step.get("flash"))
+        expect(link_errors == ["ERROR: (17) Response error: No ACK"],
+               "the link's error line in the output pane: %r" % flash_output)
+        expect(write_lines == ["Write: 0x%06x" % FIRST_LOGIC_PAGE],
+               "only the page written is named as written: %r" % write_lines)
+        # The first logic page, the refused page not kept, no later page,
+        # and the CAN page only from the "CAN-Eprom flashen" command.
+        allowed = {(0, LOGIC_FLAG_PAGE): ERASED, (0, CAN_PAGE): can_page,
+                   (0, FIRST_LOGIC_PAGE): image.get(FIRST_LOGIC_PAGE)}
         for k, v in memory.items():
             expect(k in allowed, "page %X written after the refusal" % k[1])
             expect(k not in allowed or allowed[k] == v, "page %X written with other content" % k[1])
+        expect((0, FIRST_LOGIC_PAGE) in memory, "the first logic page was written before the refusal")
         expect("erfolgreich" in step.get("can-eeprom", ""), "the CAN-Eprom box after the refusal: %r"
                % step.get("can-eeprom"))
         expect(step.get("scan", "") != "", "the scan still finds the unit")
+    expect(step.get("ring") == "still", "the flash dialog's busy ring after the run: %r" % step.get("ring"))
     # The memory editor read the first logic page from the unit.
     unit_log = open(os.path.join(folder, "unit_log.txt")).read().splitlines() \
         if os.path.exists(os.path.join(folder, "unit_log.txt")) else []
@@ -231,7 +254,7 @@ def main():
     if a.case == "silent":
         cmd += ["--switches", "silent=1"]
     elif a.case == "refused":
-        cmd += ["--switches", "announce=1;%s;refuseat=0x%X" % (UNIT_WORD0, FIRST_LOGIC_PAGE)]
+        cmd += ["--switches", "announce=1;%s;refuseat=0x%X" % (UNIT_WORD0, REFUSED_PAGE)]
     else:
         cmd += ["--switches", "announce=1;" + UNIT_WORD0]
     cmd += ["--", sys.executable, os.path.abspath(__file__), "--inner", "--bin", bin_dir, "--dir", folder,

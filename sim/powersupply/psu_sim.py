@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """A laboratory power supply on a pseudo-terminal linked as a COM port.
 
-    psu_sim.py KIND STATEFILE -- COMMAND ARGS...
+    psu_sim.py [--switches TEXT] KIND STATEFILE -- COMMAND ARGS...
 
 KIND is 0 (LABPS3005D), 1 (SSP-8160), 2 (EA-PS 2000 B), 3 (HCS-3202),
 4 (LABPS3005DN), "silent" (reads, never answers), "garbage" (answers
@@ -11,7 +11,19 @@ answers "ERR" to every "VOLT" and "SOUT" command and ignores "SESS" and
 taken).  The port number goes to the
 command in KELMIO_PSU_PORT, the kind in KELMIO_PSU_KIND.  After every
 command the supply's state is written to STATEFILE as
-"out1=0 out2=0 v1=.. i1=.. v2=.. i2=.." so the test can see it.
+"out1=0 out2=0 v1=.. i1=.. v2=.. i2=.. rx=N" so the test can see it; N
+counts the bytes that reached the supply's connector (also while it is
+unplugged), so that a test sees that a command was sent.
+
+Switch file (KEY=VALUE lines, read again whenever it changes; named to the
+command as a Z: path in KELMIO_PSU_SWITCHES, started with --switches TEXT,
+lines separated by ";"):
+  late=MS      every answer leaves MS milliseconds after the command that
+               asked for it was taken (0: at once)
+  unplugged=1  the cable is pulled: what is sent is lost, nothing is
+               answered, answers still on their way are lost, the supply
+               keeps its state; unplugged=0 (or no such line) plugs it in
+               again
 
 What each supply understands and answers:
 
@@ -95,12 +107,13 @@ class Supply:
         self.i = [0.0, 0.0]
         self.out = [0, 0]
         self.remote = [0, 0]
+        self.rx = 0
         self.save()
 
     def save(self):
         with open(self.statefile + ".tmp", "w") as f:
-            f.write("out1=%d out2=%d v1=%.3f i1=%.3f v2=%.3f i2=%.3f\n" %
-                    (self.out[0], self.out[1], self.v[0], self.i[0], self.v[1], self.i[1]))
+            f.write("out1=%d out2=%d v1=%.3f i1=%.3f v2=%.3f i2=%.3f rx=%d\n" %
+                    (self.out[0], self.out[1], self.v[0], self.i[0], self.v[1], self.i[1], self.rx))
         os.replace(self.statefile + ".tmp", self.statefile)
 
     def measured(self, ch):
@@ -252,18 +265,67 @@ def quiet_enough(kind, buf, silent_ms):
     return silent_ms >= (50 if buf.endswith(b"?") else 150)
 
 
-def serve(port, kind, supply, stop):
+class Switches:
+    """The switch file, read again whenever it changes."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = None
+        self.values = {}
+
+    def refresh(self):
+        try:
+            st = os.stat(self.path)
+            seen = (st.st_mtime_ns, st.st_size)
+        except OSError:
+            seen = None
+        if seen == self.seen:
+            return
+        self.seen = seen
+        values = {}
+        if seen is not None:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                for line in f.read().splitlines():
+                    key, eq, value = line.strip().partition("=")
+                    if eq and not key.startswith("#"):
+                        values[key.strip()] = value.strip()
+        self.values = values
+
+    def number(self, key):
+        try:
+            return int(self.values.get(key, "0") or 0, 0)
+        except ValueError:
+            return 0
+
+
+def serve(port, kind, supply, stop, switches):
     buf = b""
     last = time.monotonic()
+    pending = []  # (due time, answer bytes) of late answers
     while not stop.is_set():
         r, _, _ = select.select([port.master], [], [], 0.01)
+        data = b""
         if r:
             try:
                 data = os.read(port.master, 4096)
             except OSError:
-                continue
+                data = b""
+        # After the read: a switch written before the bytes were sent
+        # holds for them.
+        switches.refresh()
+        if data:
+            supply.rx += len(data)
+        if switches.number("unplugged"):
+            buf, pending = b"", []
+            if data:
+                supply.save()
+            continue
+        if data:
             buf += data
             last = time.monotonic()
+        now = time.monotonic()
+        while pending and pending[0][0] <= now:
+            os.write(port.master, pending.pop(0)[1])
         if not buf:
             continue
         silent_ms = (time.monotonic() - last) * 1000
@@ -301,28 +363,40 @@ def serve(port, kind, supply, stop):
                 if answer:
                     answers.append(answer)
         supply.save()
+        late = switches.number("late") / 1000.0
         for answer in answers:
-            if answer:
+            if answer and late > 0:
+                pending.append((time.monotonic() + late, answer))
+            elif answer:
                 os.write(port.master, answer)
 
 
 def main():
-    kind = sys.argv[1]
-    statefile = sys.argv[2]
-    cmd = sys.argv[3:]
+    args = sys.argv[1:]
+    initial = ""
+    if len(args) >= 2 and args[0] == "--switches":
+        initial, args = args[1], args[2:]
+    kind = args[0]
+    statefile = args[1]
+    cmd = args[2:]
     if cmd and cmd[0] == "--":
         cmd = cmd[1:]
     named = kind
     refusing = kind == "refusing"
     kind = 1 if refusing else int(kind) if kind.isdigit() else kind
     supply = Supply(kind, statefile, refusing)
+    switch_file = os.path.abspath(statefile) + ".switches"
+    with open(switch_file, "w") as f:
+        f.write(initial.replace(";", "\n") + "\n" if initial else "")
+    switches = Switches(switch_file)
     port = link_pty(10, 250)
     stop = threading.Event()
-    t = threading.Thread(target=serve, args=(port, kind, supply, stop), daemon=True)
+    t = threading.Thread(target=serve, args=(port, kind, supply, stop, switches), daemon=True)
     t.start()
     try:
-        env = dict(os.environ, KELMIO_PSU_PORT=str(port.number), KELMIO_PSU_KIND=named)
-        return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, timeout=280).returncode
+        env = dict(os.environ, KELMIO_PSU_PORT=str(port.number), KELMIO_PSU_KIND=named,
+                   KELMIO_PSU_SWITCHES="Z:" + switch_file.replace("/", "\\"))
+        return subprocess.run(cmd, env=env, stdin=subprocess.DEVNULL, timeout=580).returncode
     finally:
         stop.set()
         t.join(1)

@@ -4,9 +4,7 @@ three project files (canpages_std.vdp, canpages_canopen.vdp,
 canpages_j1939.vdp), the CAN ids that placed bus symbols use
 (canpages_std.ids, one decimal a line) and the pages the unit must receive
 (<name>.page0, <name>.page1; 2048 bytes each), computed here from the page
-layout and not by any program of this repository. Where a project opened in
-a project window holds other numbers than its file (see opened_in_window),
-<name>.window.page0/.page1 are the pages of the opened project.
+layout and not by any program of this repository.
 
 Page words: 24-bit program words in 4 bytes (three data bytes, least
 significant first, then a phantom byte 0x00); erased = FF FF FF 00. A value
@@ -15,7 +13,11 @@ first (CANopen, J1939). The standard CAN page writes identifiers as
 bits 0-15, then bits 16-31.
 
 Generation runs with node id NODE_ID; CANopen pointer numbers count the
-elements of every entry from index 0x2000 on, in dictionary order.
+elements of every entry from index 0x2000 on, in dictionary order. A J1939
+variable's pointer word is its running number over the PGN list (PGNs and
+their variables in order), whatever number the file stores: the J1939
+fixture stores others (5, 7 | 0, 2 | 9, 10, ...), so that a generation
+that took the stored ones gives other pages.
 """
 import os
 import sys
@@ -108,10 +110,10 @@ J1939 = {
     # (PGN, Priority, DataSize, bTX, Cycle_time, Inhibit_time, SDNs: (VarName, MsgRefId, Offset, length,
     #  PointerIndex, Message_number))
     'pgns': [
-        (0xFEF1, 6, 8, 1, 100, 0, [('Speed', 1, 0, 8, 1, 11), ('Brake', 1, 16, 8, 2, 12)]),
-        (0x18FF00, 3, 8, 0, 0, 50, [('Temp', 2, 4, 12, 3, 21), ('Volt', 2, 16, 8, 4, 22)]),
+        (0xFEF1, 6, 8, 1, 100, 0, [('Speed', 1, 0, 8, 5, 11), ('Brake', 1, 16, 8, 7, 12)]),
+        (0x18FF00, 3, 8, 0, 0, 50, [('Temp', 2, 4, 12, 0, 21), ('Volt', 2, 16, 8, 2, 22)]),
         (0xFEF2, 7, 8, 0, 1000, 0, []),
-        (0xFF10, 6, 8, 1, 20, 10, [('Bit%d' % i, 3, 2 * i, 1, 10 + i, 100 + i) for i in range(50)]),
+        (0xFF10, 6, 8, 1, 20, 10, [('Bit%d' % i, 3, 2 * i, 1, 9 + i, 100 + i) for i in range(50)]),
     ],
 }
 
@@ -386,6 +388,7 @@ def j1939_pages(model):
         word(p1, 0x440 + 4 * s, length)
 
     s = sdns = gaps = 0
+    running = 0  # the pointer word: the variable's running number, not the stored one
     for p, (pgn, priority, _, btx, cycle, inhibit, variables) in enumerate(pgns[:33]):
         dword(p0, 0x060 + 8 * p, pgn)
         word(p0, 0x1A0 + 4 * p, 0x0100 if btx else 0)
@@ -394,7 +397,9 @@ def j1939_pages(model):
         word(p0, 0x380 + 4 * p, inhibit)
         word(p0, 0x420 + 4 * p, priority)
         expected = 0
-        for _, _, offset, length, pointer, message in variables:
+        for _, _, offset, length, _, message in variables:
+            pointer = running
+            running += 1
             if sdns == 100:
                 break
             if offset != expected:
@@ -410,24 +415,6 @@ def j1939_pages(model):
     word(p1, 0x7F8, END)
     word(p1, 0x7FC, END)
     return p0, p1
-
-
-def opened_in_window(model):
-    """The model as a project window holds it once the project is open: the
-    window's CAN pane, filling its tree, numbers every J1939 SDN variable's
-    pointer index running from 0 over the whole PGN list (PGNs and their
-    variables in order), whatever the file stored. Loaded without a window
-    (the console build), the stored numbers stay."""
-    if 'pgns' not in model:
-        return model
-    pgns, n = [], 0
-    for pgn, priority, size, btx, cycle, inhibit, variables in model['pgns']:
-        numbered = []
-        for var, ref, offset, length, _, message in variables:
-            numbered.append((var, ref, offset, length, n, message))
-            n += 1
-        pgns.append((pgn, priority, size, btx, cycle, inhibit, numbered))
-    return dict(model, pgns=pgns)
 
 
 def pages_of(model):
@@ -478,17 +465,10 @@ def main(folder):
             f.write(project_file(model))
         with open(os.path.join(folder, name + '.ids'), 'w') as f:
             f.write(''.join('%d\n' % i for i in model.get('ids_in_use', [])))
-        stored = pages_of(model)
-        opened = pages_of(opened_in_window(model))
-        for number, page in enumerate(stored):
+        for number, page in enumerate(pages_of(model)):
             if page is not None:
                 with open(os.path.join(folder, '%s.page%d' % (name, number)), 'wb') as f:
                     f.write(bytes(page))
-        if opened != stored:
-            for number, page in enumerate(opened):
-                if page is not None:
-                    with open(os.path.join(folder, '%s.window.page%d' % (name, number)), 'wb') as f:
-                        f.write(bytes(page))
 
 
 if __name__ == '__main__':

@@ -253,7 +253,9 @@ def read_j1939(folder):
             flag, message = p1.word(8 * s - 0x340), p1.word(8 * s - 0x340 + 4)
         return flag, message, p1.word(0x1C0 + 4 * s), p1.word(0x440 + 4 * s)
 
-    s = 0
+    # A variable's pointer word is its running number over the list, not
+    # the number the fixture's file stores.
+    s, running = 0, 0
     for p, (pgn, priority, _, btx, cycle, inhibit, variables) in enumerate(pgns):
         record = (p0.dword(0x060 + 8 * p), p0.word(0x1A0 + 4 * p), p0.word(0x240 + 4 * p), p0.word(0x2E0 + 4 * p),
                   p0.word(0x380 + 4 * p), p0.word(0x420 + 4 * p))
@@ -270,7 +272,9 @@ def read_j1939(folder):
             check('SDN flag', flag, 0)
             decoded.append((offset, length, pointer, message))
             offset += length
-        check('SDNs of PGN 0x%X' % pgn, decoded, [(v[2], v[3], v[4], v[5]) for v in variables])
+        check('SDNs of PGN 0x%X' % pgn, decoded,
+              [(v[2], v[3], running + k, v[5]) for k, v in enumerate(variables)])
+        running += len(variables)
     check('entries after the last', entry(s)[0], ERASED)
     check('end marks', (p1.word(0x7F8), p1.word(0x7FC)), (0xCCCC, 0xCCCC))
     return s

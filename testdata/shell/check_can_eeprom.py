@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Compares the pages that "CAN-Eprom flashen" wrote into the simulated unit
 with the pages the configuration-page fixtures' encoder computes for the
-same projects as a project window holds them once opened
-(testdata/project/make_canpage_fixtures.py, node 5).
+same projects (testdata/project/make_canpage_fixtures.py, node 5).
 
     check_can_eeprom.py FOLDER
 
@@ -44,7 +43,7 @@ def main(folder):
     for dump in dumps:
         name = os.path.splitext(os.path.basename(dump))[0]
         memory = memory_of(dump)
-        model = encoder.opened_in_window(dict(encoder.FIXTURES[name], ids_in_use=[]))
+        model = dict(encoder.FIXTURES[name], ids_in_use=[])
         expected = [p for p in encoder.pages_of(model) if p is not None]
         for number, page in enumerate(expected):
             address = start + 0x400 * number
