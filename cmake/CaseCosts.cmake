@@ -12,6 +12,7 @@ set(KELMIO_CASE_COSTS
   SheetPrint.CupsPdf=19 DevicesScreenTests.Serial=19 LivePowerSupply.Kind_0=17
   EcuLink.ServiceCommands=17 MainRoad.Window_silent=50 MainRoad.Window_flash=35 MainRoad.Window_refused=35 CanMonitor.WindowExport=40
   MainRoad.Window_waitCursor=10 MainRoad.Window_updateCut=30 UpdateCheck.LocalServerScreen=20)
+list(APPEND KELMIO_CASE_COSTS MainRoad.Window_projectInfoKeys=30)
 
 # kelmio_case_costs(): gives the cases of the current folder their cost.
 function(kelmio_case_costs)
