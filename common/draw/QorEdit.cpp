@@ -239,12 +239,15 @@ BOOL CQorEdit::PreTranslateMessage(MSG* msg)
     // 3. Enter writes the value in hexadecimal.
     if (message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_Options.IsSet(OPT_AUTO_HEX))
         SetText(CStringHelper::ToHex(CStringHelper::ToULONGLONG(GetText()), m_nHexDigits, true));
-    // 4. Read-only: navigation and copying only.
+    // 4. Read-only: navigation and copying only. Tab, Enter and Escape pass
+    // to the dialog: they leave the control, take the default button or
+    // cancel.
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && m_Options.IsSet(OPT_READONLY)) {
         UINT key = (UINT)msg->wParam;
         bool navigation = key == VK_LEFT || key == VK_RIGHT || key == VK_HOME || key == VK_END ||
                           key == VK_CONTROL || key == VK_SHIFT || key == VK_LCONTROL || key == VK_RCONTROL ||
-                          key == VK_LSHIFT || key == VK_RSHIFT;
+                          key == VK_LSHIFT || key == VK_RSHIFT ||
+                          (message == WM_KEYDOWN && (key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE));
         // The modifiers as they were when this key was pressed.
         bool ctrl = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
         bool copying = ctrl && !shift && (key == 'C' || key == VK_INSERT || key == 'A');

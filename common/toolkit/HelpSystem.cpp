@@ -63,6 +63,7 @@ BEGIN_MESSAGE_MAP(CHelpSystem, CColorBkDialog)
     ON_WM_GETMINMAXINFO()
     ON_MESSAGE(SPLITTER_MSG_NOTIFY, SplitterNotification)
     ON_MESSAGE(WM_LISTGRID_LBUTTONDOWN, GridLButtonDown)
+    ON_MESSAGE(WM_LISTGRID_KEYINPUT, GridKeyInput)
     ON_MESSAGE(kLayoutShown, OnLayoutShown)
 END_MESSAGE_MAP()
 
@@ -217,6 +218,41 @@ LRESULT CHelpSystem::GridLButtonDown(WPARAM, LPARAM lParam)
     if (topic)
         I_ShowTopic(topic);
     return 0;
+}
+
+// The topic tree takes every key and reports it. Up and Down have moved its
+// selection: that line's topic shows. Escape closes the window (the grid
+// reports it once for the grid, and once more for its current cell).
+LRESULT CHelpSystem::GridKeyInput(WPARAM, LPARAM lParam)
+{
+    const LISTGRID_KEYINPUT* event = (const LISTGRID_KEYINPUT*)lParam;
+    if (!event || event->grid != &m_TopicGrid || !m_TopicGrid.GetSafeHwnd())
+        return 0;
+    const UINT key = event->inCell ? event->keyCode : event->key;
+    if (key == VK_ESCAPE && !event->inCell) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return 0;
+    }
+    if (key != VK_UP && key != VK_DOWN)
+        return 0;
+    const int line = m_TopicGrid.GetSelectedLine();
+    if (line < 1 || line >= m_TopicGrid.GetRows())
+        return 0;
+    if (CTopic* topic = (CTopic*)m_TopicGrid.GetCellData(0, line))
+        I_ShowTopic(topic);
+    return 0;
+}
+
+// Escape closes the window from the text view as well: it wants every key,
+// so the dialog's own handling never sees it.
+BOOL CHelpSystem::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && GetSafeHwnd() &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return TRUE;
+    }
+    return CColorBkDialog::PreTranslateMessage(msg);
 }
 
 // The window's size reached the panes before they existed, and the window

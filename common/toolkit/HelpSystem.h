@@ -103,6 +103,7 @@ public:
     int Start();
 
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
     CListGrid* GetTopicGrid() { return &m_TopicGrid; }
     CHelpPresenter* GetContentView() { return &m_Content; }
 
@@ -121,6 +122,7 @@ protected:
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT SplitterNotification(WPARAM event, LPARAM data);
     afx_msg LRESULT GridLButtonDown(WPARAM wParam, LPARAM event);
+    afx_msg LRESULT GridKeyInput(WPARAM wParam, LPARAM event);
     afx_msg LRESULT OnLayoutShown(WPARAM wParam, LPARAM lParam);
 
     void I_AddEntry(CTopic* topic, UINT parentId);

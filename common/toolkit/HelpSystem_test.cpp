@@ -8,6 +8,7 @@
 #include "ScreenBmpTestUtil.h"
 #include "WindowTestUtil.h"
 #include "TestMsgSequence.h"
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -231,4 +232,135 @@ TEST(ScreenHelpWindow, ATopicShowsItsRunFormats)
     std::vector<int> bands = DarkBands(view);
     ASSERT_GE(bands.size(), 3u);
     EXPECT_GT(bands[0], bands[1] * 5 / 4) << bands[0] << " " << bands[1];
+}
+
+namespace {
+
+// The help window run modally (Start) while a timer script of the same
+// thread gives real input; a window still open after 30 s is ended with -1,
+// so the test fails instead of hanging.
+struct ModalHelp
+{
+    CHelpSystem help;
+    static ModalHelp*& Running()
+    {
+        static ModalHelp* running = nullptr;
+        return running;
+    }
+    static void CALLBACK Deadline(HWND, UINT, UINT_PTR, DWORD)
+    {
+        if (ModalHelp* m = Running())
+            if (m->help.GetSafeHwnd())
+                m->help.EndDialog(-1);
+    }
+    UINT_PTR timer = 0;
+    ModalHelp()
+    {
+        Running() = this;
+        timer = ::SetTimer(nullptr, 0, 30000, &ModalHelp::Deadline);
+    }
+    ~ModalHelp()
+    {
+        ::KillTimer(nullptr, timer);
+        Running() = nullptr;
+    }
+    bool Shown()
+    {
+        HWND w = help.GetSafeHwnd();
+        if (!w || !::IsWindowVisible(w) || !help.GetContentView()->GetEditor()->GetHWnd())
+            return false;
+        ::SetForegroundWindow(w);
+        return ::GetForegroundWindow() == w;
+    }
+    CString Text() { return CString(help.GetContentView()->GetEditor()->GetText().c_str()).Trim(); }
+    // A real click in the middle of tree line y.
+    void ClickLine(int y)
+    {
+        CListGrid* grid = help.GetTopicGrid();
+        CRect cell = grid->GetVisualCellRect(0, y);
+        ClickReal(grid->GetSafeHwnd(), cell.left + cell.Width() / 2, cell.top + cell.Height() / 2);
+    }
+};
+
+} // namespace
+
+// A click into the text gives it the keyboard; Escape then still closes
+// the window, as it does before any click.
+TEST(ScreenHelpWindow, EscapeClosesAfterAClickIntoTheText)
+{
+    WINDOW_REQUIRE_SCREEN();
+    toolkittest::TestApp();
+    ModalHelp m;
+    ASSERT_TRUE(m.help.LoadFromFile(WindowFixture()));
+    m.help.SetEntryTopic(L"Z\u00FCndung");
+    HWND editor = nullptr;
+    TestTimerScript script({
+        [&] { return m.Shown(); },
+        [&] {
+            editor = m.help.GetContentView()->GetEditor()->GetHWnd();
+            CRect r;
+            ::GetClientRect(editor, &r);
+            ClickReal(editor, r.Width() / 2, 20);
+            return true;
+        },
+        [&] { return ::GetFocus() == editor; },
+        [&] {
+            CRect window;
+            m.help.GetWindowRect(&window);
+            SaveScreenBmp("help_window_text_clicked.bmp", window);
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+    });
+    const int result = m.help.Start();
+    EXPECT_EQ(IDCANCEL, result) << "Escape after a click into the text did not close the window";
+    EXPECT_GE(script.Next(), 4u);
+}
+
+// Up and Down in the topic tree move its selection, and the text shows
+// the topic of the line chosen.
+TEST(ScreenHelpWindow, ArrowKeysInTheTreeChangeTheTopic)
+{
+    WINDOW_REQUIRE_SCREEN();
+    toolkittest::TestApp();
+    ModalHelp m;
+    ASSERT_TRUE(m.help.LoadFromFile(WindowFixture()));
+    std::vector<CString> seen;
+    auto shows = [&](const wchar_t* text) {
+        return [&m, &seen, text] {
+            if (m.Text() != text)
+                return false;
+            seen.push_back(m.Text());
+            return true;
+        };
+    };
+    // The collapsed tree: "Anlasser", "Motor", "Zündung".
+    TestTimerScript script({
+        [&] { return m.Shown(); },
+        [&] {
+            m.ClickLine(2);
+            return true;
+        },
+        shows(L"Der Motor."),
+        [&] {
+            KeyReal(VK_UP);
+            return true;
+        },
+        shows(L"Anlasser."),
+        [&] {
+            KeyReal(VK_DOWN);
+            return true;
+        },
+        shows(L"Der Motor."),
+        [&] {
+            CRect window;
+            m.help.GetWindowRect(&window);
+            SaveScreenBmp("help_window_arrows.bmp", window);
+            KeyReal(VK_ESCAPE);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDCANCEL, m.help.Start());
+    EXPECT_EQ(3u, seen.size()) << "the topic after the click, Up and Down; script stopped at step "
+                               << script.Next();
 }
