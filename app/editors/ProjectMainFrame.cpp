@@ -456,6 +456,13 @@ CSplitter* CProjectMainFrame::I_FirstSubSplitter()
     return sub;
 }
 
+// A docked pane keeps its opening size only as its floating size; the split
+// bars may shrink it down to a few header heights in either direction.
+int CProjectMainFrame::PaneMinimum() const
+{
+    return PANE_MIN_HEADERS * m_PaneManager.GetHeaderHeight();
+}
+
 CSplitter::PANEINFO CProjectMainFrame::MakePaneInfo(const CString& caption, bool header, bool closeButton,
                                                        bool tabTarget, bool resizable, CWnd* wnd, int width,
                                                        int height)
@@ -469,8 +476,7 @@ CSplitter::PANEINFO CProjectMainFrame::MakePaneInfo(const CString& caption, bool
     info.pWnd = wnd;
     info.nFloatingWidth = width;
     info.nFloatingHeight = height;
-    info.nMinWidth = width;
-    info.nMinHeight = height;
+    info.nMinWidth = info.nMinHeight = PaneMinimum();
     if (wnd && wnd->GetSafeHwnd())
         wnd->ShowWindow(SW_SHOW);
     return info;
@@ -616,8 +622,9 @@ void CProjectMainFrame::ResolvePane(CSplitter::PANEINFO* info)
             continue;
         info->strName = m_strPaneCaptions[i];
         info->pWnd = m_pPanes[i];
-        info->nFloatingWidth = info->nMinWidth = m_InitSizes[i].cx;
-        info->nFloatingHeight = info->nMinHeight = m_InitSizes[i].cy;
+        info->nFloatingWidth = m_InitSizes[i].cx;
+        info->nFloatingHeight = m_InitSizes[i].cy;
+        info->nMinWidth = info->nMinHeight = PaneMinimum();
         return;
     }
 }
