@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CPaneProjectView, CColorBkDialog)
     ON_WM_SIZE()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_WM_MOUSEWHEEL()
     ON_WM_RBUTTONDOWN()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
@@ -303,6 +304,34 @@ void CPaneProjectView::OnVScroll(UINT code, UINT position, CScrollBar* bar)
     SCROLLINFO info = {sizeof(info), SIF_TRACKPOS};
     m_VScroll.GetScrollInfo(&info, SIF_TRACKPOS);
     I_Scroll(true, code, code == SB_THUMBTRACK ? info.nTrackPos : (int)position);
+}
+
+// The wheel scrolls the sheet as Windows scrolls: the system's lines per
+// notch (a page when it is set to pages), the horizontal bar with Shift.
+// Deltas finer than a notch add up until they make one.
+BOOL CPaneProjectView::OnMouseWheel(UINT flags, short delta, CPoint point)
+{
+    (void)point;
+    const bool vertical = (flags & MK_SHIFT) == 0;
+    m_nWheelRest += delta;
+    int notches = m_nWheelRest / WHEEL_DELTA;
+    m_nWheelRest -= notches * WHEEL_DELTA;
+    UINT lines = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+    if (notches == 0 || lines == 0)
+        return TRUE;
+    CScrollBar& bar = vertical ? m_VScroll : m_HScroll;
+    if (!bar.GetSafeHwnd())
+        return TRUE;
+    int offset = vertical ? m_nScrollY : m_nScrollX;
+    int step = LINE_STEP * (int)lines;
+    if (lines == WHEEL_PAGESCROLL) {
+        SCROLLINFO info = {sizeof(info), SIF_PAGE};
+        bar.GetScrollInfo(&info, SIF_PAGE);
+        step = (int)info.nPage;
+    }
+    I_Scroll(vertical, SB_THUMBPOSITION, offset - notches * step);
+    return TRUE;
 }
 
 BOOL CPaneProjectView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)

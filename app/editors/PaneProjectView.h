@@ -218,6 +218,7 @@ public:
     CNoxFlags m_DragMode;
     CPoint m_ptDragOrigin;   // area pixels
     CPoint m_ptSavedScroll;
+    int m_nWheelRest = 0; // wheel delta short of a whole notch
     CRect m_rcBand;          // area pixels
     CNoxArray<int> m_Selection;
     CNoxArray<CPoint> m_StartPositions;
@@ -236,6 +237,7 @@ protected:
     afx_msg void OnSize(UINT type, int cx, int cy);
     afx_msg void OnHScroll(UINT code, UINT position, CScrollBar* bar);
     afx_msg void OnVScroll(UINT code, UINT position, CScrollBar* bar);
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnPageTabChange(NMHDR* header, LRESULT* result);
     afx_msg LRESULT OnPageTabContextMenu(WPARAM, LPARAM);
     afx_msg void OnRButtonDown(UINT flags, CPoint point);

@@ -36,6 +36,16 @@ void SetShare(CSplitter* s, double percent)
     }
 }
 
+// Lays out a splitter and then the splitters nested in it.
+void RelayoutTree(CSplitter* s)
+{
+    if (!s)
+        return;
+    s->Update();
+    RelayoutTree(s->GetSubSplitter(CSplitter::PANE_1));
+    RelayoutTree(s->GetSubSplitter(CSplitter::PANE_2));
+}
+
 } // namespace
 
 // ---- CProjectPaneStub ----------------------------------------------------
@@ -443,7 +453,7 @@ void CProjectMainFrame::InitPaneManager()
     m_PaneManager.SetSplitbarWidth(15);
     m_PaneManager.CreatePaneManager(this, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, CSplitter::SPLITTER_HORZ, rect,
                                     PANEMANAGER_ID, L"PaneManager");
-    m_PaneManager.SetNotificationFilter(this, PANEMANAGER_EVENTS, WM_PANEMANAGER_NOTIFY);
+    m_PaneManager.SetNotificationFilter(this, PANEMANAGER_EVENTS | CSplitter::EVT_SPLITCHANGED, WM_PANEMANAGER_NOTIFY);
 }
 
 CSplitter* CProjectMainFrame::I_FirstSubSplitter()
@@ -454,6 +464,14 @@ CSplitter* CProjectMainFrame::I_FirstSubSplitter()
     if (!sub)
         sub = m_PaneManager.InsertSubSplitter(CSplitter::PANE_1, CSplitter::SPLITTER_HORZ, CSplitter::PANE_1, 50.0, 30);
     return sub;
+}
+
+// The panes open at their opening sizes (their records' minimums); once the
+// user moves a split bar, they may shrink down to a few header heights in
+// either direction.
+int CProjectMainFrame::PaneMinimum() const
+{
+    return PANE_MIN_HEADERS * m_PaneManager.GetHeaderHeight();
 }
 
 CSplitter::PANEINFO CProjectMainFrame::MakePaneInfo(const CString& caption, bool header, bool closeButton,
@@ -559,6 +577,20 @@ void CProjectMainFrame::ResetPaneLayout()
 LRESULT CProjectMainFrame::OnPaneManagerNotify(WPARAM event, LPARAM record)
 {
     switch (event) {
+    case CSplitter::EVT_SPLITCHANGED: {
+        bool lowered = false;
+        const int minimum = PaneMinimum();
+        for (int i = 0; i < PANE_COUNT; ++i) {
+            CSplitter::PANEINFO* info = FindPaneRecord(i);
+            if (info && (info->nMinWidth > minimum || info->nMinHeight > minimum)) {
+                info->nMinWidth = info->nMinHeight = minimum;
+                lowered = true;
+            }
+        }
+        if (lowered)
+            RelayoutTree(m_PaneManager.GetSubSplitter(CSplitter::PANE_1));
+        return 0;
+    }
     case CSplitter::EVT_DRAWSPLITBAR: {
         auto* info = reinterpret_cast<CSplitter::SplitterDrawInfo*>(record);
         if (info && info->pDC && info->rcArea.Width() != 0 && info->rcArea.Height() != 0) {
@@ -616,8 +648,10 @@ void CProjectMainFrame::ResolvePane(CSplitter::PANEINFO* info)
             continue;
         info->strName = m_strPaneCaptions[i];
         info->pWnd = m_pPanes[i];
-        info->nFloatingWidth = info->nMinWidth = m_InitSizes[i].cx;
-        info->nFloatingHeight = info->nMinHeight = m_InitSizes[i].cy;
+        info->nFloatingWidth = m_InitSizes[i].cx;
+        info->nFloatingHeight = m_InitSizes[i].cy;
+        info->nMinWidth = m_InitSizes[i].cx;
+        info->nMinHeight = m_InitSizes[i].cy;
         return;
     }
 }

@@ -103,6 +103,7 @@ public:
     {
         IDD = 134,
         PANE_COUNT = 6,
+        PANE_MIN_HEADERS = 3,
         AUTOSAVE_TIMER = 13,
         AUTOSAVE_PERIOD_MS = 300000,
         WM_PANEMANAGER_NOTIFY = WM_USER + 86,
@@ -202,6 +203,7 @@ protected:
     void BuildDefaultLayout(bool full);
     CSplitter::PANEINFO MakePaneInfo(const CString& caption, bool header, bool closeButton, bool tabTarget,
                                      bool resizable, CWnd* wnd, int width, int height);
+    int PaneMinimum() const;
     void ResolvePane(CSplitter::PANEINFO* info);
     void DrawPaneHeader(CSplitter::SplitterDrawInfo* info);
     CString I_Translate(const CString& text);

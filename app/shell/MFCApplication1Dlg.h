@@ -161,6 +161,7 @@ public:
     // ---- services
     BOOL PreTranslateMessage(MSG* msg) override;
     bool OnKeyShortcut(UINT virtualKey, bool ctrlDown);
+    bool OnWheelOverSheet(const MSG& msg);
     CProjectMainFrame* GetActiveProject();
     UINT AskYesNoCancel(CWnd* parent, CString text, CString caption, bool withCancel);
     // The help window on the help file of the current language (ENGLISH

@@ -99,12 +99,31 @@ void CMFCApplication1Dlg::TranslateMenu(CMenu* menu)
 
 BOOL CMFCApplication1Dlg::PreTranslateMessage(MSG* msg)
 {
+    if (msg->message == WM_MOUSEWHEEL && OnWheelOverSheet(*msg))
+        return TRUE;
     if (msg->message == WM_KEYDOWN) {
         bool ctrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
         if (OnKeyShortcut((UINT)msg->wParam, ctrl))
             return TRUE;
     }
     return CColorBkDialog::PreTranslateMessage(msg);
+}
+
+// The wheel comes to the window with the focus, which after a click on the
+// sheet is the application area; over the sheet it is meant for the sheet.
+bool CMFCApplication1Dlg::OnWheelOverSheet(const MSG& msg)
+{
+    CProjectMainFrame* project = GetActiveProject();
+    CPaneProjectView* sheet = project ? project->m_pProjectView : nullptr;
+    HWND view = sheet ? sheet->GetSafeHwnd() : nullptr;
+    if (!view || msg.hwnd == view || ::IsChild(view, msg.hwnd))
+        return false;
+    POINT at = {(short)LOWORD(msg.lParam), (short)HIWORD(msg.lParam)};
+    HWND under = ::WindowFromPoint(at);
+    if (under != view && !::IsChild(view, under))
+        return false;
+    ::SendMessageW(view, WM_MOUSEWHEEL, msg.wParam, msg.lParam);
+    return true;
 }
 
 bool CMFCApplication1Dlg::OnKeyShortcut(UINT virtualKey, bool ctrlDown)

@@ -201,6 +201,16 @@ add_test(NAME MainRoad.Window_waitCursor
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/open_cursor_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/waitcursor)
 set_tests_properties(MainRoad.Window_waitCursor PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: open cursor")
+# The panes and the wheel of the main window: Kelmio_Core.exe started as
+# run.sh starts it with a project, beside the simulated unit; its user
+# (WindowPanesWheel.* of shell_tests, real input only) drags the split bars
+# left of and under the sheet down to a few header heights and turns the
+# wheel over the sheet, with Shift for the horizontal bar. In a session
+# (display, prefix) of its own.
+add_test(NAME MainRoad.Window_panesWheel
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_wheel_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/paneswheel)
+set_tests_properties(MainRoad.Window_panesWheel PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: panes wheel")
 # The CAN monitor in the running program: Kelmio_Core.exe with a project on
 # its command line, its user (WindowMonitor.* of shell_tests) opens the
 # monitor from the toolbar, python-can sends 8,000 frames/s for 10 s over

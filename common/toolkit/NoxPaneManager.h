@@ -81,6 +81,7 @@ public:
     double GetPane1Percent() const { return m_Splitter.GetPane1Percent(); }
     void SetPane1Pixel(int px) { m_Splitter.SetPane1Pixel(px); }
     void SetSplitbarWidth(int width) { m_Splitter.SetSplitbarWidth(width); }
+    int GetHeaderHeight() const { return m_Splitter.GetHeaderHeight(); }
     int GetSplitbarWidth() const { return m_Splitter.GetSplitbarWidth(); }
     void SetMinPanePixel(int px) { m_Splitter.SetMinPanePixel(px); }
     int GetMinPanePixel() const { return m_Splitter.GetMinPanePixel(); }

@@ -951,11 +951,16 @@ void CNoxEdit::EventHandler_Mouse(CNoxMouseEvent& e)
             m_nScrollStep = canvas.GetTextHeight(m_hFont);
         }
         int notches = e.GetWheelTicks() > 0 ? e.GetWheelTicks() : 1;
-        int delta = (e.IsWheelUp() ? -m_nScrollStep : m_nScrollStep) * notches;
         bool horizontal = ShiftHeld();
         if (!horizontal && !_I_IsMultiline())
             return;
         ScrollInfo info = GetScrollInfo(horizontal);
+        // A notch moves the system's lines per notch, or a page when the
+        // system is set to scroll by pages.
+        UINT lines = 3;
+        ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+        int step = lines == WHEEL_PAGESCROLL ? info.nPage : m_nScrollStep * (int)lines;
+        int delta = (e.IsWheelUp() ? -step : step) * notches;
         int& offset = horizontal ? m_ScrollPos.x : m_ScrollPos.y;
         offset += delta;
         if (offset > info.nMax - info.nPage)

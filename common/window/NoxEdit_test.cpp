@@ -441,7 +441,7 @@ TEST(NoxEdit, LongSingleLineScrollsToTheCaret)
     EXPECT_EQ(1, right.GetCurPos());
 }
 
-TEST(NoxEdit, WheelScrollsAMultiLineEditByALine)
+TEST(NoxEdit, WheelScrollsAMultiLineEditByTheSystemsLinesPerNotch)
 {
     Fixture f;
     CNoxEdit edit;
@@ -455,13 +455,28 @@ TEST(NoxEdit, WheelScrollsAMultiLineEditByALine)
     int h = c.GetTextHeight(edit.GetFont());
     POINT p = {50, 50};
     ::ClientToScreen(edit.GetHWnd(), &p);
+    UINT lines = 0;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0));
+    ASSERT_EQ(3u, lines); // the Windows default, as the test prefix has it
     ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(p.x, p.y));
     EXPECT_EQ(h, edit.GetScrollSpeed());
-    EXPECT_EQ(h, edit.GetEditScrollPos().y);
-    EXPECT_EQ(h, edit.GetScrollbar(false)->GetScrollInfo().nPos);
+    EXPECT_EQ(3 * h, edit.GetEditScrollPos().y);
+    EXPECT_EQ(3 * h, edit.GetScrollbar(false)->GetScrollInfo().nPos);
+    ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(6 * h, edit.GetEditScrollPos().y);
+    ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
+    EXPECT_EQ(3 * h, edit.GetEditScrollPos().y);
     ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
     ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(p.x, p.y));
     EXPECT_EQ(0, edit.GetEditScrollPos().y);
+
+    // Set to whole pages, a notch moves one page of the bar.
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, WHEEL_PAGESCROLL, nullptr, 0));
+    ::SendMessageW(edit.GetHWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-120), MAKELPARAM(p.x, p.y));
+    int page = edit.GetScrollbar(false)->GetScrollInfo().nPage;
+    ::SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, lines, nullptr, 0);
+    EXPECT_GT(page, 3 * h);
+    EXPECT_EQ(page, edit.GetEditScrollPos().y);
 }
 
 TEST(NoxEdit, DragBelowTheLastLineSelectsToTheEnd)
