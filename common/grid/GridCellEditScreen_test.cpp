@@ -89,9 +89,9 @@ TEST_F(ScreenGridCellEdit, DoubleClickSelectsTheOldValueAndTypingReplacesIt)
     ASSERT_NE(DoubleClickTheCell(), nullptr);
     EXPECT_TRUE(Selection(0, 6));
     TypeReal(L"300");
-    EXPECT_TRUE(EditorShows(L"300")) << Narrow(std::wstring(Editor() ? (LPCWSTR)Editor()->GetText() : L""));
+    EXPECT_TRUE(EditorShows(L"300")) << gridtest::Narrow(std::wstring(Editor() ? (LPCWSTR)Editor()->GetText() : L""));
     KeyReal(VK_RETURN);
-    EXPECT_TRUE(CellHolds(L"300")) << Narrow(std::wstring((LPCWSTR)grid.GetCellString(1, 1)));
+    EXPECT_TRUE(CellHolds(L"300")) << gridtest::Narrow(std::wstring((LPCWSTR)grid.GetCellString(1, 1)));
 }
 
 TEST_F(ScreenGridCellEdit, CtrlASelectsTheWholeText)

@@ -97,7 +97,7 @@ void CQorGridEdit::OnContextMenu(CWnd*, CPoint) {}
 
 void CQorGridEdit::NoteOpening()
 {
-    m_bOpenedByPress = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    m_bOpenedByPress = ::GetKeyState(VK_LBUTTON) < 0;
     m_nOpenTime = (DWORD)::GetMessageTime();
     const DWORD pos = ::GetMessagePos();
     m_OpenPoint.x = (short)LOWORD(pos);

@@ -151,11 +151,12 @@ TEST(NoxEdit, ChangeNotificationAfterTypingAndSetTextWithNotifyOnly)
     Settle();
     EXPECT_EQ("mit!x", S(edit.GetText()));
     EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
-    // Undo reports the change like typing does.
+    // Undo reports the change like typing does; the two characters typed
+    // in a row are one step.
     g_seq.Clear();
     edit.Undo();
     Settle();
-    EXPECT_EQ("mit!", S(edit.GetText()));
+    EXPECT_EQ("mit", S(edit.GetText()));
     EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
 }
 

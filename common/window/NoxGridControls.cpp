@@ -18,7 +18,7 @@ void CNoxGridEdit::EventHandler_KeyEvent(KeyEvent& e)
 
 void CNoxGridEdit::NoteOpening()
 {
-    m_bOpenedByPress = (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0;
+    m_bOpenedByPress = ::GetKeyState(VK_LBUTTON) < 0;
     m_nOpenTime = (DWORD)::GetMessageTime();
 }
 
