@@ -130,7 +130,7 @@ TEST(ScreenJ1939PgnEditor, CtrlASelectsTheWholeField)
 {
     KELMIO_REQUIRE_SCREEN();
     const int fields[] = {CJ1939PgnEditor::IDC_PGN, CJ1939PgnEditor::IDC_PF, CJ1939PgnEditor::IDC_CYCLE,
-                          CJ1939PgnEditor::IDC_PRIORITY};
+                          CJ1939PgnEditor::IDC_INHIBIT};
     for (int field : fields) {
         SCOPED_TRACE(field);
         CJ1939PgnEditor dlg(0x11234, 100, 50, 6);
