@@ -44,14 +44,20 @@ TEST(WindowProperty, TypedValueReplacesTheOldOne)
     // on the sheet; a click inside the block, left of it, selects it.
     const RECT sheet = user.Sheet();
     ASSERT_GT(sheet.right - sheet.left, 200);
-    Picture picture = Grab(sheet);
     POINT stub = {-1, -1};
-    for (int x = 0; x < picture.Width() && stub.x < 0; ++x)
-        for (int y = 0; y < picture.Height(); ++y)
-            if (IsStubColour(picture.At(x, y))) {
-                stub = POINT{sheet.left + x, sheet.top + y};
-                break;
-            }
+    WaitFor(
+        [&] {
+            Picture picture = Grab(sheet);
+            for (int x = 0; x < picture.Width() && stub.x < 0; ++x)
+                for (int y = 0; y < picture.Height(); ++y)
+                    if (IsStubColour(picture.At(x, y))) {
+                        stub = POINT{sheet.left + x, sheet.top + y};
+                        break;
+                    }
+            return stub.x >= 0;
+        },
+        30000);
+    SaveScreenBmp(user.Artefact("property_sheet.bmp").c_str(), mainRect);
     ASSERT_GE(stub.x, 0) << "no block on the sheet";
     user.log.Line("stub", std::to_wstring(stub.x - sheet.left) + L"," + std::to_wstring(stub.y - sheet.top));
     HWND grid = FindChild(user.main, kPropertyGridId);
