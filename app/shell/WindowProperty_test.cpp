@@ -40,20 +40,23 @@ TEST(WindowProperty, TypedValueReplacesTheOldOne)
     WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 5000);
     WaitUntilIdle(user.pid, user.main);
 
-    // The counter is the left block: its output stub is the leftmost red
-    // on the sheet; a click inside the block, left of it, selects it.
+    // The counter is the left block: the first dark line of 15 pixels or
+    // more on the sheet is its top edge; a click inside selects it.
     const RECT sheet = user.Sheet();
     ASSERT_GT(sheet.right - sheet.left, 200);
     POINT stub = {-1, -1};
+    auto dark = [](COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 200; };
     WaitFor(
         [&] {
             Picture picture = Grab(sheet);
-            for (int x = 0; x < picture.Width() && stub.x < 0; ++x)
-                for (int y = 0; y < picture.Height(); ++y)
-                    if (IsStubColour(picture.At(x, y))) {
-                        stub = POINT{sheet.left + x, sheet.top + y};
+            for (int y = 0; y < picture.Height() && stub.x < 0; ++y)
+                for (int x = 0, run = 0; x < picture.Width(); ++x) {
+                    run = dark(picture.At(x, y)) ? run + 1 : 0;
+                    if (run >= 15) {
+                        stub = POINT{sheet.left + x - run + 1 + 8, sheet.top + y + 6};
                         break;
                     }
+                }
             return stub.x >= 0;
         },
         30000);
@@ -64,7 +67,7 @@ TEST(WindowProperty, TypedValueReplacesTheOldOne)
     ASSERT_NE(nullptr, grid) << "no property pane";
     const RECT gridRect = RectOf(grid);
     Picture pane = Grab(gridRect);
-    ClickAt(POINT{stub.x - 15, stub.y});
+    ClickAt(stub);
     EXPECT_TRUE(WaitForChange(pane, 20000)) << "the click on the counter shows no properties";
     WaitUntilIdle(user.pid, user.main);
     SaveScreenBmp(user.Artefact("property_selected.bmp").c_str(), mainRect);
