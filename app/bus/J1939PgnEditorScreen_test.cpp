@@ -125,6 +125,46 @@ TEST(ScreenJ1939PgnEditor, PduFieldsReadAsNumbers)
     }
 }
 
+// Ctrl+A on the real keyboard selects the whole text of each field.
+TEST(ScreenJ1939PgnEditor, CtrlASelectsTheWholeField)
+{
+    KELMIO_REQUIRE_SCREEN();
+    const int fields[] = {CJ1939PgnEditor::IDC_PGN, CJ1939PgnEditor::IDC_PF, CJ1939PgnEditor::IDC_CYCLE,
+                          CJ1939PgnEditor::IDC_INHIBIT};
+    for (int field : fields) {
+        SCOPED_TRACE(field);
+        CJ1939PgnEditor dlg(0x11234, 100, 50, 6);
+        DWORD selection = 0;
+        int length = -1, waited = 0;
+        RunModal(dlg, {[&] {
+                           ::SetForegroundWindow(dlg.GetSafeHwnd());
+                           HWND edit = Item(dlg, field);
+                           ::SetFocus(edit);
+                           ::SendMessageW(edit, EM_SETSEL, 1, 1);
+                           length = ::GetWindowTextLengthW(edit);
+                           INPUT in[4] = {};
+                           for (INPUT& i : in)
+                               i.type = INPUT_KEYBOARD;
+                           in[0].ki.wVk = in[3].ki.wVk = VK_CONTROL;
+                           in[1].ki.wVk = in[2].ki.wVk = 'A';
+                           in[2].ki.dwFlags = in[3].ki.dwFlags = KEYEVENTF_KEYUP;
+                           ::SendInput(4, in, sizeof(INPUT));
+                           return true;
+                       },
+                       [&] {
+                           selection = (DWORD)::SendMessageW(Item(dlg, field), EM_GETSEL, 0, 0);
+                           const bool all = LOWORD(selection) == 0 && (int)HIWORD(selection) == length;
+                           if (!all && ++waited < 50)
+                               return false;
+                           dlg.EndDialog(IDCANCEL);
+                           return true;
+                       }});
+        EXPECT_GT(length, 1);
+        EXPECT_EQ(0, (int)LOWORD(selection));
+        EXPECT_EQ(length, (int)HIWORD(selection));
+    }
+}
+
 TEST(ScreenJ1939PgnEditor, OkRefusesTimesAndPriorityOutOfRange)
 {
     KELMIO_REQUIRE_SCREEN();

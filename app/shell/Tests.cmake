@@ -211,6 +211,15 @@ add_test(NAME MainRoad.Window_panesWheel
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_wheel_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/paneswheel)
 set_tests_properties(MainRoad.Window_panesWheel PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: panes wheel")
+# A property value typed into the property pane of the running program:
+# Kelmio_Core.exe with a project on its command line, its user
+# (WindowProperty.* of shell_tests) selects the counter, double-clicks the
+# "Wert" cell of its "Limit" (0x00FA), types 300 and Enter and saves; the
+# saved project must hold 300. In a session (display, prefix) of its own.
+add_test(NAME MainRoad.Window_property
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/property_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/property)
+set_tests_properties(MainRoad.Window_property PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: property")
 # The CAN monitor in the running program: Kelmio_Core.exe with a project on
 # its command line, its user (WindowMonitor.* of shell_tests) opens the
 # monitor from the toolbar, python-can sends 8,000 frames/s for 10 s over

@@ -239,7 +239,14 @@ BOOL CQorEdit::PreTranslateMessage(MSG* msg)
     // 3. Enter writes the value in hexadecimal.
     if (message == WM_KEYDOWN && msg->wParam == VK_RETURN && m_Options.IsSet(OPT_AUTO_HEX))
         SetText(CStringHelper::ToHex(CStringHelper::ToULONGLONG(GetText()), m_nHexDigits, true));
-    // 4. Read-only: navigation and copying only. Tab, Enter and Escape pass
+    // 4. Ctrl+A selects the whole text, in a multi-line field as well.
+    if (message == WM_KEYDOWN && msg->wParam == 'A' && msg->hwnd == m_hWnd && ::GetKeyState(VK_CONTROL) < 0 &&
+        ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_MENU) >= 0) {
+        I_EndTypingRun();
+        SetSel(0, -1);
+        return TRUE;
+    }
+    // 5. Read-only: navigation and copying only. Tab, Enter and Escape pass
     // to the dialog: they leave the control, take the default button or
     // cancel.
     if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && m_Options.IsSet(OPT_READONLY)) {
@@ -258,7 +265,7 @@ BOOL CQorEdit::PreTranslateMessage(MSG* msg)
             return TRUE;
         }
     }
-    // 5. The live spell check looks at the word at the caret after moves and
+    // 6. The live spell check looks at the word at the caret after moves and
     // at anything but a letter.
     if (message == WM_KEYDOWN && m_pSpellChecker) {
         UINT key = (UINT)msg->wParam;
@@ -268,11 +275,11 @@ BOOL CQorEdit::PreTranslateMessage(MSG* msg)
         if (move || !wcschr(kLetters, (wchar_t)key) || key == 0)
             I_TriggerSpellcheck(false);
     }
-    // 6. Hexadecimal characters only.
+    // 7. Hexadecimal characters only.
     if (message == WM_CHAR && m_Options.IsSet(OPT_HEX_ONLY) && msg->hwnd == m_hWnd &&
         !IsHexChar((char)(msg->wParam & 0xFF)))
         return TRUE;
-    // 7. The third click in a row selects the whole text.
+    // 8. The third click in a row selects the whole text.
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && msg->hwnd == m_hWnd &&
         m_Options.IsSet(OPT_TRIPPLE_CLICK) && I_TrippleClick(1))
         return TRUE;
@@ -299,7 +306,118 @@ LRESULT CQorEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             break;
         }
     }
+    switch (message) {
+    case WM_CHAR:
+        if (wParam == 26) {
+            // Ctrl+Z
+            I_Undo();
+            return 0;
+        }
+        if ((wParam >= 32 && wParam != 127) || wParam == L'\t') {
+            int start = 0, end = 0;
+            GetSel(start, end);
+            if (!(start == end && I_InTypingRun()))
+                I_RecordUndo();
+            const int length = GetWindowTextLength();
+            LRESULT result = CEdit::WindowProc(message, wParam, lParam);
+            if (GetWindowTextLength() != length || start != end) {
+                GetSel(start, end);
+                m_nTypingRunEnd = end;
+                m_nTypingRunTick = ::GetTickCount();
+            }
+            return result;
+        }
+        if (wParam == 8 || wParam == 127 || wParam == L'\r' || wParam == L'\n' || wParam == 24 || wParam == 22)
+            I_RecordUndo();
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_DELETE)
+            I_RecordUndo();
+        else if ((wParam >= VK_PRIOR && wParam <= VK_DOWN) || wParam == VK_BACK)
+            I_EndTypingRun();
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case EM_SETSEL:
+        I_EndTypingRun();
+        break;
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+        I_RecordUndo();
+        break;
+    case EM_REPLACESEL:
+        if (wParam)
+            I_RecordUndo();
+        break;
+    case WM_UNDO:
+    case EM_UNDO:
+        I_Undo();
+        return TRUE;
+    case EM_CANUNDO:
+        return m_UndoSteps.GetSize() > 0;
+    case EM_EMPTYUNDOBUFFER:
+        m_UndoSteps.RemoveAll();
+        I_EndTypingRun();
+        break;
+    case WM_SETTEXT:
+        if (!m_bRestoring) {
+            m_UndoSteps.RemoveAll();
+            I_EndTypingRun();
+        }
+        break;
+    default:
+        break;
+    }
     return CEdit::WindowProc(message, wParam, lParam);
+}
+
+// ---- undo ---------------------------------------------------------------------------
+
+namespace {
+// The most steps Ctrl+Z goes back, and the pause between two typed
+// characters that ends a run of typing.
+const int kUndoDepth = 10;
+const DWORD kTypingPauseMs = 2000;
+} // namespace
+
+bool CQorEdit::I_InTypingRun() const
+{
+    if (m_nTypingRunEnd < 0 || m_UndoSteps.GetSize() == 0 || ::GetTickCount() - m_nTypingRunTick >= kTypingPauseMs)
+        return false;
+    int start = 0, end = 0;
+    GetSel(start, end);
+    return start == end && end == m_nTypingRunEnd;
+}
+
+void CQorEdit::I_RecordUndo()
+{
+    I_EndTypingRun();
+    UndoStep step;
+    GetWindowText(step.text);
+    GetSel(step.start, step.end);
+    const int n = m_UndoSteps.GetSize();
+    if (n > 0 && m_UndoSteps[n - 1].text == step.text)
+        return;
+    while (m_UndoSteps.GetSize() >= kUndoDepth)
+        m_UndoSteps.RemoveAt(0);
+    m_UndoSteps.Add(step);
+}
+
+void CQorEdit::I_Undo()
+{
+    I_EndTypingRun();
+    const int n = m_UndoSteps.GetSize();
+    if (n == 0 || m_Options.IsSet(OPT_READONLY))
+        return;
+    UndoStep step = m_UndoSteps[n - 1];
+    m_UndoSteps.RemoveAt(n - 1);
+    m_bRestoring = true;
+    SetWindowText(step.text);
+    m_bRestoring = false;
+    SetSel(step.start, step.end);
+    SendMessage(EM_SCROLLCARET);
 }
 
 // ---- change, timers, focus --------------------------------------------------------

@@ -188,6 +188,25 @@ protected:
     afx_msg void OnDestroy();
     afx_msg LRESULT OnSpellcheckDone(WPARAM, LPARAM);
     void I_SendChange();
+    // ---- undo: a run of typing is one step -------------------------------------
+    // The text and selection before an edit, for Ctrl+Z; ends the open run.
+    void I_RecordUndo();
+    void I_EndTypingRun() { m_nTypingRunEnd = -1; }
+    bool I_InTypingRun() const;
+    void I_Undo();
+
+    struct UndoStep
+    {
+        CString text;
+        int start;
+        int end;
+    };
+    CNoxArray<UndoStep> m_UndoSteps;
+    // The caret behind the newest typed character of the open run (-1:
+    // none) and when it was typed.
+    int m_nTypingRunEnd = -1;
+    DWORD m_nTypingRunTick = 0;
+    bool m_bRestoring = false;
 
     CNoxFlags m_Options;
     CString m_sPrompt;

@@ -344,6 +344,83 @@ TEST(ScreenQorEdit, TabInsertsItsReplacementAndKeepsTheSelectedText)
     EXPECT_TRUE(f.TextBecomes(L"abcd")) << Narrow(f.edit.GetText());
 }
 
+// Ctrl+A selects the whole text, in a single-line and in a multi-line
+// field; what is typed then replaces it.
+TEST(ScreenQorEdit, CtrlASelectsTheWholeText)
+{
+    WINDOW_REQUIRE_SCREEN();
+    const DWORD styles[] = {0, ES_MULTILINE | ES_AUTOVSCROLL};
+    for (DWORD style : styles) {
+        SCOPED_TRACE(style ? "multi-line" : "single-line");
+        ScreenField f;
+        ASSERT_TRUE(f.Open());
+        if (style) {
+            f.edit.DestroyWindow();
+            ASSERT_TRUE(f.edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | style, CRect(10, 10, 210, 34),
+                                      &f.host, 101));
+            ASSERT_TRUE(f.Focus());
+        }
+        f.edit.SetText(L"0x00FA");
+        f.edit.SetSel(2, 2);
+        Settle(50);
+        ChordReal(VK_CONTROL, 'A');
+        EXPECT_TRUE(PumpTranslated(
+            [&] {
+                int start = -1, end = -1;
+                f.edit.GetSel(start, end);
+                return start == 0 && end == 6;
+            },
+            3000));
+        TypeReal(L"300");
+        EXPECT_TRUE(f.TextBecomes(L"300")) << Narrow(f.edit.GetText());
+    }
+}
+
+// A run of typing is one undo step, and one typed over a selection brings
+// the selection back, also with more characters than undo steps are kept;
+// a move of the caret parts two runs.
+TEST(ScreenQorEdit, ARunOfTypingIsOneUndoStep)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ScreenField f;
+    ASSERT_TRUE(f.Open());
+    f.edit.SetText(L"Motor Limit aus");
+    f.edit.SetSel(6, 11);
+    Settle(50);
+    TypeReal(L"Drehzahl 300");
+    ASSERT_TRUE(f.TextBecomes(L"Motor Drehzahl 300 aus")) << Narrow(f.edit.GetText());
+    ChordReal(VK_CONTROL, 'Z');
+    EXPECT_TRUE(f.TextBecomes(L"Motor Limit aus")) << Narrow(f.edit.GetText());
+    int start = -1, end = -1;
+    f.edit.GetSel(start, end);
+    EXPECT_EQ(6, start);
+    EXPECT_EQ(11, end);
+    // Two runs parted by a caret move; each comes back on its own.
+    f.edit.SetSel(5, 5);
+    Settle(50);
+    TypeReal(L"en");
+    ASSERT_TRUE(f.TextBecomes(L"Motoren Limit aus")) << Narrow(f.edit.GetText());
+    KeyReal(VK_LEFT);
+    KeyReal(VK_RIGHT);
+    TypeReal(L"!!");
+    ASSERT_TRUE(f.TextBecomes(L"Motoren!! Limit aus")) << Narrow(f.edit.GetText());
+    ChordReal(VK_CONTROL, 'Z');
+    EXPECT_TRUE(f.TextBecomes(L"Motoren Limit aus")) << Narrow(f.edit.GetText());
+    ChordReal(VK_CONTROL, 'Z');
+    EXPECT_TRUE(f.TextBecomes(L"Motor Limit aus")) << Narrow(f.edit.GetText());
+    // A deletion is a step of its own.
+    f.edit.SetSel(15, 15);
+    Settle(50);
+    KeyReal(VK_BACK);
+    ASSERT_TRUE(f.TextBecomes(L"Motor Limit au")) << Narrow(f.edit.GetText());
+    TypeReal(L"f");
+    ASSERT_TRUE(f.TextBecomes(L"Motor Limit auf")) << Narrow(f.edit.GetText());
+    ChordReal(VK_CONTROL, 'Z');
+    EXPECT_TRUE(f.TextBecomes(L"Motor Limit au")) << Narrow(f.edit.GetText());
+    ChordReal(VK_CONTROL, 'Z');
+    EXPECT_TRUE(f.TextBecomes(L"Motor Limit aus")) << Narrow(f.edit.GetText());
+}
+
 TEST(ScreenQorEdit, TripleClickSelectsTheWholeLine)
 {
     WINDOW_REQUIRE_SCREEN();

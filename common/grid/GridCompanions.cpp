@@ -1,5 +1,6 @@
 #include "GridCompanions.h"
 #include "QorGrid.h"
+#include <cstdlib>
 
 namespace {
 bool KeyDown(int key)
@@ -94,10 +95,30 @@ BOOL CQorGridEdit::OnChange()
 // No context menu over the editor: the right click goes to the grid.
 void CQorGridEdit::OnContextMenu(CWnd*, CPoint) {}
 
+void CQorGridEdit::NoteOpening()
+{
+    m_bOpenedByPress = ::GetKeyState(VK_LBUTTON) < 0;
+    m_nOpenTime = (DWORD)::GetMessageTime();
+    const DWORD pos = ::GetMessagePos();
+    m_OpenPoint.x = (short)LOWORD(pos);
+    m_OpenPoint.y = (short)HIWORD(pos);
+}
+
 BOOL CQorGridEdit::PreTranslateMessage(MSG* msg)
 {
     if (msg->hwnd != m_hWnd)
         return CWnd::PreTranslateMessage(msg);
+    if (msg->message == WM_LBUTTONDOWN || msg->message == WM_LBUTTONDBLCLK) {
+        // The second press of the double click that opened the editor.
+        const bool second = m_bOpenedByPress && msg->time - m_nOpenTime <= ::GetDoubleClickTime() &&
+                            std::abs(msg->pt.x - m_OpenPoint.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+                            std::abs(msg->pt.y - m_OpenPoint.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK);
+        m_bOpenedByPress = false;
+        if (second) {
+            SetSel(0, -1);
+            return TRUE;
+        }
+    }
     // The edit field's own handling (suggestions, spell check) comes first.
     // It may turn a Tab into Enter for its list; the key table below reads
     // the key as it was pressed.

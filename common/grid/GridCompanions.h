@@ -79,6 +79,10 @@ public:
 
     void SetParentCell(CQorGridCell* cell) { m_pParentCell = cell; }
     CQorGridCell* GetParentCell() const { return m_pParentCell; }
+    // Called as the editor opens: when a press of the left button opened
+    // it, the second press of that double click, which comes to the
+    // editor, selects the whole text, so that what is typed replaces it.
+    void NoteOpening();
 
     BOOL PreTranslateMessage(MSG* msg) override;
 
@@ -88,6 +92,9 @@ protected:
     afx_msg void OnContextMenu(CWnd* wnd, CPoint point);
 
     CQorGridCell* m_pParentCell;
+    bool m_bOpenedByPress = false;
+    DWORD m_nOpenTime = 0;
+    POINT m_OpenPoint = {0, 0};
 };
 
 // A push button that always shows the arrow cursor.

@@ -170,6 +170,7 @@ CQorGridEdit* CQorGridCell::EditLine()
         editor->SendMessage(EM_SETSEL, 0, (LPARAM)-1);
         editor->SendMessage(EM_SCROLLCARET);
     }
+    editor->NoteOpening();
     if (m_nStyleEx & QGSX_EDIT_TRIPLECLICK)
         editor->SetTrippleClickSelectAllEnabled(true);
     CString name;

@@ -46,7 +46,7 @@ CNoxEdit::CNoxEdit()
       m_nCaretOffset(0), m_nLineStart(0), m_ScrollPos(0, 0), m_pPromptFont(nullptr), m_bCaretPhase(false),
       m_bCaretShown(false), m_bReadOnly(false), m_bDragging(false), m_bKeepCaretVisible(false), m_cPassword('*'),
       m_cLastInput(0), m_nLastDoubleClick(0), m_pFormatCtrl(nullptr), m_nKeyChar(-1), m_bKeyCharArmed(false),
-      m_bBarsChanged(false)
+      m_bBarsChanged(false), m_nTypingRunEnd(-1), m_nTypingRunTick(0)
 {
     m_OwnPromptFont.Create("Arial", FW_NORMAL, -12, 0, true);
     m_pPromptFont = &m_OwnPromptFont;
@@ -103,6 +103,8 @@ CNoxEdit& CNoxEdit::operator=(const CNoxEdit& o)
     m_nKeyChar = -1;
     m_bKeyCharArmed = false;
     m_bBarsChanged = false;
+    m_nTypingRunEnd = -1;
+    m_nTypingRunTick = 0;
     return *this;
 }
 
@@ -201,6 +203,7 @@ void CNoxEdit::SetPrompt(const char* text)
 
 void CNoxEdit::SetSelection(int anchor, int end)
 {
+    _I_EndTypingRun();
     m_nSelAnchor = anchor;
     m_nSelEnd = end;
     _I_ClampPositions();
@@ -215,6 +218,7 @@ void CNoxEdit::GetSelection(int& anchor, int& end) const
 
 void CNoxEdit::SetCurPos(int pos)
 {
+    _I_EndTypingRun();
     m_nSelAnchor = m_nSelEnd = m_nCursor = pos;
     _I_ClampPositions();
     m_bKeepCaretVisible = true;
@@ -247,6 +251,7 @@ void CNoxEdit::SetNumberOnly(bool numberOnly, bool signs)
 
 void CNoxEdit::ClearUndobuffer()
 {
+    _I_EndTypingRun();
     m_UndoTexts.RemoveAll();
     m_UndoPositions.RemoveAll();
     m_FormUndo.clear();
@@ -778,6 +783,7 @@ void CNoxEdit::EventHandler_KeyEvent(KeyEvent& e)
         else if (ctrl && e.nVirtKey == 'X')
             EventHandler_EditCut();
         else if (ctrl && e.nVirtKey == 'A') {
+            _I_EndTypingRun();
             m_nSelAnchor = 0;
             m_nSelEnd = m_nCursor = length;
             _I_Redraw();
@@ -786,6 +792,7 @@ void CNoxEdit::EventHandler_KeyEvent(KeyEvent& e)
         return;
     }
     if (moved) {
+        _I_EndTypingRun();
         m_nSelEnd = m_nCursor;
         if (!shift)
             m_nSelAnchor = m_nCursor;
@@ -828,9 +835,11 @@ void CNoxEdit::EventHandler_Char(char c)
         _I_Redraw();
         return;
     }
-    // Typing over a selection is one step: the text it replaces comes back
-    // with the first undo.
+    // A run of typing is one step, and typing over a selection starts one:
+    // the first undo brings back the text from before the run, the
+    // selection with it.
     const bool overtype = _I_HasSelection();
+    const bool inRun = _I_InTypingRun();
     if (overtype)
         _I_MakeUndo();
     _I_Delsel();
@@ -843,7 +852,7 @@ void CNoxEdit::EventHandler_Char(char c)
         EventHandler_Change(false);
         return;
     }
-    if (!overtype)
+    if (!overtype && !inRun)
         _I_MakeUndo();
     if (m_FilteredChars.Find((unsigned char)c) >= 0)
         return;
@@ -853,6 +862,8 @@ void CNoxEdit::EventHandler_Char(char c)
         m_Text.InsertAt(m_nCursor, c);
     ++m_nCursor;
     m_nSelAnchor = m_nSelEnd = m_nCursor;
+    m_nTypingRunEnd = m_nCursor;
+    m_nTypingRunTick = ::GetTickCount64();
     EventHandler_Change(false);
     m_bKeepCaretVisible = true;
     _I_Redraw();
@@ -977,6 +988,7 @@ void CNoxEdit::EventHandler_Mouse(CNoxMouseEvent& e)
     }
     if (e.IsLeftButton()) {
         if (e.IsButtonDown()) {
+            _I_EndTypingRun();
             SetCapture(false);
             if (m_hWnd)
                 ::SetFocus(m_hWnd);
@@ -1224,8 +1236,18 @@ bool CNoxEdit::EventHandler_MenuCommand(UINT, HWND, UINT id)
     }
 }
 
+// A pause this long between two typed characters ends the run of typing.
+static const unsigned long long kTypingPauseMs = 2000;
+
+bool CNoxEdit::_I_InTypingRun() const
+{
+    return m_nTypingRunEnd >= 0 && m_nCursor == m_nTypingRunEnd && !_I_HasSelection() && GetUndoCount() > 0 &&
+           ::GetTickCount64() - m_nTypingRunTick < kTypingPauseMs;
+}
+
 void CNoxEdit::_I_MakeUndo()
 {
+    _I_EndTypingRun();
     if (_I_IsFormatted()) {
         _I_MakeUndoForm();
         return;
@@ -1245,6 +1267,7 @@ void CNoxEdit::_I_MakeUndo()
 
 void CNoxEdit::_I_Undo()
 {
+    _I_EndTypingRun();
     if (_I_IsFormatted()) {
         _I_UndoForm();
         return;

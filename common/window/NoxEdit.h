@@ -219,6 +219,8 @@ protected:
     bool _I_AcceptsChar(char c);
     void _I_MakeUndo();
     void _I_Undo();
+    bool _I_InTypingRun() const;
+    void _I_EndTypingRun() { m_nTypingRunEnd = -1; }
     // Formatted text: an undo step keeps only the lines an edit can reach.
     void _I_MakeUndoForm();
     void _I_UndoForm();
@@ -319,4 +321,10 @@ protected:
     bool m_bKeyCharArmed;
     // A scroll bar was made or removed by the drawing pass: draw again.
     bool m_bBarsChanged;
+    // The run of typing that the newest undo entry stands for: the cursor
+    // behind its last character (-1: no run) and when that was typed. A
+    // character typed there goes into the same step; a move of the caret,
+    // any other edit and a pause end the run.
+    int m_nTypingRunEnd;
+    unsigned long long m_nTypingRunTick;
 };

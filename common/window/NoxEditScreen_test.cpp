@@ -796,19 +796,23 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         EXPECT_EQ(typed, ClipboardText());
         undone(typed, end, "cut");
 
-        // Typing over a selection: each typed character is a step, the
-        // first one brings the selection back.
+        // Typing over a selection, longer than the undo depth: the run is
+        // one step that brings the selection back.
         selectFirstWord();
-        TypeReal(L"Hallo");
-        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind("Hallo \xd6l", 0) == 0; }, 3000))
+        TypeReal(L"Hallo Leute!");
+        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind("Hallo Leute! \xd6l", 0) == 0; }, 3000))
             << S(edit.GetText());
-        for (const char* rest : {"Hall", "Hal", "Ha", "H"}) {
-            Chord({VK_CONTROL}, 'Z');
-            EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind(std::string(rest) + " \xd6l", 0) == 0; },
-                                  3000))
-                << rest << ": " << S(edit.GetText());
-        }
         undone(typed, 5, "overtype");
+
+        // A caret move parts two runs: two steps.
+        Chord({VK_CONTROL}, VK_HOME);
+        TypeReal(L"ab");
+        KeyReal(VK_LEFT);
+        KeyReal(VK_RIGHT);
+        TypeReal(L"cd");
+        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()) == "abcd" + typed; }, 3000)) << S(edit.GetText());
+        undone("ab" + typed, 2, "second run");
+        undone(typed, 0, "first run");
 
         // Paste over a selection.
         SetClipboardText("T\xfcr");

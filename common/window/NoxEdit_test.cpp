@@ -60,6 +60,23 @@ void Type(CNoxEdit& edit, const char* text)
     for (; *text; ++text)
         edit.EventHandler_Char(*text);
 }
+// A key pressed on the edit (its key-down alone).
+void Key(CNoxEdit& edit, DWORD key)
+{
+    CNoxWindow::KeyEvent k = {};
+    k.nVirtKey = key;
+    k.bDown = true;
+    edit.EventHandler_KeyEvent(k);
+}
+// Each character an edit of its own: the caret is placed anew before it,
+// which ends the run of typing.
+void TypeApart(CNoxEdit& edit, const char* text)
+{
+    for (; *text; ++text) {
+        edit.SetCurPos(edit.GetCurPos());
+        edit.EventHandler_Char(*text);
+    }
+}
 } // namespace
 
 TEST(NoxEdit, DefaultsAndTheTextsTable)
@@ -134,11 +151,12 @@ TEST(NoxEdit, ChangeNotificationAfterTypingAndSetTextWithNotifyOnly)
     Settle();
     EXPECT_EQ("mit!x", S(edit.GetText()));
     EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
-    // Undo reports the change like typing does.
+    // Undo reports the change like typing does; the two characters typed
+    // in a row are one step.
     g_seq.Clear();
     edit.Undo();
     Settle();
-    EXPECT_EQ("mit!", S(edit.GetText()));
+    EXPECT_EQ("mit", S(edit.GetText()));
     EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
 }
 
@@ -147,7 +165,7 @@ TEST(NoxEdit, ElevenEditsKeepTheTenNewestStates)
     Fixture f;
     CNoxEdit edit;
     ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), 0, 801));
-    Type(edit, "abcdefghijk");
+    TypeApart(edit, "abcdefghijk");
     EXPECT_EQ(10, edit.GetUndoCount());
     const char* states[] = {"abcdefghij", "abcdefghi", "abcdefgh", "abcdefg", "abcdef",
                             "abcde",      "abcd",      "abc",      "ab",      "a"};
@@ -161,10 +179,60 @@ TEST(NoxEdit, ElevenEditsKeepTheTenNewestStates)
     EXPECT_EQ(1, edit.GetCurPos());
     // A smaller depth holds fewer; SetText empties the buffer.
     edit.SetMaxUndobufferSize(3);
-    Type(edit, "xyzw");
+    TypeApart(edit, "xyzw");
     EXPECT_EQ(3, edit.GetUndoCount());
     edit.SetText("neu", false);
     EXPECT_EQ(0, edit.GetUndoCount());
+}
+
+// A run of typing is one undo step, also longer than the undo depth, and
+// one typed over a selection brings the selection back; a move of the
+// caret, a deletion and an undo end the run. In both modes.
+TEST(NoxEdit, ARunOfTypingIsOneUndoStep)
+{
+    Fixture f;
+    const unsigned long long modes[] = {0, CNoxEdit::NOXEDIT_MULTILINE | CNoxEdit::NOXEDIT_FORMATTED};
+    for (unsigned long long flags : modes) {
+        SCOPED_TRACE(flags ? "formatted" : "plain");
+        CNoxEdit edit;
+        ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 400, 80), flags, 801));
+        const std::string end = flags ? "\n" : "";
+        edit.SetText("Motor Limit aus", false);
+        const std::string before = S(edit.GetText());
+        // "Limit" overtyped with twelve characters.
+        edit.SetCurPos(6);
+        edit.SetSelection(6, 11);
+        Type(edit, "Drehzahl 300");
+        EXPECT_EQ("Motor Drehzahl 300 aus" + end, S(edit.GetText()));
+        EXPECT_EQ(1, edit.GetUndoCount());
+        edit.Undo();
+        EXPECT_EQ(before, S(edit.GetText()));
+        EXPECT_EQ(0, edit.GetUndoCount());
+        // Two runs parted by a caret move: two steps.
+        edit.SetCurPos(5);
+        Type(edit, "en");
+        Key(edit, VK_LEFT);
+        Key(edit, VK_RIGHT);
+        Type(edit, "!!");
+        EXPECT_EQ("Motoren!! Limit aus" + end, S(edit.GetText()));
+        EXPECT_EQ(2, edit.GetUndoCount());
+        edit.Undo();
+        EXPECT_EQ("Motoren Limit aus" + end, S(edit.GetText()));
+        EXPECT_EQ(7, edit.GetCurPos());
+        // Typing on after an undo starts a new run.
+        Type(edit, "X");
+        EXPECT_EQ(2, edit.GetUndoCount());
+        // A deletion is a step of its own and ends the run.
+        Key(edit, VK_BACK);
+        Type(edit, "YZ");
+        EXPECT_EQ("MotorenYZ Limit aus" + end, S(edit.GetText()));
+        EXPECT_EQ(4, edit.GetUndoCount());
+        for (const char* s : {"Motoren Limit aus", "MotorenX Limit aus", "Motoren Limit aus", "Motor Limit aus"}) {
+            edit.Undo();
+            EXPECT_EQ(s + end, S(edit.GetText()));
+        }
+        EXPECT_EQ(0, edit.GetUndoCount());
+    }
 }
 
 TEST(NoxEdit, TypingFiltersAndOverwritesTheSelection)

@@ -233,6 +233,15 @@ class CMN_API CNoxGridEdit : public CNoxEdit
 public:
     CNoxGrid* m_pGrid = nullptr;
     void EventHandler_KeyEvent(KeyEvent& event) override;
+    void EventHandler_Mouse(CNoxMouseEvent& event) override;
+    // Called as the editor opens: when a press of the left button opened
+    // it, the second press of that double click, which comes to the
+    // editor, selects the whole text, so that what is typed replaces it.
+    void NoteOpening();
+
+private:
+    bool m_bOpenedByPress = false;
+    DWORD m_nOpenTime = 0;
 };
 
 class CMN_API CNoxGrid : public CNoxWindow

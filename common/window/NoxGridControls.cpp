@@ -16,6 +16,28 @@ void CNoxGridEdit::EventHandler_KeyEvent(KeyEvent& e)
     CNoxEdit::EventHandler_KeyEvent(e);
 }
 
+void CNoxGridEdit::NoteOpening()
+{
+    m_bOpenedByPress = ::GetKeyState(VK_LBUTTON) < 0;
+    m_nOpenTime = (DWORD)::GetMessageTime();
+}
+
+void CNoxGridEdit::EventHandler_Mouse(CNoxMouseEvent& e)
+{
+    if (m_bOpenedByPress && e.IsLeftButton() && (e.IsButtonDown() || e.IsDoubleClick())) {
+        m_bOpenedByPress = false;
+        if ((DWORD)::GetMessageTime() - m_nOpenTime <= ::GetDoubleClickTime()) {
+            if (GetHWnd())
+                ::SetFocus(GetHWnd());
+            const int length = GetText().GetLength();
+            SetCurPos(length);
+            SetSelection(0, length);
+            return;
+        }
+    }
+    CNoxEdit::EventHandler_Mouse(e);
+}
+
 // ---- Clicks on control cells -------------------------------------------------------------------
 
 void CNoxGrid::_I_HandleCtrlCell(CNoxMouseEvent& e, CNoxPoint id, CNoxGridCellDesign* d)
@@ -220,6 +242,7 @@ void CNoxGrid::_I_StartEdit(CNoxPoint id, CNoxGridCellDesign* d)
     m_EditOriginal = cell->GetText();
     m_Edit.SetText(cell->GetText().c_str(), false);
     m_Edit.SetCurPos(cell->GetText().GetLength());
+    m_Edit.NoteOpening();
     EventHandler_BeginEditCell(cell);
     m_Edit.SetFocus();
 }

@@ -715,6 +715,15 @@ TEST_F(ScreenNoxGridInput, QuickClicksEachCount)
     Pump(100);
     EXPECT_TRUE(grid.IsEditing());
     EXPECT_NE(nullptr, ::GetDlgItem(grid.GetHWnd(), CNoxGrid::EDITOR_ID));
+    // The second press selected the whole old text: what is typed
+    // replaces it.
+    const std::string before = grid.GetCell(2, 3)->GetText().c_str();
+    EXPECT_FALSE(before.empty());
+    TypeReal(L"neu");
+    EXPECT_TRUE(PumpUntil([&] { return std::string(grid.GetCell(2, 3)->GetText().c_str()) == "neu"; }, 2000))
+        << before << " became " << grid.GetCell(2, 3)->GetText().c_str();
+    Press(VK_ESCAPE);
+    Pump(100);
 }
 
 // An edit cell opens the editor 3099 over itself; typing and Enter give

@@ -43,12 +43,13 @@ def can_page():
     return bytes(standard_page(MODEL))
 
 
-def project(broken=False, logic=True, device=None, messages=None):
+def project(broken=False, logic=True, device=None, messages=None, properties=None):
     """logic=False: the configuration and the CAN variables only, a page
     without symbols (the window case draws its logic itself). device: the
     hardware's device id (the unit type in bits 8 to 15), checked by the
     window's flash run against the unit. messages: other CAN variables
-    (rows as MESSAGES)."""
+    (rows as MESSAGES). properties: integer properties of the symbols, rows
+    (SymbolIndex, Name, value, vMin, vMax)."""
     rows = {name: [] for name, _ in SCHEMA}
     rows['tPrivate'] = [
         {'Item': 'GLOBAL_PROJECT_VERSION', 'Value': '7'},
@@ -81,6 +82,10 @@ def project(broken=False, logic=True, device=None, messages=None):
         rows['tCode'].append({'SymbolIndex': index, 'Type': 'BODY', 'Code': scramble(body)})
         rows['tLocalIDs'].append({'SymbolID': index, 'LocalID': local, 'PageRefId': 0, 'PageRefName': '',
                                   'PageRef': 0, 'Position': '%d|40' % (30 + 60 * index), 'BelongsToPage': 0})
+    for index, name, value, low, high in properties or []:
+        rows['tProperties'].append({'SymbolIndex': index, 'Name': name, 'Type': 'INT', 'vInit': value, 'vMin': low,
+                                    'vMax': high, 'Desc': 'Demo property', 'ImageFile': str(value), 'Digits': 0,
+                                    'Static': 0})
     for name, rtype, ident, length, offset, cycle, flags in (MESSAGES if messages is None else messages):
         rows['tCanMsgs'].append({'Name': name, 'Type': rtype, 'ID': ident, 'Length': length, 'Offset': offset,
                                  'CycleTime': cycle, 'Flags': flags})
