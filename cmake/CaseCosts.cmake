@@ -11,7 +11,7 @@ set(KELMIO_CASE_COSTS
   ShellScreenTests.Serial=25 CanMonitor.LiveTransmit=20 ChartScreenTests.Serial=20
   SheetPrint.CupsPdf=19 DevicesScreenTests.Serial=19 LivePowerSupply.Kind_0=17
   EcuLink.ServiceCommands=17 MainRoad.Window_silent=50 MainRoad.Window_flash=35 MainRoad.Window_refused=35 CanMonitor.WindowExport=40
-  MainRoad.Window_waitCursor=10)
+  MainRoad.Window_waitCursor=10 MainRoad.Window_menu=30)
 
 # kelmio_case_costs(): gives the cases of the current folder their cost.
 function(kelmio_case_costs)
