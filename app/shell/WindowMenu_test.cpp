@@ -343,12 +343,19 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
                 break;
             }
             const POINT from = user.TitleText(t);
-            ClickAt(from);
             HWND popup = nullptr;
-            if (!WaitFor([&] {
-                    std::vector<HWND> p = Popups(user.pid);
-                    return p.size() == 1 && RectOf(popup = p.front()).left == user.barBottomLeft.x + t * kCell;
-                }, 10000)) {
+            auto opened = [&] {
+                std::vector<HWND> p = Popups(user.pid);
+                return p.size() == 1 && RectOf(popup = p.front()).left == user.barBottomLeft.x + t * kCell;
+            };
+            // Right after a box has gone, the first click may only bring the
+            // main window to the front: the user clicks once more.
+            ClickAt(from);
+            if (!WaitFor(opened, 5000) && Popups(user.pid).empty()) {
+                WaitUntilIdle(user.pid, user.main);
+                ClickAt(from);
+            }
+            if (!WaitFor(opened, 10000)) {
                 SaveScreenBmp(user.Artefact(("nopopup_" + std::to_string(t) + "_" + std::to_string(r) + ".bmp").c_str()).c_str(),
                               mainRect);
                 wrong.push_back(what + ": the click on the title opens no popup below it");
@@ -400,18 +407,19 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
             // line of the output pane or a new title.
             std::wstring seen;
             WaitFor([&] {
+                seen.clear();
                 std::vector<HWND> others = user.Others();
-                if (!others.empty()) {
-                    WaitFor([&] { return AllTexts(others.front()).size() > 1; }, 10000);
-                    seen = L"window: " + AllTexts(others.front());
-                    return true;
-                }
+                // (A window without texts yet, or one that comes and goes on
+                // the way, tells nothing.)
+                if (!others.empty() && AllTexts(others.front()).size() > 1)
+                    seen = L"window: " + AllTexts(others.front()) + L"\n";
                 std::vector<std::wstring> lines = ListBoxLines(user.Output());
                 for (size_t i = linesBefore; i < lines.size(); ++i)
                     seen += L"output: " + lines[i] + L"\n";
                 if (TextOf(user.main) != titleBefore)
                     seen += L"title: " + TextOf(user.main);
-                return !seen.empty();
+                // Lines of an earlier command may still come before its own.
+                return *row.seen ? seen.find(row.seen) != std::wstring::npos : !seen.empty();
             }, *row.seen ? 15000 : 3000);
             user.log.Line("row", std::wstring(title.text) + L" -> " + row.text + L": " + seen);
             if (!user.Others().empty())
