@@ -145,7 +145,7 @@ HICON CNoxMenu::CNoxMenuItem::GetGrayedIcon()
 CNoxMenu::CNoxMenu()
     : m_pFrame(nullptr), m_pSettings(nullptr), m_CellWidth(CELL_WIDTH), m_TextOffset(TEXT_OFFSET), m_CurSel(-1),
       m_OpenIndex(-1), m_hHook(nullptr), m_LastClickTick(0), m_pPopup(nullptr), m_bKeepSelected(false), m_bResizeAttached(true),
-      m_nKeyItem(-1)
+      m_nKeyItem(-1), m_bLastMove(false)
 {
     m_Font.CreateFont(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
@@ -393,6 +393,7 @@ void CNoxMenu::Render(CDC* target)
     CFont* oldFont = image.SelectObject(&m_Font);
     image.SetBkMode(TRANSPARENT);
 
+    m_TitleAreas.assign(m_Items.size(), CRect());
     for (int i = 0; i < (int)m_Items.size(); ++i) {
         CNoxMenuItem& item = m_Items[i];
         int x = i * m_CellWidth;
@@ -402,6 +403,44 @@ void CNoxMenu::Render(CDC* target)
             continue;
         }
         item.rcCell = CRect(std::max(x, 0), 0, std::min(x + m_CellWidth, width), height);
+        {
+            // The icon and the text as they are drawn below, with 2 pixels round them.
+            CRect area;
+            if (item.hIcon) {
+                ICONINFO info = {};
+                int w = 32, h = 32;
+                if (::GetIconInfo(item.hIcon, &info)) {
+                    BITMAP bm = {};
+                    if (info.hbmColor && ::GetObject(info.hbmColor, sizeof(bm), &bm)) {
+                        w = bm.bmWidth;
+                        h = bm.bmHeight;
+                    } else if (info.hbmMask && ::GetObject(info.hbmMask, sizeof(bm), &bm)) {
+                        w = bm.bmWidth;
+                        h = bm.bmHeight / 2;
+                    }
+                    if (info.hbmColor)
+                        ::DeleteObject(info.hbmColor);
+                    if (info.hbmMask)
+                        ::DeleteObject(info.hbmMask);
+                }
+                int left = x + (m_CellWidth - 32) / 2;
+                area = CRect(left, 0, left + w, h);
+            }
+            if (!item.csText.IsEmpty()) {
+                CRect box(x + 2, m_TextOffset, x + m_CellWidth - 2, height);
+                CRect measured = box;
+                image.DrawText(item.csText, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+                int w = std::min(measured.Width(), box.Width());
+                int left = box.left + (box.Width() - w) / 2;
+                CRect text(left, box.top, left + w, std::min(measured.bottom, box.bottom));
+                area = area.IsRectEmpty() ? text : (area | text);
+            }
+            if (!area.IsRectEmpty()) {
+                area.InflateRect(2, 2);
+                ::IntersectRect(&area, &area, &item.rcCell);
+            }
+            m_TitleAreas[(size_t)i] = area;
+        }
         bool disabled = (item.nState & STATE_DISABLED) != 0;
         bool content = !item.csText.IsEmpty() || item.hIcon;
         HICON icon = item.hIcon;
@@ -471,11 +510,24 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
     }
     int hit = -1;
     bool anyHit = false;
+    // A move with a popup open switches only over what an item shows, and
+    // not on the way from the open item down into its popup, which passes
+    // over the cells beside it; only such an item is drawn hot meanwhile.
+    const bool heading = mode == 7 && I_HeadsIntoPopup(point);
+    if (mode == 7) {
+        m_LastMove = point;
+        m_bLastMove = true;
+    }
     for (int i = 0; i < (int)m_Items.size(); ++i) {
         CNoxMenuItem& item = m_Items[i];
         CRect cell = item.rcCell;
         cell.OffsetRect(m_BarRect.left, m_BarRect.top);
         bool hot = !cell.IsRectEmpty() && cell.PtInRect(point);
+        if (hot && (mode == 7 || mode == 0) && m_pPopup && i != m_OpenIndex) {
+            CRect title = GetTitleArea(i);
+            title.OffsetRect(m_BarRect.left, m_BarRect.top);
+            hot = !heading && !title.IsRectEmpty() && title.PtInRect(point);
+        }
         if (hot)
             item.nState |= STATE_HOT;
         else
@@ -521,6 +573,36 @@ int CNoxMenu::HandleMouse(CPoint point, DWORD mode)
     return 1;
 }
 
+CRect CNoxMenu::GetTitleArea(int index) const
+{
+    return index >= 0 && index < (int)m_TitleAreas.size() ? m_TitleAreas[(size_t)index] : CRect();
+}
+
+bool CNoxMenu::I_HeadsIntoPopup(CPoint point) const
+{
+    if (!m_pPopup || !m_pPopup->GetSafeHwnd() || !m_bLastMove || point == m_LastMove)
+        return false;
+    // The popup in the coordinates of the hook's points.
+    RECT r;
+    ::GetWindowRect(m_pPopup->m_hWnd, &r);
+    POINT a = {r.left, r.top}, b = {r.right, r.top};
+    CWnd* host = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if (host && host->GetSafeHwnd()) {
+        ::ScreenToClient(host->m_hWnd, &a);
+        ::ScreenToClient(host->m_hWnd, &b);
+    }
+    // Inside the triangle from the last point to the popup's top edge.
+    const CPoint o = m_LastMove;
+    if (o.y >= a.y)
+        return false;
+    auto side = [](CPoint p, POINT q, POINT s) {
+        return (long long)(q.x - p.x) * (s.y - p.y) - (long long)(q.y - p.y) * (s.x - p.x);
+    };
+    long long d1 = side(o, a, point), d2 = side(CPoint(a), b, point), d3 = side(CPoint(b), o, point);
+    bool negative = d1 < 0 || d2 < 0 || d3 < 0, positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
 void CNoxMenu::I_OpenPopup(int index, bool byKey)
 {
     if (index < 0 || index >= (int)m_Items.size())
@@ -528,6 +610,13 @@ void CNoxMenu::I_OpenPopup(int index, bool byKey)
     I_RemoveHook();
     Close();
     m_OpenIndex = index;
+    // The moves toward the popup start where the pointer stands now.
+    POINT cursor;
+    m_bLastMove = ::GetCursorPos(&cursor) != FALSE;
+    CWnd* host = m_pFrame ? m_pFrame->GetOwner() : nullptr;
+    if (m_bLastMove && host && host->GetSafeHwnd())
+        ::ScreenToClient(host->m_hWnd, &cursor);
+    m_LastMove = cursor;
     m_hHook = ::SetWindowsHookExW(WH_MOUSE, MouseProc, nullptr, ::GetCurrentThreadId());
     s_pHookMenu = this;
     CNoxMenuItem& item = m_Items[index];

@@ -168,6 +168,11 @@ public:
     // frame coordinates.
     int HandleMouse(CPoint point, DWORD mode);
     void UpdateMainWndClient(CRect client);
+    // What a top-level item shows on the bar: its icon and its text, relative
+    // to the bar (empty for an item not drawn). While a popup is open, a move
+    // switches to another item's popup only over this, and not while the
+    // pointer heads from the open item into its popup.
+    CRect GetTitleArea(int index) const;
 
     // The keyboard, as a Windows menu bar takes it: Alt with the mnemonic of
     // an item ("&" in its text) opens it, Alt alone and F10 select the bar,
@@ -204,6 +209,8 @@ private:
     int I_FindBarMnemonic(wchar_t mnemonic) const;
     // Whether the keys of the thread are meant for this menu's window.
     bool I_HostIsActive() const;
+    // Whether a move from the last one to point heads into the open popup.
+    bool I_HeadsIntoPopup(CPoint point) const;
 
     CRect m_BarRect;
     std::vector<CNoxMenuItem> m_Items;
@@ -220,4 +227,7 @@ private:
     bool m_bKeepSelected;
     bool m_bResizeAttached;
     int m_nKeyItem;
+    std::vector<CRect> m_TitleAreas; // per top-level item, as last drawn
+    CPoint m_LastMove;               // of the last move from the hook
+    bool m_bLastMove;
 };

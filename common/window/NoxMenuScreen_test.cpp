@@ -482,3 +482,95 @@ TEST_F(ScreenNoxMenu, PopupAtTheRightEdgeFlipsToTheLeft)
 }
 
 } // namespace
+
+namespace {
+// The pointer moved as a hand moves it: in steps from one point to another,
+// each step taken by the menu's window before the next.
+void Walk(POINT from, POINT to, int steps = 12)
+{
+    for (int i = 1; i <= steps; ++i) {
+        POINT p = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        MoveMouseTo(p.x, p.y);
+        PumpUntil([&] {
+            POINT now;
+            return ::GetCursorPos(&now) && now.x == p.x && now.y == p.y;
+        }, 2000);
+        Pump(20);
+    }
+}
+} // namespace
+
+// Two items with popups side by side, as "Hardware" and "Hilfe" stand on
+// the main window's bar: the way from the open item's text down and right to
+// a row of its popup passes over the cell beside it, which keeps the popup;
+// the click takes the row under the pointer. Over the other item's text the
+// popup switches, but not over the empty part of its cell.
+TEST_F(ScreenNoxMenu, TheWayIntoAPopupPastTheNextCellKeepsThePopup)
+{
+    CNoxMenu::CNoxMenuItem hardware = Item(L"Hardware", 0);
+    hardware.SubItems.push_back(Item(L"HW Informationen auslesen", 301));
+    hardware.SubItems.push_back(Item(L"Export QHX (Logic + CanEprom)", 302));
+    hardware.SubItems.push_back(Item(L"CAN ProgID", 303));
+    hardware.SubItems.push_back(Item(L"Flash Device", 304));
+    CNoxMenu::CNoxMenuItem help = Item(L"Hilfe", 0);
+    help.SubItems.push_back(Item(L"Hilfe", 401));
+    help.SubItems.push_back(Item(L"Info", 402));
+    help.SubItems.push_back(Item(L"Tolvane Version", 403));
+    help.SubItems.push_back(Item(L"Servicemail", 404));
+    menu->AddMenuItem(hardware); // index 2
+    menu->AddMenuItem(help);     // index 3
+    frame->Update();
+    Pump(100);
+    const CRect bar = frame->GetMenuRect();
+    const CRect hwTitle = menu->GetTitleArea(2), helpTitle = menu->GetTitleArea(3);
+    ASSERT_FALSE(hwTitle.IsRectEmpty());
+    ASSERT_FALSE(helpTitle.IsRectEmpty());
+    // What an item shows lies in its cell, and the cell reaches further.
+    EXPECT_TRUE(menu->GetMenuItem(3)->rcCell.PtInRect(helpTitle.TopLeft()));
+    EXPECT_LT(helpTitle.bottom, bar.Height() - 20);
+    const POINT hwText = OnFrame(bar.left + hwTitle.CenterPoint().x, bar.top + hwTitle.CenterPoint().y);
+
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        host.commands.clear();
+        ClickAt(hwText);
+        ASSERT_TRUE(PumpUntil([&] { return menu->IsPopupOpen(); }, 2000));
+        CNoxMenu::CNoxMenuPopup* popup = menu->GetPopup();
+        ASSERT_EQ(L"Hardware", CString(popup->GetItem()->csText));
+        // Aimed at the row's text, three quarters along it.
+        CRect r = popup->GetRowRect(row);
+        POINT target = {popup->GetScreenPos().x + r.right * 3 / 4, popup->GetScreenPos().y + r.CenterPoint().y};
+        ASSERT_GT(target.x, OnFrame(bar.left + menu->GetMenuItem(3)->rcCell.left, 0).x) << "past the next cell";
+        Walk(hwText, target);
+        ASSERT_TRUE(menu->IsPopupOpen());
+        EXPECT_EQ(L"Hardware", CString(menu->GetPopup()->GetItem()->csText)) << "the popup switched on the way";
+        Button(true);
+        Button(false);
+        PumpUntil([&] { return !host.commands.empty(); }, 2000);
+        EXPECT_EQ(std::vector<UINT>{(UINT)(301 + row)}, host.commands);
+        EXPECT_FALSE(menu->IsPopupOpen());
+    }
+
+    // Along the bar onto the other item's text: its popup.
+    ClickAt(hwText);
+    ASSERT_TRUE(PumpUntil([&] { return menu->IsPopupOpen(); }, 2000));
+    const POINT helpText = OnFrame(bar.left + helpTitle.CenterPoint().x, bar.top + helpTitle.CenterPoint().y);
+    Walk(hwText, helpText, 6);
+    ASSERT_TRUE(menu->IsPopupOpen());
+    EXPECT_EQ(L"Hilfe", CString(menu->GetPopup()->GetItem()->csText));
+    // Back along the bar below the texts, over the empty part of the
+    // "Hardware" cell: the popup stays.
+    const POINT belowHelp = OnFrame(bar.left + helpTitle.CenterPoint().x, bar.top + bar.Height() - 4);
+    Walk(helpText, belowHelp, 4);
+    const POINT belowHw = OnFrame(bar.left + hwTitle.CenterPoint().x, bar.top + bar.Height() - 4);
+    Walk(belowHelp, belowHw, 6);
+    ASSERT_TRUE(menu->IsPopupOpen());
+    EXPECT_EQ(L"Hilfe", CString(menu->GetPopup()->GetItem()->csText)) << "switched over the empty part of a cell";
+    // Up onto its text: now it switches.
+    Walk(belowHw, hwText, 4);
+    ASSERT_TRUE(menu->IsPopupOpen());
+    EXPECT_EQ(L"Hardware", CString(menu->GetPopup()->GetItem()->csText));
+    ClickAt(OnFrame(300, 300)); // a click outside closes it
+    PumpUntil([&] { return !menu->IsPopupOpen(); }, 2000);
+    EXPECT_FALSE(menu->IsPopupOpen());
+}

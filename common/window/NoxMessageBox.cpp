@@ -1,6 +1,10 @@
 #include "NoxMessageBox.h"
 #include "CorePrompt.h"
+#include "NoxButton.h"
 #include "NoxStatic.h"
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 CNoxMessageBoxExtraInfo::CNoxMessageBoxExtraInfo()
     : bCheckBox(false), bChecked(false), bOwnColors(false), nTextAlign(0), crBackground(0), crText(0),
@@ -43,15 +47,39 @@ struct Button
     int value;
 };
 
-// The box: Enter gives the default button's value, Escape (and closing) the
-// cancel-like button's; a box without one ignores Escape.
+// The box: Enter gives the focused button's value (the default button's
+// when no button has the focus), Escape (and closing) the cancel-like
+// button's; a box without one ignores Escape. Tab goes through its controls
+// as they stand, left to right (the check box above the buttons first), and
+// Shift+Tab back; the buttons are made from the right, so their order of
+// making would run the other way.
 class CBoxWindow : public CNoxWindow
 {
 public:
     UINT m_nDefault = 1;
     UINT m_nCancel = 0;
     HICON m_hOwnIcon = nullptr;
-    void Eventhandler_DialogOK() override { m_nDialogResult = m_nDefault; }
+    void Eventhandler_DialogOK() override
+    {
+        HWND focus = ::GetFocus();
+        for (int i = 0; focus && i < m_TemplateChildren.GetSize(); ++i) {
+            CNoxWindow* c = m_TemplateChildren[i];
+            if (c && c->GetHWnd() == focus && c->GetClass() == "CNoxButton") {
+                m_nDialogResult = static_cast<CNoxButton*>(c)->GetDialogReturnValue();
+                return;
+            }
+        }
+        m_nDialogResult = m_nDefault;
+    }
+    bool PreProcessMessage(MSG* msg, LRESULT& result) override
+    {
+        if (msg->message != NOXM_SWITCHTAB)
+            return false;
+        // Shift as it was with the Tab key, not as it is now.
+        I_MoveFocus(::GetKeyState(VK_SHIFT) < 0 ? -1 : 1);
+        result = 1;
+        return true;
+    }
     void Eventhandler_DialogCancel() override
     {
         if (m_nCancel)
@@ -62,6 +90,32 @@ public:
         CNoxWindow* icon = GetDlgitem(kFirstId);
         if (m_hOwnIcon && icon && icon->GetClass() == "CNoxBitmapbox")
             static_cast<CNoxStatic*>(icon)->SetIcon(m_hOwnIcon);
+    }
+
+private:
+    void I_MoveFocus(int step)
+    {
+        // The controls that take Tab, top to bottom and left to right.
+        std::vector<std::pair<RECT, HWND>> ring;
+        for (int i = 0; i < m_TemplateChildren.GetSize(); ++i) {
+            CNoxWindow* c = m_TemplateChildren[i];
+            if (!c || !c->IsTabCtrl() || !c->GetHWnd() || !::IsWindowVisible(c->GetHWnd()) ||
+                !::IsWindowEnabled(c->GetHWnd()))
+                continue;
+            RECT r;
+            ::GetWindowRect(c->GetHWnd(), &r);
+            ring.emplace_back(r, c->GetHWnd());
+        }
+        std::stable_sort(ring.begin(), ring.end(), [](const std::pair<RECT, HWND>& a, const std::pair<RECT, HWND>& b) {
+            return a.first.top != b.first.top ? a.first.top < b.first.top : a.first.left < b.first.left;
+        });
+        HWND focus = ::GetFocus();
+        int n = (int)ring.size();
+        for (int i = 0; i < n; ++i)
+            if (ring[i].second == focus) {
+                ::SetFocus(ring[(i + step + n) % n].second);
+                return;
+            }
     }
 };
 } // namespace

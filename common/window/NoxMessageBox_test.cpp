@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -137,6 +139,79 @@ TEST(NoxMessageBox, EnterGivesTheDefaultButtonAndEscapeTheCancelButton)
         ::PostMessageW(Item(box, 3153), WM_CHAR, 13, 1); // Enter typed on "Ja"
     }));
     EXPECT_EQ(1u, ShowWith("Fertig.", 0, [](HWND box) { Key(box, VK_RETURN); }));
+}
+
+namespace {
+// Tab (with Shift when back) on the focused control, handled at once.
+void Tab(bool back)
+{
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    BYTE shift = keys[VK_SHIFT];
+    keys[VK_SHIFT] = back ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+    HWND focus = ::GetFocus();
+    ::SendMessageW(focus, WM_KEYDOWN, VK_TAB, 0x000F0001);
+    ::SendMessageW(focus, WM_KEYUP, VK_TAB, (LPARAM)0xC00F0001);
+    keys[VK_SHIFT] = shift;
+    ::SetKeyboardState(keys);
+}
+} // namespace
+
+// Every form of question the program asks: Tab goes from the focused button
+// to the next on its right (round to the first), Shift+Tab back, and Enter
+// takes the button that has the focus then, whichever was default.
+TEST(NoxMessageBox, EnterTakesTheFocusedButtonAndTabGoesLeftToRight)
+{
+    CNoxMessageBoxExtraInfo extraButtons;
+    extraButtons.ButtonTexts.Add(CNoxString("Speichern"));
+    extraButtons.ButtonTexts.Add(CNoxString("Verwerfen"));
+    extraButtons.ButtonTexts.Add(CNoxString("Zur\xfc" "ck"));
+    extraButtons.ButtonValues.Add(10);
+    extraButtons.ButtonValues.Add(11);
+    extraButtons.ButtonValues.Add(12);
+    CNoxMessageBoxExtraInfo checkBox;
+    checkBox.bCheckBox = true;
+    checkBox.CheckBoxText = "Nicht mehr fragen";
+    struct Form
+    {
+        const char* name;
+        unsigned long long flags;
+        CNoxMessageBoxExtraInfo* extra;
+        std::vector<UINT> ring; // from the left; 0 is the check box above the buttons
+        int focused;            // the default button's place in the ring
+    };
+    const Form forms[] = {
+        {"OK/Abbrechen", 0x11, nullptr, {1, 2}, 0},
+        {"Ja/Nein", 0x24, nullptr, {6, 7}, 0},
+        {"Ja/Nein, Nein default", 0x124, nullptr, {6, 7}, 1},
+        {"Ja/Nein/Abbrechen", 0x23, nullptr, {6, 7, 2}, 0},
+        {"Ja/Nein/Abbrechen, Nein default", 0x123, nullptr, {6, 7, 2}, 1},
+        {"Abbrechen/Wiederholen/Ignorieren", 0x32, nullptr, {3, 4, 5}, 0},
+        {"Wiederholen/Abbrechen", 0x45, nullptr, {4, 2}, 0},
+        {"extra buttons, third default", 0x200, &extraButtons, {10, 11, 12}, 2},
+        {"OK/Abbrechen with a check box", 0x1, &checkBox, {0, 1, 2}, 1},
+    };
+    for (const Form& f : forms) {
+        const int n = (int)f.ring.size();
+        const UINT defaultValue = f.ring[(size_t)f.focused];
+        for (int back = 0; back < 2; ++back)
+            for (int presses = 0; presses <= n; ++presses) {
+                SCOPED_TRACE(std::string(f.name) + (back ? ", Shift+Tab x" : ", Tab x") + std::to_string(presses));
+                int at = ((f.focused + (back ? -presses : presses)) % n + n) % n;
+                // Enter on the check box takes the default button.
+                UINT expected = f.ring[(size_t)at] ? f.ring[(size_t)at] : defaultValue;
+                g_act = [&](HWND box) {
+                    for (int i = 0; i < presses; ++i)
+                        Tab(back != 0);
+                    Key(box, VK_RETURN);
+                };
+                ::SetTimer(nullptr, 0, 30, &ActTimer);
+                UINT answer = MsgBox(nullptr, CNoxString("Speichern?"), CNoxString("Kelmio"), f.flags, f.extra);
+                g_act = nullptr;
+                EXPECT_EQ(expected, answer);
+            }
+    }
 }
 
 TEST(NoxMessageBox, TextWithSemicolonAndQuotesShowsAsItIs)
