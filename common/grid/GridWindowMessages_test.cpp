@@ -377,7 +377,8 @@ TEST_F(EditorTest, KeyTable)
         {"Ctrl+Insert", VK_INSERT, true, false, 0, true, true, false, true, true, {"BeginCopy 1,1"}},
         {"Ctrl+V", 'V', true, false, 0, true, true, false, true, true, {"InsertCopy 1,1"}},
         {"Ctrl+X", 'X', true, false, 0, true, true, false, true, true, {"BeginCopy 1,1", "DeleteSelection 1,1"}},
-        {"Ctrl+A", 'A', true, false, 0, true, true, false, false, true, {"GridKeyPressed 1,1 65"}},
+        // Ctrl+A selects the editor's whole text: the editor keeps it.
+        {"Ctrl+A", 'A', true, false, 0, true, true, false, true, true, {}},
         {"Shift+Insert", VK_INSERT, false, true, 0, true, true, false, true, true, {"InsertCopy 1,1"}},
         {"Shift+Delete", VK_DELETE, false, true, 0, true, true, false, false, true,
          {"BeginCopy 1,1", "DeleteSelection 1,1"}},

@@ -18,9 +18,11 @@ endif()
 # clipboard (NoxEditFormatEditing pastes what it put there, and another
 # case's text may come in between) and the real keyboard (NoxDebug holds a
 # key down through SendInput, which reaches whichever window of another case
-# has the foreground). Each runs in a session of its own.
+# has the foreground; NoxMessageBox presses Tab on the box's focused button,
+# which it has only while the box is the foreground window). Each runs in a
+# session of its own.
 if(TARGET window_tests)
-  kelmio_own_session_suites(window_tests NoxEditFormatEditing NoxDebug)
+  kelmio_own_session_suites(window_tests NoxEditFormatEditing NoxDebug NoxMessageBox)
 endif()
 # Formatted texts written by a python script from the tag grammar, read by
 # the formatted edit into the runs the script meant and written back.
