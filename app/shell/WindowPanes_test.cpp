@@ -303,12 +303,18 @@ bool SwitchTo(ProgramUser& user, int cell)
         before = again;
         return still;
     }, 5000);
-    HandClickAt(user.ToolbarCellCentre(cell));
-    HandMoveTo(POINT{mainRect.left + 60, mainRect.top + 60});
-    return WaitFor([&] {
-        const RECT d = Difference(before, Grab(user.ToolbarCellRect(cell)));
-        return d.right > d.left;
-    }, 30000);
+    // A click that only brought the window to the front on a loaded
+    // display changes nothing; the user then clicks once more.
+    for (int click = 0; click < 2; ++click) {
+        HandClickAt(user.ToolbarCellCentre(cell));
+        HandMoveTo(POINT{mainRect.left + 60, mainRect.top + 60});
+        if (WaitFor([&] {
+                const RECT d = Difference(before, Grab(user.ToolbarCellRect(cell)));
+                return d.right > d.left;
+            }, 20000))
+            return true;
+    }
+    return false;
 }
 
 std::wstring Place(const RECT& r, const RECT& sheet)
