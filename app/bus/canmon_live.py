@@ -103,8 +103,7 @@ def check_tx(received, bus_frames, counts_path):
     check(len(slow) == counts.get(0x210), "0x210: python-can saw %d, the monitor sent %s" % (len(slow), counts.get(0x210)))
     if slow:
         # Window timers on a loaded machine, seen through the bus server:
-        # every interval between 20 and 400 ms (a late tick and the next one
-        # arrive close together), on average between 90 and 200 ms; the
+        # every interval between 20 and 400 ms, on average between 90 and 200 ms; the
         # first after one period. Once in the 10 s the machine may hold the
         # whole process back for longer (a Windows timer drops the ticks it
         # missed): one interval of up to 1.5 s. A monitor that stalls its
@@ -117,7 +116,13 @@ def check_tx(received, bus_frames, counts_path):
             len(slow), first, min(gaps or [0]), max(gaps or [0]), mean), flush=True)
         check(60 <= first <= 400, "first 0x210 after %.0f ms" % first)
         late = [g for g in gaps if g > 400]
-        check(gaps and all(g >= 20 for g in gaps), "0x210 intervals below 20 ms")
+        # A tick held back past its period may be followed at once by the
+        # next one, as long as the two together keep about two periods.
+        short = [i for i, g in enumerate(gaps) if g < 20]
+        caught_up = [i for i in short if i > 0 and gaps[i - 1] > 150 and gaps[i - 1] + gaps[i] >= 150]
+        check(gaps and len(short) == len(caught_up) and len(short) <= 2,
+              "0x210 intervals below 20 ms: %s" % ", ".join("%.0f after %.0f" % (gaps[i], gaps[i - 1] if i else 0)
+                                                           for i in short))
         check(len(late) <= 1 and all(g <= 1500 for g in late), "0x210 intervals above 400 ms: %s" % (
             ", ".join("%.0f" % g for g in late)))
         check(90 <= mean <= 200, "0x210 mean interval %.1f ms" % mean)
