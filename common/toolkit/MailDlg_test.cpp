@@ -563,8 +563,11 @@ TEST(ScreenMailDlg, ADoubleClickAsksAndOpensThroughTheFileAssociation)
         EXPECT_TRUE(script.Done());
     }
     EXPECT_NE(std::wstring::npos, question.find(text)) << question;
-    EXPECT_TRUE(PumpUntil([&] { return ::GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES; }, 15000));
+    // The recorder renames its finished file into place; under load the
+    // name may be seen a moment before another process can open it, so the
+    // wait is for the text itself.
     std::string expected(text.begin(), text.end());
+    PumpUntil([&] { return ReadText(record) == expected; }, 15000);
     EXPECT_EQ(expected, ReadText(record));
     dlg.DestroyWindow();
     ::SetEnvironmentVariableW(L"KELMIO_OPEN_OUT", nullptr);
