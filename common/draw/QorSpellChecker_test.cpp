@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "QorSpellChecker.h"
 #include "CoreTestUtil.h"
+#include "AfxCodePage.h"
 #include <string>
 
 namespace {
@@ -165,16 +166,22 @@ TEST(SpellFixture, SuffixesOfTheFixture)
         EXPECT_EQ(c.ok, checker.Spell(c.word, true)) << c.word;
 }
 
-// Run by the hunspell comparison (KELMIO_SPELL_OUT names the file): the
-// words of the fixture's list that the checker rejects, one a line.
+// Run by the hunspell comparisons (KELMIO_SPELL_OUT names the file): the
+// words of a list (UTF-8, one a line) that the checker rejects, one a line
+// in UTF-8. The fixture's dictionary and list unless KELMIO_SPELL_AFF,
+// KELMIO_SPELL_DIC and KELMIO_SPELL_WORDS name others.
 TEST(SpellFixture, WriteRejectedWords)
 {
     const wchar_t* out = _wgetenv(L"KELMIO_SPELL_OUT");
     if (!out)
         GTEST_SKIP() << "runs in the hunspell comparison only";
+    const wchar_t* aff = _wgetenv(L"KELMIO_SPELL_AFF");
+    const wchar_t* dic = _wgetenv(L"KELMIO_SPELL_DIC");
+    const wchar_t* list = _wgetenv(L"KELMIO_SPELL_WORDS");
     CQorSpellChecker checker;
-    ASSERT_TRUE(checker.Open(SpellFixture(L"spell_fixture.aff"), SpellFixture(L"spell_fixture.dic"), CString()));
-    std::string words = coretest::ReadAll(SpellFixture(L"spell_words.txt"));
+    ASSERT_TRUE(checker.Open(aff ? CString(aff) : SpellFixture(L"spell_fixture.aff"),
+                             dic ? CString(dic) : SpellFixture(L"spell_fixture.dic"), CString()));
+    std::string words = coretest::ReadAll(list ? CString(list) : SpellFixture(L"spell_words.txt"));
     ASSERT_FALSE(words.empty());
     std::string rejected;
     size_t start = 0;
@@ -184,7 +191,10 @@ TEST(SpellFixture, WriteRejectedWords)
             end = words.size();
         std::string word = words.substr(start, end - start);
         start = end + 1;
-        if (!word.empty() && !checker.Spell(CString(word.c_str()), true))
+        if (!word.empty() && word.back() == '\r')
+            word.pop_back();
+        const std::wstring wide = AfxCodePageToWide(word.data(), (int)word.size(), CP_UTF8);
+        if (!word.empty() && !checker.Spell(CString(wide.c_str()), true))
             rejected += word + "\n";
     }
     ASSERT_TRUE(coretest::WriteAll(out, rejected));

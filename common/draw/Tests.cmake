@@ -64,3 +64,10 @@ add_test(NAME SpellChecker.HunspellAgrees
                  -P ${CMAKE_CURRENT_LIST_DIR}/SpellHunspell.cmake
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SpellChecker.HunspellAgrees PROPERTIES TIMEOUT 300)
+# The spell checker against hunspell on the system's German dictionary (in
+# UTF-8 and in code page 1252 with and without SET), over the words of an
+# ordinary German text and misspellings made from them.
+add_test(NAME SpellChecker.GermanLikeHunspell
+         COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/spell/spell_german_check.py
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:draw_tests> ${CMAKE_CURRENT_BINARY_DIR}/spell_german)
+set_tests_properties(SpellChecker.GermanLikeHunspell PROPERTIES TIMEOUT 600)
