@@ -55,22 +55,21 @@ struct Dictionary
 {
     coretest::TempDir dir{L"kelmio_livespell"};
     CQorSpellChecker checker;
-    bool Open(const std::string& words)
+    bool Open(const std::string& words, const std::string& affixes = std::string())
     {
-        return coretest::WriteAll(dir.File(L"d.dic"), words) && coretest::WriteAll(dir.File(L"d.aff"), "") &&
+        return coretest::WriteAll(dir.File(L"d.dic"), words) && coretest::WriteAll(dir.File(L"d.aff"), affixes) &&
                checker.Open(dir.File(L"d.aff"), dir.File(L"d.dic"), CString());
     }
-    // Many entries, so that each rejected word takes a while: a check of a
-    // few such words runs long enough to act while it runs.
+    // Many suffix rules that add nothing, so that each rejected word takes a
+    // while (every rule is tried on it): a check of a few such words runs
+    // long enough to act while it runs.
     bool OpenSlow()
     {
-        std::string words = "200001\nHaus\n";
-        char line[32];
-        for (int i = 0; i < 200000; i++) {
-            snprintf(line, sizeof(line), "Eintrag%06d\n", i);
-            words += line;
-        }
-        return Open(words);
+        const int rules = 300000;
+        std::string affixes = "SFX A N " + std::to_string(rules) + "\n";
+        for (int i = 0; i < rules; i++)
+            affixes += "SFX A 0 0 .\n";
+        return Open("1\nHaus\n", affixes);
     }
 };
 

@@ -108,13 +108,6 @@ std::wstring Lower(std::wstring text)
     return text;
 }
 
-std::wstring Upper(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = UpperChar(c);
-    return text;
-}
-
 // The lower-cased word with its first character in capitals.
 std::wstring InitialCapital(const std::wstring& text)
 {
@@ -853,9 +846,10 @@ bool CQorSpellChecker::Spell(CString word, bool caseSensitive)
     if (I_SpellCased(text, 0))
         return I_CacheSpellOk(word);
     if (!caseSensitive) {
-        // In any case: as if written in capitals, or a root in other case.
-        const std::wstring upper = Upper(text);
-        if (upper != text && I_SpellCased(upper, 0))
+        // In any case: in lower case, with an initial capital, or as a root
+        // written in other case ("ipod" for "iPod").
+        const std::wstring lower = Lower(text), initial = InitialCapital(text);
+        if ((lower != text && I_SpellCased(lower, 0)) || (initial != text && I_SpellCased(initial, 0)))
             return I_CacheSpellOk(word);
         auto it = m_LowerWords.find(Lower(text));
         if (it != m_LowerWords.end())

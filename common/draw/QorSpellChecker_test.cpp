@@ -152,6 +152,73 @@ TEST_F(SpellTest, SuggestAnswersFalseAndLeavesTheList)
     EXPECT_EQ(CString(L"bleibt"), list[0]);
 }
 
+// The affix rules as the file defines them: strip, add and condition, cross
+// product, compounds of begin, middle and end parts, forbidden words, words
+// that need an affix, case at the beginning of a sentence and in capitals.
+// (The verdicts are hunspell's on the same two files.)
+TEST_F(SpellTest, AffixRulesCompoundsAndCase)
+{
+    const std::string aff = "SET UTF-8\nCHECKSHARPS\nCOMPOUNDBEGIN x\nCOMPOUNDMIDDLE y\nCOMPOUNDEND z\n"
+                            "COMPOUNDPERMITFLAG c\nONLYINCOMPOUND o\nFORBIDDENWORD d\nNEEDAFFIX h\nKEEPCASE w\n"
+                            "COMPOUNDMIN 2\n\n"
+                            "PFX U Y 1\nPFX U 0 un .\n\nPFX N N 1\nPFX N 0 ur .\n\n"
+                            "SFX A Y 3\nSFX A 0 e [^elr]\nSFX A 0 en [^elr]\nSFX A 0 n e\n\n"
+                            "SFX J N 1\nSFX J n ung [bgkp\xC3\x9Fsz]eln\n\n"
+                            "SFX p Y 2\nSFX p aus \xC3\xA4user [hH]aus\nSFX p aus \xC3\xA4usern [hH]aus\n\n"
+                            "SFX j Y 1\nSFX j 0 0/xoc .\n\nSFX e Y 1\nSFX e 0 0/yoc .\n";
+    const std::string dic = "12\nfreundlich/AU\nalt/NA\nregeln/J\nHaus/pj\nt\xC3\xBCr/zo\nArbeits/hj\nzeit/zo\n"
+                            "bahn/ezo\nFehlwort/dA\nStra\xC3\x9F" "e\niPod/w\nBahnhof\n";
+    ASSERT_TRUE(OpenWith(dic, aff));
+    checker.SetCacheEnabled(false);
+    struct Case
+    {
+        const wchar_t* word;
+        bool ok;
+    } cases[] = {
+        {L"freundlich", true},        {L"freundliche", true},     {L"freundlichen", true},
+        {L"Freundliche", true},       {L"FREUNDLICHE", true},     {L"freundlichn", false},
+        {L"unfreundliche", true},     {L"Unfreundliche", true},   {L"Freundlichkeit", false},
+        {L"alt", true},               {L"alte", true},            {L"uralt", true},
+        {L"uralte", false},           {L"regeln", true},          {L"regelung", true},
+        {L"Regelung", true},          {L"regelungen", false},     {L"Haus", true},
+        {L"H\u00E4user", true},       {L"H\u00E4usern", true},    {L"haus", false},
+        {L"Haust\u00FCr", true},      {L"haust\u00FCr", false},   {L"HAUST\u00DCR", true},
+        {L"Arbeitszeit", true},       {L"Arbeits", false},        {L"T\u00FCr", false},
+        {L"Hausbahn", true},          {L"Hausbahnt\u00FCr", true}, {L"Bahnt\u00FCr", false},
+        {L"Fehlwort", false},         {L"Fehlworte", false},      {L"Stra\u00DFe", true},
+        {L"STRASSE", true},           {L"Strasse", false},        {L"iPod", true},
+        {L"IPOD", false},             {L"Ipod", false},           {L"Bahnhof", true},
+        {L"bahnhof", false},          {L"BAHNHOF", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.ok, checker.Spell(c.word, true)) << c.word;
+    // Without case sensitivity a word may be written in any case.
+    EXPECT_TRUE(checker.Spell(L"bahnhof", false));
+    EXPECT_TRUE(checker.Spell(L"haust\u00FCr", false));
+    EXPECT_TRUE(checker.Spell(L"ipod", false));
+    EXPECT_FALSE(checker.Spell(L"Strasse", false));
+}
+
+// A word list and affix file without SET that are not valid UTF-8 are read
+// as code page 1252; valid UTF-8 without SET stays UTF-8.
+TEST_F(SpellTest, SingleByteFilesWithoutSet)
+{
+    ASSERT_TRUE(OpenWith("3\nGr\xF6\xDF" "e\n\xD6l/A\n\xDC" "bel\n", "SFX A Y 1\nSFX A 0 \xE9 .\n"));
+    CNoxArray<CQorSpellChecker::Dictionarentry> entries = checker.GetDictionary();
+    ASSERT_EQ(3, entries.GetSize());
+    EXPECT_EQ(CString(L"Gr\u00F6\u00DFe"), entries[0].word);
+    EXPECT_TRUE(checker.Spell(L"Gr\u00F6\u00DFe", true));
+    EXPECT_TRUE(checker.Spell(L"\u00D6l", true));
+    EXPECT_TRUE(checker.Spell(L"\u00D6l\u00E9", true));
+    EXPECT_TRUE(checker.Spell(L"\u00DCbel", true));
+    EXPECT_FALSE(checker.Spell(L"Gr\u00F6sse", true));
+
+    CQorSpellChecker utf8;
+    ASSERT_TRUE(coretest::WriteAll(dir.File(L"u.dic"), "1\n\xC3\x9C" "bel\n"));
+    ASSERT_TRUE(utf8.Open(dir.File(L"t.aff"), dir.File(L"u.dic"), CString()));
+    EXPECT_TRUE(utf8.Spell(L"\u00DCbel", true));
+}
+
 TEST(SpellFixture, SuffixesOfTheFixture)
 {
     CQorSpellChecker checker;
@@ -201,8 +268,8 @@ TEST(SpellFixture, WriteRejectedWords)
 }
 
 // The distribution's German dictionary (hunspell-de-de, UTF-8 by its SET
-// line): words with umlauts and "ß" are accepted, misspelt ones refused.
-// ("Strasse" is left out: the loose suffix rules take it from "Strass".)
+// line): words with umlauts and "ß", inflected and compound words are
+// accepted, misspelt ones refused.
 TEST(SpellDebianGerman, UmlautWordsOfTheSystemDictionary)
 {
     const CString aff = L"Z:\\usr\\share\\hunspell\\de_DE.aff", dic = L"Z:\\usr\\share\\hunspell\\de_DE.dic";
@@ -218,6 +285,9 @@ TEST(SpellDebianGerman, UmlautWordsOfTheSystemDictionary)
         {L"Stra\u00DFe", true},      {L"\u00C4rger", true},     {L"M\u00FCller", true},    {L"s\u00FC\u00DF", true},
         {L"Gr\u00F6sse", false},     {L"Oel", false},           {L"\u00C4pfle", false},    {L"\u00DCbbel", false},
         {L"Gr\u00F6\u00DFeq", false},   {L"\u00C4pful", false},     {L"Gr\u00F6se", false},
+        {L"Strasse", false},         {L"freundliche", true},    {L"pers\u00F6nliche", true},
+        {L"\u00FCberspringt", true}, {L"Ger\u00E4teformat", true}, {L"ger\u00E4teformat", false},
+        {L"Arbeitszeit", true},      {L"Arbeitzeit", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.ok, checker.Spell(c.word, true)) << c.word;
