@@ -1,7 +1,6 @@
 #include "QorSpellChecker.h"
 #include "StringHelper.h"
 #include "XFile.h"
-#include "XMemFile.h"
 #include "AfxCodePage.h"
 #include <algorithm>
 #include <string>
@@ -22,14 +21,37 @@ CString NextToken(CString& rest)
 
 // The file's lines as bytes: to the very end, so a last line without line
 // feed is read whole, also when it is one character; carriage returns are
-// dropped.
+// dropped. The file is opened for reading beside others: a dictionary that
+// another program reads at the same time is read all the same.
 bool ReadByteLines(const CString& path, std::vector<std::string>& lines)
 {
-    CXMemFile file;
-    if (!file.Load(path))
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyNone | CFile::typeBinary, nullptr))
         return false;
-    const char* data = (const char*)file.GetBuffer();
-    const int size = file.GetBufferSize();
+    std::string bytes;
+    try {
+        const ULONGLONG length = file.GetLength();
+        if (length > 100u * 1024u * 1024u) {
+            file.Abort();
+            return false;
+        }
+        bytes.resize((size_t)length);
+        UINT got = 0;
+        while (got < bytes.size()) {
+            const UINT n = file.Read(&bytes[got], (UINT)(bytes.size() - got));
+            if (n == 0)
+                break;
+            got += n;
+        }
+        file.Close();
+        bytes.resize(got);
+    } catch (CFileException* e) {
+        e->Delete();
+        file.Abort();
+        return false;
+    }
+    const char* data = bytes.data();
+    const int size = (int)bytes.size();
     std::string line;
     for (int i = 0; i < size; ++i) {
         const char c = data[i];
@@ -43,30 +65,6 @@ bool ReadByteLines(const CString& path, std::vector<std::string>& lines)
     if (size > 0 && data[size - 1] != '\n')
         lines.push_back(line);
     return true;
-}
-
-// The lines read with the files' code page.
-bool ReadLines(const CString& path, UINT codePage, CNoxArray<CString>& lines)
-{
-    std::vector<std::string> bytes;
-    if (!ReadByteLines(path, bytes))
-        return false;
-    for (const std::string& line : bytes)
-        lines.Add(CString(AfxCodePageToWide(line.data(), (int)line.size(), codePage)));
-    return true;
-}
-
-// The code page that an affix file's "SET" line names; 0 without one or
-// for a name not known.
-UINT CodePageOfAffixFile(const CString& path)
-{
-    std::vector<std::string> lines;
-    if (!ReadByteLines(path, lines))
-        return 0;
-    for (const std::string& line : lines)
-        if (line.compare(0, 4, "SET ") == 0 || line.compare(0, 4, "SET\t") == 0)
-            return CStringHelper::CodePageOfCharset(CString(line.substr(4).c_str()));
-    return 0;
 }
 
 bool IsValidUtf8(const unsigned char* p, int size)
@@ -84,16 +82,37 @@ bool IsValidUtf8(const unsigned char* p, int size)
     return true;
 }
 
-// The code page a file is read in: the declared one; without a declaration
-// UTF-8 when the file is valid UTF-8, else the single-byte code page 1252.
-UINT CodePageOfFile(const CString& path, UINT declared)
+// The lines read with the files' code page; with none declared (0) in
+// UTF-8 when the file is valid UTF-8, else in the single-byte code page 1252.
+bool ReadLines(const CString& path, UINT codePage, CNoxArray<CString>& lines)
 {
-    if (declared)
-        return declared;
-    CXMemFile file;
-    if (!file.Load(path))
-        return CP_UTF8;
-    return IsValidUtf8((const unsigned char*)file.GetBuffer(), file.GetBufferSize()) ? CP_UTF8 : 1252;
+    std::vector<std::string> bytes;
+    if (!ReadByteLines(path, bytes))
+        return false;
+    if (!codePage) {
+        codePage = CP_UTF8;
+        for (const std::string& line : bytes)
+            if (!IsValidUtf8((const unsigned char*)line.data(), (int)line.size())) {
+                codePage = 1252;
+                break;
+            }
+    }
+    for (const std::string& line : bytes)
+        lines.Add(CString(AfxCodePageToWide(line.data(), (int)line.size(), codePage)));
+    return true;
+}
+
+// The code page that an affix file's "SET" line names; 0 without one or
+// for a name not known.
+UINT CodePageOfAffixFile(const CString& path)
+{
+    std::vector<std::string> lines;
+    if (!ReadByteLines(path, lines))
+        return 0;
+    for (const std::string& line : lines)
+        if (line.compare(0, 4, "SET ") == 0 || line.compare(0, 4, "SET\t") == 0)
+            return CStringHelper::CodePageOfCharset(CString(line.substr(4).c_str()));
+    return 0;
 }
 
 std::wstring Wide(const CString& text) { return std::wstring((LPCWSTR)text, text.GetLength()); }
@@ -168,7 +187,7 @@ std::vector<std::wstring> Fields(const CString& line)
 } // namespace
 
 CQorSpellChecker::CQorSpellChecker()
-    : m_sKeyList(L"qwertzuiop\u00FC|asdfghjkl\u00F6\u00E4|yxcvbnm"), m_bCacheEnabled(true), m_nFileCodePage(CP_UTF8)
+    : m_sKeyList(L"qwertzuiop\u00FC|asdfghjkl\u00F6\u00E4|yxcvbnm"), m_bCacheEnabled(true), m_nFileCodePage(0)
 {
 }
 
@@ -177,15 +196,9 @@ bool CQorSpellChecker::Open(CString affixFile, CString dictionaryFile, CString u
     Close();
     // Both files are read in the code page the affix file declares; a file
     // without declaration in UTF-8 when it is valid UTF-8, else in 1252.
-    const UINT declared = CodePageOfAffixFile(affixFile);
+    m_nFileCodePage = CodePageOfAffixFile(affixFile);
     m_sUserDictionaryPath = userDictionaryFile;
-    m_nFileCodePage = CodePageOfFile(dictionaryFile, declared);
-    if (!I_LoadDic(dictionaryFile)) {
-        Close();
-        return false;
-    }
-    m_nFileCodePage = CodePageOfFile(affixFile, declared);
-    if (I_LoadAffix(affixFile)) {
+    if (I_LoadDic(dictionaryFile) && I_LoadAffix(affixFile)) {
         I_LoadUserDic();
         return true;
     }

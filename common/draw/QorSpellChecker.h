@@ -143,6 +143,6 @@ protected:
     CString m_sOnlyInCompound;
     bool m_bCacheEnabled;
     // The code page of the dictionary and affix files: the affix file's SET;
-    // without one UTF-8 for a file that is valid UTF-8, else code page 1252.
+    // 0 without one (each file then UTF-8 when valid UTF-8, else 1252).
     UINT m_nFileCodePage;
 };

@@ -219,6 +219,25 @@ TEST_F(SpellTest, SingleByteFilesWithoutSet)
     EXPECT_TRUE(utf8.Spell(L"\u00DCbel", true));
 }
 
+// Files that another program holds open for reading are read all the same.
+TEST_F(SpellTest, FilesOpenElsewhereAreRead)
+{
+    ASSERT_TRUE(coretest::WriteAll(dir.File(L"t.dic"), "1\nHaus/S\n"));
+    ASSERT_TRUE(coretest::WriteAll(dir.File(L"t.aff"), "SFX S Y 1\nSFX S 0 es .\n"));
+    HANDLE handles[2];
+    int n = 0;
+    for (LPCWSTR name : {L"t.dic", L"t.aff"})
+        handles[n++] = ::CreateFileW(dir.File(name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(INVALID_HANDLE_VALUE, handles[0]);
+    EXPECT_NE(INVALID_HANDLE_VALUE, handles[1]);
+    EXPECT_TRUE(checker.Open(dir.File(L"t.aff"), dir.File(L"t.dic"), CString()));
+    EXPECT_TRUE(checker.Spell(L"Hauses", true));
+    for (HANDLE h : handles)
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+}
+
 TEST(SpellFixture, SuffixesOfTheFixture)
 {
     CQorSpellChecker checker;

@@ -13,6 +13,7 @@ Usage: spell_german_check.py <emulator> <draw_tests.exe> <work folder>
 """
 import os
 import re
+import shutil
 import subprocess
 import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "gtest"))
@@ -81,12 +82,17 @@ def main():
     if fixture_faults:
         sys.exit("hunspell does not judge the fixture as it claims: %s" % " ".join(sorted(set(fixture_faults))))
 
+    # Copies: the checker opens its files for itself alone, and other cases
+    # read the system's files at the same time.
+    utf8 = os.path.join(work, "de_DE")
+    for ext in ("aff", "dic"):
+        shutil.copyfile(SYSTEM + "." + ext, utf8 + "." + ext)
     with_set = os.path.join(work, "de_DE_1252")
     without_set = os.path.join(work, "de_DE_1252_noset")
     convert_to_1252(with_set, True)
     convert_to_1252(without_set, False)
     failed = False
-    for title, base in (("UTF-8", SYSTEM), ("1252 with SET", with_set), ("1252 without SET", without_set)):
+    for title, base in (("UTF-8", utf8), ("1252 with SET", with_set), ("1252 without SET", without_set)):
         theirs = hunspell_rejects(base, words_file)
         ours = checker_rejects(emulator, exe, base, words_file, work)
         differ = [w for w in words if (w in ours) != (w in theirs)]
