@@ -28,6 +28,9 @@ set(KELMIO_GTEST_PASS_REGEX "\\[ FINISHED \\] all tests passed, the program ende
 # passes that run's output on, with its own finish line.
 set(KELMIO_GTEST_FAIL_REGEX "\\[  (CRASHED \\]|FAILED  \\])")
 set(KELMIO_GTEST_SKIP_RETURN_CODE 77)
+# That line: where tests must run (a suite's case, a case that starts the
+# program itself) it fails the case.
+set(KELMIO_GTEST_ALL_SKIPPED_REGEX "\\[ FINISHED \\] every test skipped itself")
 
 # kelmio_gtest_cases(<case>... [NO_SKIPS]): cases that start a test program
 # themselves (add_test, directly or through a script that passes its output
@@ -89,20 +92,29 @@ endfunction()
 # kelmio_add_tests(<name> SOURCES ... LIBS ...): one test program per
 # subsystem. Its suites are listed at test time; each suite is one ctest
 # case (named after the suite, labelled with the program) that runs in one
-# process, so that Wine starts once per suite and not once per test.
+# process, so that Wine starts once per suite and not once per test. The
+# tests that skip themselves when run alone and run for real in cases of
+# their own (kelmio_driven_tests) are left out of their suite's case, and a
+# suite of nothing else gets none. A suite case whose tests all skipped
+# themselves fails.
 function(kelmio_add_tests name)
   kelmio_add_test_program(${name} ${ARGN})
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
   set(_sessions ${CMAKE_CURRENT_BINARY_DIR}/${name}_sessions.cmake)
+  set(_driven ${CMAKE_CURRENT_BINARY_DIR}/${name}_driven.cmake)
   if(NOT EXISTS ${_sessions})
     file(WRITE ${_sessions} "set(SESSION_SUITES \"\")\n")
   endif()
+  # The declarations follow the program's own: written once all are made.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [==[${CMAKE_SOURCE_DIR}]==] CALL _kelmio_write_driven [==[${name}]==] [==[${_driven}]==])")
   file(GENERATE OUTPUT ${_include} CONTENT
 "set(_exe [==[$<TARGET_FILE:${name}>]==])
 include([==[${_sessions}]==])
+include([==[${_driven}]==])
 if(NOT EXISTS [==[${_list}]==] OR NOT EXISTS \"\${_exe}\" OR \"\${_exe}\" IS_NEWER_THAN [==[${_list}]==]
-   OR [==[${_sessions}]==] IS_NEWER_THAN [==[${_list}]==])
+   OR [==[${_sessions}]==] IS_NEWER_THAN [==[${_list}]==] OR [==[${_driven}]==] IS_NEWER_THAN [==[${_list}]==])
   set(EXE \"\${_exe}\")
   set(EMULATOR [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==])
   set(RUNNER [==[${KELMIO_GTEST_DIR}/wine-run.sh]==])
@@ -112,14 +124,43 @@ if(NOT EXISTS [==[${_list}]==] OR NOT EXISTS \"\${_exe}\" OR \"\${_exe}\" IS_NEW
   set(WORKDIR [==[${KELMIO_BIN}]==])
   set(TIMEOUT 300)
   set(PASS_REGEX [==[${KELMIO_GTEST_PASS_REGEX}]==])
-  set(FAIL_REGEX [==[${KELMIO_GTEST_FAIL_REGEX}]==])
-  set(SKIP_RETURN_CODE ${KELMIO_GTEST_SKIP_RETURN_CODE})
+  set(FAIL_REGEX [==[${KELMIO_GTEST_FAIL_REGEX};${KELMIO_GTEST_ALL_SKIPPED_REGEX}]==])
   set(ENVIRONMENT \"\")
   include([==[${KELMIO_GTEST_DIR}/KelmioDiscoverTests.cmake]==])
 endif()
 include([==[${_list}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+endfunction()
+
+# kelmio_driven_tests(<program> <filter>...): tests of a test program that
+# skip themselves when run alone and run for real in cases of their own (a
+# screen case, beside a simulator or a server, with a fixture folder, ...),
+# started with these --gtest_filter texts. Their suites' cases leave them
+# out (kelmio_add_tests).
+function(kelmio_driven_tests name)
+  set_property(GLOBAL APPEND PROPERTY KELMIO_DRIVEN_${name} ${ARGN})
+endfunction()
+
+# kelmio_driver_filter(<program> <var> <filter>): <var> becomes the
+# --gtest_filter argument of a case that runs those tests of the program
+# for real, which are declared as driven tests (kelmio_driven_tests).
+function(kelmio_driver_filter name var filter)
+  kelmio_driven_tests(${name} "${filter}")
+  set(${var} "--gtest_filter=${filter}" PARENT_SCOPE)
+endfunction()
+
+function(_kelmio_write_driven name file)
+  get_property(_filters GLOBAL PROPERTY KELMIO_DRIVEN_${name})
+  list(REMOVE_DUPLICATES _filters)
+  set(_content "set(DRIVEN_FILTERS [==[${_filters}]==])\n")
+  set(_old "")
+  if(EXISTS ${file})
+    file(READ ${file} _old)
+  endif()
+  if(NOT _old STREQUAL _content)
+    file(WRITE ${file} "${_content}")
+  endif()
 endfunction()
 
 # kelmio_own_session_suites(<program> <suite>...): those suites of a test
@@ -172,6 +213,11 @@ foreach(_check exit-time all-skipped)
                    ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:harness_tests>)
   set_tests_properties(Harness.Check.${_check} PROPERTIES TIMEOUT 120 LABELS harness_tests)
 endforeach()
+add_test(NAME Harness.Check.discovery
+         COMMAND ${CMAKE_COMMAND} -DEMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR} -DEXE=$<TARGET_FILE:harness_tests>
+                 -DWORK=${CMAKE_BINARY_DIR}/harnessdiscovery -P ${KELMIO_GTEST_DIR}/DiscoverySelfCheck.cmake)
+set_tests_properties(Harness.Check.discovery PROPERTIES TIMEOUT 120 LABELS harness_tests
+                     PASS_REGULAR_EXPRESSION "CHECK OK: discovery")
 add_test(NAME Harness.Check.wine-run
          COMMAND ${KELMIO_PYTHON3} ${KELMIO_GTEST_DIR}/harness_check.py wine-run
                  ${KELMIO_GTEST_DIR}/wine-run.sh $<TARGET_FILE:harness_tests>)

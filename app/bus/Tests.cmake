@@ -2,9 +2,10 @@
 # suites (in files named *Screen_test.cpp) run in a session of their own.
 file(GLOB _bus_screen_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*Screen_test.cpp)
 if(_bus_screen_tests)
+  kelmio_driver_filter(bus_tests _driver_filter "Screen*")
   add_test(NAME BusScreenTests.Serial
            COMMAND ${KELMIO_OWN_SESSION} --keep ${CMAKE_BINARY_DIR}/sessions-kept/busscreen
-                   ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=Screen*
+                   ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(BusScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -25,8 +26,9 @@ add_test(NAME CanExfFixtures.WellFormed
 # independent reader of the database file image.
 set(_canlib_sample_dir ${CMAKE_BINARY_DIR}/canlibcheck)
 file(MAKE_DIRECTORY ${_canlib_sample_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanLibrarySample.Write")
 add_test(NAME CanLibrary.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanLibrarySample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanLibrary.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANLIB_SAMPLE=Z:${_canlib_sample_dir}/sample.kcl"
@@ -41,8 +43,9 @@ set_tests_properties(CanLibrary.PythonReadsRows PROPERTIES FIXTURES_REQUIRED Can
 # 1000 frames oldest first (testdata/bus/check_can_log.py).
 set(_canlog_sample ${CMAKE_BINARY_DIR}/canlogcheck/can_log.txt)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/canlogcheck)
+kelmio_driver_filter(bus_tests _driver_filter "CanMonitorLogSample.Write")
 add_test(NAME CanMonitor.WriteLogSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanMonitorLogSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMonitor.WriteLogSample PROPERTIES
   ENVIRONMENT "KELMIO_CANLOG_SAMPLE=Z:${_canlog_sample}"
@@ -59,6 +62,9 @@ set_tests_properties(CanMonitor.LogOnLinux PROPERTIES FIXTURES_REQUIRED CanLogSa
 # heap checks on. Each runs in a session of its own: its window timers and
 # its receive thread then wait on no other case's wineserver requests.
 find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+kelmio_driven_tests(bus_tests "LiveCanMonitor.FullSpeedNoFrameLost" "LiveCanMonitor.StressResetResizeSave"
+                    "LiveCanMonitorTx.SendsOnceCyclicallyAndStops" "LiveCanMonitorTx.RefusedSendShowsErr"
+                    "LiveCanMonitorRx.ReceivesWhatPythonCanSends" "LiveCanMonitorExport.EveryFrameInItsFileAndOneSampleEach")
 add_test(NAME CanMonitor.LiveFullSpeed
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/canmon_live.py full --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bus_tests>
@@ -102,8 +108,9 @@ if(_bus_screen_tests)
 endif()
 # The plot fed from a second thread while it is replaced, with Wine's heap
 # checks on: a heap warning fails the case.
+kelmio_driver_filter(bus_tests _driver_filter "StressVarTracking.*")
 add_test(NAME VarTracking.StressHeapChecked
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=StressVarTracking.*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(VarTracking.StressHeapChecked PROPERTIES ENVIRONMENT "WINEDEBUG=warn+heap;KELMIO_VARTRACK_STRESS=1" TIMEOUT 900
                      PASS_REGULAR_EXPRESSION "${KELMIO_GTEST_PASS_REGEX}"
@@ -116,8 +123,9 @@ add_dependencies(bus_tests PcanStandin)
 # compiler's syntax check against the runtime's stand-in headers.
 set(_canmsg_sample_dir ${CMAKE_BINARY_DIR}/canmsgcheck)
 file(MAKE_DIRECTORY ${_canmsg_sample_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanMessageMainRoadSample.Write:J1939MainRoadSample.Write")
 add_test(NAME CanMessageEditor.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanMessageMainRoadSample.Write:J1939MainRoadSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMessageEditor.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANMSG_SAMPLE=Z:${_canmsg_sample_dir}"
@@ -151,8 +159,9 @@ set_tests_properties(J1939Config.HeapChecked PROPERTIES
 # hand; the master file also passes the EDS checker.
 set(_canopen_defaults_dir ${CMAKE_BINARY_DIR}/canopendefaults)
 file(MAKE_DIRECTORY ${_canopen_defaults_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanOpenDefaultsSample.Write")
 add_test(NAME CanOpenDefaults.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenDefaultsSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenDefaults.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANOPEN_DEFAULTS=Z:${_canopen_defaults_dir}"
@@ -168,8 +177,9 @@ set_tests_properties(CanOpenDefaults.PythonChecksObjects PROPERTIES FIXTURES_REQ
 # side by the page decoder of testdata/project.
 set(_canopen_pages_dir ${CMAKE_BINARY_DIR}/canopenpages)
 file(MAKE_DIRECTORY ${_canopen_pages_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanOpenPagesSample.Write")
 add_test(NAME CanOpenPages.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenPagesSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenPages.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANOPEN_PAGES=Z:${_canopen_pages_dir}"
@@ -184,8 +194,9 @@ set_tests_properties(CanOpenPages.PythonDecodesPages PROPERTIES FIXTURES_REQUIRE
 # checker of testdata/project and by the export's own checks.
 set(_canopen_export_dir ${CMAKE_BINARY_DIR}/canopenexport)
 file(MAKE_DIRECTORY ${_canopen_export_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanOpenEditEdsSample.Write")
 add_test(NAME CanOpenExport.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenEditEdsSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenExport.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANOPEN_EXPORT=Z:${_canopen_export_dir}"
@@ -206,8 +217,9 @@ set(_canopen_import_dir ${CMAKE_BINARY_DIR}/canopenimport)
 file(MAKE_DIRECTORY ${_canopen_import_dir}/fixtures)
 add_test(NAME EdsFixtures.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/bus/eds/make_eds_fixtures.py' '${_canopen_import_dir}/fixtures' && for f in '${CMAKE_SOURCE_DIR}/testdata/bus/eds/'*.eds; do cmp \"$f\" '${_canopen_import_dir}/fixtures/'\"$(basename \"$f\")\" || exit 1; done")
+kelmio_driver_filter(bus_tests _driver_filter "CanOpenEditEdsSample.WriteImported")
 add_test(NAME CanOpenImport.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenEditEdsSample.WriteImported
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenImport.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANOPEN_IMPORT=Z:${_canopen_import_dir}"
@@ -223,8 +235,9 @@ set_tests_properties(CanOpenImport.PythonComparesFiles PROPERTIES FIXTURES_REQUI
 # table, the service records of the runtime's stand-in headers.
 set(_canopen_templates_dir ${CMAKE_BINARY_DIR}/canopentemplates)
 file(MAKE_DIRECTORY ${_canopen_templates_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanOpenTemplatesSample.Write")
 add_test(NAME CanOpenTemplates.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenTemplatesSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenTemplates.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANOPEN_TEMPLATES=Z:${_canopen_templates_dir}"
@@ -241,8 +254,9 @@ set_tests_properties(CanOpenTemplates.RunOnLinux PROPERTIES FIXTURES_REQUIRED Ca
 # compiler's syntax check against the runtime's stand-in headers.
 set(_canopen_symbol_dir ${CMAKE_BINARY_DIR}/canopensymbol)
 file(MAKE_DIRECTORY ${_canopen_symbol_dir})
+kelmio_driver_filter(bus_tests _driver_filter "CanOpenSymbolProjectSample.Write")
 add_test(NAME CanOpenSymbolProject.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=CanOpenSymbolProjectSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenSymbolProject.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANOPEN_SYMBOL=Z:${_canopen_symbol_dir}"
@@ -264,8 +278,9 @@ set_tests_properties(CanOpenSymbolProject.PageAndCodeAgree CanOpenSymbolProject.
 # against the standard CAN page on the Linux side.
 set(_canpane_sample_dir ${CMAKE_BINARY_DIR}/canpanecheck)
 file(MAKE_DIRECTORY ${_canpane_sample_dir})
+kelmio_driver_filter(bus_tests _driver_filter "PaneCanLibSample.Write")
 add_test(NAME CanPane.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> --gtest_filter=PaneCanLibSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:bus_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanPane.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANPANE_SAMPLE=Z:${_canpane_sample_dir}"

@@ -2,8 +2,9 @@
 # bytes C4 0D 0A of code page 1252, and an empty pane gives an empty file.
 set(_output_sample_dir ${CMAKE_BINARY_DIR}/outputpanecheck)
 file(MAKE_DIRECTORY ${_output_sample_dir})
+kelmio_driver_filter(editors_tests _driver_filter "OutputPaneSample.Write")
 add_test(NAME OutputPane.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=OutputPaneSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(OutputPane.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_OUTPUT_SAMPLE=Z:${_output_sample_dir}"
@@ -15,8 +16,9 @@ add_test(NAME OutputPane.ExportBytes
 set_tests_properties(OutputPane.ExportBytes PROPERTIES FIXTURES_REQUIRED OutputPaneSample)
 # Keys, clicks, the clipboard and windows at screen points: the Screen...
 # suites run in a session of their own (display, prefix, wineserver).
+kelmio_driver_filter(editors_tests _driver_filter "Screen*")
 add_test(NAME EditorsScreenTests.Serial
-         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(EditorsScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -25,6 +27,7 @@ set_tests_properties(EditorsScreenTests.Serial PROPERTIES
   TIMEOUT 600)
 # The project window's layout as the registry holds it after the window
 # closed, read with "wine reg query" on the Linux side: the six fixed ids.
+kelmio_driven_tests(editors_tests "ProjectFrameLayoutForQuery.OpenAndClose")
 add_test(NAME ProjectFrame.LayoutInTheRegistry
          COMMAND ${KELMIO_OWN_SESSION} ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:editors_tests> -DWINE=${CMAKE_CROSSCOMPILING_EMULATOR}
@@ -33,9 +36,10 @@ add_test(NAME ProjectFrame.LayoutInTheRegistry
 set_tests_properties(ProjectFrame.LayoutInTheRegistry PROPERTIES TIMEOUT 300)
 # Twelve saves by twelve runs, the backups compared with cmp against copies
 # the script takes before each save.
+kelmio_driver_filter(editors_tests _driver_filter "ProjectSaveSample.SaveOnce")
 add_test(NAME ProjectStorage.TwelveSavesOnDisk
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/twelve_saves_check.sh ${CMAKE_BINARY_DIR}/twelvesaves
-                 ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=ProjectSaveSample.SaveOnce
+                 ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ProjectStorage.TwelveSavesOnDisk PROPERTIES
   PASS_REGULAR_EXPRESSION "twelve saves: backups as expected"
@@ -43,9 +47,10 @@ set_tests_properties(ProjectStorage.TwelveSavesOnDisk PROPERTIES
 # A save onto a full disk: a small file system mounted for the run
 # (full_disk_check.sh); the project file stays byte for byte and nothing
 # written is left behind.
+kelmio_driver_filter(editors_tests _driver_filter "ProjectSaveFullDisk.*")
 add_test(NAME ProjectStorage.FullDisk
          COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/full_disk_check.sh ${CMAKE_BINARY_DIR}/fulldisk
-                 ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=ProjectSaveFullDisk.*
+                 ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ProjectStorage.FullDisk PROPERTIES TIMEOUT 300)
 kelmio_gtest_cases(ProjectStorage.FullDisk NO_SKIPS)
@@ -53,6 +58,7 @@ kelmio_gtest_cases(ProjectStorage.FullDisk NO_SKIPS)
 # (the print check's set-up, in a session of its own): three
 # landscape pages, each with its title block, page 2's block read back with
 # tesseract; the PDF and the page pictures stay in the case's folder.
+kelmio_driven_tests(editors_tests "LiveSheetPrint.*")
 add_test(NAME SheetPrint.CupsPdf
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/sheet_print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/sheetprintcheck)
@@ -61,12 +67,14 @@ set_tests_properties(SheetPrint.CupsPdf PROPERTIES TIMEOUT 300)
 target_include_directories(editors_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
 # A failed save answered with "Ja": its error text read back with xclip
 # from the X display.
+kelmio_driven_tests(editors_tests "ProjectSaveClipboard.FailingCanOpenWriter")
 add_test(NAME ProjectStorage.ErrorTextOnTheClipboard
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/save_clipboard_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/saveclipboard)
 set_tests_properties(ProjectStorage.ErrorTextOnTheClipboard PROPERTIES TIMEOUT 300)
 # The image view's data sheet into the cups-pdf queue of the print check's
 # private CUPS daemon: two portrait A4 pages (in a session of its own).
+kelmio_driven_tests(editors_tests "LiveDataSheetPrint.*")
 add_test(NAME DataSheetPrint.CupsPdf
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/datasheetprint_check
@@ -78,8 +86,9 @@ set_tests_properties(DataSheetPrint.CupsPdf PROPERTIES TIMEOUT 300)
 # md5sum, the body deciphered and parsed with xml.etree.
 set(_template_sample_dir ${CMAKE_BINARY_DIR}/templatesample)
 file(MAKE_DIRECTORY ${_template_sample_dir})
+kelmio_driver_filter(editors_tests _driver_filter "TemplateEditorSample.Write")
 add_test(NAME TemplateEditor.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=TemplateEditorSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(TemplateEditor.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_TEMPLATE_SAMPLE=Z:${_template_sample_dir}"
@@ -95,6 +104,7 @@ set_tests_properties(TemplateEditor.SampleReadIndependently PROPERTIES
 # Files chosen as the symbol library: a project and a CAN library stay as
 # they were (compared byte for byte), a new empty file gets the nine symbol
 # tables (read back with the text-database image reader of testdata/project).
+kelmio_driven_tests(editors_tests "SymbolLibraryPaneSample.OpenForeignAndNewFiles")
 add_test(NAME SymbolLibraryPane.ForeignFilesUnchanged
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/library_pane_files_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:editors_tests> ${CMAKE_BINARY_DIR}/librarypanecheck)
@@ -105,8 +115,9 @@ set_tests_properties(SymbolLibraryPane.ForeignFilesUnchanged PROPERTIES TIMEOUT 
 # export, delete and move commands as an independent reader finds them.
 set(_symedit_sample_dir ${CMAKE_BINARY_DIR}/symeditcheck)
 file(MAKE_DIRECTORY ${_symedit_sample_dir})
+kelmio_driver_filter(editors_tests _driver_filter "SymbolEditorSample.*")
 add_test(NAME SymbolEditor.WriteSamples
-         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> --gtest_filter=SymbolEditorSample.*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:editors_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SymbolEditor.WriteSamples PROPERTIES
   ENVIRONMENT "KELMIO_SYMEDIT_SAMPLE=Z:${_symedit_sample_dir}"
@@ -120,3 +131,7 @@ add_test(NAME SymbolEditor.CommandsInTheLibrary
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/editors/check_symbol_editor_library.py
                  ${_symedit_sample_dir})
 set_tests_properties(SymbolEditor.CommandsInTheLibrary PROPERTIES FIXTURES_REQUIRED SymbolEditorSamples)
+
+# Tests that another test starts in a second run of the program, as its
+# child process; run alone they skip.
+kelmio_driven_tests(editors_tests "ProjectSaveKilled.SaveThatWaitsInTheBackupCopy")

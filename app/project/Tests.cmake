@@ -2,8 +2,9 @@
 # an independent reader of the database file image.
 set(_symbol_sample_dir ${CMAKE_BINARY_DIR}/symbolcheck)
 file(MAKE_DIRECTORY ${_symbol_sample_dir})
+kelmio_driver_filter(project_tests _driver_filter "SymbolLibrarySample.Write")
 add_test(NAME SymbolLibrary.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=SymbolLibrarySample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SymbolLibrary.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_SYMBOL_SAMPLE=Z:${_symbol_sample_dir}/SymbolLibrary.lib"
@@ -28,8 +29,9 @@ set(_codegen_dir ${CMAKE_BINARY_DIR}/codegencheck)
 file(MAKE_DIRECTORY ${_codegen_dir}/golden ${_codegen_dir}/generated)
 add_test(NAME CodeGenGolden.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_codegen_golden.py' '${_codegen_dir}/golden' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/codegen/'*.c; do cmp \"$f\" '${_codegen_dir}/golden/'\"$(basename \"$f\")\" || exit 1; done")
+kelmio_driver_filter(project_tests _driver_filter "CodeGenSample.Write")
 add_test(NAME CodeGen.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=CodeGenSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CodeGen.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CODEGEN_SAMPLE=Z:${_codegen_dir}/generated"
@@ -60,8 +62,9 @@ set(_canpage_dir ${CMAKE_BINARY_DIR}/canpagecheck)
 file(MAKE_DIRECTORY ${_canpage_dir}/golden ${_canpage_dir}/generated)
 add_test(NAME CanPageFixtures.MatchTheirScript
          COMMAND sh -c "'${KELMIO_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/project/make_canpage_fixtures.py' '${_canpage_dir}/golden' && for f in '${CMAKE_SOURCE_DIR}/testdata/project/canpages/'*; do cmp \"$f\" '${_canpage_dir}/golden/'\"$(basename \"$f\")\" || exit 1; done && test $(ls '${_canpage_dir}/golden' | wc -l) -eq $(ls '${CMAKE_SOURCE_DIR}/testdata/project/canpages' | wc -l)")
+kelmio_driver_filter(project_tests _driver_filter "CanPageSample.Write")
 add_test(NAME CanPages.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=CanPageSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanPages.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_CANPAGE_SAMPLE=Z:${_canpage_dir}/generated"
@@ -76,8 +79,9 @@ set_tests_properties(CanPages.PythonReadsPages PROPERTIES FIXTURES_REQUIRED CanP
 # what CiA 306 requires.
 set(_eds_dir ${CMAKE_BINARY_DIR}/edscheck)
 file(MAKE_DIRECTORY ${_eds_dir})
+kelmio_driver_filter(project_tests _driver_filter "CanOpenEdsSample.Write")
 add_test(NAME CanOpenEds.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=CanOpenEdsSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanOpenEds.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_EDS_SAMPLE=Z:${_eds_dir}"
@@ -99,8 +103,9 @@ add_test(NAME TemplateFixtures.MatchTheirScript
 # compares each with its original table by table.
 set(_upgrade_dir ${CMAKE_BINARY_DIR}/projectupgrade)
 file(MAKE_DIRECTORY ${_upgrade_dir})
+kelmio_driver_filter(project_tests _driver_filter "ProjectUpgradeSample.Write")
 add_test(NAME ProjectUpgrade.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=ProjectUpgradeSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ProjectUpgrade.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_UPGRADE_SAMPLE=Z:${_upgrade_dir}"
@@ -117,8 +122,9 @@ set_tests_properties(ProjectUpgrade.EveryValueKept PROPERTIES FIXTURES_REQUIRED 
 # the Linux side by an independent reader of the file image.
 set(_memory_sample_dir ${CMAKE_BINARY_DIR}/memorycheck)
 file(MAKE_DIRECTORY ${_memory_sample_dir})
+kelmio_driver_filter(project_tests _driver_filter "ProjectMemorySample.Write")
 add_test(NAME ProjectMemory.WriteSample
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> --gtest_filter=ProjectMemorySample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:project_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ProjectMemory.WriteSample PROPERTIES
   ENVIRONMENT "KELMIO_MEMORY_SAMPLE=Z:${_memory_sample_dir}"

@@ -6,8 +6,9 @@ set(_hex_fixture_dir ${CMAKE_BINARY_DIR}/hexfixtures)
 add_test(NAME HexFixtures.Make
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/shell/make_hex_fixtures.py ${_hex_fixture_dir})
 set_tests_properties(HexFixtures.Make PROPERTIES FIXTURES_SETUP HexFixtures TIMEOUT 120)
+kelmio_driver_filter(shell_tests _driver_filter "HexFixtures.*")
 add_test(NAME HexFixtures.Read
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=HexFixtures.*
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(HexFixtures.Read PROPERTIES
   ENVIRONMENT "KELMIO_HEX_FIXTURES=Z:${_hex_fixture_dir}"
@@ -42,9 +43,10 @@ foreach(_case "SimulatedUnit;EcuLink;" "LateSerialAnswers;EcuLinkLateLine;" "Ada
   if(_parts GREATER 2)
     list(GET _case 2 _session)
   endif()
+  kelmio_driver_filter(shell_tests _driver_filter "${_suite}.*")
   add_test(NAME EcuLink.${_name}
            COMMAND ${_session} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
-                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=${_suite}.*
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(EcuLink.${_name} PROPERTIES TIMEOUT 600
                        FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
@@ -59,10 +61,11 @@ set_tests_properties(EcuSim.LineCutLeavesNothingBehind PROPERTIES TIMEOUT 60)
 # The power supplies against their simulators on pseudo-terminals linked as
 # COM ports: one run per supply kind, and supplies that stay silent or garble.
 foreach(_psu 0 1 2 3 4 silent garbage)
+  kelmio_driver_filter(shell_tests _driver_filter "LivePowerSupply.*")
   add_test(NAME LivePowerSupply.Kind_${_psu}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py ${_psu}
                    ${CMAKE_CURRENT_BINARY_DIR}/psu_state_${_psu}.txt --
-                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupply.*
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   # Each run enters its supply into the device list of the prefix, where
   # the port search of the others would probe it: one run at a time.
@@ -75,10 +78,11 @@ endforeach()
 
 # The tool window beside a supply that refuses its voltage and output
 # commands: the panel shows the error and the values the supply reports.
+kelmio_driver_filter(shell_tests _driver_filter "LivePowerSupplyRefusing.*")
 add_test(NAME LivePowerSupply.Refusing
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py refusing
                  ${CMAKE_CURRENT_BINARY_DIR}/psu_state_refusing.txt --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LivePowerSupplyRefusing.*
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(LivePowerSupply.Refusing PROPERTIES
   ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_refusing.txt"
@@ -88,10 +92,11 @@ set_tests_properties(LivePowerSupply.Refusing PROPERTIES
 
 # The menu "Netzteile" beside the simulated HCS-3202: it enters the supply
 # into the device list of the prefix and writes a registry key of its own.
+kelmio_driver_filter(shell_tests _driver_filter "LiveMainMenuPowerSupply.*")
 add_test(NAME LiveMainMenu.PowerSupplies
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_sim.py 3
                  ${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveMainMenuPowerSupply.*
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
   ENVIRONMENT "KELMIO_PSU_STATE=Z:${CMAKE_CURRENT_BINARY_DIR}/psu_state_menu.txt"
@@ -106,6 +111,7 @@ set_tests_properties(LiveMainMenu.PowerSupplies PROPERTIES
 # and plugs it in again; the panel must show what the supply holds and
 # reported. In a
 # session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowPowerSupply.*")
 add_test(NAME PowerSupply.WindowLateAndUnplugged
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/powersupply/psu_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/powersupply)
@@ -152,6 +158,7 @@ set_tests_properties(MainRoad.flash_j1939 PROPERTIES TIMEOUT 600 PASS_REGULAR_EX
 # after a toolbar click (flash), by Alt+D, B (silent) or by Alt+F4
 # (refused), and the program's process must end. Each in a session
 # (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowRoad.*")
 foreach(_case flash silent refused)
   add_test(NAME MainRoad.Window_${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_flash.py
@@ -177,6 +184,7 @@ endforeach()
 # Informationen auslesen" before, while and after the bus is gone; the
 # command says the adapter is gone and works again without the adapter
 # chosen anew. In a session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowReplug.*")
 add_test(NAME MainRoad.Window_replug
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_replug.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/replug)
@@ -186,6 +194,7 @@ set_tests_properties(MainRoad.Window_replug PROPERTIES TIMEOUT 900 PASS_REGULAR_
 # its user (WindowDialogKeys.* of shell_tests) walks the dialog with Tab in
 # reading order and ends it with Escape and Enter in its read-only hardware
 # box. In a session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowDialogKeys.*")
 add_test(NAME MainRoad.Window_projectInfoKeys
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/projectinfo_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/projectinfokeys)
@@ -197,6 +206,7 @@ set_tests_properties(MainRoad.Window_projectInfoKeys PROPERTIES TIMEOUT 900
 # the sheet, and a watcher on the X display records the cursor it shows
 # against pictures of the wait cursor and the arrow taken on the same
 # display. In a session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowOpenCursor.*")
 add_test(NAME MainRoad.Window_waitCursor
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/open_cursor_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/waitcursor)
@@ -207,6 +217,7 @@ set_tests_properties(MainRoad.Window_waitCursor PROPERTIES TIMEOUT 900 PASS_REGU
 # left of and under the sheet down to a few header heights and turns the
 # wheel over the sheet, with Shift for the horizontal bar. In a session
 # (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowPanesWheel.*")
 add_test(NAME MainRoad.Window_panesWheel
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_wheel_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/paneswheel)
@@ -216,6 +227,7 @@ set_tests_properties(MainRoad.Window_panesWheel PROPERTIES TIMEOUT 900 PASS_REGU
 # (WindowProperty.* of shell_tests) selects the counter, double-clicks the
 # "Wert" cell of its "Limit" (0x00FA), types 300 and Enter and saves; the
 # saved project must hold 300. In a session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowProperty.*")
 add_test(NAME MainRoad.Window_property
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/property_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/property)
@@ -225,6 +237,7 @@ set_tests_properties(MainRoad.Window_property PROPERTIES TIMEOUT 900 PASS_REGULA
 # monitor from the toolbar, python-can sends 8,000 frames/s for 10 s over
 # five identifiers with the export files on; every file must hold exactly
 # its identifier's frames in the order sent.
+kelmio_driven_tests(shell_tests "WindowMonitor.*")
 add_test(NAME CanMonitor.WindowExport
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/app/bus/canmon_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/canmonwindow)
@@ -237,6 +250,7 @@ set_tests_properties(CanMonitor.WindowExport PROPERTIES TIMEOUT 900 PASS_REGULAR
 # refusal's box (connect), or changes a block's value twice and undoes
 # once (undo), or ends the edit of a J1939 variable's name with Enter
 # (j1939). Each in a session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowPanes.*")
 foreach(_case pages rename layout connect undo j1939)
   add_test(NAME WindowPanes.${_case}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/panes_window.py
@@ -256,6 +270,7 @@ set_tests_properties(WindowPanes.layout WindowPanes.j1939 PROPERTIES DISABLED TR
 # own command must run. Then the close question, answered with Tab and Enter:
 # "Abbrechen" keeps the program and the project unsaved, "Nein" ends it. In
 # a session (display, prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowMenu.*")
 add_test(NAME MainRoad.Window_menu
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/menu_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/menu)
@@ -281,9 +296,10 @@ set_tests_properties(MainRoad.LateAnswers PROPERTIES TIMEOUT 900
                      PASS_REGULAR_EXPRESSION "CHECK OK: late")
 # A flash over the programming box on the serial line; the simulated box
 # fails the run when the link writes a byte of the box's own handshake.
+kelmio_driver_filter(shell_tests _driver_filter "EcuLinkBox.*")
 add_test(NAME MainRoad.ProgrammingBox
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=EcuLinkBox.*
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(MainRoad.ProgrammingBox PROPERTIES TIMEOUT 600
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]|BOX FAULT")
@@ -298,8 +314,9 @@ add_dependencies(shell_tests shell_decoy_tool)
 # The main window run modally with real keys, its picture main_window.bmp
 # in the build folder: in a session of its own, as it writes the prefix's
 # registry (placement, settings).
+kelmio_driver_filter(shell_tests _driver_filter "Screen*")
 add_test(NAME ShellScreenTests.Serial
-         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ShellScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -309,6 +326,7 @@ set_tests_properties(ShellScreenTests.Serial PROPERTIES
 
 # The settings table as the registry holds it afterwards, read from the
 # Linux side with "wine reg query".
+kelmio_driven_tests(shell_tests "SettingsRegistry.*")
 add_test(NAME SettingsRegistry.TextForms
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/settings_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
@@ -322,6 +340,7 @@ target_include_directories(shell_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/res)
 # signed at test time (osslsigncode) under a test root that the cases trust
 # only in this prefix; afterwards the server's password must stand in clear
 # in no registry file of the prefix and no file below the work folder.
+kelmio_driven_tests(shell_tests "UpdateServer.*")
 add_test(NAME UpdateCheck.LocalServer
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/platform/ftp_server.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_CURRENT_BINARY_DIR}/updatecheck
@@ -334,6 +353,7 @@ set_tests_properties(UpdateCheck.LocalServer PROPERTIES TIMEOUT 300
 # listing the server broke off and after an empty folder; the download from
 # a server that stops sending midway, whose window shows the bytes received
 # and ends with "Abbrechen".
+kelmio_driven_tests(shell_tests "UpdateServerScreen.*")
 add_test(NAME UpdateCheck.LocalServerScreen
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/platform/ftp_server.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_CURRENT_BINARY_DIR}/updatescreen
@@ -347,6 +367,7 @@ set_tests_properties(UpdateCheck.LocalServerScreen PROPERTIES TIMEOUT 300
 # suchen" against a server that stops sending midway; its user
 # (WindowUpdate.* of shell_tests) sees the bytes received and ends the
 # download with "Abbrechen"; nothing of it stays.
+kelmio_driven_tests(shell_tests "WindowUpdate.*")
 add_test(NAME MainRoad.Window_updateCut
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/update_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/updatecut)
@@ -365,6 +386,7 @@ add_dependencies(shell_tests about_probe)
 # batches: every frame of the monitor's identifiers reaches it, the overload
 # banner once per overload (a batch of the monitor full with 21 frames). The
 # window starts from the prefix's registry.
+kelmio_driven_tests(shell_tests "LiveMainWindowCan.*")
 add_test(NAME LiveMainWindowCan.ReceiveBatches
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/can_receive_check.py --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>
@@ -375,6 +397,7 @@ kelmio_gtest_cases(LiveMainWindowCan.ReceiveBatches NO_SKIPS)
 # The language file: import files written from the file's grammar, imported
 # by the main window, read back by a reader of the database layout, loaded
 # by a later start.
+kelmio_driven_tests(shell_tests "LanguageFixtures.*")
 add_test(NAME LanguageFile.ImportAndLoad
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/language_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests>)
@@ -389,9 +412,10 @@ set_tests_properties(SettingsDialog.RegistryForms PROPERTIES TIMEOUT 300)
 # The port picked in the settings dialog opens the chosen CAN-UART converter
 # (sim/canuart on a pseudo-terminal) when the dialog closes; in a session of
 # its own.
+kelmio_driver_filter(shell_tests _driver_filter "LiveScreenSettingsConverter.*")
 add_test(NAME SettingsDialog.ConverterPort
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/canuart/canuart.py --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=LiveScreenSettingsConverter.*
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SettingsDialog.ConverterPort PROPERTIES TIMEOUT 300 ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
                      FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
@@ -401,6 +425,9 @@ set_tests_properties(SettingsDialog.ConverterPort PROPERTIES TIMEOUT 300 ENVIRON
 # format's own and compared with the unit's memory.
 set(_flash_dir ${CMAKE_BINARY_DIR}/flashdialogs)
 file(MAKE_DIRECTORY ${_flash_dir})
+# FlashDevice.* and XFlash.* skip when run alone; FlashDialogs.* runs in its
+# suite's case as well.
+kelmio_driven_tests(shell_tests "FlashDevice.*" "XFlash.*")
 add_test(NAME EcuLink.FlashDialogs
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_flash_dir}/unit_dump.txt --
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashDevice.*:XFlash.*:FlashDialogs.*
@@ -423,6 +450,7 @@ target_link_options(mail_standin PRIVATE -municode -static)
 target_link_libraries(mail_standin PRIVATE shell32)
 set_target_properties(mail_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
 add_dependencies(shell_tests mail_standin)
+kelmio_driven_tests(shell_tests "ServiceMailLive.*")
 add_test(NAME ServiceMail.MailProgramReceivesTheLink
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/service_mail_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> $<TARGET_FILE:mail_standin>)
@@ -449,9 +477,10 @@ set_tests_properties(MemoryEditorDump.PythonReader PROPERTIES FIXTURES_REQUIRED 
 # picture is taken from the screen, so in a session of its own.
 set(_memedit_dir ${CMAKE_BINARY_DIR}/memoryeditor)
 file(MAKE_DIRECTORY ${_memedit_dir})
+kelmio_driver_filter(shell_tests _driver_filter "MemoryEditorLink.*")
 add_test(NAME EcuLink.MemoryEditor
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py --dump ${_memedit_dir}/unit_dump.txt --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=MemoryEditorLink.*
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(EcuLink.MemoryEditor PROPERTIES TIMEOUT 600
                      ENVIRONMENT "KELMIO_MEMEDIT_ARTEFACTS=Z:${_memedit_dir}"
@@ -477,10 +506,11 @@ file(MAKE_DIRECTORY ${_caneeprom_dir})
 foreach(_case "canpages_std;0x21" "canpages_canopen;0x05" "canpages_j1939;0x30")
   list(GET _case 0 _fixture)
   list(GET _case 1 _node)
+  kelmio_driver_filter(shell_tests _driver_filter "FlashCanEeprom.*")
   add_test(NAME EcuLink.FlashCanEeprom.${_fixture}
            COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/ecusim.py
                    --node ${_node} --dump ${_caneeprom_dir}/${_fixture}.unit_dump.txt --
-                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> --gtest_filter=FlashCanEeprom.*
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(EcuLink.FlashCanEeprom.${_fixture} PROPERTIES TIMEOUT 600
                        ENVIRONMENT "KELMIO_CANEEPROM_ARTEFACTS=Z:${_caneeprom_dir};KELMIO_CANEEPROM_FIXTURE=${_fixture}"
@@ -496,8 +526,9 @@ set_tests_properties(EcuLink.FlashCanEepromMatchesTheEncoder PROPERTIES FIXTURES
 # The CAN monitor's export option from the registry: "SUPPLY_TempEdit" = "1"
 # put there with "wine reg add", the export files written through the main
 # window, the value removed again afterwards.
+kelmio_driver_filter(shell_tests _driver_filter "RegCanMonitorExport.*")
 add_test(NAME CanMonitor.ExportOptionFromRegistry
-         COMMAND ${KELMIO_OWN_SESSION} sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg add 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /t REG_SZ /d 1 /f >/dev/null && KELMIO_EXPORT_OPTION_SET=1 '${KELMIO_WINE_RUN}' '$<TARGET_FILE:shell_tests>' --gtest_filter=RegCanMonitorExport.*; rc=$?; '${CMAKE_CROSSCOMPILING_EMULATOR}' reg delete 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /f >/dev/null; exit $rc"
+         COMMAND ${KELMIO_OWN_SESSION} sh -c "'${CMAKE_CROSSCOMPILING_EMULATOR}' reg add 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /t REG_SZ /d 1 /f >/dev/null && KELMIO_EXPORT_OPTION_SET=1 '${KELMIO_WINE_RUN}' '$<TARGET_FILE:shell_tests>' ${_driver_filter}; rc=$?; '${CMAKE_CROSSCOMPILING_EMULATOR}' reg delete 'HKCU\\software\\Kelmio' /v SUPPLY_TempEdit /f >/dev/null; exit $rc"
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(CanMonitor.ExportOptionFromRegistry PROPERTIES TIMEOUT 300)
 kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)
@@ -506,6 +537,7 @@ kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)
 # settings: the program started from what it leaves finds the symbol
 # library and both hardware templates.
 add_dependencies(shell_tests make_symbol_library)
+kelmio_driven_tests(shell_tests "UserInstallStart.*")
 add_test(NAME UserInstall.FreshPrefix
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/userinstall_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})

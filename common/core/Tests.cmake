@@ -1,6 +1,7 @@
 # The built-in colour profile as the registry holds it: the test program
 # creates it in the test prefix, `wine reg query` reads it back from the
 # Linux side and compares it with the fixture.
+kelmio_driven_tests(core_tests "NoxSettingsDefault.*")
 add_test(NAME NoxSettings.DefaultProfileInRegistry
          COMMAND ${KELMIO_OWN_SESSION} ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
@@ -15,8 +16,9 @@ set_tests_properties(NoxSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300
 # writes them, the script reads them back and compares the values.
 set(_json_sample_dir ${CMAKE_BINARY_DIR}/jsoncheck)
 file(MAKE_DIRECTORY ${_json_sample_dir})
+kelmio_driver_filter(core_tests _driver_filter "JsonPythonCheck.WriteSamples")
 add_test(NAME JsonPython.WriteSamples
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> --gtest_filter=JsonPythonCheck.WriteSamples
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(JsonPython.WriteSamples PROPERTIES
   ENVIRONMENT "KELMIO_JSON_SAMPLES=Z:${_json_sample_dir}"
@@ -39,14 +41,16 @@ find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIR
 add_test(NAME HolidayCheck.Dateutil
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/holiday_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/holiday_check)
+kelmio_driven_tests(core_tests "PhysicMathProgram.FftOfFile")
 add_test(NAME FftCheck.Numpy
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/fft_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/fft_check)
 set_tests_properties(HolidayCheck.Dateutil FftCheck.Numpy PROPERTIES TIMEOUT 300)
 # The serial port against pseudo-terminals linked as COM ports of the prefix.
+kelmio_driver_filter(core_tests _driver_filter "LiveSerialPort.*")
 add_test(NAME SerialPort.PseudoTerminals
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/serialline/serial_peer.py --
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> --gtest_filter=LiveSerialPort.*
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES TIMEOUT 300)
 set_tests_properties(SerialPort.PseudoTerminals PROPERTIES FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]|\\[  CRASHED \\]")
@@ -58,6 +62,7 @@ add_executable(version_probe WIN32 ${CMAKE_SOURCE_DIR}/testdata/core/version_pro
 add_dependencies(core_tests version_probe)
 
 # A symbolic link inside a tree: deleting the tree leaves what it points to.
+kelmio_driven_tests(core_tests "NoxFileLinks.*")
 add_test(NAME NoxFileLinks.DeleteTreeWithLink
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:core_tests>
@@ -72,15 +77,18 @@ add_test(NAME CoreFixtures.BinaryFilesFollowTheLayout
          COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/core/make_binary_fixtures.py --check)
 # The QR encoder's matrices against Debian's qrencode, and the drawn bar codes
 # decoded by zbarimg, on the Linux side.
+kelmio_driven_tests(core_tests "QrEncodeExport.Matrices")
 add_test(NAME QrEncode.Qrencode
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/qr_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/qr_check)
+kelmio_driven_tests(core_tests "BarCodeExport.Pictures")
 add_test(NAME BarCode.Zbarimg
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/barcode_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/barcode_check)
 set_tests_properties(QrEncode.Qrencode BarCode.Zbarimg PROPERTIES TIMEOUT 300)
 # Printing through a private CUPS daemon into a cups-pdf queue; pdfinfo and
 # pdftotext read the PDFs back.
+kelmio_driven_tests(core_tests "LivePrintHelper.*")
 add_test(NAME PrintHelper.CupsPdf
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/print_check)
@@ -92,6 +100,7 @@ set_tests_properties(PrintHelper.CupsPdf PROPERTIES TIMEOUT 300)
 # Clipboard texts read and offered by xclip on the test display, and the
 # common folders against the prefix's own folders, from the Linux side.
 find_program(KELMIO_XCLIP xclip REQUIRED)
+kelmio_driven_tests(core_tests "ClipboardLinux.Step")
 add_test(NAME ClipboardCheck.Xclip
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/clipboard_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:core_tests> ${CMAKE_CURRENT_BINARY_DIR}/clipboard_check)
@@ -101,8 +110,9 @@ add_test(NAME CommonPathsCheck.Prefix
 set_tests_properties(ClipboardCheck.Xclip CommonPathsCheck.Prefix PROPERTIES TIMEOUT 300)
 # Keys, clicks, the clipboard and windows at screen points: in a session of
 # its own (display, prefix, wineserver).
+kelmio_driver_filter(core_tests _driver_filter "Screen*")
 add_test(NAME ScreenTests.Serial
-         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:core_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -119,3 +129,7 @@ add_test(NAME CoreFixtures.TextFilesFollowTheFormats
 # there and reads it back, and another case's text may come in between).
 # Each runs in a session of its own.
 kelmio_own_session_suites(core_tests NoxGeometry NoxString)
+
+# Tests that another test starts in a second run of the program, as its
+# child process; run alone they skip.
+kelmio_driven_tests(core_tests "QorSharedMemoryChild.AnswerTheServer")

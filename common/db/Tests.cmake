@@ -27,9 +27,10 @@ find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIR
 set(_xlsx_dir ${CMAKE_BINARY_DIR}/xlsxcheck)
 file(MAKE_DIRECTORY ${_xlsx_dir})
 string(REPLACE "/" "\\" _xlsx_sample "Z:${_xlsx_dir}/sample.xlsx")
+kelmio_driver_filter(db_tests _driver_filter "XlsxSample.Write")
 add_test(NAME Xlsx.WriteSample
          COMMAND ${CMAKE_COMMAND} -E env KELMIO_XLSX_SAMPLE=${_xlsx_sample}
-                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> --gtest_filter=XlsxSample.Write
+                 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(Xlsx.WriteSample PROPERTIES FIXTURES_SETUP XlsxSample TIMEOUT 300)
 kelmio_gtest_cases(Xlsx.WriteSample NO_SKIPS)
@@ -41,6 +42,7 @@ foreach(mode package openpyxl libreoffice characters-openpyxl characters-libreof
 endforeach()
 # The ODBC front end's binary export decoded on the Linux side and compared
 # with Python's own reading of the same SQLite database.
+kelmio_driven_tests(db_tests "QorDBProgram.ExportSelectResults")
 add_test(NAME OdbcExport.Python
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/odbc_export_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/odbc_export)
@@ -48,17 +50,20 @@ set_tests_properties(OdbcExport.Python PROPERTIES TIMEOUT 300)
 # The 3D Studio reader against assimp's own reading of files assimp wrote.
 # The distribution's python3 runs it, beside the distribution's assimp.
 find_program(KELMIO_DEBIAN_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+kelmio_driven_tests(db_tests "NoxImportFilter3DSProgram.CountMeshes")
 add_test(NAME Assimp3ds.Counts
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/assimp_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/assimp_check)
 set_tests_properties(Assimp3ds.Counts PROPERTIES TIMEOUT 300)
 # The compound-file reader's listing against python3-olefile's.
+kelmio_driven_tests(db_tests "CFBFReaderProgram.WriteAndList")
 add_test(NAME Olefile.Streams
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/olefile_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/olefile_check)
 set_tests_properties(Olefile.Streams PROPERTIES TIMEOUT 300)
 # Real XML files that Debian packages install, opened and saved by the XML
 # document, checked with xmllint and compared with python's xml.etree.
+kelmio_driven_tests(db_tests "XmlRoundTrip.*")
 add_test(NAME XmlRoundTrip.DebianFiles
   COMMAND ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/xml_roundtrip.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_CURRENT_BINARY_DIR}/xml_roundtrip)
@@ -70,6 +75,7 @@ add_test(NAME DbFixtures.XmlFilesFollowTheFormat
 
 # The message reader's own compound-file parser against python3-olefile, on
 # a file of the platform's structured storage and on the .msg fixtures.
+kelmio_driven_tests(db_tests "CFBFReaderProgram.WriteAndList" "OutlookMsgReaderProgram.ListStreams")
 add_test(NAME MsgOlefile.Streams
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/msg_olefile_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:db_tests> ${CMAKE_SOURCE_DIR}/testdata/db/msg

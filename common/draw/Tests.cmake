@@ -1,6 +1,7 @@
 # Keys, clicks and windows at screen points: in a session of its own.
+kelmio_driver_filter(draw_tests _driver_filter "Screen*")
 add_test(NAME DrawScreenTests.Serial
-         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:draw_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:draw_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(DrawScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -13,6 +14,7 @@ target_sources(draw_tests PRIVATE ${CMAKE_SOURCE_DIR}/common/toolkit/Toolkit_tes
 # A saved window placement as the registry holds it: the test program saves
 # it and writes the placement it read back from the system, `wine reg query`
 # reads the profile value from the Linux side and compares.
+kelmio_driven_tests(draw_tests "PlacementTest.RegistryRecordForQuery")
 add_test(NAME WindowPlacement.RegistryQuery
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:draw_tests>
@@ -25,8 +27,9 @@ set_tests_properties(WindowPlacement.RegistryQuery PROPERTIES TIMEOUT 300)
 # the pixels, pngcheck the PNG's chunks, ImageMagick compares PNG and DIB.
 set(_drawtools_dir ${CMAKE_BINARY_DIR}/drawtoolscheck)
 file(MAKE_DIRECTORY ${_drawtools_dir})
+kelmio_driver_filter(draw_tests _driver_filter "DrawToolsSample.Write")
 add_test(NAME DrawToolsSample.Write
-         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:draw_tests> --gtest_filter=DrawToolsSample.Write
+         COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:draw_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(DrawToolsSample.Write PROPERTIES
   ENVIRONMENT "KELMIO_DRAWTOOLS_SAMPLE=Z:${_drawtools_dir}"
@@ -45,6 +48,7 @@ add_test(NAME CursorMasks.MatchTheirScript
          COMMAND sh -c "d=$(mktemp -d) && '${KELMIO_DEBIAN_PYTHON3}' '${CMAKE_SOURCE_DIR}/testdata/toolkit/make_cursor_masks.py' \"$d\" && cmp \"$d/cursor_masks.txt\" '${CMAKE_SOURCE_DIR}/testdata/toolkit/cursor_masks.txt'")
 # The vector item text form against an independent writer and reader in
 # python: 1,000 random items each way.
+kelmio_driven_tests(draw_tests "VectorTextExchange.WithTheScript")
 add_test(NAME VectorText.PythonAgrees
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/toolkit/vector_text_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:draw_tests> ${CMAKE_BINARY_DIR}/vectortext)
@@ -55,6 +59,7 @@ target_include_directories(draw_tests PRIVATE ${CMAKE_SOURCE_DIR}/testdata/windo
 # The spell checker against hunspell on the fixture dictionary: both must
 # reject the same words of the fixture's word list.
 find_program(KELMIO_HUNSPELL hunspell REQUIRED)
+kelmio_driven_tests(draw_tests "SpellFixture.WriteRejectedWords")
 add_test(NAME SpellChecker.HunspellAgrees
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:draw_tests>
@@ -71,3 +76,7 @@ add_test(NAME SpellChecker.GermanLikeHunspell
          COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/spell/spell_german_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:draw_tests> ${CMAKE_CURRENT_BINARY_DIR}/spell_german)
 set_tests_properties(SpellChecker.GermanLikeHunspell PROPERTIES TIMEOUT 600)
+
+# Tests that another test starts in a second run of the program, as its
+# child process; run alone they skip.
+kelmio_driven_tests(draw_tests "CanvasClipboardReader.WritesWhatItReads")

@@ -4,8 +4,9 @@ if(TARGET grid_tests)
 endif()
 # Keys and the picture on the display: in a session of its own.
 if(TARGET grid_tests)
+  kelmio_driver_filter(grid_tests _driver_filter "Screen*")
   add_test(NAME GridScreenTests.Serial
-           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> --gtest_filter=Screen*
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -22,9 +23,10 @@ endif()
 # Dragging on a whole display of 16 bits per pixel: a session of its own
 # with a screen of that depth.
 if(TARGET grid_tests)
+  kelmio_driver_filter(grid_tests _driver_filter "Depth16*")
   add_test(NAME GridDepth16Screen.Drag
            COMMAND ${KELMIO_OWN_SESSION} --screen 1024x768x16 ${KELMIO_WINE_RUN}
-                   $<TARGET_FILE:grid_tests> --gtest_filter=Depth16*
+                   $<TARGET_FILE:grid_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridDepth16Screen.Drag PROPERTIES
     ENVIRONMENT "KELMIO_DEPTH16_SCREEN=1"
@@ -44,8 +46,9 @@ if(TARGET grid_tests)
   set(_formsql_dir ${CMAKE_BINARY_DIR}/formsql)
   add_test(NAME FormularSql.Prepare COMMAND ${CMAKE_COMMAND} -E make_directory ${_formsql_dir})
   set_tests_properties(FormularSql.Prepare PROPERTIES FIXTURES_SETUP FormSqlDir)
+  kelmio_driver_filter(grid_tests _driver_filter "FormularSqlFile.*")
   add_test(NAME FormularSql.Write
-           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> --gtest_filter=FormularSqlFile.*
+           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:grid_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(FormularSql.Write PROPERTIES
     ENVIRONMENT "KELMIO_FORMSQL_DIR=Z:${_formsql_dir}"
@@ -62,6 +65,7 @@ endif()
 if(TARGET grid_tests)
   # The standard print job into the cups-pdf queue of the print check's
   # private CUPS daemon, in a session of its own.
+  kelmio_driven_tests(grid_tests "LiveGridPrint.*")
   add_test(NAME GridPrint.CupsPdf
     COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
             ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> ${CMAKE_CURRENT_BINARY_DIR}/gridprint_check
@@ -73,9 +77,10 @@ if(TARGET grid_tests)
   set(_grid_csv_dir ${CMAKE_BINARY_DIR}/gridcsvcheck)
   file(MAKE_DIRECTORY ${_grid_csv_dir})
   string(REPLACE "/" "\\" _grid_csv_sample "Z:${_grid_csv_dir}/sample.csv")
+  kelmio_driver_filter(grid_tests _driver_filter "GridCsvSample.Write")
   add_test(NAME GridCsv.WriteSample
            COMMAND ${CMAKE_COMMAND} -E env KELMIO_GRID_CSV=${_grid_csv_sample}
-                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> --gtest_filter=GridCsvSample.Write
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridCsv.WriteSample PROPERTIES FIXTURES_SETUP GridCsvSample TIMEOUT 300)
   kelmio_gtest_cases(GridCsv.WriteSample NO_SKIPS)
@@ -94,10 +99,11 @@ if(TARGET grid_tests)
   set(_grid_amounts ${CMAKE_SOURCE_DIR}/testdata/grid/german_amounts.txt)
   string(REPLACE "/" "\\" _grid_amounts_in "Z:${_grid_amounts}")
   string(REPLACE "/" "\\" _grid_amounts_out "Z:${_grid_amounts_dir}/sorted.txt")
+  kelmio_driver_filter(grid_tests _driver_filter "GermanAmountsSample.Write")
   add_test(NAME GridAmounts.WriteSorted
            COMMAND ${CMAKE_COMMAND} -E env KELMIO_GRID_AMOUNTS=${_grid_amounts_in}
                    KELMIO_GRID_AMOUNTS_OUT=${_grid_amounts_out}
-                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> --gtest_filter=GermanAmountsSample.Write
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:grid_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(GridAmounts.WriteSorted PROPERTIES FIXTURES_SETUP GridAmountsSorted TIMEOUT 300)
   kelmio_gtest_cases(GridAmounts.WriteSorted NO_SKIPS)
@@ -106,3 +112,7 @@ if(TARGET grid_tests)
                    ${_grid_amounts_dir}/sorted.txt)
   set_tests_properties(GridAmounts.Check PROPERTIES FIXTURES_REQUIRED GridAmountsSorted TIMEOUT 300)
 endif()
+
+# Tests that another test starts in a second run of the program, as its
+# child process; run alone they skip.
+kelmio_driven_tests(grid_tests "GridTreeFirstRecord.WriteId" "ClipboardReader.WriteText")

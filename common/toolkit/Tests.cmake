@@ -1,6 +1,7 @@
 # Keys, clicks and windows at screen points: in a session of its own.
+kelmio_driver_filter(toolkit_tests _driver_filter "Screen*")
 add_test(NAME ToolkitScreenTests.Serial
-         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:toolkit_tests> --gtest_filter=Screen*
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:toolkit_tests> ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(ToolkitScreenTests.Serial PROPERTIES
   ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -10,6 +11,7 @@ set_tests_properties(ToolkitScreenTests.Serial PROPERTIES
 
 # A saved pane layout as the registry holds it: the test program saves the
 # layout L1 and writes its text, `wine reg query` reads the value back.
+kelmio_driven_tests(toolkit_tests "LayoutTest.RegistryRecordForQuery")
 add_test(NAME PaneLayout.RegistryQuery
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
@@ -27,6 +29,7 @@ add_test(NAME StockDialogTemplates.MatchTheirTables
 
 # The help window's placement as the registry holds it: saved when the
 # window closes, read back with `wine reg query`.
+kelmio_driven_tests(toolkit_tests "HelpWindow.PlacementRecordForQuery")
 add_test(NAME HelpWindow.PlacementRegistryQuery
          COMMAND ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:toolkit_tests>
@@ -42,8 +45,9 @@ set_tests_properties(HelpWindow.PlacementRegistryQuery PROPERTIES TIMEOUT 300)
 # iconv from code page 1252.
 set(_tablecsv_dir ${CMAKE_BINARY_DIR}/tablecsvcheck)
 file(MAKE_DIRECTORY ${_tablecsv_dir})
+kelmio_driver_filter(toolkit_tests _driver_filter "TableCsvSample.Write")
 add_test(NAME TableCsvSample.Write
-         COMMAND toolkit_tests --gtest_filter=TableCsvSample.Write
+         COMMAND toolkit_tests ${_driver_filter}
          WORKING_DIRECTORY ${KELMIO_BIN})
 set_tests_properties(TableCsvSample.Write PROPERTIES
   ENVIRONMENT "KELMIO_TABLECSV_SAMPLE=Z:${_tablecsv_dir}"
@@ -60,3 +64,7 @@ target_link_options(open_recorder PRIVATE -municode -static)
 target_link_libraries(open_recorder PRIVATE shell32)
 set_target_properties(open_recorder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
 add_dependencies(toolkit_tests open_recorder)
+
+# Tests that another test starts in a second run of the program, as its
+# child process; run alone they skip.
+kelmio_driven_tests(toolkit_tests "ClipboardReader.WriteText")

@@ -5,8 +5,9 @@ endif()
 # Clicks and keys through the real input path, screenshots: in a session
 # of its own (display, prefix, wineserver).
 if(TARGET window_tests)
+  kelmio_driver_filter(window_tests _driver_filter "Screen*")
   add_test(NAME WindowScreenTests.Serial
-           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> --gtest_filter=Screen*
+           COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(WindowScreenTests.Serial PROPERTIES
     ENVIRONMENT "KELMIO_SCREEN_TESTS=1"
@@ -31,8 +32,9 @@ if(TARGET window_tests)
   add_test(NAME FormTextPython.WriteTexts
            COMMAND ${KELMIO_PYTHON3} ${CMAKE_SOURCE_DIR}/testdata/window/make_formtexts.py ${_formtext_dir})
   set_tests_properties(FormTextPython.WriteTexts PROPERTIES FIXTURES_SETUP FormTexts)
+  kelmio_driver_filter(window_tests _driver_filter "NoxEditFormatPython.*")
   add_test(NAME FormTextPython.ReadBack
-           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> --gtest_filter=NoxEditFormatPython.*
+           COMMAND ${KELMIO_WINE_RUN} $<TARGET_FILE:window_tests> ${_driver_filter}
            WORKING_DIRECTORY ${KELMIO_BIN})
   set_tests_properties(FormTextPython.ReadBack PROPERTIES
     ENVIRONMENT "KELMIO_FORMTEXT_DIR=Z:${_formtext_dir}"
@@ -50,12 +52,14 @@ if(KELMIO_PYTHON3)
 endif()
 # The distribution's German word list (hunspell-de-de) read and saved by the
 # spell checker gives the file's lines again.
+kelmio_driven_tests(window_tests "NoxSpellCheckerDic.*")
 add_test(NAME SpellDicCheck.HunspellDeDe
   COMMAND ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/spell_dic_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/spell_dic_check)
 set_tests_properties(SpellDicCheck.HunspellDeDe PROPERTIES TIMEOUT 300)
 # The framework's printing into the cups-pdf queue of the print check's
 # private CUPS daemon, in a session of its own.
+kelmio_driven_tests(window_tests "LiveNoxPrint.*")
 add_test(NAME NoxPrint.CupsPdf
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/noxprint_check
@@ -71,6 +75,7 @@ set_tests_properties(CalendarWeekCheck.DateV PROPERTIES TIMEOUT 300)
 # followed by "Abbrechen" writes nothing: the test program edits the profile
 # through the dialog, `wine reg query` reads it back (the built-in values but
 # the text and the two disabled-text colours picked from the palette).
+kelmio_driven_tests(window_tests "NoxColorSettingsProfile.*")
 add_test(NAME NoxColorSettings.DefaultProfileInRegistry
          COMMAND ${KELMIO_OWN_SESSION} ${CMAKE_COMMAND}
                  -DTEST_PROGRAM=$<TARGET_FILE:window_tests>
@@ -83,6 +88,7 @@ add_test(NAME NoxColorSettings.DefaultProfileInRegistry
 set_tests_properties(NoxColorSettings.DefaultProfileInRegistry PROPERTIES TIMEOUT 300)
 # The framework grid printed in pages into the same kind of PDF queue: the
 # page count and each page's cell texts against a hand-made page list.
+kelmio_driven_tests(window_tests "LiveNoxGridPrint.*")
 add_test(NAME NoxGridPrint.CupsPdf
   COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/common/core/print_check.py
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:window_tests> ${CMAKE_CURRENT_BINARY_DIR}/noxgridprint_check
