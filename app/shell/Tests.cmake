@@ -505,7 +505,7 @@ kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)
 # The installation step of run.sh on a fresh folder, without the program's
 # settings: the program started from what it leaves finds the symbol
 # library and both hardware templates.
-add_dependencies(shell_tests make_symbol_library)
+add_dependencies(shell_tests make_symbol_library make_help_file)
 add_test(NAME UserInstall.FreshPrefix
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/userinstall_check.py
                  ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:shell_tests> ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
