@@ -1,5 +1,6 @@
 #include "BasicHelpFile.h"
 #include <string>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -20,6 +21,7 @@ const T kTopics[] = {
      L"5. Speichern\n"
      L"6. Compilieren\n"
      L"7. Flashen\n"
+     L"Dazu kommen die Befehle für das Steuergerät und der CAN-Monitor.\n"
      L"\n"
      L"Die Unterthemen beschreiben jeden Schritt. Die Befehle der Menüs stehen unter \"Menü ...\"."},
     {10, 11, L"1. Programm starten",
@@ -154,6 +156,8 @@ const T kTopics[] = {
 // plain Arial, without a background of their own.
 const char* const kHeading = "$H$";
 const char* const kBody = "$T$";
+// Characters of a text line at most.
+const size_t kLineWidth = 46;
 
 std::string Ansi(const std::wstring& text)
 {
@@ -163,6 +167,25 @@ std::string Ansi(const std::wstring& text)
     std::string out((size_t)n, '\0');
     ::WideCharToMultiByte(1252, 0, text.c_str(), (int)text.size(), &out[0], n, nullptr, nullptr);
     return out;
+}
+
+// A paragraph broken at blanks into lines of at most width characters, so
+// that the text view shows it without scrolling sideways.
+std::vector<std::wstring> Wrapped(const std::wstring& paragraph, size_t width)
+{
+    std::vector<std::wstring> lines;
+    std::wstring rest = paragraph;
+    while (rest.size() > width) {
+        size_t cut = rest.rfind(L' ', width);
+        if (cut == std::wstring::npos || cut == 0)
+            cut = rest.find(L' ', width);
+        if (cut == std::wstring::npos)
+            break;
+        lines.push_back(rest.substr(0, cut));
+        rest = rest.substr(cut + 1);
+    }
+    lines.push_back(rest);
+    return lines;
 }
 
 } // namespace
@@ -178,7 +201,7 @@ std::string CBasicHelpFile::MakeText()
 {
     std::string out;
     out += "; Kelmio: Hilfe\n";
-    out += std::string("#FORMAT: ") + kHeading + "={0:-1:Arial:24:0:700:0:0:0}\n";
+    out += std::string("#FORMAT: ") + kHeading + "={0:-1:Arial:20:0:700:0:0:0}\n";
     out += std::string("#FORMAT: ") + kBody + "={0:-1:Arial:17:0:400:0:0:0}\n";
     int count = 0;
     const TOPIC* topics = GetTopics(&count);
@@ -193,7 +216,8 @@ std::string CBasicHelpFile::MakeText()
             size_t end = text.find(L'\n', start);
             if (end == std::wstring::npos)
                 end = text.size();
-            out += kBody + Ansi(text.substr(start, end - start)) + "\n";
+            for (const std::wstring& line : Wrapped(text.substr(start, end - start), kLineWidth))
+                out += kBody + Ansi(line) + "\n";
             start = end + 1;
         }
         out += "#ENDENTRY\n";

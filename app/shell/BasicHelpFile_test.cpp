@@ -76,7 +76,7 @@ TEST(BasicHelpFile, EveryMenuCommandHasItsTopicUnderItsMenu)
             commands++;
             // Its text opens with its title in the heading's format, and
             // tells more than the title.
-            EXPECT_EQ(0, topic->m_sText.Find(L"\a{0:-1:Arial:24:0:700:0:0:0}\a" + title + L"\r\n"))
+            EXPECT_EQ(0, topic->m_sText.Find(L"\a{0:-1:Arial:20:0:700:0:0:0}\a" + title + L"\r\n"))
                 << CNoxString(title.GetString(), CP_UTF8).c_str();
             EXPECT_GT(topic->m_sText.GetLength(), title.GetLength() + 80)
                 << CNoxString(title.GetString(), CP_UTF8).c_str();
@@ -126,4 +126,14 @@ TEST(BasicHelpFile, WorkStepsAndUmlautsReadBackWhole)
     EXPECT_NE(-1, open->m_sText.Find(L"unverändert"));
     EXPECT_NE(-1, help.GetRoot()->FindByTitle(L"Beenden")->m_sText.Find(L"Änderungen"));
     EXPECT_EQ(bytes.size() - 1, bytes.rfind('\n')) << "the reader never reads the file's last byte";
+    // No text line is wider than the text view: the user never scrolls
+    // sideways to read a topic.
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const std::string line = bytes.substr(start, end - start);
+        if (line.compare(0, 3, "$T$") == 0)
+            EXPECT_LE(line.size() - 3, 46u) << line;
+        start = end + 1;
+    }
 }
