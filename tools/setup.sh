@@ -176,8 +176,9 @@ kelmio_wine_start() {
 }
 
 # What a user installation leaves behind, for a fresh prefix: a shared folder
-# with the hardware templates and the basic symbol library (written by the
-# build's make_symbol_library.exe) and a work folder, and the settings
+# with the hardware templates, the basic symbol library and the German help
+# (written by the build's make_symbol_library.exe and make_help_file.exe) and
+# a work folder, and the settings
 # pointing at them (values already set are kept). The folder is
 # $BUILD_DIR/userinstall unless given; the Wine prefix must be running.
 kelmio_user_install() {
@@ -204,6 +205,12 @@ kelmio_user_install() {
   if [ ! -f "$user/shared/Symbols/SymbolLibrary.lib" ]; then
     (cd "$BUILD_DIR/bin" && wine ./make_symbol_library.exe "$winuser\\shared\\Symbols\\SymbolLibrary.lib") ||
       { kelmio_log "the symbol library was not written"; return 1; }
+  fi
+  # The German help, written by the build's make_help_file.exe: the help
+  # command and F1 open "GERMAN.qhf" of the shared folder.
+  if [ ! -f "$user/shared/GERMAN.qhf" ]; then
+    (cd "$BUILD_DIR/bin" && wine ./make_help_file.exe "$winuser\\shared\\GERMAN.qhf") ||
+      { kelmio_log "the help file was not written"; return 1; }
   fi
   # Also the sheet's colour, white: without a stored value the program
   # paints the sheet black. The values are read back from an export ("reg

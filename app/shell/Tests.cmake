@@ -200,6 +200,16 @@ add_test(NAME MainRoad.Window_projectInfoKeys
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/projectinfokeys)
 set_tests_properties(MainRoad.Window_projectInfoKeys PROPERTIES TIMEOUT 900
                      PASS_REGULAR_EXPRESSION "CHECK OK: project info keys")
+# The help of a fresh installation in the running program: Kelmio_Core.exe
+# started as run.sh starts it, its user (WindowHelp.* of shell_tests) opens
+# the help with F1 and walks every topic of its tree by keyboard; tesseract
+# reads each topic's heading off its picture. In a session (display,
+# prefix) of its own.
+kelmio_driven_tests(shell_tests "WindowHelp.*")
+add_test(NAME MainRoad.Window_help
+         COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/help_window.py
+                 --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/help)
+set_tests_properties(MainRoad.Window_help PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: help")
 # The wait cursor of an open from the main window: Kelmio_Core.exe started
 # as run.sh starts it, its user (WindowOpenCursor.* of shell_tests) opens a
 # project of 10,000 gates through "Datei" -> "Öffnen..." with the pointer on
@@ -536,7 +546,7 @@ kelmio_gtest_cases(CanMonitor.ExportOptionFromRegistry NO_SKIPS)
 # The installation step of run.sh on a fresh folder, without the program's
 # settings: the program started from what it leaves finds the symbol
 # library and both hardware templates.
-add_dependencies(shell_tests make_symbol_library)
+add_dependencies(shell_tests make_symbol_library make_help_file)
 kelmio_driven_tests(shell_tests "UserInstallStart.*")
 add_test(NAME UserInstall.FreshPrefix
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/userinstall_check.py

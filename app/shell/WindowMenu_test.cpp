@@ -103,7 +103,7 @@ const std::vector<Title>& Menu()
           {nullptr, SEPARATOR, nullptr},
           {L"Flash Device", COMMAND, L"Flash"}}},
         {L"Hilfe",
-         {{L"Hilfe", COMMAND, L"Das Hilfesystem ist nicht verfügbar"},
+         {{L"Hilfe", COMMAND, L"Hilfe"}, // the help window of the installation
           {L"Info", COMMAND, L"Info"},
           {L"Download Microchip XC-16 compiler", REACHED, nullptr},
           {L"Nach Update suchen", REACHED, nullptr},

@@ -3,8 +3,9 @@
 on a fresh folder in a prefix without the program's settings, and then the
 program's start-up from those settings (shell_tests.exe,
 UserInstallStart.*): the main window must find both hardware templates and
-the symbol library with its basic blocks. A second installation step keeps
-the library and the values it set.
+the symbol library with its basic blocks; the shared folder holds the
+German help "GERMAN.qhf". A second installation step keeps the library, the
+help file and the values it set.
 
     userinstall_check.py <wine> <shell_tests.exe> <source folder> <build folder>
 """
@@ -53,6 +54,9 @@ def main():
             errors.append("no symbol library at %s" % library)
         if templates != ["declared.exf", "plain.exf"]:
             errors.append("templates: %r" % templates)
+        help_file = os.path.join(folder, "shared", "GERMAN.qhf")
+        if not os.path.isfile(help_file):
+            errors.append("no help file at %s" % help_file)
         win = "Z:" + folder.replace("/", "\\")
         want = {"ControlPath": win + "\\shared\\Templates", "SharedPath": win + "\\shared",
                 "WorkPath": win + "\\work", "SymbolPath": win + "\\shared\\Symbols", "CRCanvas": "16777215"}
@@ -70,11 +74,14 @@ def main():
         # Once more: the library stays as it is, and so do the values (as
         # the program's run left them).
         before = os.stat(library).st_mtime_ns if os.path.isfile(library) else None
+        help_before = os.stat(help_file).st_mtime_ns if os.path.isfile(help_file) else None
         got = values(wine, folder)
         if install(wine, source, build, folder).returncode != 0:
             errors.append("the second installation step failed")
         if os.path.isfile(library) and os.stat(library).st_mtime_ns != before:
             errors.append("the second installation step wrote the library again")
+        if os.path.isfile(help_file) and os.stat(help_file).st_mtime_ns != help_before:
+            errors.append("the second installation step wrote the help file again")
         if values(wine, folder) != got:
             errors.append("the second installation step changed the settings")
     finally:

@@ -2,6 +2,9 @@
 #include "DatePickerDlg.h"
 #include "DatetimeSpanDlg.h"
 #include "StockDialogTestUtil.h"
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 using namespace stockdialogtest;
 
@@ -233,4 +236,115 @@ TEST(DatePickerDlg, WithoutSetDateItShowsToday)
              }});
     EXPECT_EQ(Day(now), field);
     EXPECT_EQ(Day(now), calendar);
+}
+
+namespace {
+
+int Distance(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) + std::abs(GetGValue(a) - GetGValue(b)) +
+           std::abs(GetBValue(a) - GetBValue(b));
+}
+
+// The calendar as it paints itself, pixel by pixel (row by row).
+std::vector<COLORREF> PaintedCalendar(HWND calendar, int& w, int& h)
+{
+    RECT r;
+    ::GetClientRect(calendar, &r);
+    w = r.right;
+    h = r.bottom;
+    HDC screen = ::GetDC(nullptr);
+    HDC mem = ::CreateCompatibleDC(screen);
+    HBITMAP bmp = ::CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::SendMessageW(calendar, WM_PRINTCLIENT, (WPARAM)mem, PRF_CLIENT | PRF_ERASEBKGND);
+    std::vector<COLORREF> pixels((size_t)w * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[(size_t)y * w + x] = ::GetPixel(mem, x, y);
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+} // namespace
+
+// With the framework look the month calendar paints the weekday names and
+// the selected day in its title colour on the month's background: both
+// must stand out of it, and the title text out of the title.
+TEST(DatePickerDlg, WeekdayNamesAndTheSelectedDayStandOut)
+{
+    CDatePickerDlg dlg(true, L"Prüfdatum", L"", nullptr);
+    dlg.SetDate(COleDateTime(2024, 3, 5, 0, 0, 0));
+    COLORREF month = 0, title = 0, titleText = 0, fieldMonth = 0, fieldTitle = 0;
+    int w = 0, h = 0;
+    std::vector<COLORREF> pixels;
+    RunModal(dlg, {[&] {
+                 HWND calendar = Item(dlg, CDatePickerDlg::IDC_CALENDAR);
+                 HWND field = Item(dlg, CDatePickerDlg::IDC_DATE);
+                 month = (COLORREF)::SendMessageW(calendar, MCM_GETCOLOR, MCSC_MONTHBK, 0);
+                 title = (COLORREF)::SendMessageW(calendar, MCM_GETCOLOR, MCSC_TITLEBK, 0);
+                 titleText = (COLORREF)::SendMessageW(calendar, MCM_GETCOLOR, MCSC_TITLETEXT, 0);
+                 fieldMonth = (COLORREF)::SendMessageW(field, DTM_GETMCCOLOR, MCSC_MONTHBK, 0);
+                 fieldTitle = (COLORREF)::SendMessageW(field, DTM_GETMCCOLOR, MCSC_TITLEBK, 0);
+                 pixels = PaintedCalendar(calendar, w, h);
+                 EXPECT_TRUE(Snapshot(dlg, "date_picker.bmp"));
+                 Press(dlg, IDOK);
+                 return true;
+             }});
+    EXPECT_GT(Distance(month, title), 150) << "weekday names and the selected day on the month";
+    EXPECT_GT(Distance(title, titleText), 150) << "the title's text on the title";
+    EXPECT_GT(Distance(fieldMonth, fieldTitle), 150) << "the drop-down calendar of the date field";
+    ASSERT_GT(w, 0);
+    // Below the title bar (the rows mostly in the title colour) the first
+    // row with pixels that stand out of the month holds the weekday names:
+    // drawn in the title colour, not the day numbers in the text colour.
+    int y = 0;
+    auto share = [&](int row, COLORREF c) {
+        int n = 0;
+        for (int x = 0; x < w; ++x)
+            n += Distance(pixels[(size_t)row * w + x], c) < 60 ? 1 : 0;
+        return n;
+    };
+    while (y < h && share(y, title) < w / 2)
+        ++y; // above the title bar
+    while (y < h && share(y, title) >= w / 2)
+        ++y;
+    int names = -1;
+    for (; y < h && names < 0; ++y)
+        for (int x = 0; x < w; ++x)
+            if (Distance(pixels[(size_t)y * w + x], month) > 150) {
+                names = y;
+                break;
+            }
+    ASSERT_GE(names, 0) << "nothing drawn below the title";
+    int inTitleColour = 0, dark = 0;
+    for (int row = names; row < std::min(h, names + 8); ++row)
+        for (int x = 0; x < w; ++x) {
+            const COLORREF c = pixels[(size_t)row * w + x];
+            inTitleColour += Distance(c, title) < 60 ? 1 : 0;
+            dark += Distance(c, RGB(0, 0, 0)) < 60 ? 1 : 0;
+        }
+    EXPECT_GT(inTitleColour, 20) << "the weekday names in row " << names;
+    EXPECT_LT(dark, inTitleColour) << "the day numbers came first";
+    // The selected day: a block in the title colour below the names, with
+    // its number inside in a colour that stands out of it.
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int row = names + 12; row < h; ++row)
+        for (int x = 0; x < w; ++x)
+            if (Distance(pixels[(size_t)row * w + x], title) < 30) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+    ASSERT_GE(right, 0) << "no selected day";
+    int digits = 0;
+    for (int row = top; row <= bottom; ++row)
+        for (int x = left; x <= right; ++x)
+            digits += Distance(pixels[(size_t)row * w + x], title) > 150 ? 1 : 0;
+    EXPECT_GT(digits, 5) << "the selected day's number";
+    EXPECT_LT(right - left, w / 4) << "one day, not a row";
 }

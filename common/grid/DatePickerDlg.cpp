@@ -39,14 +39,18 @@ BOOL CDatePickerDlg::OnInitDialog()
         m_Cancel.SubclassDlgItem(IDCANCEL, this);
         for (CXButton* b : {&m_OK, &m_Cancel})
             b->SetBkColor(look.Col_MainBackground);
+        // The calendar writes the weekday names in its title colour on the
+        // month's background and fills the selected day with the title
+        // colour under a number in the month's colour: the title takes the
+        // grid's selection colours, which stand out of the month's.
         const struct
         {
             int index;
             COLORREF colour;
         } colours[] = {
-            {MCSC_BACKGROUND, look.Col_MainBackground},  {MCSC_MONTHBK, look.Col_MenuHighlightColor},
-            {MCSC_TITLEBK, look.Col_MenuHighlightColor}, {MCSC_TEXT, look.Col_TextColor},
-            {MCSC_TITLETEXT, look.Col_TextColor},        {MCSC_TRAILINGTEXT, look.Col_DisabledTextColor},
+            {MCSC_BACKGROUND, look.Col_MainBackground}, {MCSC_MONTHBK, look.Col_MenuHighlightColor},
+            {MCSC_TITLEBK, look.Col_GridSelColor},      {MCSC_TEXT, look.Col_TextColor},
+            {MCSC_TITLETEXT, look.Col_GridSelTextColor}, {MCSC_TRAILINGTEXT, look.Col_DisabledTextColor},
         };
         for (const auto& c : colours) {
             m_DateField.SetMonthCalColor(c.index, c.colour);

@@ -68,4 +68,9 @@ protected:
     CQORStringTable m_Hits;
     int m_nSelectedItem;
     CStringArray m_SelectedFields;
+    // The client size and the control places of the template, from which
+    // the controls follow the window's size (I_Layout).
+    CSize m_TemplateClient = CSize(0, 0);
+    CRect m_TemplateRects[7];
+    void I_Layout(int cx, int cy);
 };

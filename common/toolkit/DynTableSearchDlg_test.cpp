@@ -110,3 +110,52 @@ TEST(DynTableSearchDlg, WithoutAReceiverTheGridStaysEmptyAndCancelReturnsNoHit)
     EXPECT_EQ(IDCANCEL, result);
     EXPECT_EQ(-1, dlg.GetSelectedItem());
 }
+
+// At its opening size and after a resize the list and the buttons fill the
+// window: the margins of the template stay at the right and the bottom, and
+// the search field stays beside its label.
+TEST(DynTableSearchDlg, TheListAndTheButtonsFollowTheWindowsSize)
+{
+    CDynTableSearchDlg dlg(nullptr, L"Fehler suchen", L"Suchtext eingeben", L"Filter:", Columns(), nullptr);
+    bool done = false;
+    CRect field0;
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        CRect client, grid, ok, cancel, search, field;
+        dlg.GetClientRect(&client);
+        auto place = [&](HWND w, CRect& r) {
+            ASSERT_TRUE(w && ::IsWindow(w));
+            ::GetWindowRect(w, &r);
+            dlg.ScreenToClient(&r);
+        };
+        place(dlg.GetGrid()->GetSafeHwnd(), grid);
+        place(Item(dlg, IDOK), ok);
+        place(Item(dlg, IDCANCEL), cancel);
+        place(Item(dlg, CDynTableSearchDlg::IDC_SEARCH), search);
+        place(Item(dlg, CDynTableSearchDlg::IDC_SEARCHTEXT), field);
+        EXPECT_LT(client.right - grid.right, 20) << "the list reaches the right edge";
+        EXPECT_LT(client.bottom - grid.bottom, 60) << "the list reaches down to the buttons";
+        EXPECT_LT(grid.bottom, ok.top) << "the list ends above the buttons";
+        EXPECT_LT(client.right - cancel.right, 20);
+        EXPECT_LT(client.bottom - cancel.bottom, 20);
+        EXPECT_LT(ok.right, cancel.left);
+        EXPECT_EQ(search.top, ok.top + 2) << "as in the template";
+        EXPECT_LT(search.left, 20);
+        if (field0.IsRectEmpty())
+            field0 = field;
+        EXPECT_EQ(field0, field) << "the search field stays beside its label";
+    };
+    RunModal(dlg, {[&] {
+                       CRect window;
+                       dlg.GetWindowRect(&window);
+                       EXPECT_EQ(500, window.Height());
+                       check("at the opening size");
+                       EXPECT_TRUE(Snapshot(dlg, "tablesearch_layout.bmp"));
+                       dlg.SetWindowPos(nullptr, 0, 0, window.Width() + 300, 620, SWP_NOMOVE | SWP_NOZORDER);
+                       check("made larger");
+                       Press(dlg, IDCANCEL);
+                       return true;
+                   }},
+             &done);
+    EXPECT_TRUE(done);
+}

@@ -234,6 +234,8 @@ protected:
     CNoxString _I_ScanFormText(CNoxString formText);
     void _I_WriteTextFormat(bool enabled, CNoxCanvas& canvas, CNoxRect r);
     CNoxSize _I_GetFormContentSize() const;
+    // Where the first line of a formatted text stands (below a frame).
+    int _I_FormTextTop() const;
     void _I_CursorVForm(bool up);
     void _I_CursorHomeEndForm(bool home, bool ctrl);
     void _I_DeleteCharInFormText(bool forward);

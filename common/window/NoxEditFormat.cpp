@@ -52,6 +52,39 @@ CNoxString WithoutLineFeeds(CNoxString text)
 }
 
 bool EndsWithLineFeed(CNoxString& text) { return text.GetLength() > 0 && text[text.GetLength() - 1] == '\n'; }
+
+// How far the glyphs of a run's text rise above the top of its font's
+// cell (0 when they stay inside). The dots and accents of capitals such as
+// "\xc4\xd6\xdc" do in some faces and styles (an italic underlined Courier
+// among them): the line is made that much higher, so that they are neither
+// drawn into the line above nor cut at the text area's top. Only the
+// characters beyond ASCII are looked at.
+int InkAboveCell(HDC dc, HFONT font, const CNoxString& text)
+{
+    if (!dc || !font)
+        return 0;
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    int above = 0;
+    if (::GetTextMetricsW(dc, &metrics)) {
+        const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+        for (int i = 0; i < text.GetLength(); ++i) {
+            const unsigned char c = (unsigned char)text[i];
+            if (c < 0x80)
+                continue;
+            wchar_t wide = 0;
+            const char narrow = (char)c;
+            if (::MultiByteToWideChar(CP_ACP, 0, &narrow, 1, &wide, 1) != 1)
+                continue;
+            GLYPHMETRICS glyph = {};
+            if (::GetGlyphOutlineW(dc, wide, GGO_METRICS, &glyph, 0, nullptr, &identity) == GDI_ERROR)
+                continue;
+            above = Max(above, glyph.gmptGlyphOrigin.y - metrics.tmAscent);
+        }
+    }
+    ::SelectObject(dc, old);
+    return above;
+}
 } // namespace
 
 // ---- The run format ----------------------------------------------------------------------------
@@ -240,6 +273,7 @@ void CNoxEdit::_I_CalculateFormTextLineMetrics(TextLineInfo* line)
         }
         HFONT font = ::CreateFontIndirectW(&line->Formats[k].Font);
         CNoxSize size = canvas.GetTextExtent(line->Texts[k], font, DT_SINGLELINE, 0);
+        size.cy += InkAboveCell(canvas.GetDC(), font, line->Texts[k]);
         if (font)
             ::DeleteObject(font);
         line->Widths[k] = size.cx;
@@ -346,6 +380,10 @@ void CNoxEdit::_I_FixPosOverflow()
     _I_SyncFormText();
 }
 
+// The lines stand from the top of the text area: below the frame, which
+// would otherwise clip the top of the first line.
+int CNoxEdit::_I_FormTextTop() const { return m_Flags.IsAnySet(NOXEDIT_FRAME) ? 2 : 0; }
+
 CNoxSize CNoxEdit::_I_GetFormContentSize() const
 {
     CNoxSize size;
@@ -367,7 +405,7 @@ void CNoxEdit::_I_WriteTextFormat(bool, CNoxCanvas& canvas, CNoxRect r)
     m_bKeepCaretVisible = false;
     m_nLineStart = 0;
     canvas.Clip(r);
-    int y = -m_ScrollPos.y;
+    int y = _I_FormTextTop() - m_ScrollPos.y;
     for (int l = 0; l < m_Lines.GetSize(); ++l) {
         TextLineInfo& line = m_Lines[l];
         int bottom = y + line.nHeight;
@@ -431,7 +469,7 @@ void CNoxEdit::_I_RenderTextFormat(CNoxCanvas& canvas, TextLineInfo* line, int x
 void CNoxEdit::_I_CalcCursorPosFormat()
 {
     CNoxClientCanvas canvas(MeasureWindow(m_hWnd));
-    int y = -m_ScrollPos.y;
+    int y = _I_FormTextTop() - m_ScrollPos.y;
     int start = 0;
     for (int l = 0; l < m_Lines.GetSize(); ++l) {
         TextLineInfo& line = m_Lines[l];
@@ -464,7 +502,7 @@ int CNoxEdit::_I_SetCursorPosFormat(CNoxPoint point)
 {
     CNoxClientCanvas canvas(MeasureWindow(m_hWnd));
     int cursor = 0;
-    int y = -m_ScrollPos.y;
+    int y = _I_FormTextTop() - m_ScrollPos.y;
     int hit = -1;
     for (int l = 0; l < m_Lines.GetSize(); ++l) {
         if (point.y >= y && point.y < y + m_Lines[l].nHeight) {

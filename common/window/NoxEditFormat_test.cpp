@@ -905,7 +905,8 @@ TEST(ScreenNoxEditFormatPicture, RunsBackgroundsAndSelectionOnTheScreen)
     RECT r = {100, 100, 420, 200};
     ASSERT_TRUE(SaveScreenBmp("..\\window_formatted_edit.bmp", r));
     HDC screen = ::GetDC(nullptr);
-    int h0 = edit.Lines()[0].nHeight, h1 = edit.Lines()[1].nHeight;
+    // The lines stand from the text area's top, 2 pixels inside the frame.
+    int h0 = 2 + edit.Lines()[0].nHeight, h1 = edit.Lines()[1].nHeight;
     // Inside the background run, above its glyphs' tops: yellow.
     int wH = Extent(marked, "H");
     EXPECT_EQ(RGB(255, 255, 0), ::GetPixel(screen, 100 + 3 + wH + 1, 100 + h0 + 1));

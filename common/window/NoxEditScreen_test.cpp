@@ -831,3 +831,96 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         undone(typed, 5, "delete");
     }
 }
+
+namespace {
+// The rows of a picture's rectangle that hold ink (pixels far from the
+// background colour): the first and the last, or -1 for none.
+std::pair<int, int> InkRows(CNoxCanvas& shot, CNoxRect r, COLORREF background)
+{
+    int first = -1, last = -1;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (Distance(shot.GetPixelCol(x, y), background) > 200) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+} // namespace
+
+// Capital umlauts keep their dots in every run of the formatted editor: in
+// an italic underlined Courier run, in the first line and below another,
+// the ink of "ÄÖÜß" reaches as high as the same text drawn freely with the
+// run's font (the dots stand above the capitals, out of the letters' box).
+TEST(ScreenEditPictures, CapitalUmlautsKeepTheirDotsInEveryRun)
+{
+    WINDOW_REQUIRE_SCREEN();
+    const struct
+    {
+        const char* name;
+        const char* tag;
+    } runs[] = {
+        {"Courier italic underlined", "{0:-1:Courier:-20:0:400:1:1:0}"},
+        {"Courier New italic underlined", "{0:-1:Courier New:-20:0:400:1:1:0}"},
+        {"Courier", "{0:-1:Courier:-20:0:400:0:0:0}"},
+        {"Arial italic underlined", "{0:-1:Arial:-20:0:400:1:1:0}"},
+    };
+    const char* const kCapitals = "\xc4\xd6\xdc\xdf";
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        Form f;
+        CNoxEdit edit;
+        const unsigned long long flags =
+            CNoxEdit::NOXEDIT_FRAME | CNoxEdit::NOXEDIT_MULTILINE | CNoxEdit::NOXEDIT_FORMATTED;
+        ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 330, 110), flags, 805));
+        const std::string tag = std::string("\a") + run.tag + "\a";
+        const std::string text = tag + kCapitals + "\n" + tag + kCapitals + "\n";
+        edit.SetText(text.c_str(), false);
+        ::SetFocus(f.owner.GetHWnd()); // no caret in the picture
+        ::RedrawWindow(f.owner.GetHWnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Settle(300);
+        if (&run == &runs[0])
+            EXPECT_TRUE(SaveShot(edit.GetHWnd(), "edit_capital_umlauts.bmp"));
+        CNoxCanvas shot;
+        ASSERT_TRUE(Capture(edit.GetHWnd(), shot));
+        const CNoxSize s = shot.GetBitmapSize();
+        const COLORREF background = shot.GetPixelCol(s.cx - 6, s.cy - 6);
+
+        // The same text drawn freely with the run's font, well inside a
+        // canvas of its own.
+        CNoxEdit::TextFormatInfo format;
+        ASSERT_TRUE(format.ParseTag(CNoxString(tag.c_str())));
+        HFONT font = ::CreateFontIndirectW(&format.Font);
+        CNoxCanvas free;
+        ASSERT_TRUE(free.CreateCompatible(&shot, CNoxSize(200, 100), true, true));
+        free.FillRect(0, 0, 200, 100, 0xFFFFFF);
+        free.SetBkMode(true);
+        free.SetTextColor(0);
+        free.TextOutW(CNoxString(kCapitals), 20, 30, font);
+        auto ink = [](CNoxCanvas& c, CNoxRect r, COLORREF background) {
+            int n = 0;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x)
+                    n += Distance(c.GetPixelCol(x, y), background) > 200 ? 1 : 0;
+            return n;
+        };
+        // Runs are drawn from x = 3, the free text from x = 20; the text
+        // area starts at x = 4, so its column 4 is the free text's 21.
+        const int freeInk = ink(free, CNoxRect(21, 0, 200, 100), 0xFFFFFF);
+        const std::pair<int, int> freeRows = InkRows(free, CNoxRect(0, 0, 200, 100), 0xFFFFFF);
+        ::DeleteObject(font);
+        ASSERT_GT(freeInk, 0);
+
+        // Both lines whole: all the ink of the text drawn twice inside the
+        // frame, none cut at the top and none drawn over the other line,
+        // and the two lines together twice as tall as the free text.
+        const CNoxRect inside(4, 2, s.cx - 2, s.cy - 2);
+        EXPECT_GE(ink(shot, inside, background), 2 * freeInk - 2) << "of " << freeInk << " per line";
+        const std::pair<int, int> rows = InkRows(shot, CNoxRect(2, 2, s.cx - 2, s.cy - 2), background);
+        EXPECT_GE(rows.second - rows.first + 1, 2 * (freeRows.second - freeRows.first + 1));
+        edit.Destroy();
+    }
+}
