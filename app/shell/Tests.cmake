@@ -189,11 +189,12 @@ add_test(NAME MainRoad.Window_replug
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_SOURCE_DIR}/sim/ecusim/window_replug.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/replug)
 set_tests_properties(MainRoad.Window_replug PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: replug")
-# "Projektinfo" finished by keyboard in the running program: Kelmio_Core.exe
+# The dialogs finished by keyboard in the running program: Kelmio_Core.exe
 # started as run.sh starts it with a CANopen project on its command line,
-# its user (WindowDialogKeys.* of shell_tests) walks the dialog with Tab in
-# reading order and ends it with Escape and Enter in its read-only hardware
-# box. In a session (display, prefix) of its own.
+# its user (WindowDialogKeys.* of shell_tests) walks "Neue ProgID:" and
+# "Einstellungen" from the menu bar and "Projektinfo" with Tab and Shift+Tab
+# in reading order and ends them with Escape and Enter ("Projektinfo" also in
+# its read-only hardware box). In a session (display, prefix) of its own.
 kelmio_driven_tests(shell_tests "WindowDialogKeys.*")
 add_test(NAME MainRoad.Window_projectInfoKeys
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/projectinfo_window.py

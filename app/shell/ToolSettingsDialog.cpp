@@ -460,6 +460,13 @@ BOOL CToolSettingsDialog::OnInitDialog()
     m_pPaths->Init(this, frame);
     m_pColors->Init(this, frame);
     m_pUart->Init(this, frame);
+    // Tab goes from the page list into the shown page (right of it, at
+    // the top) and then to the line of buttons below: the pages come right
+    // after the list in the order of the dialog's children.
+    for (CWnd* page : {(CWnd*)m_pUart, (CWnd*)m_pColors, (CWnd*)m_pPaths})
+        if (page->GetSafeHwnd() && m_List.GetSafeHwnd())
+            ::SetWindowPos(page->GetSafeHwnd(), m_List.GetSafeHwnd(), 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_pPaths->ShowWindow(SW_SHOW);
     m_pColors->ShowWindow(SW_HIDE);
     m_pUart->ShowWindow(SW_HIDE);

@@ -63,6 +63,223 @@ std::wstring Ids(const std::vector<int>& ids)
 
 } // namespace
 
+namespace {
+
+// ---- the dialogs of the menu bar ------------------------------------------------------
+
+const int kMenuCell = 64;          // a title's cell on the bar
+const int kMenuTextAbovePopup = 22; // from a title's text to the bar's lower edge
+
+void AltWith(WORD key)
+{
+    INPUT keys[4] = {};
+    for (INPUT& k : keys)
+        k.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = key;
+    keys[2].ki.wVk = key;
+    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    keys[3].ki.wVk = VK_MENU;
+    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, keys, sizeof(INPUT));
+}
+
+std::vector<HWND> MenuPopups(DWORD pid)
+{
+    std::vector<HWND> popups;
+    for (HWND w : ProgramWindows(pid))
+        if (TextOf(w) == L"NOXMenu")
+            popups.push_back(w);
+    return popups;
+}
+
+// The control that holds the keyboard: the dialog's child, or the child of
+// a page the dialog holds (a child dialog Tab goes into).
+int FocusedControl(HWND dialog)
+{
+    for (HWND f = FocusOf(dialog); f && f != dialog; f = ::GetParent(f)) {
+        HWND parent = ::GetParent(f);
+        if (parent == dialog || (parent && (::GetWindowLongW(parent, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)))
+            return ::GetDlgCtrlID(f);
+    }
+    return 0;
+}
+
+// A dialog of the menu bar: where its row is (the title's place on the bar,
+// the rows and separators above it), its caption, and its controls in
+// reading order (top to bottom, left to right; the shown page of a dialog
+// with pages where it stands).
+struct MenuDialog
+{
+    const wchar_t* row;
+    int title;
+    int rowsAbove;
+    int separatorsAbove;
+    const wchar_t* caption;
+    std::vector<int> reading;
+    // A field whose typed change Escape must leave untaken, or 0.
+    int typed;
+};
+
+const std::vector<MenuDialog>& MenuDialogs()
+{
+    static const std::vector<MenuDialog> dialogs = {
+        {L"Hardware -> CAN ProgID", 4, 2, 1, L"Neue ProgID:", {1091, 1092, IDCANCEL, IDOK}, 1092},
+        {L"Bearbeiten -> Einstellungen", 1, 8, 2, L"Einstellungen",
+         {1002, 1113, 1114, 1115, 1116, 1117, 1118, 1119, 1120, IDCANCEL, 1161, IDOK}, 0},
+    };
+    return dialogs;
+}
+
+} // namespace
+
+// Each dialog of the menu bar that needs no unit: Tab walks its controls in
+// reading order and comes round, Shift+Tab goes back, Escape closes it as
+// "Abbrechen" (a typed change is not taken), Enter takes the default
+// button (a box that its command shows is answered). The program stays for
+// the next case.
+TEST(WindowDialogKeys, MenuDialogsByKeyboard)
+{
+    if (Env(L"KELMIO_WINDOW_DIALOGKEYS").empty())
+        GTEST_SKIP() << "run by projectinfo_window.py beside the running program";
+    ProgramUser user;
+    ASSERT_TRUE(user.FindMain()) << "no main window of Kelmio_Core.exe within 180 s";
+    WaitFor([&] { return !ListBoxLines(user.Output()).empty(); }, 20000);
+    const RECT mainRect = RectOf(user.main);
+    ClickAt(POINT{mainRect.left + 60, mainRect.top + 60});
+    WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 5000);
+    WaitUntilIdle(user.pid, user.main);
+
+    // Where the bar is: the popup of "Datei" (Alt+D) opens below its cell,
+    // the first one; the rows are a line of the menu's font and 7 high, a
+    // separator 3.
+    AltWith('D');
+    ASSERT_TRUE(WaitFor([&] { return MenuPopups(user.pid).size() == 1; }, 10000)) << "Alt+D opens no popup";
+    const RECT first = RectOf(MenuPopups(user.pid).front());
+    const POINT barBottomLeft = {first.left, first.top};
+    KeyReal(VK_ESCAPE);
+    WaitFor([&] { return MenuPopups(user.pid).empty(); }, 5000);
+    KeyReal(VK_ESCAPE);
+    WaitUntilIdle(user.pid, user.main);
+    HFONT font = ::CreateFontW(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ oldFont = ::SelectObject(screen, font);
+    SIZE line = {0, 0};
+    ::GetTextExtentPoint32W(screen, L"Ag", 2, &line);
+    ::SelectObject(screen, oldFont);
+    ::ReleaseDC(nullptr, screen);
+    ::DeleteObject(font);
+    const int rowHeight = line.cy + 7;
+
+    auto closed = [&](HWND d) { return WaitFor([&] { return !::IsWindow(d) || !::IsWindowVisible(d); }, 20000); };
+    for (const MenuDialog& m : MenuDialogs()) {
+        SCOPED_TRACE(Utf8(m.row));
+        auto open = [&]() -> HWND {
+            ::SetForegroundWindow(user.main);
+            WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 5000);
+            const POINT title = {barBottomLeft.x + m.title * kMenuCell + kMenuCell / 2,
+                                 barBottomLeft.y - kMenuTextAbovePopup};
+            HWND popup = nullptr;
+            auto opened = [&] {
+                std::vector<HWND> p = MenuPopups(user.pid);
+                return p.size() == 1 && RectOf(popup = p.front()).left == barBottomLeft.x + m.title * kMenuCell;
+            };
+            // The first click may only bring the main window to the front.
+            ClickAt(title);
+            if (!WaitFor(opened, 5000) && MenuPopups(user.pid).empty()) {
+                WaitUntilIdle(user.pid, user.main);
+                ClickAt(title);
+            }
+            if (!WaitFor(opened, 10000))
+                return nullptr;
+            const RECT shown = RectOf(popup);
+            const int top = m.rowsAbove * rowHeight + m.separatorsAbove * 3;
+            MoveMouseTo(title.x, shown.top + top + rowHeight / 2);
+            WaitUntilIdle(user.pid, user.main, 5000);
+            ClickAt(POINT{shown.left + (shown.right - shown.left) * 3 / 4, shown.top + top + rowHeight / 2});
+            HWND d = user.WaitDialog([&](HWND w) { return TextOf(w) == m.caption; }, 30000);
+            if (d) {
+                WaitFor([&] { return ::GetForegroundWindow() == d && FocusedControl(d) != 0; }, 10000);
+                WaitUntilIdle(user.pid, d);
+            }
+            return d;
+        };
+        auto press = [&](HWND d, WORD key, bool shift) {
+            const int before = FocusedControl(d);
+            if (shift)
+                ShiftTab();
+            else
+                KeyReal(key);
+            WaitFor([&] { return FocusedControl(d) != before; }, 3000);
+            WaitUntilIdle(user.pid, d);
+        };
+
+        // ---- Tab round, Shift+Tab back ----------------------------------------------
+        HWND dialog = open();
+        ASSERT_NE(nullptr, dialog) << "the row opens no dialog";
+        user.LogDialog("menu-dialog", dialog);
+        const std::wstring texts = AllTexts(dialog);
+        std::vector<int> walked = {FocusedControl(dialog)};
+        for (size_t i = 0; i < m.reading.size(); ++i) {
+            press(dialog, VK_TAB, false);
+            walked.push_back(FocusedControl(dialog));
+        }
+        user.log.Line("tab", Ids(walked));
+        SaveScreenBmp(user.Artefact(("menu_dialog_" + std::to_string(m.title) + ".bmp").c_str()).c_str(),
+                      RectOf(dialog));
+        const auto start = std::find(m.reading.begin(), m.reading.end(), walked.front());
+        ASSERT_NE(m.reading.end(), start) << "first focus on control " << walked.front();
+        std::vector<int> expected;
+        for (size_t i = 0; i <= m.reading.size(); ++i)
+            expected.push_back(m.reading[((size_t)(start - m.reading.begin()) + i) % m.reading.size()]);
+        EXPECT_EQ(Utf8(Ids(expected)), Utf8(Ids(walked))) << "Tab";
+        std::vector<int> back = {FocusedControl(dialog)};
+        for (size_t i = 0; i < m.reading.size(); ++i) {
+            press(dialog, VK_TAB, true);
+            back.push_back(FocusedControl(dialog));
+        }
+        user.log.Line("shift-tab", Ids(back));
+        std::vector<int> expectedBack(expected.rbegin(), expected.rend());
+        EXPECT_EQ(Utf8(Ids(expectedBack)), Utf8(Ids(back))) << "Shift+Tab";
+
+        // ---- Escape: closed, a typed change not taken ------------------------------
+        if (m.typed) {
+            for (size_t i = 0; i < m.reading.size() && FocusedControl(dialog) != m.typed; ++i)
+                press(dialog, VK_TAB, false);
+            KeyReal(VK_END);
+            TypeReal(L"7");
+            WaitFor([&] { return AllTexts(dialog) != texts; }, 5000);
+        }
+        KeyReal(VK_ESCAPE);
+        EXPECT_TRUE(closed(dialog)) << "Escape leaves the dialog open";
+        if (::IsWindow(dialog) && ::IsWindowVisible(dialog)) {
+            ::SetForegroundWindow(dialog);
+            ClickAt(Centre(RectOf(::GetDlgItem(dialog, IDCANCEL))));
+            ASSERT_TRUE(closed(dialog));
+        }
+        EXPECT_TRUE(user.NoDialog(10000)) << "a window after Escape";
+        dialog = open();
+        ASSERT_NE(nullptr, dialog) << "the row opens no dialog the second time";
+        EXPECT_EQ(Utf8(texts), Utf8(AllTexts(dialog))) << "Escape took a change";
+
+        // ---- Enter: the default button --------------------------------------------
+        KeyReal(VK_RETURN);
+        EXPECT_TRUE(closed(dialog)) << "Enter leaves the dialog open";
+        if (::IsWindow(dialog) && ::IsWindowVisible(dialog)) {
+            ::SetForegroundWindow(dialog);
+            ClickAt(Centre(RectOf(::GetDlgItem(dialog, IDCANCEL))));
+            ASSERT_TRUE(closed(dialog));
+        }
+        user.log.Line("enter", ::IsWindow(dialog) && ::IsWindowVisible(dialog) ? L"open" : L"closed");
+        // What "OK" does may end in a box of its own (no unit on the bus
+        // for a new ProgID): it is answered, and then no window stays.
+        if (!user.NoDialog(5000))
+            user.AnswerBox("after-enter", 5000);
+        EXPECT_TRUE(user.NoDialog(10000)) << "a window after Enter";
+    }
+}
+
 TEST(WindowDialogKeys, ProjectInfoByKeyboard)
 {
     if (Env(L"KELMIO_WINDOW_DIALOGKEYS").empty())

@@ -3,8 +3,10 @@
 started the way run.sh starts it (the user installation of tools/setup.sh)
 with a CANopen fixture project of testdata/project/canpages on its command
 line, and driven by its user (WindowDialogKeys.* of shell_tests.exe, in a
-process of its own, real input only): Tab through every control of the
-dialog in reading order, Escape and Enter in its read-only hardware box.
+process of its own, real input only): Tab and Shift+Tab through every
+control of the menu bar's dialogs "Neue ProgID:" and "Einstellungen" in reading
+order, Escape and Enter in them; then the same in "Projektinfo", Escape and
+Enter in its read-only hardware box.
 
     projectinfo_window.py --bin BIN --dir FOLDER
 
@@ -53,7 +55,7 @@ def main():
     ended = program_ended(program)
     print("PROGRAM %s" % ("ENDED" if ended else "STILL RUNNING"))
     errors = []
-    if not (user.returncode == 0 and "[  PASSED  ] 1 test" in text):
+    if not (user.returncode == 0 and "[  PASSED  ] 2 tests" in text):
         errors.append("the user's run failed (exit code %d)" % user.returncode)
     if not ended:
         errors.append("the program did not end")

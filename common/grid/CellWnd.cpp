@@ -1,5 +1,6 @@
 #include "CellWnd.h"
 #include "QorGrid.h"
+#include <algorithm>
 
 BEGIN_MESSAGE_MAP(CCellWnd, CWnd)
     ON_WM_LBUTTONDOWN()
@@ -126,10 +127,68 @@ BOOL CCellWnd::OnEraseBkgnd(CDC*)
 // handling, so the notification is only taken here.
 void CCellWnd::OnEditKillFocus() {}
 
+// ---- the horizontal wheel -------------------------------------------------------
+
+namespace {
+// The horizontal wheel (tilt; a positive delta is to the right) moves the
+// horizontal bar by the system's characters per notch in the average width
+// of the grid's standard font, a fine wheel's smaller delta by its share.
+// An open editor ends first, as with the vertical wheel.
+void TiltGrid(CQorGrid& grid, short delta)
+{
+    CQorXScrollBar* bar = grid.GetHScrollBar();
+    if (!bar || !bar->GetSafeHwnd() || delta == 0)
+        return;
+    if (CQorGridCell* active = CQorGridCell::GetActiveCell())
+        if (active->GetParent() == &grid && active->GetEditPointer()) {
+            active->CloseEdit(true);
+            if (active->GetEditPointer())
+                return;
+        }
+    UINT chars = 3;
+    ::SystemParametersInfoW(SPI_GETWHEELSCROLLCHARS, 0, &chars, 0);
+    int average = 0;
+    if (HDC dc = ::GetDC(nullptr)) {
+        HGDIOBJ font = grid.GetCellStdFont()->GetSafeHandle();
+        HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+        TEXTMETRICW tm = {};
+        if (::GetTextMetricsW(dc, &tm))
+            average = tm.tmAveCharWidth;
+        if (old)
+            ::SelectObject(dc, old);
+        ::ReleaseDC(nullptr, dc);
+    }
+    if (average <= 0)
+        average = 8;
+    int step = (int)((long long)average * (int)chars * delta / WHEEL_DELTA);
+    if (step == 0)
+        step = delta > 0 ? 1 : -1;
+    SCROLLINFO info = {sizeof(info), SIF_RANGE | SIF_PAGE};
+    bar->GetScrollInfo(&info);
+    const int limit = std::max(0, info.nMax - (int)info.nPage);
+    int x = 0, y = 0;
+    grid.GetScrollPosition(x, y);
+    const int next = std::max(0, std::min(x + step, limit));
+    if (next == x)
+        return;
+    // Drawn anew as the vertical wheel draws.
+    grid.SetScrollPos(next, y, false);
+    grid.ArangeContent();
+    grid.OnFinishDraw();
+    grid.GridHScroll();
+}
+} // namespace
+
 // ---- keys: the current cell first, then the grid's OnKeyDown hook -------------
 
 BOOL CCellWnd::PreTranslateMessage(MSG* msg)
 {
+    if (msg->message == WM_MOUSEHWHEEL && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        if (CQorGrid* grid = I_Grid()) {
+            TiltGrid(*grid, (short)HIWORD(msg->wParam));
+            return TRUE;
+        }
+    }
     if (msg->message == WM_KEYDOWN && msg->hwnd == m_hWnd) {
         if (CQorGrid* grid = I_Grid()) {
             int x = -1, y = -1;

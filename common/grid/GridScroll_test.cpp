@@ -3,6 +3,7 @@
 // view, the wheel; the themed and classic looks of control cells; and the
 // picture of a grid with a cell of every kind as a test artefact.
 #include "GridTestUtil.h"
+#include "ToolkitInputTestUtil.h"
 #include "QorGrid.h"
 #include "QorXScrollBar.h"
 #include "ScreenBmpTestUtil.h"
@@ -25,6 +26,8 @@ public:
         CQorGrid::GridMouseWheel(flags, delta, point);
     }
     void GridVScroll() override { ++vscrolls; }
+    int hscrolls = 0;
+    void GridHScroll() override { ++hscrolls; }
 };
 
 // Ten rows of 90 pixels and thirty lines of 25 on a hidden window of
@@ -214,6 +217,56 @@ TEST(GridScrollWheel, OneNotchMovesByTheScrollSpeed)
     const int before = g.ScrollY();
     g.grid.EventMouseWheel(0, -120, CPoint(200, 150));
     EXPECT_EQ(g.ScrollY(), before + 1);
+}
+
+// The horizontal wheel (tilt) on the drawing window: the horizontal bar
+// moves by the system's characters per notch in the average width of the
+// grid's standard font, right for a positive delta, held at both ends; the
+// vertical position stays.
+TEST(GridScrollWheel, TiltMovesTheHorizontalBarByTheSystemsCharacters)
+{
+    ScrollGrid g;
+    ASSERT_TRUE(g.Open());
+    UINT chars = 0;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWHEELSCROLLCHARS, 0, &chars, 0));
+    ASSERT_EQ(3u, chars); // the Windows default, as the test prefix has it
+    TEXTMETRICW tm = {};
+    HDC dc = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, g.grid.GetCellStdFont()->GetSafeHandle());
+    ::GetTextMetricsW(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(nullptr, dc);
+    const int step = 3 * (int)tm.tmAveCharWidth;
+    ASSERT_GT(step, 0);
+    SCROLLINFO info = {sizeof(info), SIF_ALL};
+    g.grid.GetHScrollBar()->GetScrollInfo(&info);
+    const int limit = info.nMax - (int)info.nPage;
+    ASSERT_GT(limit, 3 * step);
+    HWND w = g.grid.GetGridWnd()->GetSafeHwnd();
+    POINT at = {200, 150};
+    ::ClientToScreen(w, &at);
+    // As the system gives it: posted to the window with the focus, through
+    // the program's loop.
+    auto tilt = [&](short delta) {
+        ::PostMessageW(w, WM_MOUSEHWHEEL, MAKEWPARAM(0, (WORD)delta), MAKELPARAM(at.x, at.y));
+        PumpTranslated([&] { return ::GetQueueStatus(QS_POSTMESSAGE) == 0; }, 3000);
+    };
+    struct Case
+    {
+        short delta;
+        int expected;
+    } cases[] = {{120, step}, {240, 3 * step}, {-120, 2 * step}, {-1200, 0}, {-120, 0}};
+    for (const Case& c : cases) {
+        tilt(c.delta);
+        EXPECT_EQ(c.expected, g.ScrollX()) << c.delta;
+        EXPECT_EQ(c.expected, g.grid.GetHScrollBar()->GetScrollPos()) << c.delta;
+        EXPECT_EQ(0, g.ScrollY()) << c.delta;
+    }
+    EXPECT_EQ(4, g.grid.hscrolls) << "one notice per move, none where the bar stays";
+    for (int i = 0; i < 200; ++i)
+        tilt(120);
+    EXPECT_EQ(limit, g.ScrollX());
+    EXPECT_EQ(0, g.grid.vscrolls);
 }
 
 TEST(GridScrollTo, EditorOpensWhereTheCellShows)

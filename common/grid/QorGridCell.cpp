@@ -6,6 +6,7 @@
 #include <set>
 
 CQorGridCell* CQorGridCell::s_pActiveCell = nullptr;
+bool CQorGridCell::s_bAskingOwner = false;
 CQorGridEdit* CQorGridCell::s_pOpenEdit = nullptr;
 CRect CQorGridCell::s_ActiveRect;
 bool CQorGridCell::s_bComboChanged = false;

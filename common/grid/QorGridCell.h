@@ -515,5 +515,8 @@ protected:
     static CRect s_ActiveRect;
     static bool s_bComboChanged;
     static bool s_bCellMoving;
+    // The owner is being asked whether an edit may end (EditException):
+    // the clicks of its own windows meanwhile are no clicks beside the editor.
+    static bool s_bAskingOwner;
     static COleDateTime (*s_pClock)();
 };

@@ -191,8 +191,15 @@ bool CQorGridCell::I_EditAccepted(const CString& text)
 {
     if (!m_pGrid)
         return true;
-    if ((text.IsEmpty() && (m_nStyleEx & QGSX_NOTEMPTY) && !m_pGrid->EditException(m_nX, m_nY, 1)) ||
-        ((m_nStyleEx & QGSX_RANGECHECK) && !CheckRange() && !m_pGrid->EditException(m_nX, m_nY, 2))) {
+    auto ask = [this](UINT reason) {
+        const bool wasAsking = s_bAskingOwner;
+        s_bAskingOwner = true;
+        const bool accepted = m_pGrid->EditException(m_nX, m_nY, reason);
+        s_bAskingOwner = wasAsking;
+        return accepted;
+    };
+    if ((text.IsEmpty() && (m_nStyleEx & QGSX_NOTEMPTY) && !ask(1)) ||
+        ((m_nStyleEx & QGSX_RANGECHECK) && !CheckRange() && !ask(2))) {
         I_KeepRefusedEdit();
         return false;
     }

@@ -369,7 +369,9 @@ void CQorGridCell::I_RemoveMouseHook()
 
 LRESULT CALLBACK CQorGridCell::MouseCallBack(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && lParam) {
+    // While the owner answers whether the edit may end, a click is the
+    // owner's (its message box): it goes on untouched.
+    if (code == HC_ACTION && lParam && !s_bAskingOwner) {
         const MOUSEHOOKSTRUCT* mouse = (const MOUSEHOOKSTRUCT*)lParam;
         const CPoint at(mouse->pt.x, mouse->pt.y);
         CQorGridCell* cell = s_pActiveCell;

@@ -314,9 +314,13 @@ void CHelpSystem::I_DrawSplitter(CSplitter::SplitterDrawInfo* info)
     info->bHandled = true;
 }
 
-void CHelpSystem::OnClose()
+// Every close ends in OnCancel: the title bar's close, Escape in any of
+// the panes and IDCANCEL. The placement is kept for the next opening.
+void CHelpSystem::OnClose() { OnCancel(); }
+
+void CHelpSystem::OnCancel()
 {
     CWindowPositionManager placement(kPlacementSection, kPlacementEntry);
     placement.Save(this);
-    CColorBkDialog::OnClose();
+    CColorBkDialog::OnCancel();
 }

@@ -104,6 +104,7 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    void OnCancel() override;
     CListGrid* GetTopicGrid() { return &m_TopicGrid; }
     CHelpPresenter* GetContentView() { return &m_Content; }
 
@@ -117,8 +118,8 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
-    afx_msg void OnClose();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg void OnClose();
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* info);
     afx_msg LRESULT SplitterNotification(WPARAM event, LPARAM data);
     afx_msg LRESULT GridLButtonDown(WPARAM wParam, LPARAM event);

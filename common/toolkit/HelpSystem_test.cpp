@@ -4,6 +4,7 @@
 // topic's formatted text.
 #include <gtest/gtest.h>
 #include "HelpSystem.h"
+#include "WindowPositionManager.h"
 #include "ToolkitTestUtil.h"
 #include "ScreenBmpTestUtil.h"
 #include "WindowTestUtil.h"
@@ -363,4 +364,66 @@ TEST(ScreenHelpWindow, ArrowKeysInTheTreeChangeTheTopic)
     EXPECT_EQ(IDCANCEL, m.help.Start());
     EXPECT_EQ(3u, seen.size()) << "the topic after the click, Up and Down; script stopped at step "
                                << script.Next();
+}
+
+// Escape is the same close as the title bar's: the window's placement is
+// kept for the next opening, wherever the keyboard was (the tree after a
+// click on a line, the text after a click into it).
+TEST(ScreenHelpWindow, EscapeKeepsThePlacement)
+{
+    WINDOW_REQUIRE_SCREEN();
+    toolkittest::TestApp();
+    struct Case
+    {
+        const char* where;
+        int left, top;
+    };
+    const Case cases[] = {{"tree", 90, 70}, {"text", 130, 110}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(AfxGetApp()->WriteProfileString(L"QOR-Helpsystem", L"MainWindow", L""));
+        ModalHelp m;
+        ASSERT_TRUE(m.help.LoadFromFile(WindowFixture()));
+        m.help.SetEntryTopic(L"Z\u00FCndung");
+        const bool inText = std::string(c.where) == "text";
+        HWND target = nullptr;
+        TestTimerScript script({
+            [&] { return m.Shown(); },
+            [&] {
+                ::SetWindowPos(m.help.GetSafeHwnd(), nullptr, c.left, c.top, 620, 430, SWP_NOZORDER);
+                return true;
+            },
+            [&] {
+                CRect r;
+                m.help.GetWindowRect(&r);
+                return r.left == c.left && r.top == c.top;
+            },
+            [&] {
+                if (inText) {
+                    target = m.help.GetContentView()->GetEditor()->GetHWnd();
+                    CRect r;
+                    ::GetClientRect(target, &r);
+                    ClickReal(target, r.Width() / 2, 20);
+                } else {
+                    target = m.help.GetTopicGrid()->GetSafeHwnd();
+                    m.ClickLine(1);
+                }
+                return true;
+            },
+            [&] { return ::GetFocus() == target || ::IsChild(target, ::GetFocus()); },
+            [&] {
+                KeyReal(VK_ESCAPE);
+                return true;
+            },
+        });
+        EXPECT_EQ(IDCANCEL, m.help.Start()) << "Escape did not close the window";
+        ASSERT_GE(script.Next(), 6u) << "the script stopped early";
+        WINDOWPLACEMENT kept = {sizeof(kept)};
+        ASSERT_TRUE(CWindowPositionManager::ReadPlacement(
+            AfxGetApp()->GetProfileString(L"QOR-Helpsystem", L"MainWindow", L""), kept))
+            << "no placement kept";
+        EXPECT_EQ(c.left, kept.rcNormalPosition.left);
+        EXPECT_EQ(c.top, kept.rcNormalPosition.top);
+        EXPECT_EQ(620, kept.rcNormalPosition.right - kept.rcNormalPosition.left);
+    }
 }

@@ -2,6 +2,7 @@
 #include "NoxEditFormatCtrl.h"
 #include "NoxControlDraw.h"
 #include "NoxScrollbar.h"
+#include "NoxWheel.h"
 
 namespace {
 // Characters that end a word besides blanks.
@@ -944,6 +945,21 @@ void CNoxEdit::_I_CleaText()
 
 // ---- Mouse -------------------------------------------------------------------------------------
 
+namespace {
+// The average character width of a font on a window, in pixels.
+int AverageCharWidth(HWND window, HFONT font)
+{
+    TEXTMETRICW tm = {};
+    HDC dc = ::GetDC(window);
+    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
+    ::GetTextMetricsW(dc, &tm);
+    if (old)
+        ::SelectObject(dc, old);
+    ::ReleaseDC(window, dc);
+    return tm.tmAveCharWidth > 0 ? (int)tm.tmAveCharWidth : 8;
+}
+} // namespace
+
 void CNoxEdit::EventHandler_Mouse(CNoxMouseEvent& e)
 {
     CNoxPoint p = e.GetEventPos();
@@ -954,7 +970,7 @@ void CNoxEdit::EventHandler_Mouse(CNoxMouseEvent& e)
             _I_MouseSel(p);
         return;
     }
-    if (e.IsWheel()) {
+    if (e.IsWheel() || IsHorizontalWheel(e)) {
         if (!m_hWnd)
             return;
         if (m_nScrollStep < 0) {
@@ -962,15 +978,25 @@ void CNoxEdit::EventHandler_Mouse(CNoxMouseEvent& e)
             m_nScrollStep = canvas.GetTextHeight(m_hFont);
         }
         int notches = e.GetWheelTicks() > 0 ? e.GetWheelTicks() : 1;
-        bool horizontal = ShiftHeld();
+        const bool tilt = IsHorizontalWheel(e);
+        bool horizontal = tilt || ShiftHeld();
         if (!horizontal && !_I_IsMultiline())
             return;
         ScrollInfo info = GetScrollInfo(horizontal);
-        // A notch moves the system's lines per notch, or a page when the
-        // system is set to scroll by pages.
-        UINT lines = 3;
-        ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
-        int step = lines == WHEEL_PAGESCROLL ? info.nPage : m_nScrollStep * (int)lines;
+        int step = 0;
+        if (tilt) {
+            // A notch of the horizontal wheel moves the system's characters
+            // per notch, in the font's average width.
+            UINT chars = 3;
+            ::SystemParametersInfoW(SPI_GETWHEELSCROLLCHARS, 0, &chars, 0);
+            step = AverageCharWidth(m_hWnd, m_hFont) * (int)chars;
+        } else {
+            // A notch moves the system's lines per notch, or a page when the
+            // system is set to scroll by pages.
+            UINT lines = 3;
+            ::SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+            step = lines == WHEEL_PAGESCROLL ? info.nPage : m_nScrollStep * (int)lines;
+        }
         int delta = (e.IsWheelUp() ? -step : step) * notches;
         int& offset = horizontal ? m_ScrollPos.x : m_ScrollPos.y;
         offset += delta;

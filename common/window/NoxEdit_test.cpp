@@ -547,6 +547,53 @@ TEST(NoxEdit, WheelScrollsAMultiLineEditByTheSystemsLinesPerNotch)
     EXPECT_EQ(page, edit.GetEditScrollPos().y);
 }
 
+// The horizontal wheel (tilt) moves the horizontal bar by the system's
+// characters per notch in the font's average width: right for a positive
+// delta, left for a negative one, held at both ends; the vertical bar stays.
+TEST(NoxEdit, HorizontalWheelScrollsByTheSystemsCharactersPerNotch)
+{
+    Fixture f;
+    CNoxEdit edit;
+    ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 160, 90),
+                            CNoxEdit::NOXEDIT_MULTILINE | CNoxEdit::NOXEDIT_FRAME, 801));
+    CNoxString text;
+    for (int i = 0; i < 12; ++i)
+        text += CNoxString::FormatDirect("%sZeile %d mit einem langen Text, der nicht passt", i ? "\n" : "", i + 1);
+    edit.SetText(text.c_str(), false);
+    ASSERT_NE(nullptr, edit.GetScrollbar(true));
+    UINT chars = 0;
+    ASSERT_TRUE(::SystemParametersInfoW(SPI_GETWHEELSCROLLCHARS, 0, &chars, 0));
+    ASSERT_EQ(3u, chars); // the Windows default, as the test prefix has it
+    TEXTMETRICW tm = {};
+    HDC dc = ::GetDC(edit.GetHWnd());
+    HGDIOBJ old = ::SelectObject(dc, edit.GetFont());
+    ::GetTextMetricsW(dc, &tm);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(edit.GetHWnd(), dc);
+    const int step = 3 * (int)tm.tmAveCharWidth;
+    ASSERT_GT(step, 0);
+    POINT p = {50, 30};
+    ::ClientToScreen(edit.GetHWnd(), &p);
+    auto tilt = [&](short delta) {
+        ::SendMessageW(edit.GetHWnd(), WM_MOUSEHWHEEL, MAKEWPARAM(0, (WORD)delta), MAKELPARAM(p.x, p.y));
+    };
+    tilt(120);
+    EXPECT_EQ(step, edit.GetEditScrollPos().x);
+    EXPECT_EQ(step, edit.GetScrollbar(true)->GetScrollInfo().nPos);
+    EXPECT_EQ(0, edit.GetEditScrollPos().y);
+    tilt(240);
+    EXPECT_EQ(3 * step, edit.GetEditScrollPos().x);
+    tilt(-120);
+    EXPECT_EQ(2 * step, edit.GetEditScrollPos().x);
+    tilt(-1200);
+    EXPECT_EQ(0, edit.GetEditScrollPos().x);
+    CNoxWindow::ScrollInfo hi = edit.GetScrollbar(true)->GetScrollInfo();
+    for (int i = 0; i < 100; ++i)
+        tilt(120);
+    EXPECT_EQ((int)(hi.nMax - hi.nPage), edit.GetEditScrollPos().x);
+    EXPECT_EQ(0, edit.GetEditScrollPos().y);
+}
+
 TEST(NoxEdit, DragBelowTheLastLineSelectsToTheEnd)
 {
     Fixture f;

@@ -4,6 +4,7 @@
 #include "NoxGrid.h"
 #include "NoxList.h"
 #include "NoxScrollbar.h"
+#include "NoxWheel.h"
 
 namespace {
 // Shift and Ctrl as they were when the mouse message being handled was sent.
@@ -343,7 +344,8 @@ bool CNoxGrid::EventHandler_Timer(UINT id)
 
 void CNoxGrid::_I_Wheel(CNoxMouseEvent& event)
 {
-    const bool horizontal = KeyHeld(VK_SHIFT);
+    // The horizontal wheel, or the wheel with Shift, moves the columns.
+    const bool horizontal = KeyHeld(VK_SHIFT) || IsHorizontalWheel(event);
     const int step = horizontal ? m_ScrollLine.cx : m_ScrollLine.cy;
     CNoxScrollbar* bar = GetScrollbar(horizontal);
     ScrollInfo info = bar ? bar->GetScrollInfo() : ScrollInfo();

@@ -292,7 +292,8 @@ void CNoxList::EventHandler_Mouse(CNoxMouseEvent& e)
         }
         return;
     }
-    if ((e.IsWheelUp() || e.IsWheelDown()) && GetItemCount() > 0) {
+    // The list has no horizontal bar: the horizontal wheel moves nothing.
+    if (e.IsWheel() && GetItemCount() > 0) {
         m_nCaret += e.IsWheelUp() ? -1 : 1;
         _I_DisplayCarret();
     }

@@ -4,6 +4,7 @@
 #include "NoxScrollbar.h"
 #include "NoxControlDraw.h"
 #include <cstdlib>
+#include "NoxWheel.h"
 
 void NoxMapWindow(HWND hwnd, CNoxWindow* wnd);
 
@@ -212,7 +213,7 @@ LRESULT CNoxWindow::_I_MsgClbk(UINT message, WPARAM wParam, LPARAM lParam)
         _I_SwitchTabs(msg);
         return 1;
     default:
-        if (message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL)
+        if ((message >= WM_MOUSEMOVE && message <= WM_MOUSEWHEEL) || message == WM_MOUSEHWHEEL)
             return _I_MOUSEEvent(msg);
         return _I_UNHANDLED(msg);
     }
@@ -267,6 +268,14 @@ LRESULT CNoxWindow::_I_MOUSEEvent(MSG& msg)
         short delta = (short)HIWORD(msg.wParam);
         m_MouseEvent.SetEvent(delta >= 0 ? CNoxMouseEvent::ET_WHEELUP : CNoxMouseEvent::ET_WHEELDOWN,
                               CNoxMouseEvent::MOUSE_WHEEL, pos);
+        m_MouseEvent.SetWheelTicks((delta < 0 ? -delta : delta) / 120);
+        break;
+    }
+    case WM_MOUSEHWHEEL: {
+        // Positive is a tilt to the right: on towards the end of the line.
+        short delta = (short)HIWORD(msg.wParam);
+        m_MouseEvent.SetEvent(delta > 0 ? CNoxMouseEvent::ET_WHEELDOWN : CNoxMouseEvent::ET_WHEELUP,
+                              NOX_MOUSE_HWHEEL, pos);
         m_MouseEvent.SetWheelTicks((delta < 0 ? -delta : delta) / 120);
         break;
     }
