@@ -14,7 +14,7 @@ set(KELMIO_CASE_COSTS
   MainRoad.Window_waitCursor=10 MainRoad.Window_updateCut=30 UpdateCheck.LocalServerScreen=20
   MainRoad.Window_replug=35 MainRoad.Window_canEeprom_canpages_canopen=40
   MainRoad.Window_canEeprom_canpages_j1939=40 WindowPanes.j1939=30 WindowPanes.undo=25 WindowPanes.layout=20
-  WindowPanes.connect=20 WindowPanes.pages=15 WindowPanes.rename=15 MainRoad.Window_menu=30)
+  WindowPanes.connect=20 WindowPanes.pages=15 WindowPanes.rename=15 MainRoad.Window_menu=150)
 list(APPEND KELMIO_CASE_COSTS MainRoad.Window_projectInfoKeys=30)
 
 # kelmio_case_costs(): gives the cases of the current folder their cost.

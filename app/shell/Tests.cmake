@@ -269,25 +269,19 @@ foreach(_case pages rename layout connect undo j1939)
   set_tests_properties(WindowPanes.${_case} PROPERTIES TIMEOUT 900
                        PASS_REGULAR_EXPRESSION "CHECK OK: panes ${_case}")
 endforeach()
-# Disabled for now: "layout" loses its first click into the symbol library
-# now and then on a loaded machine, the fault it shows, which is not mended
-# yet; "j1939" now and then finds no J1939 editor after its click on
-# "Bearbeiten" there.
-set_tests_properties(WindowPanes.layout WindowPanes.j1939 PROPERTIES DISABLED TRUE)
 # The menu bar and the question boxes in the running program: Kelmio_Core.exe
 # started as run.sh starts it with a project on its command line, its user
 # (WindowMenu.* of shell_tests) goes from each title of the bar down and to
 # the right to each row of its popup, as a hand goes, and clicks: the row's
-# own command must run. Then the close question, answered with Tab and Enter:
+# own command must run; a row with a popup of its own is followed into it,
+# to each of its rows. Then the close question, answered with Tab and Enter:
 # "Abbrechen" keeps the program and the project unsaved, "Nein" ends it. In
 # a session (display, prefix) of its own.
 kelmio_driven_tests(shell_tests "WindowMenu.*")
 add_test(NAME MainRoad.Window_menu
          COMMAND ${KELMIO_OWN_SESSION} ${KELMIO_DEBIAN_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/menu_window.py
                  --bin ${KELMIO_BIN} --dir ${CMAKE_BINARY_DIR}/windowroad/menu)
-# Disabled until its user takes the first click on "Datei" after the "Neu"
-# question every time: in three of four runs that click brought no popup.
-set_tests_properties(MainRoad.Window_menu PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: menu" DISABLED TRUE)
+set_tests_properties(MainRoad.Window_menu PROPERTIES TIMEOUT 900 PASS_REGULAR_EXPRESSION "CHECK OK: menu")
 # Making the application object starts a fresh debug trace (KM_DebugTrace.txt
 # in the common documents of the prefix), and the main-road checks read the
 # console run's trace; suites that write the adapter, bit rate or shared

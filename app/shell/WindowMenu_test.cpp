@@ -5,9 +5,11 @@
 // hand goes, in steps down and to the right, to each row of the title's
 // popup, where the popup must still be the title's own, and clicks there:
 // what runs must be that row's command, read from the window that opens
-// (closed again by keyboard), the output pane or the popup the row opens.
-// The rows that open the editors and the monitor, and those that go out to
-// the network or the mail, are reached but not clicked. First, though, the
+// (closed again by keyboard, or by its closing button where keys do not
+// close it), the output pane or the popup the row opens; in such a popup
+// the pointer goes on along the row and to each of its rows and clicks
+// there too. The question before the compiler's download page is answered
+// "Nein", the service request is cancelled. First, though, the
 // close question on a changed project: "Abbrechen" chosen with Tab (and
 // Shift+Tab) and taken with Enter keeps the program running and the project
 // unsaved; at the end "Nein" (Tab, Enter) lets it end.
@@ -22,17 +24,14 @@ namespace {
 
 const int kCell = 64;          // a title's cell on the bar
 const int kTextAbovePopup = 22; // from a title's text to the bar's lower edge
+const int kCloseButtonId = 1084; // the memory editor's "Schließen"
 
 enum RowKind
 {
     SEPARATOR,
     COMMAND,
-    SUBMENU,
-    // Reached and left with Escape, not clicked: a window of the program's
-    // own that Escape and Alt+F4 do not close (the editors, the monitor),
-    // or a command that goes out to the network or the mail.
-    REACHED,
-    LAST, // "Beenden": the session's end, taken at the end
+    SUBMENU, // its own popup opens beside it; each of its rows is walked to and clicked
+    LAST,    // "Beenden": the session's end, taken at the end
 };
 
 struct Row
@@ -43,6 +42,9 @@ struct Row
     // (its title and texts), or of a new line of the output pane; empty for
     // a command that shows nothing beyond itself; none for a row not clicked.
     const wchar_t* seen;
+    // For a row with a popup of its own, what each of that popup's rows
+    // shows, as seen above (empty: whatever they show).
+    std::vector<const wchar_t*> children = {};
 };
 
 struct Title
@@ -72,23 +74,25 @@ const std::vector<Title>& Menu()
           {L"Standard", COMMAND, L""},
           {nullptr, SEPARATOR, nullptr},
           {L"Symboleditor", COMMAND, L"Symbol"},
-          {L"Hardwareeditor", REACHED, nullptr},
+          {L"Hardwareeditor", COMMAND, L"Hardwareeditor"},
           {nullptr, SEPARATOR, nullptr},
           {L"Sprache", COMMAND, L""}, // no languages in a fresh installation: no entries
-          {L"CAN Adapter", SUBMENU, nullptr},
+          {L"CAN Adapter", SUBMENU, nullptr,
+           {L"CAN-Adapter: Disabled", L"[PEAK PCan USB]", L"[Ginko VTG203 B]", L"[UART Converter]"}},
           {L"CAN Baudrate", SUBMENU, nullptr},
-          {L"Einstellungen", REACHED, nullptr}}},
+          {L"Einstellungen", COMMAND, L"Einstellungen"}}},
         {L"Ansicht",
          {{L"Zoom", SUBMENU, nullptr},
           {nullptr, SEPARATOR, nullptr},
           {L"Fensteranordnung zurücksetzen", COMMAND, L""},
           {L"Erweiterte Informationen", COMMAND, L""},
-          {L"CAN Datenverkehr", REACHED, nullptr}}},
+          {L"CAN Datenverkehr", COMMAND, L"CAN Datenverkehr"}}},
         {L"Projekt",
          {{L"Projektinfo", COMMAND, L"Projekt"},
-          {L"Projektseite", SUBMENU, nullptr},
+          {L"Projektseite", SUBMENU, nullptr,
+           {L"", L"Projektseite umbenennen", L"einzige Projektseite nicht löschen"}},
           {nullptr, SEPARATOR, nullptr},
-          {L"CAN-Variablen bearbeiten", REACHED, nullptr},
+          {L"CAN-Variablen bearbeiten", COMMAND, L"CAN Nachrichten"},
           {L"CAN-Eprom flashen", COMMAND, L"Leave OS to FLB"}, // no adapter
           {nullptr, SEPARATOR, nullptr},
           {L"Compilieren", COMMAND, L"COMPILER STARTED"}}},
@@ -97,19 +101,19 @@ const std::vector<Title>& Menu()
           {L"Export QHX (Logic + CanEprom)", COMMAND, L"QHX"},
           {nullptr, SEPARATOR, nullptr},
           {L"CAN ProgID", COMMAND, L"ProgID"},
-          {L"ECU Baudrate ändern", SUBMENU, nullptr},
-          {L"Speichereditor", REACHED, nullptr},
-          {L"Erweitertes Flashen", REACHED, nullptr},
+          {L"ECU Baudrate ändern", SUBMENU, nullptr, std::vector<const wchar_t*>(7, L"No CAN tranceiver found")},
+          {L"Speichereditor", COMMAND, L"No CAN tranceiver found"}, // no adapter,
+          {L"Erweitertes Flashen", COMMAND, L"Erweitertes Flashen"},
           {nullptr, SEPARATOR, nullptr},
           {L"Flash Device", COMMAND, L"Flash"}}},
         {L"Hilfe",
          {{L"Hilfe", COMMAND, L"Hilfe"}, // the help window of the installation
           {L"Info", COMMAND, L"Info"},
-          {L"Download Microchip XC-16 compiler", REACHED, nullptr},
-          {L"Nach Update suchen", REACHED, nullptr},
+          {L"Download Microchip XC-16 compiler", COMMAND, L"zum Download öffnen?"}, // answered "Nein",
+          {L"Nach Update suchen", COMMAND, L"kein Updateserver eingerichtet"},
           {L"Tolvane Version", COMMAND, L"Version"},
           {nullptr, SEPARATOR, nullptr},
-          {L"Servicemail", REACHED, nullptr}}},
+          {L"Servicemail", COMMAND, L"No valid receiver"}}},
     };
     return menu;
 }
@@ -186,27 +190,64 @@ public:
                 found.push_back(w);
         return found;
     }
-    // Every window above the main one closed by keyboard: Escape, then
-    // Alt+F4, then Enter for one that stays. A question about the
-    // compiler's download page is answered "Nein" (Tab from "Ja", then
-    // Enter). Whether all are closed.
+    // The button that closes a window which keys do not close, clicked: its
+    // cancel or close button first, OK last. Whether there was one.
+    bool ClickClosingButton(HWND w)
+    {
+        for (int id : {IDCANCEL, kCloseButtonId}) {
+            HWND b = FindChild(w, id);
+            if (b && ::IsWindowEnabled(b)) {
+                ClickAt(Centre(RectOf(b)));
+                return true;
+            }
+        }
+        for (const wchar_t* text : {L"Schließen", L"Abbrechen", L"Cancel", L"Nein", L"OK"}) {
+            HWND b = FindChildByText(w, text);
+            if (b && ::IsWindowEnabled(b)) {
+                ClickAt(Centre(RectOf(b)));
+                return true;
+            }
+        }
+        return false;
+    }
+    // Every window above the main one closed: Escape, then Alt+F4, then its
+    // closing button clicked, then Enter for one that stays. A question
+    // about the compiler's download page is answered "Nein" (Tab from "Ja",
+    // then Enter). Whether all are closed.
     bool CloseOthers()
     {
-        for (int round = 0; round < 9; ++round) {
+        for (int round = 0; round < 12; ++round) {
             std::vector<HWND> others = Others();
-            if (others.empty())
-                return true;
+            if (others.empty()) {
+                // A command still at work may open its window later: what
+                // is open counts once the program waits for input again.
+                const DWORD start = ::GetTickCount();
+                WaitUntilIdle(pid, main);
+                if (::GetTickCount() - start > 2000)
+                    log.Line("busy", std::to_wstring(::GetTickCount() - start) + L" ms until the program took input again");
+                others = Others();
+                if (others.empty())
+                    return true;
+            }
             HWND w = others.front();
             ::SetForegroundWindow(w);
-            WaitFor([&] { return ::GetForegroundWindow() == w; }, 2000);
+            // Keys only while one of these windows is in front: one that is
+            // going away would pass them to the main window behind it.
+            auto inFront = [&] {
+                std::vector<HWND> now = Others();
+                return std::find(now.begin(), now.end(), ::GetForegroundWindow()) != now.end();
+            };
+            WaitFor([&] { return ::GetForegroundWindow() == w || !::IsWindowVisible(w); }, 5000);
+            if (!::IsWindowVisible(w) || !inFront())
+                continue;
             if (AllTexts(w).find(L"Download") != std::wstring::npos && AllTexts(w).find(L"Nein") != std::wstring::npos) {
                 KeyReal(VK_TAB);
                 KeyReal(VK_RETURN);
-            } else if (round % 3 == 0)
+            } else if (round % 4 == 0)
                 KeyReal(VK_ESCAPE);
-            else if (round % 3 == 1)
+            else if (round % 4 == 1)
                 AltF4();
-            else
+            else if (round % 4 != 2 || !ClickClosingButton(w))
                 KeyReal(VK_RETURN);
             WaitFor([&] { return !::IsWindow(w) || !::IsWindowVisible(w); }, 4000);
         }
@@ -348,17 +389,18 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
                 std::vector<HWND> p = Popups(user.pid);
                 return p.size() == 1 && RectOf(popup = p.front()).left == user.barBottomLeft.x + t * kCell;
             };
-            // Right after a box has gone, the first click may only bring the
-            // main window to the front: the user clicks once more.
+            // One click, also right after a box has gone: it must open the
+            // title's popup.
             ClickAt(from);
-            if (!WaitFor(opened, 5000) && Popups(user.pid).empty()) {
-                WaitUntilIdle(user.pid, user.main);
-                ClickAt(from);
-            }
-            if (!WaitFor(opened, 10000)) {
+            if (!WaitFor(opened, 15000)) {
                 SaveScreenBmp(user.Artefact(("nopopup_" + std::to_string(t) + "_" + std::to_string(r) + ".bmp").c_str()).c_str(),
                               mainRect);
-                wrong.push_back(what + ": the click on the title opens no popup below it");
+                GUITHREADINFO gui = {};
+                gui.cbSize = sizeof(gui);
+                ::GetGUIThreadInfo(::GetWindowThreadProcessId(user.main, nullptr), &gui);
+                wrong.push_back(what + ": the click on the title opens no popup below it (capture: " +
+                                (gui.hwndCapture ? Utf8(ClassOf(gui.hwndCapture) + L" " + TextOf(gui.hwndCapture)) : "none") +
+                                ", active: " + (gui.hwndActive ? Utf8(ClassOf(gui.hwndActive)) : "none") + ")");
                 user.CloseMenus();
                 continue;
             }
@@ -380,27 +422,105 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
                               mainRect);
                 wrong.push_back(what + ": the popup switched on the way");
             }
-            if (row.kind == REACHED) {
-                user.log.Line("row", std::wstring(title.text) + L" -> " + row.text + L": reached");
-                user.CloseMenus();
-                continue;
-            }
             Button(MOUSEEVENTF_LEFTDOWN);
             Button(MOUSEEVENTF_LEFTUP);
             WaitUntilIdle(user.pid, user.main);
             if (row.kind == SUBMENU) {
                 // The row's own popup stands beside it, at its height.
-                const bool child = WaitFor([&] {
-                    for (HWND w : Popups(user.pid))
-                        if (w != popup && std::abs(RectOf(w).top - (shown.top + tops[(size_t)r])) <= 2)
-                            return true;
-                    return false;
-                }, 5000);
+                auto childOf = [&](HWND parent) {
+                    HWND child = nullptr;
+                    WaitFor([&] {
+                        for (HWND w : Popups(user.pid))
+                            if (w != parent && std::abs(RectOf(w).top - (shown.top + tops[(size_t)r])) <= 2)
+                                return (child = w) != nullptr;
+                        return false;
+                    }, 5000);
+                    return child;
+                };
+                HWND child = childOf(popup);
                 user.log.Line("row", std::wstring(title.text) + L" -> " + row.text +
                                          (child ? L": its popup" : L": no popup"));
-                if (!child)
+                if (!child) {
                     wrong.push_back(what + ": its popup is not open");
+                    user.CloseMenus();
+                    continue;
+                }
+                const RECT first = RectOf(child);
+                const int rows = (first.bottom - first.top) / user.rowHeight;
+                if (rows < 1 || rows * user.rowHeight != first.bottom - first.top ||
+                    (!row.children.empty() && rows != (int)row.children.size()))
+                    wrong.push_back(what + ": its popup is " + std::to_string(first.bottom - first.top) +
+                                    " high, not the height of its rows");
                 user.CloseMenus();
+                // Each of its rows, the last first (the first of "CAN
+                // Adapter", "Deaktiviert", is then the one that stays): the
+                // title clicked, the pointer down to the row, a click there,
+                // along the row into its popup and down or up to the row
+                // there, and a click.
+                for (int k = rows - 1; k >= 0; --k) {
+                    const std::string sub = what + " -> " + std::to_string(k + 1);
+                    SCOPED_TRACE(sub);
+                    if (!user.CloseOthers()) {
+                        wrong.push_back(sub + ": a window stays open: " + Utf8(AllTexts(user.Others().front())));
+                        break;
+                    }
+                    ClickAt(from);
+                    if (!WaitFor(opened, 15000)) {
+                        wrong.push_back(sub + ": the click on the title opens no popup below it");
+                        user.CloseMenus();
+                        continue;
+                    }
+                    user.Walk(from, to);
+                    Button(MOUSEEVENTF_LEFTDOWN);
+                    Button(MOUSEEVENTF_LEFTUP);
+                    WaitUntilIdle(user.pid, user.main);
+                    HWND own = childOf(popup);
+                    if (!own) {
+                        wrong.push_back(sub + ": the row's popup is not open");
+                        user.CloseMenus();
+                        continue;
+                    }
+                    const RECT c = RectOf(own);
+                    const POINT inside = {c.left + 12, to.y};
+                    const POINT at = {c.left + (c.right - c.left) * 3 / 4,
+                                      c.top + k * user.rowHeight + user.rowHeight / 2};
+                    const size_t subLinesBefore = ListBoxLines(user.Output()).size();
+                    const std::wstring subTitleBefore = TextOf(user.main);
+                    user.Walk(to, inside, 4);
+                    user.Walk(inside, at);
+                    std::vector<HWND> still = Popups(user.pid);
+                    if (std::find(still.begin(), still.end(), own) == still.end() || RectOf(own).top != c.top) {
+                        SaveScreenBmp(user.Artefact(("switched_" + std::to_string(t) + "_" + std::to_string(r) + "_" +
+                                                     std::to_string(k) + ".bmp").c_str()).c_str(),
+                                      mainRect);
+                        wrong.push_back(sub + ": the row's popup switched on the way");
+                    }
+                    Button(MOUSEEVENTF_LEFTDOWN);
+                    Button(MOUSEEVENTF_LEFTUP);
+                    WaitUntilIdle(user.pid, user.main);
+                    const wchar_t* expected = k < (int)row.children.size() ? row.children[(size_t)k] : L"";
+                    std::wstring seen;
+                    WaitFor([&] {
+                        seen.clear();
+                        std::vector<HWND> others = user.Others();
+                        if (!others.empty() && AllTexts(others.front()).size() > 1)
+                            seen = L"window: " + AllTexts(others.front()) + L"\n";
+                        std::vector<std::wstring> lines = ListBoxLines(user.Output());
+                        for (size_t i = subLinesBefore; i < lines.size(); ++i)
+                            seen += L"output: " + lines[i] + L"\n";
+                        if (TextOf(user.main) != subTitleBefore)
+                            seen += L"title: " + TextOf(user.main);
+                        return *expected ? seen.find(expected) != std::wstring::npos : !seen.empty();
+                    }, *expected ? 15000 : 3000);
+                    user.log.Line("row", std::wstring(title.text) + L" -> " + row.text + L" -> " +
+                                             std::to_wstring(k + 1) + L": " + seen);
+                    if (*expected && seen.find(expected) == std::wstring::npos)
+                        wrong.push_back(sub + ": seen " + Utf8(seen));
+                    if (!Popups(user.pid).empty()) {
+                        wrong.push_back(sub + ": the popup stays open after the click");
+                        user.CloseMenus();
+                    }
+                }
                 continue;
             }
             // What the command shows: a window above the main one, a new

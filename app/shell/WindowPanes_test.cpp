@@ -213,8 +213,12 @@ TEST(WindowPanes, FirstClickIntoAPaneAfterTheLayoutResetIsTaken)
     const RECT folderRect = TreeItemRect(tree, user.pid, folder);
     const POINT folderAt = Centre(folderRect);
     HWND under = ::WindowFromPoint(folderAt);
+    GUITHREADINFO gui = {};
+    gui.cbSize = sizeof(gui);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(user.main, nullptr), &gui);
     user.log.Line("tree", std::wstring(::IsWindowVisible(tree) ? L"visible" : L"hidden") + L", under the pointer: " +
-                              ClassOf(under) + (under == tree ? L" (the tree)" : L""));
+                              ClassOf(under) + (under == tree ? L" (the tree)" : L"") + L", capture: " +
+                              (gui.hwndCapture ? ClassOf(gui.hwndCapture) + L" " + TextOf(gui.hwndCapture) : L"none"));
     HandClickAt(folderAt);
     auto selected = [&] { return (HTREEITEM)::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == folder; };
     const bool taken = WaitFor(selected, 15000);
@@ -500,6 +504,9 @@ TEST(WindowPanes, EnterEndsTheEditOfAJ1939VariableName)
     HWND edit = FindChildByText(user.main, L"Bearbeiten");
     ASSERT_NE(nullptr, edit) << "no \"Bearbeiten\" in the CAN pane";
     HandClickAt(Centre(RectOf(edit)));
+    // The editor opens once the program has taken the click and read the
+    // project's bus data, which takes a while on a loaded machine.
+    WaitUntilIdle(user.pid, user.main);
     HWND editor = user.WaitDialog([](HWND w) { return FindChild(w, 3101) != nullptr; }, 30000);
     ASSERT_NE(nullptr, editor) << "\"Bearbeiten\" opens no J1939 editor";
     WaitUntilIdle(user.pid, editor);
