@@ -60,6 +60,19 @@ CString Trimmed(CString text)
     return text;
 }
 
+// An EDS value is one line after its key: a line break inside a name or a
+// remark would end it and make the rest a section or a key of its own.
+// Each CR, LF or CR LF becomes one blank; a "[" or ";" after the key's "="
+// starts nothing.
+CString _I_EdsValue(const CString& text)
+{
+    CString value = text;
+    value.Replace(L"\r\n", L" ");
+    value.Replace(L'\r', L' ');
+    value.Replace(L'\n', L' ');
+    return value;
+}
+
 } // namespace
 
 // ---- Sections and elements ----------------------------------------------------
@@ -725,17 +738,17 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
     part.Format(L"[FileInfo]\r\nFileName=%s\r\nFileVersion=%s\r\nFileRevision=1\r\nEDSVersion=4.0\r\n"
                 L"Description=EDS\r\nCreationTime=%s\r\nCreationDate=%s\r\nModificationTime=%s\r\n"
                 L"ModificationDate=%s\r\nCreatedBy=%s\r\nModifiedBy=%s\r\n\r\n",
-                device->Filename.GetString(), device->Fileversion.GetString(), timeText.GetString(),
-                dateText.GetString(), timeText.GetString(), dateText.GetString(), device->Creator.GetString(),
-                device->Modificator.GetString());
+                _I_EdsValue(device->Filename).GetString(), _I_EdsValue(device->Fileversion).GetString(), timeText.GetString(),
+                dateText.GetString(), timeText.GetString(), dateText.GetString(), _I_EdsValue(device->Creator).GetString(),
+                _I_EdsValue(device->Modificator).GetString());
     out += part;
-    part.Format(L"[Comments]\r\nLines=1\r\nLine1=%s\r\n\r\n", device->Comments.GetString());
+    part.Format(L"[Comments]\r\nLines=1\r\nLine1=%s\r\n\r\n", _I_EdsValue(device->Comments).GetString());
     out += part;
     part.Format(L"[DeviceInfo]\r\nVendorName=%s\r\nVendorNumber=%s\r\nProductName=%s\r\nProductNumber=%s\r\n"
                 L"RevisionNumber=%s\r\nOrderCode=%s\r\n",
-                device->VendorName.GetString(), device->VendorNumber.GetString(), device->ProductName.GetString(),
-                device->ProductNumber.GetString(), device->RevisionNumber.GetString(),
-                device->OrderCode.GetString());
+                _I_EdsValue(device->VendorName).GetString(), _I_EdsValue(device->VendorNumber).GetString(), _I_EdsValue(device->ProductName).GetString(),
+                _I_EdsValue(device->ProductNumber).GetString(), _I_EdsValue(device->RevisionNumber).GetString(),
+                _I_EdsValue(device->OrderCode).GetString());
     out += part;
     for (const auto& baud : BAUD_KEYS) {
         part.Format(L"%s=%d\r\n", baud.key, (device->SupportedBaudRate & baud.bit) ? 1 : 0);
@@ -793,14 +806,14 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
         // record, the form a reader takes.
         const bool single = e->elements.GetSize() == 1 && e->objectType != 1 && e->objectType != 2;
         const int kind = single ? 7 : e->objectType == 1 ? 8 : 9;
-        part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, e->name.GetString(),
+        part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, _I_EdsValue(e->name).GetString(),
                     kind);
         out += part;
         if (single) {
             CANOPEN_DICTIONARY_ELEMENT& el = e->elements[0];
             part.Format(L"DataType=%d\r\nAccessType=%s\r\nPDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
                         (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,
-                        el.defaultValue.GetString());
+                        _I_EdsValue(el.defaultValue).GetString());
             out += part;
             continue;
         }
@@ -810,9 +823,9 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
             CANOPEN_DICTIONARY_ELEMENT& el = e->elements[k];
             part.Format(L"[%.4Xsub%X]\r\nParameterName=%s\r\nObjectType=7\r\nDataType=%d\r\nAccessType=%s\r\n"
                         L"PDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
-                        (unsigned)e->index, (unsigned)el.subIndex, el.name.GetString(),
+                        (unsigned)e->index, (unsigned)el.subIndex, _I_EdsValue(el.name).GetString(),
                         (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,
-                        el.defaultValue.GetString());
+                        _I_EdsValue(el.defaultValue).GetString());
             out += part;
         }
     }
