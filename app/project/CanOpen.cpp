@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -521,6 +522,7 @@ bool CCanOpen::ReadEDS(CString text)
         }
     };
 
+    std::vector<CString> missing;   // list entries without a section, last object first
     for (int e = dictionary.GetSize() - 1; e >= 0; --e) {
         CANOPEN_DICTIONARY_ENTRY* entry = dictionary[e];
         if (entry->index == 0x1010 || entry->index == 0x1011) {
@@ -539,7 +541,10 @@ bool CCanOpen::ReadEDS(CString text)
         sectionName.Format(L"%.4X", (unsigned)entry->index);
         CANOPEN_EDS_SECTION* section = findSection(sectionName);
         if (!section) {
-            problems.Add(indexes[entry->index] + L": Abschnitt [" + sectionName + L"] fehlt");
+            // A list entry without its section describes nothing: the
+            // object stays without elements and is named, and the rest of
+            // the file counts.
+            missing.push_back(indexes[entry->index] + L": Abschnitt [" + sectionName + L"] fehlt");
             continue;
         }
         use(section);
@@ -616,7 +621,8 @@ bool CCanOpen::ReadEDS(CString text)
             problems.Add(CStringHelper::Format(L"[%s] SubNumber: %d Unterobjekte sind mehr als 255",
                                                section->name.GetString(), subNumber));
         first->value = (ULONGLONG)subNumber;
-        int found = 0;
+        int found = 0, highest = 0;
+        bool countDescribed = false;
         for (int s = 0; s < 255 && found < subNumber; ++s) {
             CString subName;
             subName.Format(L"%.4Xsub%X", (unsigned)entry->index, (unsigned)s);
@@ -625,6 +631,8 @@ bool CCanOpen::ReadEDS(CString text)
                 continue;
             use(sub);
             ++found;
+            highest = s;
+            countDescribed = countDescribed || s == 0;
             checkValue(*sub);
             CANOPEN_DICTIONARY_ELEMENT* element =
                 s == 0 ? entry->elements.GetPtrAt(0) : entry->AddElement();
@@ -634,19 +642,49 @@ bool CCanOpen::ReadEDS(CString text)
         if (found < subNumber)
             problems.Add(CStringHelper::Format(L"[%s] SubNumber=%d, aber nur %d Abschnitte der Unterobjekte",
                                                section->name.GetString(), subNumber, found));
+        if (!countDescribed) {
+            // Sub-index 0 of an array or a record is its highest sub-index,
+            // an UNSIGNED8 to read: files that leave its section out still
+            // describe it.
+            first->name = L"Highest sub-index supported";
+            first->dataType = 5;
+            first->access = CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ;
+            first->value = (ULONGLONG)highest;
+            first->defaultValue = CStringHelper::Format(L"%d", highest);
+            first->subIndex = 0;
+        }
     }
+    // A damaged file is refused whole, and the missing sections are part of
+    // its reasons; otherwise only their objects are left out.
+    for (const CString& line : missing)
+        if (problems.GetSize())
+            problems.Add(line);
+        else
+            skipped.Add(line + L"; das Objekt wurde nicht importiert");
 
     // What describes objects and was not taken over: per object, once.
     std::map<int, std::pair<CString, int>> left;   // index -> first section name, further sections
+    std::map<int, std::pair<CString, int>> twice;   // the same, for the second sections of one name
     for (int i = 0; i < sections.GetSize(); ++i) {
         int index = _I_ObjectOfSection(sections[i].name);
         if (index < 0 || used.count(i))
             continue;
-        auto at = left.find(index);
-        if (at == left.end())
-            left.emplace(index, std::make_pair(sections[i].name, 0));
-        else
-            ++at->second.second;
+        CString upper = sections[i].name;
+        upper.MakeUpper();
+        const bool repeated = byName[std::wstring(upper.GetString())] != i;
+        std::map<int, std::pair<CString, int>>& into = repeated ? twice : left;
+        auto at = into.find(index);
+        if (at == into.end()) {
+            into.emplace(index, std::make_pair(sections[i].name, 0));
+            continue;
+        }
+        ++at->second.second;
+    }
+    for (const auto& item : twice) {
+        CString line = L"[" + item.second.first + L"]";
+        if (item.second.second)
+            line += CStringHelper::Format(L" und %d weitere Abschnitte", item.second.second);
+        skipped.Add(line + L": steht mehr als einmal in der Datei; es gilt der erste Abschnitt dieses Namens");
     }
     for (const auto& item : left) {
         const bool listed = indexes.count((WORD)item.first) != 0;
