@@ -518,6 +518,43 @@ TEST(CanOpenEditEds, DeviceFilesKeepTheirObjectsAndNameWhatTheySkip)
     EXPECT_EQ(2, record->ObjectType);
 }
 
+// A drive file as makers publish them: a listed object without its section
+// is named and left out, a section that stands twice is named for that, and
+// the rest of the file is taken, the identity record whose sub-index 0 has
+// no section of its own among it.
+TEST(CanOpenEditEds, AListedObjectWithoutItsSectionIsLeftOutAlone)
+{
+    Editor e;
+    CCanOpenEditModel edit(&e.project);
+    CString message;
+    ASSERT_EQ(CCanOpenEditModel::RESULT_STORED_WARNING, edit.ImportEdsText(EdsFixture(L"listed_drive.eds"), message))
+        << bustest::Narrow(message);
+    for (LPCWSTR name : {L"[OptionalObjects] 4=0x6505: Abschnitt [6505] fehlt; das Objekt wurde nicht importiert",
+                         L"[2F02] und 3 weitere Abschnitte: steht mehr als einmal in der Datei"})
+        EXPECT_NE(-1, message.Find(name)) << bustest::Narrow(name) << " in " << bustest::Narrow(message);
+    for (LPCWSTR wrong : {L"SubNumber z\u00e4hlt", L"nicht kennt", L"[1018]"})
+        EXPECT_EQ(-1, message.Find(wrong)) << bustest::Narrow(wrong) << " in " << bustest::Narrow(message);
+    EXPECT_EQ(nullptr, edit.FindEntry(0x6505));
+    for (WORD index : {0x1017, 0x2F01, 0x2F02, 0x6040, 0x6041, 0x6060})
+        EXPECT_NE(nullptr, edit.FindEntry(index)) << std::hex << index;
+    ENTRY* brake = edit.FindEntry(0x2F02);
+    ASSERT_NE(nullptr, brake);
+    ASSERT_EQ(3, brake->Elements.GetSize());
+    EXPECT_EQ(30ull, brake->Elements[2].NumValue);
+    ENTRY* identity = edit.FindEntry(0x1018);
+    ASSERT_NE(nullptr, identity);
+    ASSERT_GE(identity->Elements.GetSize(), 3);
+    EXPECT_EQ(0, identity->Elements[0].SubID);
+    EXPECT_EQ(5, identity->Elements[0].Type);   // UNSIGNED8
+    EXPECT_EQ(2ull, identity->Elements[0].NumValue);
+    const ELEMENT* product = nullptr;
+    for (int k = 0; k < identity->Elements.GetSize(); ++k)
+        if (identity->Elements[k].SubID == 2)
+            product = &identity->Elements[k];
+    ASSERT_NE(nullptr, product);
+    EXPECT_EQ(0x200ull, product->NumValue);
+}
+
 // A damaged file is refused as a whole, with the section and the key of
 // its fault, and the dictionary stays as it was.
 TEST(CanOpenEditEds, DamagedFilesAreRefusedWhole)

@@ -34,9 +34,16 @@ CCanOpenEditModel::EnResult CCanOpenEditModel::ImportEdsText(const CString& text
         return RESULT_REFUSED;
     }
     // Objects of a type without a project code would come back as Boolean.
+    // A listed object without a section has no elements: the reader named
+    // it, and it is left out.
     CString refused;
     for (int i = eds.dictionary.GetSize() - 1; i >= 0; --i) {
         CANOPEN_DICTIONARY_ENTRY* object = eds.dictionary[i];
+        if (object->elements.GetSize() == 0) {
+            delete object;
+            eds.dictionary.RemoveAt(i);
+            continue;
+        }
         bool bad = false;
         for (int k = 0; k < object->elements.GetSize() && !bad; ++k)
             bad = !HasProjectCode(object->elements[k].dataType);

@@ -1,4 +1,5 @@
 #include "FileRecoverDialog.h"
+#include "ProjectBackups.h"
 #include "MainWindow.h"
 #include "NoxSettings.h"
 #include "ProjectStorage.h"
@@ -71,7 +72,7 @@ BOOL CFileRecoverDialog::OnInitDialog()
     }
 
     CStringArray backups;
-    CXFile::CollectFiles(m_strProjectFile + L".bk*", backups, false, true);
+    CProjectBackups::ListBackups(m_strProjectFile, backups);
     for (INT_PTR i = 0; i < backups.GetSize(); ++i) {
         const CString path = backups[i];
         const int line = m_Grid.InsertDataLine(-1);

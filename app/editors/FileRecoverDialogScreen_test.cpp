@@ -4,6 +4,7 @@
 #include "ProjectTestUtil.h"
 #include "ScreenBmpTestUtil.h"
 #include "TestMsgSequence.h"
+#include "TextDB.h"
 #include "WindowTestUtil.h"
 #include "XFile.h"
 #include <functional>
@@ -14,6 +15,35 @@ namespace {
 
 const wchar_t* const kQuestion = L"Wollen Sie wirklich die aktuelle Projektdatei durch die Wiederherstellung "
                                  L"\u00fcberschreiben? Dieser Vorgang ist unumkehrbar.";
+
+// A project file (a text database) that holds one text, told apart by it.
+bool WriteProject(const CString& path, const char* text)
+{
+    CXFile::Delete(path);
+    CTextDB db;
+    if (!db.CreateDB(path) || !db.OpenDB(path, false))
+        return false;
+    bool ok = db.SQL(L"create table Inhalt rows t text fixlength 20") &&
+              db.SQL(L"insert into Inhalt (t) values ('" + CString(text) + L"')") && db.SQL(L"commit");
+    db.CloseDB();
+    return ok;
+}
+
+// The text of such a project file; the bytes of any other file.
+std::string Content(const CString& path)
+{
+    CTextDB db;
+    if (!db.OpenDB(path, true))
+        return projtest::ReadAll(path);
+    std::string text = "<no project text>";
+    if (db.SQL(L"select t from Inhalt") && db.GetDatasetCount() == 1) {
+        CString field = db.GetField(L"t");
+        field.TrimRight();
+        text = field.ToNarrow(CP_UTF8);
+    }
+    db.CloseDB();
+    return text;
+}
 
 // The dialog with what it receives from its grid written down.
 class RecordingRecoverDialog : public CFileRecoverDialog
@@ -68,14 +98,21 @@ protected:
     void SetUp() override
     {
         project = dir.File(L"P.vdp");
-        ASSERT_TRUE(projtest::WriteAll(project, "current"));
+        ASSERT_TRUE(WriteProject(project, "current"));
         // Oldest first, a second apart, so that the times tell them apart.
         const char* contents[] = {"two", "one", "zero"};
         for (int i = 0; i < 3; ++i) {
             if (i)
                 ::Sleep(1100);
-            ASSERT_TRUE(projtest::WriteAll(Backup(2 - i), contents[i]));
+            ASSERT_TRUE(WriteProject(Backup(2 - i), contents[i]));
         }
+        // Beside them what the pattern ".bk*" finds and no backup is: the
+        // database engine's empty copy, a damaged numbered file and other
+        // names.
+        ASSERT_TRUE(projtest::WriteAll(project + L".bkp", ""));
+        ASSERT_TRUE(projtest::WriteAll(Backup(7), "kaputt"));
+        ASSERT_TRUE(projtest::WriteAll(Backup(5), ""));
+        ASSERT_TRUE(WriteProject(project + L".bkx", "other"));
     }
     CString Backup(int n) { return project + L".bk" + CString(std::to_wstring(n).c_str()); }
 
@@ -130,8 +167,8 @@ TEST_F(ScreenFileRecoverDialog, ListsTheBackupsNewestFirstAndADoubleClickRestore
          [&] {
              if (script.asked.size() < 1)
                  return false;
-             EXPECT_EQ("current", projtest::ReadAll(project));
-             EXPECT_EQ("one", projtest::ReadAll(Backup(1)));
+             EXPECT_EQ("current", Content(project));
+             EXPECT_EQ("one", Content(Backup(1)));
              EXPECT_TRUE(::IsWindowVisible(dialog.GetSafeHwnd()));
              return true;
          },
@@ -153,9 +190,9 @@ TEST_F(ScreenFileRecoverDialog, ListsTheBackupsNewestFirstAndADoubleClickRestore
     EXPECT_TRUE(dialog.seq.Matches({"dblclk line 2", "asked AskYesNoCancel", "dblclk line 2",
                                     "asked AskYesNoCancel"}));
     // The backup and the project file swapped.
-    EXPECT_EQ("one", projtest::ReadAll(project));
-    EXPECT_EQ("current", projtest::ReadAll(Backup(1)));
-    EXPECT_EQ("zero", projtest::ReadAll(Backup(0)));
+    EXPECT_EQ("one", Content(project));
+    EXPECT_EQ("current", Content(Backup(1)));
+    EXPECT_EQ("zero", Content(Backup(0)));
     EXPECT_FALSE(CXFile::Exists(project + L"tmp"));
 }
 
@@ -183,8 +220,8 @@ TEST_F(ScreenFileRecoverDialog, OkRestoresTheSelectedLineOnlyAndTheTitleLineIsNo
                                           return true;
                                       }});
     EXPECT_EQ(IDOK, result);
-    EXPECT_EQ("two", projtest::ReadAll(project));
-    EXPECT_EQ("current", projtest::ReadAll(Backup(2)));
+    EXPECT_EQ("two", Content(project));
+    EXPECT_EQ("current", Content(Backup(2)));
 }
 
 TEST(ScreenFileRecoverDialogEmpty, WithoutAProjectFileTheDialogCancelsAtOnce)

@@ -1,5 +1,6 @@
 // Pictures of the symbol editor's three small dialogs with their texts,
 // each with a few pixels of its background compared.
+#include "DialogSeamTestUtil.h"
 #include "NoxSettings.h"
 #include "ScreenBmpTestUtil.h"
 #include "SymbolEditorNewSymbolInfoDlg.h"
@@ -75,4 +76,39 @@ TEST_F(ScreenSymbolEditorDialogs, Pictures)
     ASSERT_TRUE(moveDialog.Create(CSymbolEditorToolMoveDlg::IDD, nullptr));
     Shoot(moveDialog, "symbol_editor_move.bmp");
     moveDialog.DestroyWindow();
+}
+
+// A refused name keeps "Neues Symbol erstellen" open with what was typed,
+// after its reason; a good name then closes it.
+TEST_F(ScreenSymbolEditorDialogs, ARefusedNameKeepsTheNewSymbolDialogOpen)
+{
+    const CString reason = L"Der Symbolname enth\u00e4lt ung\u00fcltige Zeichen wie Leerzeichen oder Umlaute. Bitte "
+                           L"pr\u00fcfen Sie ihre Eingabe.";
+    CSymbolEditorNewSymbolInfoDlg dialog(&library);
+    dialog.m_CheckName = [](const CString& name) { return CSymbolEditor_Main::CheckSymbolName(name); };
+    seamtest::DialogScript script;
+    script.Box(reason, IDOK);
+    bool open = false;
+    CString kept;
+    TestTimerScript steps({
+        [&] {
+            if (!dialog.GetSafeHwnd() || !::IsWindowVisible(dialog.GetSafeHwnd()))
+                return false;
+            dialog.m_Name.SetText(L"Mit Leerzeichen");
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        },
+        [&] {
+            open = dialog.GetSafeHwnd() && ::IsWindowVisible(dialog.GetSafeHwnd());
+            kept = open ? dialog.m_Name.GetText() : CString();
+            dialog.m_Name.SetText(L"Gut_1");
+            dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            return true;
+        },
+    });
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_TRUE(open) << "the dialog closed on a refused name";
+    EXPECT_EQ(CString(L"Mit Leerzeichen"), kept);
+    EXPECT_EQ(CString(L"Gut_1"), dialog.m_strName);
+    ASSERT_EQ(1u, script.asked.size());
 }

@@ -1,4 +1,5 @@
 #include "SymbolEditorNewSymbolInfoDlg.h"
+#include "DialogSeam.h"
 #include "MainWindow.h"
 #include "NoxSettings.h"
 
@@ -50,5 +51,11 @@ void CSymbolEditorNewSymbolInfoDlg::TakeValues()
 void CSymbolEditorNewSymbolInfoDlg::OnOK()
 {
     TakeValues();
+    const CString refused = m_CheckName ? m_CheckName(m_strName) : CString();
+    if (!refused.IsEmpty()) {
+        CDialogSeam::MsgBox(this, refused, L"", MB_ICONERROR);
+        m_Name.SetFocus();
+        return;
+    }
     CColorBkDialog::OnOK();
 }

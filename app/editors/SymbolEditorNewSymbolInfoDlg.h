@@ -1,11 +1,13 @@
 // CSymbolEditorNewSymbolInfoDlg: the name of a new symbol of the symbol
 // editor and, optionally, the library symbol it starts from. After OK the
-// caller reads m_strName and m_BaseSymbolId (-1: no base symbol) and
-// checks the name itself.
+// caller reads m_strName and m_BaseSymbolId (-1: no base symbol). With a
+// name check, OK keeps the dialog open on a refused name, with its reason
+// in an error box, so that the user corrects what was typed.
 #pragma once
 #include "ColorBkDialog.h"
 #include "QorEdit.h"
 #include "SymbolContainer.h"
+#include <functional>
 
 class CSymbolEditorNewSymbolInfoDlg : public CColorBkDialog
 {
@@ -25,6 +27,9 @@ public:
     CComboBox m_Base;
     CString m_strName;
     int m_BaseSymbolId;
+    // The reason a name is refused (translated); empty: taken. Unset: every
+    // name is taken.
+    std::function<CString(const CString&)> m_CheckName;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

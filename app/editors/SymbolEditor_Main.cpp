@@ -1,4 +1,6 @@
 #include "SymbolEditor_Main.h"
+#include <algorithm>
+#include <vector>
 #include "DialogSeam.h"
 #include "DrawTools.h"
 #include "ListGridNotify.h"
@@ -574,6 +576,10 @@ CString CSymbolEditor_Main::CheckSymbolName(const CString& name)
 bool CSymbolEditor_Main::RunNewSymbolDialog(CString& name, int& baseId)
 {
     CSymbolEditorNewSymbolInfoDlg dialog(m_pLibrary, this);
+    dialog.m_CheckName = [this](const CString& name) {
+        const CString message = CheckSymbolName(name);
+        return message.IsEmpty() ? message : I_Translate(message);
+    };
     if (dialog.DoModal() != IDOK)
         return false;
     name = dialog.m_strName;
@@ -615,15 +621,29 @@ void CSymbolEditor_Main::StoreNewSymbol(CSymbolContainer* symbol)
             return;
         target = I_CleanSymbolPath(target);
     } else {
+        // Each folder once, in the order of the library, and last a line for
+        // a folder the user types.
+        std::vector<CString> folders;
+        for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+            if (std::find(folders.begin(), folders.end(), entries[i].SymbolPath) == folders.end())
+                folders.push_back(entries[i].SymbolPath);
         CQORStringTable table;
         table.AddCol(I_Translate(L"Symbolpfad"));
-        for (INT_PTR i = 0; i < entries.GetSize(); ++i)
-            table.SetValue(0, table.InsertRow(), entries[i].SymbolPath);
+        for (const CString& folder : folders)
+            table.SetValue(0, table.InsertRow(), folder);
+        table.SetValue(0, table.InsertRow(), I_Translate(L"<Neuer Ordner ...>"));
         const int chosen = CDialogSeam::AskPickList(this, I_Translate(L"Symbolpfad"),
                                                     I_Translate(L"Bitte wählen sie den Zielpfad des Symbol aus."), &table);
-        if (chosen < 0 || chosen >= entries.GetSize())
+        if (chosen < 0 || chosen > (int)folders.size())
             return;
-        target = entries[chosen].SymbolPath;
+        if (chosen == (int)folders.size()) {
+            if (!CDialogSeam::AskTextLine(this, I_Translate(L"Symbolpfad"),
+                                          I_Translate(L"Zielpfad des Symbols (leer: oberste Ebene):"), target))
+                return;
+            target = I_CleanSymbolPath(target);
+        } else {
+            target = folders[(size_t)chosen];
+        }
     }
     symbol->SetSymbolID(-1);
     if (!m_pLibrary->StoreInLibrary(symbol, target, true)) {

@@ -9,6 +9,7 @@
 #include "ScreenBmpTestUtil.h"
 #include "SingleTextlineDlg.h"
 #include "WindowTestUtil.h"
+#include <algorithm>
 
 using namespace symedtest;
 
@@ -431,4 +432,35 @@ TEST_F(ScreenSymbolEditor, FirstSymbolOfAnEmptyLibraryGoesToATypedPathOrTheRoot)
         EXPECT_EQ(c.folder, seamtest::U8(entries[0].SymbolPath));
         reader.GetLibraryDB()->CloseDB();
     }
+}
+
+// "Neu" in a library with symbols offers each folder once and a line for a
+// folder the user types; the symbol goes there.
+TEST_F(ScreenSymbolEditor, NewOffersEachFolderOnceAndATypedOne)
+{
+    Open();
+    editor.newAnswers = {{L"Neu_1", -1}};
+    seamtest::DialogScript script;
+    script.Pick(3).TextLine(L"Neu/Ordner");
+    editor.Command(CSymbolEditor_Main::ID_NEW);
+    ASSERT_EQ(2u, script.asked.size());
+    std::vector<CString> rows = script.asked[0].Rows;
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_EQ(CString(L"<Neuer Ordner ...>"), rows[3]);
+    std::vector<CString> folders(rows.begin(), rows.begin() + 3);
+    std::sort(folders.begin(), folders.end());
+    EXPECT_EQ((std::vector<CString>{L"", L"Logic", L"Timers"}), folders);
+    EXPECT_EQ(CString(L"Zielpfad des Symbols (leer: oberste Ebene):"), script.asked[1].strText);
+    library.GetLibraryDB()->CloseDB();
+    CSymbolContainer reader;
+    ASSERT_TRUE(OpenLibrary(reader, path));
+    CArray<CSymbolContainer::LIBRARY_ENTRY, const CSymbolContainer::LIBRARY_ENTRY&> entries;
+    reader.GetLibraryEntries(&entries);
+    CString folder = L"<none>";
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        if (entries[i].SymbolName == L"Neu_1")
+            folder = entries[i].SymbolPath;
+    EXPECT_EQ(CString(L"Neu\\Ordner"), folder);
+    reader.GetLibraryDB()->CloseDB();
+    ASSERT_TRUE(OpenLibrary(library, path));
 }

@@ -109,7 +109,8 @@ SYMBOLINFO_IMAGE CSymbolInfoCard::RenderSymbolInfo(CSymbolContainer* symbol, CQo
     {
         CCanvasFont normal(&canvas, L"Arial", -20, FW_NORMAL);
         const CString label = Translate(settings, L"Beschreibung:");
-        const int w = canvas.GetTextExtent(label).cx;
+        // The text starts one blank after the label.
+        const int w = canvas.GetTextExtent(label + L" ").cx;
         CString text = symbol->GetDescription() + L"\r\n\r\n";
         CString language = settings ? settings->Get(L"Language").GetString() : CString();
         language.MakeUpper();

@@ -5,6 +5,7 @@
 #include "SymbolInfoCard.h"
 #include "XFile.h"
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -244,4 +245,35 @@ TEST(SymbolInfoCard, AttachmentNames)
         EXPECT_EQ(c.hidden, CSymbolInfoCard::IsHiddenAttachment(c.name)) << CString(c.name).ToNarrow(CP_UTF8);
         EXPECT_EQ(c.picture, CSymbolInfoCard::IsPictureAttachment(c.name)) << CString(c.name).ToNarrow(CP_UTF8);
     }
+}
+
+// The description stands one blank after its label "Beschreibung:", not
+// glued to it.
+TEST(SymbolInfoCard, TheDescriptionStandsOneBlankAfterItsLabel)
+{
+    CQorAppSettings settings;
+    CSymbolContainer with, without;
+    Block(with, L"Eingang:");
+    Block(without, L"");
+    Card text(with, &settings), none(without, &settings);
+    ASSERT_TRUE(text.pixels && none.pixels);
+    const int rows = std::min(text.image.nHeight, none.image.nHeight);
+    const COLORREF white = RGB(255, 255, 255);
+    int labelEnd = -1, textStart = 100000;
+    std::vector<int> textRows;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < text.image.nWidth; ++x)
+            if (text.pixels->At(x, y) != none.pixels->At(x, y)) {
+                textStart = std::min(textStart, x);
+                textRows.push_back(y);
+                break;
+            }
+    // In the rows of the description's text, left of it: the label's ink.
+    for (int y : textRows)
+        for (int x = 0; x < textStart; ++x)
+            if (none.pixels->At(x, y) != white)
+                labelEnd = std::max(labelEnd, x);
+    ASSERT_GE(labelEnd, 0) << "no label beside the description";
+    ASSERT_LT(textStart, 100000) << "no description drawn";
+    EXPECT_GE(textStart - labelEnd - 1, 5) << "label ink ends at " << labelEnd << ", text starts at " << textStart;
 }

@@ -297,6 +297,8 @@ void CToolTemplateEditor::OnSave()
         }
         t.modified = false;
     }
+    // Everything is written: closing has nothing left to ask.
+    m_bChanged = false;
 }
 
 void CToolTemplateEditor::OnNew()

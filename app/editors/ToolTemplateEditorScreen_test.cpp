@@ -388,6 +388,29 @@ TEST_F(ScreenToolTemplateEditor, DeleteRenamesTheFileAlsoForATemplateSavedInThis
     EXPECT_FALSE(Exists(dir.File(L"Nie.exf_del")));
 }
 
+// After a successful "Speichern" there is nothing left to save: "OK" closes
+// without asking.
+TEST_F(ScreenToolTemplateEditor, OkAfterASuccessfulSaveAsksNothing)
+{
+    WINDOW_REQUIRE_SCREEN();
+    ScriptedEditor& e = Open();
+    Select(0);
+    e.m_PropertyGrid.SetCellTextQ(1, CToolTemplateEditor::LINE_NAME, L"Umbenannt");
+    Select(1);
+    ASSERT_TRUE(templates[0].modified);
+    ASSERT_TRUE(e.m_bChanged);
+    ::SendMessageW(e.GetSafeHwnd(), WM_COMMAND, MAKEWPARAM(CToolTemplateEditor::IDC_SAVE, BN_CLICKED),
+                   (LPARAM)::GetDlgItem(e.GetSafeHwnd(), CToolTemplateEditor::IDC_SAVE));
+    EXPECT_FALSE(templates[0].modified);
+    CHardwareConfig back;
+    ASSERT_TRUE(back.Load(dir.File(L"ecu.exf")));
+    EXPECT_EQ(CString(L"Umbenannt"), back.name);
+    DialogScript script;
+    e.OnOkButton();
+    EXPECT_TRUE(script.asked.empty()) << "asked: " << (script.asked.empty() ? "" : U8(script.asked[0].strText));
+    EXPECT_FALSE(e.m_bChanged);
+}
+
 TEST_F(ScreenToolTemplateEditor, NoAtClosingReloadsTheModifiedTemplates)
 {
     WINDOW_REQUIRE_SCREEN();
@@ -444,7 +467,8 @@ TEST_F(ScreenToolTemplateEditor, NoForANeverWrittenTemplateReportsTheFailedReset
     EXPECT_EQ(dir.File(L"Neu.exf"), templates[2].filePath);
 }
 
-// The closing question comes after any change; "Ja" writes what changed.
+// The closing question comes after any change not yet saved; "Ja" writes
+// what changed.
 TEST_F(ScreenToolTemplateEditor, EveryKindOfChangeBringsTheClosingQuestion)
 {
     WINDOW_REQUIRE_SCREEN();
@@ -487,11 +511,12 @@ TEST_F(ScreenToolTemplateEditor, EveryKindOfChangeBringsTheClosingQuestion)
             EXPECT_FALSE(templates[0].modified);
             break;
         }
-        EXPECT_EQ(kind != NONE, e.m_bChanged);
+        // What "Speichern" wrote leaves nothing to ask about.
+        EXPECT_EQ(kind != NONE && kind != SAVED_BEFORE, e.m_bChanged);
         EXPECT_EQ(kind != NONE && kind != SAVED_BEFORE, templates[0].modified);
         {
             DialogScript script;
-            if (kind != NONE)
+            if (kind != NONE && kind != SAVED_BEFORE)
                 script.YesNo(kClosing, IDYES);
             e.OnOkButton();
         }

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,19 @@ CString Trimmed(CString text)
 {
     text.Trim();
     return text;
+}
+
+// An EDS value is one line after its key: a line break inside a name or a
+// remark would end it and make the rest a section or a key of its own.
+// Each CR, LF or CR LF becomes one blank; a "[" or ";" after the key's "="
+// starts nothing.
+CString _I_EdsValue(const CString& text)
+{
+    CString value = text;
+    value.Replace(L"\r\n", L" ");
+    value.Replace(L'\r', L' ');
+    value.Replace(L'\n', L' ');
+    return value;
 }
 
 } // namespace
@@ -508,6 +522,7 @@ bool CCanOpen::ReadEDS(CString text)
         }
     };
 
+    std::vector<CString> missing;   // list entries without a section, last object first
     for (int e = dictionary.GetSize() - 1; e >= 0; --e) {
         CANOPEN_DICTIONARY_ENTRY* entry = dictionary[e];
         if (entry->index == 0x1010 || entry->index == 0x1011) {
@@ -526,7 +541,10 @@ bool CCanOpen::ReadEDS(CString text)
         sectionName.Format(L"%.4X", (unsigned)entry->index);
         CANOPEN_EDS_SECTION* section = findSection(sectionName);
         if (!section) {
-            problems.Add(indexes[entry->index] + L": Abschnitt [" + sectionName + L"] fehlt");
+            // A list entry without its section describes nothing: the
+            // object stays without elements and is named, and the rest of
+            // the file counts.
+            missing.push_back(indexes[entry->index] + L": Abschnitt [" + sectionName + L"] fehlt");
             continue;
         }
         use(section);
@@ -603,7 +621,8 @@ bool CCanOpen::ReadEDS(CString text)
             problems.Add(CStringHelper::Format(L"[%s] SubNumber: %d Unterobjekte sind mehr als 255",
                                                section->name.GetString(), subNumber));
         first->value = (ULONGLONG)subNumber;
-        int found = 0;
+        int found = 0, highest = 0;
+        bool countDescribed = false;
         for (int s = 0; s < 255 && found < subNumber; ++s) {
             CString subName;
             subName.Format(L"%.4Xsub%X", (unsigned)entry->index, (unsigned)s);
@@ -612,6 +631,8 @@ bool CCanOpen::ReadEDS(CString text)
                 continue;
             use(sub);
             ++found;
+            highest = s;
+            countDescribed = countDescribed || s == 0;
             checkValue(*sub);
             CANOPEN_DICTIONARY_ELEMENT* element =
                 s == 0 ? entry->elements.GetPtrAt(0) : entry->AddElement();
@@ -621,19 +642,49 @@ bool CCanOpen::ReadEDS(CString text)
         if (found < subNumber)
             problems.Add(CStringHelper::Format(L"[%s] SubNumber=%d, aber nur %d Abschnitte der Unterobjekte",
                                                section->name.GetString(), subNumber, found));
+        if (!countDescribed) {
+            // Sub-index 0 of an array or a record is its highest sub-index,
+            // an UNSIGNED8 to read: files that leave its section out still
+            // describe it.
+            first->name = L"Highest sub-index supported";
+            first->dataType = 5;
+            first->access = CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ;
+            first->value = (ULONGLONG)highest;
+            first->defaultValue = CStringHelper::Format(L"%d", highest);
+            first->subIndex = 0;
+        }
     }
+    // A damaged file is refused whole, and the missing sections are part of
+    // its reasons; otherwise only their objects are left out.
+    for (const CString& line : missing)
+        if (problems.GetSize())
+            problems.Add(line);
+        else
+            skipped.Add(line + L"; das Objekt wurde nicht importiert");
 
     // What describes objects and was not taken over: per object, once.
     std::map<int, std::pair<CString, int>> left;   // index -> first section name, further sections
+    std::map<int, std::pair<CString, int>> twice;   // the same, for the second sections of one name
     for (int i = 0; i < sections.GetSize(); ++i) {
         int index = _I_ObjectOfSection(sections[i].name);
         if (index < 0 || used.count(i))
             continue;
-        auto at = left.find(index);
-        if (at == left.end())
-            left.emplace(index, std::make_pair(sections[i].name, 0));
-        else
-            ++at->second.second;
+        CString upper = sections[i].name;
+        upper.MakeUpper();
+        const bool repeated = byName[std::wstring(upper.GetString())] != i;
+        std::map<int, std::pair<CString, int>>& into = repeated ? twice : left;
+        auto at = into.find(index);
+        if (at == into.end()) {
+            into.emplace(index, std::make_pair(sections[i].name, 0));
+            continue;
+        }
+        ++at->second.second;
+    }
+    for (const auto& item : twice) {
+        CString line = L"[" + item.second.first + L"]";
+        if (item.second.second)
+            line += CStringHelper::Format(L" und %d weitere Abschnitte", item.second.second);
+        skipped.Add(line + L": steht mehr als einmal in der Datei; es gilt der erste Abschnitt dieses Namens");
     }
     for (const auto& item : left) {
         const bool listed = indexes.count((WORD)item.first) != 0;
@@ -725,17 +776,17 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
     part.Format(L"[FileInfo]\r\nFileName=%s\r\nFileVersion=%s\r\nFileRevision=1\r\nEDSVersion=4.0\r\n"
                 L"Description=EDS\r\nCreationTime=%s\r\nCreationDate=%s\r\nModificationTime=%s\r\n"
                 L"ModificationDate=%s\r\nCreatedBy=%s\r\nModifiedBy=%s\r\n\r\n",
-                device->Filename.GetString(), device->Fileversion.GetString(), timeText.GetString(),
-                dateText.GetString(), timeText.GetString(), dateText.GetString(), device->Creator.GetString(),
-                device->Modificator.GetString());
+                _I_EdsValue(device->Filename).GetString(), _I_EdsValue(device->Fileversion).GetString(), timeText.GetString(),
+                dateText.GetString(), timeText.GetString(), dateText.GetString(), _I_EdsValue(device->Creator).GetString(),
+                _I_EdsValue(device->Modificator).GetString());
     out += part;
-    part.Format(L"[Comments]\r\nLines=1\r\nLine1=%s\r\n\r\n", device->Comments.GetString());
+    part.Format(L"[Comments]\r\nLines=1\r\nLine1=%s\r\n\r\n", _I_EdsValue(device->Comments).GetString());
     out += part;
     part.Format(L"[DeviceInfo]\r\nVendorName=%s\r\nVendorNumber=%s\r\nProductName=%s\r\nProductNumber=%s\r\n"
                 L"RevisionNumber=%s\r\nOrderCode=%s\r\n",
-                device->VendorName.GetString(), device->VendorNumber.GetString(), device->ProductName.GetString(),
-                device->ProductNumber.GetString(), device->RevisionNumber.GetString(),
-                device->OrderCode.GetString());
+                _I_EdsValue(device->VendorName).GetString(), _I_EdsValue(device->VendorNumber).GetString(), _I_EdsValue(device->ProductName).GetString(),
+                _I_EdsValue(device->ProductNumber).GetString(), _I_EdsValue(device->RevisionNumber).GetString(),
+                _I_EdsValue(device->OrderCode).GetString());
     out += part;
     for (const auto& baud : BAUD_KEYS) {
         part.Format(L"%s=%d\r\n", baud.key, (device->SupportedBaudRate & baud.bit) ? 1 : 0);
@@ -793,14 +844,14 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
         // record, the form a reader takes.
         const bool single = e->elements.GetSize() == 1 && e->objectType != 1 && e->objectType != 2;
         const int kind = single ? 7 : e->objectType == 1 ? 8 : 9;
-        part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, e->name.GetString(),
+        part.Format(L"[%.4X]\r\nParameterName=%s\r\nObjectType=%d\r\n", (unsigned)e->index, _I_EdsValue(e->name).GetString(),
                     kind);
         out += part;
         if (single) {
             CANOPEN_DICTIONARY_ELEMENT& el = e->elements[0];
             part.Format(L"DataType=%d\r\nAccessType=%s\r\nPDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
                         (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,
-                        el.defaultValue.GetString());
+                        _I_EdsValue(el.defaultValue).GetString());
             out += part;
             continue;
         }
@@ -810,9 +861,9 @@ CString CCanOpen::WriteEDS(CANOPEN_DICTIONARY* entries, CProjectFile::CANOPEN* d
             CANOPEN_DICTIONARY_ELEMENT& el = e->elements[k];
             part.Format(L"[%.4Xsub%X]\r\nParameterName=%s\r\nObjectType=7\r\nDataType=%d\r\nAccessType=%s\r\n"
                         L"PDOMapping=%d\r\nDefaultValue=%s\r\n\r\n",
-                        (unsigned)e->index, (unsigned)el.subIndex, el.name.GetString(),
+                        (unsigned)e->index, (unsigned)el.subIndex, _I_EdsValue(el.name).GetString(),
                         (int)ToEdsDataType(el.dataType), AccessText(el.access).GetString(), el.pdoMapping ? 1 : 0,
-                        el.defaultValue.GetString());
+                        _I_EdsValue(el.defaultValue).GetString());
             out += part;
         }
     }

@@ -1,6 +1,7 @@
 #include "AfxCodePage.h"
 #include "CanOpen.h"
 #include "ProjectTestUtil.h"
+#include <functional>
 
 using namespace projtest;
 
@@ -487,4 +488,101 @@ TEST(CanOpenEdsSample, Write)
         CCanOpen::FreeDictionary(dictionary);
         ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name, Narrow(eds)));
     }
+}
+
+// Every text of the export that a project, an imported file or the user
+// sets, carrying a line break and the format's own markers: the file keeps
+// its sections and keys, and each text comes back on its one line.
+TEST(CanOpenEds, LineBreaksInTextsStartNoLineOfTheirOwn)
+{
+    struct FIELD
+    {
+        const char* name;
+        std::function<void(BLOCK&, PENTRY*, const CString&)> set;
+        const wchar_t *section, *key;
+    };
+    const FIELD fields[] = {
+        {"ProductName", [](BLOCK& b, PENTRY*, const CString& t) { b.block.ProductName = t; }, L"DeviceInfo",
+         L"ProductName"},
+        {"VendorName", [](BLOCK& b, PENTRY*, const CString& t) { b.block.VendorName = t; }, L"DeviceInfo",
+         L"VendorName"},
+        {"VendorNumber", [](BLOCK& b, PENTRY*, const CString& t) { b.block.VendorNumber = t; }, L"DeviceInfo",
+         L"VendorNumber"},
+        {"ProductNumber", [](BLOCK& b, PENTRY*, const CString& t) { b.block.ProductNumber = t; }, L"DeviceInfo",
+         L"ProductNumber"},
+        {"RevisionNumber", [](BLOCK& b, PENTRY*, const CString& t) { b.block.RevisionNumber = t; }, L"DeviceInfo",
+         L"RevisionNumber"},
+        {"OrderCode", [](BLOCK& b, PENTRY*, const CString& t) { b.block.OrderCode = t; }, L"DeviceInfo",
+         L"OrderCode"},
+        {"Filename", [](BLOCK& b, PENTRY*, const CString& t) { b.block.Filename = t; }, L"FileInfo", L"FileName"},
+        {"Fileversion", [](BLOCK& b, PENTRY*, const CString& t) { b.block.Fileversion = t; }, L"FileInfo",
+         L"FileVersion"},
+        {"Creator", [](BLOCK& b, PENTRY*, const CString& t) { b.block.Creator = t; }, L"FileInfo", L"CreatedBy"},
+        {"Modificator", [](BLOCK& b, PENTRY*, const CString& t) { b.block.Modificator = t; }, L"FileInfo",
+         L"ModifiedBy"},
+        {"Comments", [](BLOCK& b, PENTRY*, const CString& t) { b.block.Comments = t; }, L"Comments", L"Line1"},
+        {"object name", [](BLOCK&, PENTRY* user, const CString& t) { user->EntryName = t; }, L"2000",
+         L"ParameterName"},
+        {"element name", [](BLOCK&, PENTRY* user, const CString& t) { user->Elements[1].ElementName = t; },
+         L"2000sub1", L"ParameterName"},
+        {"element value", [](BLOCK&, PENTRY* user, const CString& t) { user->Elements[1].Value = t; },
+         L"2000sub1", L"DefaultValue"},
+        {"single value", [](BLOCK& b, PENTRY*, const CString& t) { b.block.Dictionary[0]->Elements[0].Value = t; },
+         L"1000", L"DefaultValue"},
+    };
+    const struct
+    {
+        const wchar_t* text;
+        const char* expected;
+    } texts[] = {
+        {L"Demo\r\n[1000]\r\nParameterName=Injected\r\n[Extra]\r\nX=1", "Demo [1000] ParameterName=Injected [Extra] X=1"},
+        {L"Demo\n[Extra]", "Demo [Extra]"},
+        {L"Demo\r[Extra]", "Demo [Extra]"},
+        {L"Demo\r\n;comment\r\nEOF", "Demo ;comment EOF"},
+        {L"[Extra]", "[Extra]"},
+        {L";x", ";x"},
+    };
+    SYSTEMTIME t = At(2021, 3, 7, 12, 30);
+    for (const FIELD& f : fields)
+        for (const auto& k : texts) {
+            BLOCK b;
+            BLOCK::Element(b.Entry(0x1000, L"Device type", 0, true), 0, L"Device type", 14, 1, L"0", 0);
+            PENTRY* user = b.Entry(0x2000, L"User", 2, true);
+            BLOCK::Element(user, 0, L"Count", 5, 0, L"1", 1);
+            BLOCK::Element(user, 1, L"Value", 5, 3, L"7", 7);
+            b.block.ProductName = L"Demo";
+            f.set(b, user, k.text);
+            CANOPEN_DICTIONARY dictionary;
+            CCanOpen::FromProject(b.block, dictionary);
+            CString eds = CCanOpen::WriteEDS(&dictionary, &b.block, &t);
+            CCanOpen::FreeDictionary(dictionary);
+            SCOPED_TRACE(std::string(f.name) + ": " + Narrow(k.text));
+            EXPECT_EQ(k.expected, Key(eds, f.section, f.key));
+            // Every line is a section of the export, a key or empty.
+            int sections = 0;
+            for (int start = 0; start < eds.GetLength();) {
+                int end = eds.Find(L"\r\n", start);
+                ASSERT_GE(end, 0) << "the text ends without CR LF";
+                CString line = eds.Mid(start, end - start);
+                start = end + 2;
+                EXPECT_EQ(-1, line.Find(L'\r')) << Narrow(line);
+                EXPECT_EQ(-1, line.Find(L'\n')) << Narrow(line);
+                if (line.IsEmpty())
+                    continue;
+                if (line.GetAt(0) == L'[') {
+                    ++sections;
+                    EXPECT_EQ(-1, line.Find(L"Extra")) << Narrow(line);
+                    continue;
+                }
+                EXPECT_GT(line.Find(L'='), 0) << Narrow(line);
+            }
+            EXPECT_EQ(11, sections);
+            // A default value that is no number is the reader's own refusal.
+            CCanOpen model;
+            const bool number = CString(f.key) == L"DefaultValue";
+            EXPECT_EQ(!number, model.ReadEDS(eds));
+            ASSERT_TRUE(model.FindEntry(0x1000) != nullptr);
+            EXPECT_TRUE(model.FindEntry(0x2000) != nullptr);
+            EXPECT_EQ(0, model.skipped.GetSize());
+        }
 }

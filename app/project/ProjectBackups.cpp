@@ -1,4 +1,5 @@
 #include "ProjectBackups.h"
+#include "TextDB.h"
 #include "XFile.h"
 
 CProjectBackups::PFN_COPYFILE CProjectBackups::s_pCopier = &CProjectBackups::I_Copy;
@@ -51,4 +52,22 @@ bool CProjectBackups::RotateBackups(const CString& path)
         return false;
     }
     return true;
+}
+
+int CProjectBackups::ListBackups(const CString& path, CStringArray& backups)
+{
+    backups.RemoveAll();
+    for (int n = 0; n < COUNT; ++n) {
+        const CString backup = GetBackupPath(path, n);
+        if (!CXFile::Exists(backup) || CXFile::GetFileLength(backup) == 0)
+            continue;
+        // A backup that does not open would replace the project by a file
+        // that cannot be loaded.
+        CTextDB db;
+        if (!db.OpenDB(backup, true))
+            continue;
+        db.CloseDB();
+        backups.Add(backup);
+    }
+    return (int)backups.GetSize();
 }

@@ -15,6 +15,11 @@ public:
     // the project file to P.bk0. Nothing happens without a project file.
     // False when the file exists but could not be copied to P.bk0.
     static bool RotateBackups(const CString& path);
+    // The numbered backups P.bk0 to P.bk9 that stand beside the project
+    // file and open as projects (a text database), newest first; the
+    // database engine's P.bkp and other names of the pattern are left out.
+    // Returns their number.
+    static int ListBackups(const CString& path, CStringArray& backups);
 
     // The copy of the project file made for the newest backup.
     typedef bool (*PFN_COPYFILE)(const CString& source, const CString& target);

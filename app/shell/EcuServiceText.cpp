@@ -40,8 +40,26 @@ CString ServiceCompilerPaths(const CString& pathValue)
     return result;
 }
 
-CString BuildServiceMailBody(const SERVICEMAILDATA& d)
+namespace {
+// A value of one body line: a line break in a project or hardware name, a
+// path or a setting's text becomes a blank, so that it starts no line (no
+// field) of its own.
+CString OneLine(CString text)
 {
+    text.Replace(L"\r\n", L" ");
+    text.Replace(L'\r', L' ');
+    text.Replace(L'\n', L' ');
+    return text;
+}
+} // namespace
+
+CString BuildServiceMailBody(const SERVICEMAILDATA& data)
+{
+    // The user's request is the last line and keeps its line breaks.
+    SERVICEMAILDATA d = data;
+    for (CString* value : {&d.date, &d.windowsVersion, &d.compilerPaths, &d.projectName, &d.hardwareName, &d.baudText,
+                           &d.interfaceText, &d.protocolText})
+        *value = OneLine(*value);
     const CString lines[] = {
         L"Request-date: " + d.date,
         CStringHelper::Format(L"App-Version: %d.%d.%d.%d", d.appVersion[0], d.appVersion[1], d.appVersion[2],

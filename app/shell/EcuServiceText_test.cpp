@@ -227,3 +227,58 @@ TEST(MemoryEditorDump, WrongRecordCountLeavesAnEmptyPage)
     EXPECT_EQ(-1, address);
     CXFile::Delete(path);
 }
+
+// A line break in any text of the body but the user's request, with what
+// would look like a field after it: the body keeps its eleven fields, each
+// on its line, and the text stays on its own.
+TEST(ServiceMail, LineBreaksInTextsStartNoFieldOfTheirOwn)
+{
+    struct FIELD
+    {
+        const char* name;
+        CString SERVICEMAILDATA::*member;
+        const wchar_t* key;
+    };
+    const FIELD fields[] = {
+        {"date", &SERVICEMAILDATA::date, L"Request-date: "},
+        {"windows", &SERVICEMAILDATA::windowsVersion, L"Windows-Version: "},
+        {"compiler", &SERVICEMAILDATA::compilerPaths, L"Compiler-Path(s): "},
+        {"project", &SERVICEMAILDATA::projectName, L"Project: "},
+        {"hardware", &SERVICEMAILDATA::hardwareName, L"Project-HW: "},
+        {"baud", &SERVICEMAILDATA::baudText, L"Baud: "},
+        {"interface", &SERVICEMAILDATA::interfaceText, L"Interface: "},
+        {"protocol", &SERVICEMAILDATA::protocolText, L"Protocol: "},
+    };
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* line;
+    } texts[] = {
+        {L"Pumpe\r\nProg-ID: 0x01", L"Pumpe Prog-ID: 0x01"},
+        {L"Pumpe\nRequest: x", L"Pumpe Request: x"},
+        {L"Pumpe\r[Extra]", L"Pumpe [Extra]"},
+        {L"\r\n", L" "},
+    };
+    for (const FIELD& f : fields)
+        for (const auto& t : texts) {
+            SERVICEMAILDATA d;
+            d.request = L"eins";
+            d.*f.member = t.text;
+            CString body = BuildServiceMailBody(d);
+            SCOPED_TRACE(f.name);
+            std::vector<CString> lines;
+            for (int start = 0;;) {
+                int end = body.Find(L" \r\n", start);
+                lines.push_back(end < 0 ? body.Mid(start) : body.Mid(start, end - start));
+                if (end < 0)
+                    break;
+                start = end + 3;
+            }
+            ASSERT_EQ(11u, lines.size()) << body.ToNarrow(CP_UTF8);
+            for (const CString& line : lines)
+                EXPECT_EQ(-1, line.FindOneOf(L"\r\n")) << line.ToNarrow(CP_UTF8);
+            EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), CString(f.key) + t.line))
+                << body.ToNarrow(CP_UTF8);
+            EXPECT_EQ(CString(L"Request: eins"), lines.back());
+        }
+}

@@ -6,6 +6,7 @@
 #include "MFCApplication1Dlg.h"
 #include "StringHelper.h"
 #include "TextDB.h"
+#include "TextDBStore.h"
 #include <string>
 #include <vector>
 
@@ -152,6 +153,10 @@ struct CNewFileGuard
             db.CloseDB();
         if (!keep && !path.IsEmpty())
             CXFile::Delete(path);
+        // The commit's copy of the file before it (the empty file that was
+        // created) goes as well, also after a successful import.
+        if (!path.IsEmpty())
+            CXFile::Delete(CTextDBStore::GetBackupPath(path));
     }
 };
 } // namespace

@@ -6,6 +6,7 @@
 #include "MFCApplication1Dlg.h"
 #include "ShellTestUtil.h"
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -228,4 +229,38 @@ TEST(LanguageImport, ReplacedFileIsKeptAsBackup)
               Import(shared, L"good.txt"));
     EXPECT_EQ(first, coretest::ReadAll(file + L".bak"));
     EXPECT_FALSE(CXFile::Exists(file + L".new"));
+}
+
+namespace {
+// The names in a folder, sorted.
+std::vector<std::wstring> FolderNames(const CString& folder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(folder + L"\\*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..")
+            names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+// The shared folder holds the import file, the language file and, after a
+// replacement, its backup: no file of the building of the new one stays.
+TEST(LanguageImport, NothingOfTheBuildingStaysInTheSharedFolder)
+{
+    coretest::TempDir shared{L"kelmio_languages"};
+    ASSERT_EQ((std::vector<std::wstring>{L"Language imported successfully | Import language | 64"}),
+              Import(shared, L"good.txt"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Languages.lpk", L"Translation.txt"}), FolderNames(shared.Path()));
+    ASSERT_EQ((std::vector<std::wstring>{L"Language imported successfully | Import language | 64"}),
+              Import(shared, L"good.txt"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Languages.lpk", L"Languages.lpk.bak", L"Translation.txt"}),
+              FolderNames(shared.Path()));
 }

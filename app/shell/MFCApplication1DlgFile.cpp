@@ -4,6 +4,7 @@
 // (CProjectStorage); the backup recovery is CFileRecoverDialog.
 #include "MFCApplication1Dlg.h"
 #include "FileRecoverDialog.h"
+#include "ProjectBackups.h"
 #include "StringHelper.h"
 
 namespace
@@ -18,7 +19,7 @@ const wchar_t* const kMissingFile =
 bool CanRecover(const CString& path)
 {
     CStringArray backups;
-    return CXFile::Exists(path) && CXFile::CollectFiles(path + L".bk*", backups, false, true) > 0;
+    return CXFile::Exists(path) && CProjectBackups::ListBackups(path, backups) > 0;
 }
 } // namespace
 

@@ -527,8 +527,8 @@ bool AboveItsOwner(HWND box)
 }
 
 // "Datei" > "Öffnen" with the mouse, a damaged project typed into the file
-// dialog: after the warning the recovery dialog lists the file's backups;
-// the older, sound one chosen with the mouse opens as the project, and the
+// dialog: after the warning the recovery dialog lists the file's backups
+// that open; the older, sound one chosen with the mouse opens as the project, and the
 // damaged file is kept under that backup's name.
 TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
 {
@@ -575,9 +575,9 @@ TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
             }
             EXPECT_EQ(window.GetSafeHwnd(), ::GetWindow(recover, GW_OWNER));
             CListGrid& grid = dialog->m_Grid;
-            EXPECT_EQ(3, grid.GetRows()) << "the title and the two backups";
-            // Newest first: the sound one is the second line.
-            EXPECT_EQ(damaged + L".bk1", grid.GetUserAttrib(0, 2, L"FILE"));
+            // The damaged .bk0 would not open as a project: it is not offered.
+            EXPECT_EQ(2, grid.GetRows()) << "the title and the one backup that opens";
+            EXPECT_EQ(damaged + L".bk1", grid.GetUserAttrib(0, 1, L"FILE"));
             // The dialog's picture before the choice.
             ::RedrawWindow(recover, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
             PumpUntil([] { return false; }, 300);
@@ -585,7 +585,7 @@ TEST(ScreenMainMenu, ADamagedProjectOffersItsBackupsAndTheChosenOneOpens)
             ::GetWindowRect(recover, &r);
             EXPECT_TRUE(SaveScreenBmp(ArtefactPath("main_window_recover.bmp").c_str(), r));
             // A double click on the sound backup's line chooses it.
-            chosen = grid.GetVisualCellRect(0, 2);
+            chosen = grid.GetVisualCellRect(0, 1);
             HWND cells = grid.GetGridWnd()->GetSafeHwnd();
             ClickReal(cells, chosen.CenterPoint().x, chosen.CenterPoint().y);
             ClickReal(cells, chosen.CenterPoint().x, chosen.CenterPoint().y);

@@ -4,14 +4,18 @@
 // Where a reader accepts an input, what it gives is checked for the
 // promises it makes: a layout text read is written back as the same text,
 // a form's tables stay within a form, a failed import keeps the old
-// language file, a page text is taken whole or refused with its line.
+// language file, a page text is taken whole or refused with its line, an
+// EDS import is taken or leaves the dictionary as it was, and the export of
+// what it took starts no line with a text of the file.
 #include "../../testdata/fuzz/ReaderMutator.h"
 #include "CFBFReader.h"
+#include "CanOpenEditModel.h"
 #include "CoreTestUtil.h"
 #include "FormularScript.h"
 #include "HelpSystem.h"
 #include "ImageFiles.h"
 #include "MFCApplication1Dlg.h"
+#include "ProjectMainFrameModel.h"
 #include "ShellTestUtil.h"
 #include "QorZipArchive.h"
 #include "Simple_XLSX_Reader.h"
@@ -357,4 +361,38 @@ TEST(ReaderFuzz, PageTexts)
              FreeDataPages(image);
          });
     std::printf("page texts: %d of %d inputs taken\n", taken, kMutations);
+}
+
+TEST(ReaderFuzz, EdsImports)
+{
+    int taken = 0;
+    Fuzz("eds", {"[1000]\r\n", "[2F02sub1]\r\n", "SubNumber=3\r\n", "DataType=0x0007\r\n", "AccessType=rww\r\n",
+                 "DefaultValue=$NODEID+0x180\r\n", "CompactSubObj=255\r\n", "SupportedObjects=2147483647\r\n", "0x",
+                 "=", "\r", "\n", "[", ";"},
+         [&](const std::string& input) {
+             CProjectMainFrameModel project;
+             project.m_nGlobalProgId = 0x10;
+             CCanOpenEditModel edit(&project);
+             CString message;
+             const int before = project.m_Project.canOpen.Dictionary.GetSize();
+             CCanOpenEditModel::EnResult result = edit.ImportEdsText(Wide(input, 1252), message);
+             if (result == CCanOpenEditModel::RESULT_REFUSED) {
+                 EXPECT_FALSE(message.IsEmpty());
+                 EXPECT_FALSE(edit.m_bModified);
+                 EXPECT_EQ(before, project.m_Project.canOpen.Dictionary.GetSize());
+                 return;
+             }
+             ++taken;
+             CString eds = edit.ExportEdsText(L"fuzz.eds");
+             for (int start = 0; start < eds.GetLength();) {
+                 int end = eds.Find(L"\r\n", start);
+                 ASSERT_GE(end, 0) << "the export ends without CR LF";
+                 CString line = eds.Mid(start, end - start);
+                 start = end + 2;
+                 ASSERT_EQ(-1, line.FindOneOf(L"\r\n")) << Utf8(line);
+                 if (!line.IsEmpty() && line.GetAt(0) != L'[')
+                     ASSERT_GT(line.Find(L'='), 0) << Utf8(line);
+             }
+         });
+    std::printf("EDS files: %d of %d inputs taken\n", taken, kMutations);
 }

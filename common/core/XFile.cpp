@@ -622,10 +622,71 @@ void _I_KeepBackup(const CString& path, const CString& backup)
 
 namespace {
 
+// Whether the process of the id still runs; a process that cannot be asked
+// counts as running, so that nothing of it is taken away.
+bool _I_ProcessRuns(DWORD id)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process)
+        return ::GetLastError() == ERROR_ACCESS_DENIED;
+    DWORD code = 0;
+    const bool runs = !GetExitCodeProcess(process, &code) || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
+// Removes the sibling files "<path>.~<tag><process id>_<n>" that a save of
+// another process left when it was ended in the middle: only those whose
+// process runs no more. Those of this process and of a running one (which
+// may be writing them) stay.
+void _I_RemoveLeftovers(const CString& path, LPCWSTR tag)
+{
+    const CString prefix = path + L".~" + tag;
+    const int slash = path.ReverseFind(L'\\');
+    const CString folder = slash >= 0 ? path.Left(slash + 1) : CString();
+    WIN32_FIND_DATAW found = {};
+    HANDLE search = FindFirstFileW(prefix + L"*", &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    const CString namePrefix = prefix.Mid(folder.GetLength());
+    do {
+        CString name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.GetLength() <= namePrefix.GetLength() ||
+            name.Left(namePrefix.GetLength()).CompareNoCase(namePrefix) != 0)
+            continue;
+        // The process id, "_" and the number, nothing else.
+        const CString rest = name.Mid(namePrefix.GetLength());
+        const int underscore = rest.Find(L'_');
+        bool digits = underscore > 0 && underscore < rest.GetLength() - 1;
+        for (int i = 0; i < rest.GetLength() && digits; ++i)
+            digits = i == underscore || (rest.GetAt(i) >= L'0' && rest.GetAt(i) <= L'9');
+        if (!digits)
+            continue;
+        const DWORD owner = wcstoul(rest.Left(underscore), nullptr, 10);
+        if (owner == GetCurrentProcessId() || _I_ProcessRuns(owner))
+            continue;
+        DeleteFileW(folder + name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+} // namespace
+
+void CXFile::RemoveSaveLeftovers(const CString& path, const CString& backupPath)
+{
+    _I_RemoveLeftovers(path, L"n");
+    if (!backupPath.IsEmpty())
+        _I_RemoveLeftovers(backupPath, L"b");
+}
+
+namespace {
+
 // The new file beside path is written by write; then the backup is kept and
-// the new file takes path's place.
+// the new file takes path's place. What ended saves of processes gone left
+// beside path goes first.
 template <typename WRITE> bool _I_SaveReplacing(const CString& path, const CString& backupPath, WRITE write)
 {
+    CXFile::RemoveSaveLeftovers(path, backupPath);
     CString temp = _I_SiblingName(path, L"n");
     if (temp.IsEmpty())
         return false;

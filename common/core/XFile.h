@@ -132,6 +132,10 @@ public:
     typedef bool (*PFN_WRITECONTENT)(void* context, CSink& sink);
     static bool SaveReplacing(const CString& path, PFN_WRITECONTENT content, void* context,
                               const CString& backupPath = CString());
+    // Removes what saves of path (and of its backup path) by processes that
+    // run no more left beside them, as an ended program does; the files of a
+    // running process stay. SaveReplacing does it first.
+    static void RemoveSaveLeftovers(const CString& path, const CString& backupPath = CString());
     // The system's error code of the last write of this thread that failed
     // (WriteNewFile, SaveReplacing, a file's write): a caller that sees a
     // save fail asks whether the disk was full. 0 when none failed since

@@ -101,3 +101,11 @@ set_tests_properties(XmlLint.WriteUtf8Sample PROPERTIES
 add_test(NAME XmlLint.Utf8References
          COMMAND sh -c "xmllint --noout '${_xml_sample_dir}/utf8.xml' && '${KELMIO_PYTHON3}' -c \"import sys, xml.dom.minidom as m; d = m.parse(sys.argv[1]).documentElement; sys.exit(0 if (d.getAttribute('name'), d.getAttribute('note')) == ('Gr\\u00f6\\u00dfe', 'a\\nb\\tc') else 'attributes: %r' % ((d.getAttribute('name'), d.getAttribute('note')),))\" '${_xml_sample_dir}/utf8.xml'")
 set_tests_properties(XmlLint.Utf8References PROPERTIES FIXTURES_REQUIRED XmlLintUtf8Sample)
+
+# A program that stays in the middle of a commit until the test that starts
+# it ends it (the commit leftovers of TextDBStore).
+add_executable(commit_child WIN32 ${CMAKE_SOURCE_DIR}/testdata/db/commit_child/main.cpp)
+target_link_options(commit_child PRIVATE -municode)
+target_link_libraries(commit_child PRIVATE PevrinCmnClasses shell32)
+set_target_properties(commit_child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KELMIO_BIN})
+add_dependencies(db_tests commit_child)

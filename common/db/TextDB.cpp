@@ -1,6 +1,8 @@
 // Life of a text database: create, open, close, commit (also in a background
 // thread), rollback, and the catalogue getters.
 #include "TextDB.h"
+#include "TextDBStore.h"
+#include "XFile.h"
 
 namespace {
 
@@ -69,6 +71,9 @@ bool CTextDB::OpenDB(CString path, bool readOnly)
         return SetError(cause == ERROR_FILE_NOT_FOUND || cause == ERROR_PATH_NOT_FOUND ? 4 : 3);
     }
     CloseHandle(probe);
+    // A program ended in the middle of a commit left its new file beside
+    // this one.
+    CXFile::RemoveSaveLeftovers(path, CTextDBStore::GetBackupPath(path));
 
     ClearDataSet();
     m_bOpen = true;

@@ -131,6 +131,25 @@ bool CWindowPositionManager::ReadPlacement(CString text, WINDOWPLACEMENT& p)
     const int kLimit = 32767;
     if (right <= left || bottom <= top || left < -kLimit || top < -kLimit || right > kLimit || bottom > kLimit)
         return false;
+    // Larger than the whole desktop, or smaller than any window may be made
+    // by the user: a text the program never wrote, and the system would put
+    // such a window off the screen or at its minimum size.
+    const long long width = (long long)right - left, height = (long long)bottom - top;
+    if (width < GetSystemMetrics(SM_CXMINTRACK) || height < GetSystemMetrics(SM_CYMINTRACK))
+        return false;
+    CArray<CRect, CRect&> monitors;
+    CollectMonitors(monitors);
+    if (monitors.GetSize() > 0) {
+        CRect desktop = monitors[0];
+        for (INT_PTR i = 1; i < monitors.GetSize(); ++i) {
+            desktop.left = std::min<LONG>(desktop.left, monitors[i].left);
+            desktop.top = std::min<LONG>(desktop.top, monitors[i].top);
+            desktop.right = std::max<LONG>(desktop.right, monitors[i].right);
+            desktop.bottom = std::max<LONG>(desktop.bottom, monitors[i].bottom);
+        }
+        if (width > desktop.Width() || height > desktop.Height())
+            return false;
+    }
     ParsePlacement(CString(), p);
     p.flags = (UINT)values[0] & (WPF_SETMINPOSITION | WPF_RESTORETOMAXIMIZED | WPF_ASYNCWINDOWPLACEMENT);
     p.showCmd = (UINT)values[1];

@@ -48,7 +48,8 @@ public:
     static void ParsePlacement(CString text, WINDOWPLACEMENT& placement);
     // The record of a text that Load may apply: false for a damaged text
     // (not ten whole numbers), a hidden or unknown show command, and an
-    // empty, inverted or far-off rectangle. A minimised placement is read as
+    // empty, inverted or far-off rectangle, one larger than the whole
+    // desktop and one smaller than a window's minimum size. A minimised placement is read as
     // a normal one.
     static bool ReadPlacement(CString text, WINDOWPLACEMENT& placement);
 

@@ -133,6 +133,8 @@ TEST_F(PlacementTest, DamagedEntriesLeaveTheWindowVisibleAndItsSize)
         L"0,-3,0,0,0,0,50,60,350,340",         // negative show command
         L"0,1,0,0,0,0,50,60,99999999,340",     // beyond any desktop
         L"0,1,0,0,0,0,50,60,4294967646,340",   // beyond int
+        L"0,1,-1,-1,-1,-1,-32767,-32767,32767,32767",   // larger than the whole desktop
+        L"0,1,-1,-1,-1,-1,100,100,101,101",     // smaller than any window
     };
     window.ShowWindow(SW_SHOWNORMAL);
     for (const wchar_t* text : damaged) {

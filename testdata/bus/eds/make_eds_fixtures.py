@@ -13,6 +13,11 @@ practice, and damaged files made from them, each with one fault.
   larger than its keys, and the object 0x2FFF described but not listed.
 - io_device.eds: a digital I/O module with compact arrays (one with a Name
   list), a record of which only sub-index 0 is given, and a string.
+- listed_drive.eds: a drive as device makers publish them: its
+  OptionalObjects list names 0x6505, which no section describes, a
+  manufacturer record [2F02] stands twice in the file, and the identity
+  record leaves out the section of its sub-index 0. The import takes the
+  rest and names these.
 
 The damaged files (each refused as a whole by the import):
 - cut.eds: drive.eds cut in the middle of a line of a listed object;
@@ -150,6 +155,27 @@ def drive():
     return text
 
 
+def listed_drive():
+    text = file_info('listed_drive.eds', 'Drive with a dangling list entry')
+    text += device_info('Listed drive', rates=(125, 250, 500, 1000))
+    text += object_list('MandatoryObjects', [0x1000, 0x1001, 0x1018])
+    text += var('1000', 'Device type', 7, 'ro', '0x00020192') + var('1001', 'Error register', 5, 'ro', '0', 1)
+    # The identity record without the section of its sub-index 0.
+    text += '[1018]\nParameterName=Identity Object\nObjectType=0x9\nSubNumber=2\n\n'
+    text += var('1018sub1', 'Vendor-ID', 7, 'ro', '0x0000035A') + var('1018sub2', 'Product code', 7, 'ro', '0x200')
+    text += object_list('OptionalObjects', [0x1017, 0x6040, 0x6041, 0x6505, 0x6060])
+    text += var('1017', 'Producer heartbeat time', 6, 'rw', '1000')
+    text += var('6040', 'Controlword', 6, 'rww', '0', 1)
+    text += var('6041', 'Statusword', 6, 'ro', '0', 1)
+    text += var('6060', 'Modes of operation', 2, 'rww', '-1', 1)
+    text += object_list('ManufacturerObjects', [0x2F01, 0x2F02])
+    text += var('2F01', 'Brake delay', 6, 'rw', '50')
+    brake = composite(0x2F02, 'Brake control', 9, [
+        (0, 'Number of entries', 5, 'ro', '2', 0), (1, 'Release time', 6, 'rw', '20', 0),
+        (2, 'Engage time', 6, 'rw', '30', 0)])
+    return text + brake + brake
+
+
 def io_device():
     text = file_info('io_device.eds', 'Digital I/O module') + device_info('IO module', rates=(125, 250))
     text += mandatory()
@@ -188,7 +214,8 @@ def damaged():
 
 def main(folder):
     os.makedirs(folder, exist_ok=True)
-    files = {'stack_test.eds': stack_test(), 'drive.eds': drive(), 'io_device.eds': io_device()}
+    files = {'stack_test.eds': stack_test(), 'drive.eds': drive(), 'io_device.eds': io_device(),
+             'listed_drive.eds': listed_drive()}
     files.update(damaged())
     for name, text in files.items():
         with open(os.path.join(folder, name), 'w', encoding='cp1252', newline='\r\n') as f:
