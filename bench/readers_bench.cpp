@@ -1,5 +1,6 @@
 // Times the readers on the inputs that once took them minutes or gigabytes:
-// a help file of 20,000 formats over 100,000 words and one of a
+// a help file of 20,000 formats over 100,000 words, one of one name
+// defined 20,000 times, one of 20,000 repeated ids along a chain, one of a
 // 100,000-deep chain of topics, vector items of 25,000 to 200,000 points
 // and of a huge and an endless rotation, a layout
 // text nested 1,000 deep and a form script with a position of half a
@@ -56,6 +57,40 @@ int main()
         double t = Now();
         help.LoadFromFile(path);
         Report("help: 20,000 formats over 100,000 words", Now() - t);
+        DeleteFileW(path);
+    }
+    {
+        // One name defined 20,000 times: the first definition replaces it,
+        // the others find nothing left to replace.
+        std::string data;
+        for (int i = 0; i < 20000; ++i)
+            data += "#FORMAT: $F$ = {" + std::to_string(i) + ":0:Arial:16:0:400:0:0:0}\n";
+        data += "#ENTRY:0:1:Lang\n";
+        for (int i = 0; i < 100000; ++i)
+            data += (i % 1000 == 0) ? "$F$\n" : "wort\n";
+        data += "#ENDENTRY\n";
+        CString path = TempFile(L"bench_one_format.qhf");
+        Write(path, data);
+        CHelpSystem help;
+        double t = Now();
+        help.LoadFromFile(path);
+        Report("help: one format name defined 20,000 times", Now() - t);
+        DeleteFileW(path);
+    }
+    {
+        // A chain of 20,000 topics, then under each one more child, all of
+        // one id: the first of them stays the one a search finds.
+        std::string data;
+        for (int i = 1; i <= 20000; ++i)
+            data += "#ENTRY:" + std::to_string(i - 1) + ":" + std::to_string(i) + ":T\n#ENDENTRY\n";
+        for (int i = 1; i <= 20000; ++i)
+            data += "#ENTRY:" + std::to_string(i) + ":999999:R\n#ENDENTRY\n";
+        CString path = TempFile(L"bench_repeated_ids.qhf");
+        Write(path, data);
+        CHelpSystem help;
+        double t = Now();
+        help.LoadFromFile(path);
+        Report("help: 20,000 repeated ids along a chain", Now() - t);
         DeleteFileW(path);
     }
     {

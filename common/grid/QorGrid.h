@@ -630,9 +630,18 @@ public:
     int InsertTreeItem(CString text, UINT id, bool asChild);
     // asChild and append: as the item's last child; -1 for an unknown id.
     int InsertTreeItem(CString text, UINT id, bool asChild, bool append);
+    // A whole tree appended below the last line at once, in depth-first
+    // order: parents[i] is the index among these items of item i's parent
+    // (an earlier one whose descendants so far end the lines), -1 a
+    // top-level item. The lines come out as inserting each item in turn as
+    // the child of its parent's line would leave them, in time linear in
+    // the items. The line of the first item, -1 when none was added.
+    int AppendTreeItems(const std::vector<CString>& texts, const std::vector<int>& parents);
     // Neither repaints: the caller calls Redraw.
     void ExpandItem(UINT id, bool store);
     void CollapsItem(UINT id, bool store);
+    // Every item collapsed as by CollapsItem on each, in one pass.
+    void CollapseAllItems(bool store);
     bool GetTreeExpanded(UINT id);
     void DeleteItem(UINT id);
     void RemoveAllItems();
@@ -1121,6 +1130,9 @@ protected:
     UINT I_TreeId(int y);
     // The first line from line 1 with the id, without touching the current item.
     int I_TreeLine(UINT id);
+    // A new item's line set up: style, parent, level (-1: counted along the
+    // parent ids), height, text.
+    void I_SetUpTreeLine(int y, UINT parent, int level, bool shown, const CString& text);
     void I_ExpandLine(int line, bool store);
     void I_DeleteTreeLine(int line);
     bool I_TreeTargetAllowed(UINT id, UINT target);

@@ -7,6 +7,8 @@
 // is known only by its id.
 #include "QorGrid.h"
 #include "StringHelper.h"
+#include <algorithm>
+#include <vector>
 
 namespace {
 constexpr UINT kRoot = (UINT)-1;
@@ -267,6 +269,17 @@ int CQorGrid::InsertTreeItem(CString text, UINT id, bool asChild)
     if (y < 0)
         return -1;
 
+    I_SetUpTreeLine(y, parent, -1, shown, text);
+    if (m_bTreeInstantRedraw)
+        Redraw();
+    if (y == 1)
+        if (CQorGridCell* root = GetCellPointer(0, 0))
+            root->DeclareRoot();
+    return y;
+}
+
+void CQorGrid::I_SetUpTreeLine(int y, UINT parent, int level, bool shown, const CString& text)
+{
     CQorGridCell* cell = I_TreeCell(y);
     if (cell) {
         cell->SetStyle(kTreeStyle);
@@ -275,14 +288,16 @@ int CQorGrid::InsertTreeItem(CString text, UINT id, bool asChild)
         cell->DrawCellQuick();
         if (cell->ValidTreeItem()) {
             cell->SetParentItem(parent);
-            // Counted along the parent ids: a parent no line holds ends it.
-            int level = 0;
-            for (UINT up = parent; up != kRoot && level < GetRows();) {
-                const int line = I_TreeLine(up);
-                if (line < 0)
-                    break;
-                ++level;
-                up = GetTreeItemPointer(0, line)->parentId;
+            if (level < 0) {
+                // Counted along the parent ids: a parent no line holds ends it.
+                level = 0;
+                for (UINT up = parent; up != kRoot && level < GetRows();) {
+                    const int line = I_TreeLine(up);
+                    if (line < 0)
+                        break;
+                    ++level;
+                    up = GetTreeItemPointer(0, line)->parentId;
+                }
             }
             cell->SetTreeLevel(level);
         }
@@ -290,12 +305,55 @@ int CQorGrid::InsertTreeItem(CString text, UINT id, bool asChild)
     SetCellHeight(y, shown ? m_nTreeItemHeight : 0);
     if (cell && cell->GetTreeItemPointer())
         cell->GetTreeItemPointer()->text = text;
-    if (m_bTreeInstantRedraw)
+}
+
+// Each item goes below the last line, where InsertTreeItem would put a
+// child of a parent whose descendants end the lines; its level is its
+// parent's plus one, which the count along the parent ids gives for a
+// parent whose own ancestors all stand in these lines. The lines' tops
+// run on from the heights above instead of being summed for each line.
+int CQorGrid::AppendTreeItems(const std::vector<CString>& texts, const std::vector<int>& parents)
+{
+    const int count = (int)std::min(texts.size(), parents.size());
+    int first = -1;
+    int top = -1;
+    std::vector<int> lines((size_t)count, -1);
+    for (int i = 0; i < count; ++i) {
+        const int p = parents[(size_t)i];
+        UINT parent = kRoot;
+        int level = 0;
+        bool shown = true;
+        if (p >= 0) {
+            const int pl = p < i ? lines[(size_t)p] : -1;
+            GRIDTREEITEM* item = pl < 0 ? nullptr : GetTreeItemPointer(0, pl);
+            if (!item)
+                continue;
+            if (CQorGridCell* itemCell = I_TreeCell(pl))
+                itemCell->SetFlag(QGF_CHANGED, true);
+            parent = item->id;
+            level = item->level + 1;
+            shown = item->expanded;
+        }
+        if (top < 0) {
+            top = 0;
+            for (int h = 0; h < GetRows(); ++h)
+                top += GetCellHeight(h);
+        }
+        const int y = I_InsertLine(-1, top);
+        if (y < 0)
+            break;
+        I_SetUpTreeLine(y, parent, level, shown, texts[(size_t)i]);
+        top += GetCellHeight(y);
+        lines[(size_t)i] = y;
+        if (first < 0)
+            first = y;
+        if (y == 1)
+            if (CQorGridCell* root = GetCellPointer(0, 0))
+                root->DeclareRoot();
+    }
+    if (first >= 0 && m_bTreeInstantRedraw)
         Redraw();
-    if (y == 1)
-        if (CQorGridCell* root = GetCellPointer(0, 0))
-            root->DeclareRoot();
-    return y;
+    return first;
 }
 
 int CQorGrid::InsertTreeItem(CString text, UINT id, bool asChild, bool append)
@@ -369,6 +427,31 @@ void CQorGrid::CollapsItem(UINT id, bool store)
     }
     for (int y = line + 1; y < GetRows() && I_TreeLevel(y) > item->level; ++y)
         SetCellHeight(y, 0);
+}
+
+// The lines below a collapsed item are hidden up to the next line of its
+// level or above: one pass keeps the levels of the collapsed items above.
+void CQorGrid::CollapseAllItems(bool store)
+{
+    std::vector<int> collapsed;
+    for (int y = 1; y < GetRows(); ++y) {
+        CQorGridCell* cell = I_TreeCell(y);
+        GRIDTREEITEM* item = cell ? cell->GetTreeItemPointer() : nullptr;
+        const int level = I_TreeLevel(y);
+        while (!collapsed.empty() && collapsed.back() >= level)
+            collapsed.pop_back();
+        if (!collapsed.empty())
+            SetCellHeight(y, 0);
+        if (!cell || !item || (cell->GetStyleEx() & QGSX_NODBLCLKEXPAND))
+            continue;
+        if (!GridTreeChangeExpandState(0, y, item->id, false))
+            continue;
+        if (store) {
+            item->expanded = false;
+            cell->SetFlag(QGF_CHANGED, true);
+        }
+        collapsed.push_back(item->level);
+    }
 }
 
 bool CQorGrid::GetTreeExpanded(UINT id)

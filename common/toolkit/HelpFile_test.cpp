@@ -3,6 +3,7 @@
 #include "HelpSystem.h"
 #include "CoreTestUtil.h"
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -260,4 +261,159 @@ TEST(HelpFile, ManyFormatsOverALongTopic)
     // Compared whole, not printed: the text runs to some 600,000 characters.
     EXPECT_TRUE(expected == text);
     EXPECT_EQ(-1, text.Find(L"$F"));
+}
+
+namespace {
+
+// Files of many repeated ids and names, made from a fixed seed, read by the
+// reader and by the plain rules it keeps: each parent looked up by a search
+// from the root of the tree read so far, each definition replacing its name
+// in the text in its turn.
+struct GeneratedHelp
+{
+    struct Entry
+    {
+        int parent, id;
+        std::string title, text;
+    };
+    std::vector<std::pair<std::string, std::string>> formats;
+    std::vector<Entry> entries;
+
+    std::string File() const
+    {
+        std::string data;
+        for (const auto& f : formats)
+            data += "#FORMAT: " + f.first + " = " + f.second + "\n";
+        for (const Entry& e : entries)
+            data += "#ENTRY:" + std::to_string(e.parent) + ":" + std::to_string(e.id) + ":" + e.title + "\n" +
+                    e.text + "#ENDENTRY\n";
+        return data;
+    }
+
+    // The tree as the plain rules give it, under root.
+    void Expected(Topic& root) const
+    {
+        for (const Entry& e : entries) {
+            Topic* parent = e.parent == 0 ? &root : root.FindById(e.parent);
+            if (!parent)
+                continue;
+            CString text;
+            size_t from = 0;
+            while (from < e.text.size()) {
+                size_t end = e.text.find('\n', from);
+                text += CString(e.text.substr(from, end - from).c_str()) + L"\r\n";
+                from = end + 1;
+            }
+            for (const auto& f : formats)
+                text.Replace(CString(f.first.c_str()), L"\a" + CString(f.second.c_str()) + L"\a");
+            text.Replace(L"\t", L"    ");
+            Topic* topic = parent->AddChild();
+            topic->m_nId = e.id;
+            topic->m_sTitle = CString(e.title.c_str());
+            topic->m_sText = text;
+        }
+    }
+};
+
+std::string Narrow(const CString& text)
+{
+    std::string out;
+    for (int i = 0; i < text.GetLength(); i++)
+        out += (char)text[i];
+    return out;
+}
+
+// The first difference of two trees, walked side by side; empty if none.
+std::string TreeDifference(Topic& expected, Topic& read)
+{
+    std::vector<std::pair<Topic*, Topic*>> pending{{&expected, &read}};
+    while (!pending.empty()) {
+        Topic* e = pending.back().first;
+        Topic* r = pending.back().second;
+        pending.pop_back();
+        if (e->m_nId != r->m_nId || e->m_sTitle != r->m_sTitle || e->m_sText != r->m_sText ||
+            e->m_Children.GetSize() != r->m_Children.GetSize())
+            return "topic " + std::to_string(e->m_nId) + " (" + Narrow(e->m_sTitle) + ") read as " +
+                   std::to_string(r->m_nId) + " (" + Narrow(r->m_sTitle) + ") with " +
+                   std::to_string(r->m_Children.GetSize()) + " of " + std::to_string(e->m_Children.GetSize()) +
+                   " children";
+        for (int i = 0; i < e->m_Children.GetSize(); i++)
+            pending.push_back({e->m_Children[i], r->m_Children[i]});
+    }
+    return std::string();
+}
+
+std::string ReadAndCompare(const GeneratedHelp& generated)
+{
+    coretest::TempDir dir(L"kelmio_help");
+    CString path = dir.File(L"generated.qhf");
+    if (!coretest::WriteAll(path, generated.File()))
+        return "not written";
+    CHelpSystem help;
+    if (!help.LoadFromFile(path))
+        return "not read";
+    Topic expected;
+    generated.Expected(expected);
+    return TreeDifference(expected, *help.GetRoot());
+}
+
+} // namespace
+
+// Ids and names used again and again, parents that come before, after or
+// not at all, replacements that hold names defined later or once more.
+TEST(HelpFile, RepeatedIdsAndNamesReadAsThePlainRulesGive)
+{
+    const char* names[] = {"$A$", "$B$", "AB", "$A", "B$"};
+    const char* words[] = {"wort", "$A$", "$B$", "AB", "x$A", "B$y", "\tTab", "$A$B$"};
+    for (unsigned seed : {1u, 7u, 1234u, 99991u}) {
+        unsigned state = seed;
+        auto next = [&state](unsigned range) {
+            state = state * 1103515245u + 12345u;
+            return (state >> 16) % range;
+        };
+        GeneratedHelp g;
+        for (int i = 0; i < 30; i++) {
+            std::string value = "{" + std::to_string(i) + ":0:Arial:16:0:400:0:0:0}";
+            if (next(2))
+                value += names[next(5)];
+            g.formats.push_back({names[next(5)], value});
+        }
+        for (int i = 0; i < 400; i++) {
+            GeneratedHelp::Entry e;
+            e.parent = (int)next(4) == 0 ? 0 : (int)next(25);
+            e.id = 1 + (int)next(20);
+            e.title = "T" + std::to_string(i);
+            for (unsigned w = next(6); w > 0; w--)
+                e.text += std::string(words[next(8)]) + " " + words[next(8)] + "\n";
+            g.entries.push_back(e);
+        }
+        EXPECT_EQ(std::string(), ReadAndCompare(g)) << "seed " << seed;
+    }
+}
+
+// The shapes that once took the reader many seconds, smaller: one name
+// defined again and again, and one id given again below each topic of a
+// chain, the first of them staying the one a parent is looked up as.
+TEST(HelpFile, OneNameDefinedOftenAndOneIdAlongAChain)
+{
+    GeneratedHelp names;
+    for (int i = 0; i < 2000; i++)
+        names.formats.push_back({"$F$", i % 3 ? "{" + std::to_string(i) + "}" : "{" + std::to_string(i) + "}$F$"});
+    GeneratedHelp::Entry text{0, 1, "Lang", ""};
+    for (int i = 0; i < 5000; i++)
+        text.text += i % 100 == 0 ? "$F$\n" : "wort\n";
+    names.entries.push_back(text);
+    EXPECT_EQ(std::string(), ReadAndCompare(names));
+
+    GeneratedHelp chain;
+    const int depth = 2000;
+    for (int i = 1; i <= depth; i++)
+        chain.entries.push_back({i - 1, i, "T" + std::to_string(i), ""});
+    for (int i = depth; i >= 1; i -= 3)
+        chain.entries.push_back({i, 999999, "R" + std::to_string(i), ""});
+    for (int i = 1; i <= depth; i += 7)
+        chain.entries.push_back({i, 999999, "S" + std::to_string(i), ""});
+    for (int i = 0; i < 50; i++)
+        chain.entries.push_back({999999, 999999, "U" + std::to_string(i), ""});
+    EXPECT_EQ(std::string(), ReadAndCompare(chain));
 }

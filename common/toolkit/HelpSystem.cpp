@@ -109,8 +109,7 @@ BOOL CHelpSystem::OnInitDialog()
     m_TopicGrid.SetTreeLineColor(m_Look.Col_ClientBackground);
     m_TopicGrid.LockUpdate(true);
     m_Root.SortChildren(true);
-    for (int i = 0; i < m_Root.m_Children.GetSize(); i++)
-        I_AddEntry(m_Root.m_Children[i], (UINT)-1);
+    I_AddEntries();
     m_TopicGrid.LockUpdate(false);
     m_TopicGrid.Redraw();
 
@@ -166,41 +165,45 @@ BOOL CHelpSystem::OnInitDialog()
     return TRUE;
 }
 
-void CHelpSystem::I_AddEntry(CTopic* top, UINT topParentId)
+void CHelpSystem::I_AddEntries()
 {
-    // A list of its own instead of the stack: a help file may chain its
-    // topics as deep as it likes. Each topic is closed (colour, collapsed)
-    // after its children, as a recursion would.
+    // The topics in the order of their lines, depth first, each topic's
+    // children by ascending title: a list of its own instead of the stack,
+    // as a help file may chain its topics as deep as it likes. The lines
+    // are appended all at once, then every topic is collapsed.
+    std::vector<CTopic*> order;
+    std::vector<CString> titles;
+    std::vector<int> parents;
     struct STEP
     {
         CTopic* topic;
-        UINT parentId;
-        bool close;
-        UINT id;
+        int parent;
     };
-    std::vector<STEP> pending{{top, topParentId, false, 0}};
+    std::vector<STEP> pending;
+    for (int i = m_Root.m_Children.GetSize() - 1; i >= 0; i--)
+        pending.push_back({m_Root.m_Children[i], -1});
     while (!pending.empty()) {
         STEP step = pending.back();
         pending.pop_back();
-        if (step.close) {
-            m_TopicGrid.SetCellBkColor(0, m_TopicGrid.FindTreeLine(step.id), m_TopicGrid.GetMasterBkColor());
-            m_TopicGrid.CollapsItem(step.id, true);
-            continue;
-        }
-        CTopic* topic = step.topic;
-        int line = m_TopicGrid.InsertTreeItem(topic->m_sTitle, step.parentId, true);
-        if (line < 0)
-            continue;
-        UINT id = m_TopicGrid.GetTreeItem(0, line).id;
-        // The address at full pointer width.
-        m_TopicGrid.SetCellData(0, line, topic);
-        // Each child goes directly below this line: added in descending
-        // order, they stand in ascending order.
-        topic->SortChildren(false);
-        pending.push_back({topic, 0, true, id});
-        for (int i = topic->m_Children.GetSize() - 1; i >= 0; i--)
-            pending.push_back({topic->m_Children[i], id, false, 0});
+        const int index = (int)order.size();
+        order.push_back(step.topic);
+        titles.push_back(step.topic->m_sTitle);
+        parents.push_back(step.parent);
+        // Sorted descending, the last child (the first by title) comes next.
+        step.topic->SortChildren(false);
+        for (int i = 0; i < step.topic->m_Children.GetSize(); i++)
+            pending.push_back({step.topic->m_Children[i], index});
     }
+    const int first = m_TopicGrid.AppendTreeItems(titles, parents);
+    if (first < 0)
+        return;
+    const COLORREF background = m_TopicGrid.GetMasterBkColor();
+    for (int i = 0; i < (int)order.size() && first + i < m_TopicGrid.GetRows(); i++) {
+        // The address at full pointer width.
+        m_TopicGrid.SetCellData(0, first + i, order[(size_t)i]);
+        m_TopicGrid.SetCellBkColor(0, first + i, background);
+    }
+    m_TopicGrid.CollapseAllItems(true);
 }
 
 void CHelpSystem::I_ShowTopic(CTopic* topic)

@@ -126,7 +126,8 @@ protected:
     afx_msg LRESULT GridKeyInput(WPARAM wParam, LPARAM event);
     afx_msg LRESULT OnLayoutShown(WPARAM wParam, LPARAM lParam);
 
-    void I_AddEntry(CTopic* topic, UINT parentId);
+    // The topic tree into the grid, every topic collapsed.
+    void I_AddEntries();
     void I_ResizePanes();
     void I_DrawSplitter(CSplitter::SplitterDrawInfo* info);
     void I_ShowTopic(CTopic* topic);

@@ -105,6 +105,17 @@ public:
         node.parent = parent;
         node.index = index;
         node.depth = parent ? m_Nodes[parent].depth + 1 : 1;
+        // A jump pointer to an ancestor (skew-binary distances), so that an
+        // ancestor at any depth is reached in logarithmic steps even along
+        // a chain of topics.
+        if (parent) {
+            const NODE& up = m_Nodes[parent];
+            const int upJumpDepth = Depth(up.jump);
+            if (up.jump && up.depth - upJumpDepth == upJumpDepth - Depth(Jump(up.jump)))
+                node.jump = Jump(up.jump);
+            else
+                node.jump = parent;
+        }
         m_Nodes[topic] = node;
         auto it = m_ById.find(topic->m_nId);
         if (it == m_ById.end())
@@ -117,29 +128,50 @@ private:
     struct NODE
     {
         CTopic* parent = nullptr;
+        CTopic* jump = nullptr; // an ancestor; nullptr: the root
         int index = 0;
         int depth = 0;
     };
+    int Depth(CTopic* t) const { return t ? m_Nodes.at(t).depth : 0; }
+    CTopic* Jump(CTopic* t) const { return t ? m_Nodes.at(t).jump : nullptr; }
+    CTopic* Parent(CTopic* t) const { return t ? m_Nodes.at(t).parent : nullptr; }
+    // The ancestor of t (or t) at the depth given.
+    CTopic* AtDepth(CTopic* t, int depth) const
+    {
+        while (t && Depth(t) > depth) {
+            CTopic* jump = Jump(t);
+            t = Depth(jump) >= depth ? jump : Parent(t);
+        }
+        return t;
+    }
     // Whether the walk reaches a before b: an ancestor comes before its
     // descendants; below their nearest common ancestor the later child
     // comes first.
-    bool ComesFirst(CTopic* a, CTopic* b)
+    bool ComesFirst(CTopic* a, CTopic* b) const
     {
-        while (m_Nodes[a].depth > m_Nodes[b].depth) {
-            if (m_Nodes[a].parent == b)
+        const int da = Depth(a), db = Depth(b);
+        if (da > db) {
+            a = AtDepth(a, db);
+            if (a == b)
                 return false;
-            a = m_Nodes[a].parent;
-        }
-        while (m_Nodes[b].depth > m_Nodes[a].depth) {
-            if (m_Nodes[b].parent == a)
+        } else if (db > da) {
+            b = AtDepth(b, da);
+            if (a == b)
                 return true;
-            b = m_Nodes[b].parent;
         }
-        while (m_Nodes[a].parent != m_Nodes[b].parent) {
-            a = m_Nodes[a].parent;
-            b = m_Nodes[b].parent;
+        // Equal depths: up to the two children of the common ancestor.
+        while (Parent(a) != Parent(b)) {
+            CTopic* ja = Jump(a);
+            CTopic* jb = Jump(b);
+            if (ja != jb) {
+                a = ja;
+                b = jb;
+            } else {
+                a = Parent(a);
+                b = Parent(b);
+            }
         }
-        return m_Nodes[a].index > m_Nodes[b].index;
+        return m_Nodes.at(a).index > m_Nodes.at(b).index;
     }
     std::unordered_map<int, CTopic*> m_ById;
     std::unordered_map<CTopic*, NODE> m_Nodes;
@@ -185,13 +217,27 @@ void ApplyFormats(CString& body, CNoxArray<CHelpSystem::TFORM>& formats)
             --left;
         }
     }
+    // A name's turn leaves none of it in the text but in the replacement
+    // it puts in: a name defined once more can then only stand in what was
+    // put in after that turn. A name with a BEL is always tried.
+    struct TURN
+    {
+        bool taken = false; // a turn of this name has run
+        size_t seen = 0;    // what of `inserted` stood in the text before it
+    };
+    std::unordered_map<std::wstring, TURN> turns;
     std::wstring inserted; // the replacements put in so far, BEL apart
     for (int i = 0; i < count; i++) {
         const CHelpSystem::TFORM& format = formats[i];
         if (format.sName.IsEmpty())
             continue;
-        if (!present[(size_t)i] && inserted.find((LPCWSTR)format.sName) == std::wstring::npos)
+        const bool bel = format.sName.Find(L'\a') >= 0;
+        TURN& turn = turns[std::wstring((LPCWSTR)format.sName, (size_t)format.sName.GetLength())];
+        const bool fromText = present[(size_t)i] && (!turn.taken || bel);
+        if (!fromText && inserted.find((LPCWSTR)format.sName, turn.taken ? turn.seen : 0) == std::wstring::npos)
             continue;
+        turn.taken = true;
+        turn.seen = inserted.size();
         if (body.Replace(format.sName, format.sReplacement) > 0)
             inserted.append((LPCWSTR)format.sReplacement, (size_t)format.sReplacement.GetLength());
     }

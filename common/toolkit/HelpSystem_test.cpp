@@ -9,6 +9,7 @@
 #include "ScreenBmpTestUtil.h"
 #include "WindowTestUtil.h"
 #include "TestMsgSequence.h"
+#include "CoreTestUtil.h"
 #include <functional>
 #include <new>
 #include <string>
@@ -426,4 +427,104 @@ TEST(ScreenHelpWindow, EscapeKeepsThePlacement)
         EXPECT_EQ(c.top, kept.rcNormalPosition.top);
         EXPECT_EQ(620, kept.rcNormalPosition.right - kept.rcNormalPosition.left);
     }
+}
+
+namespace {
+
+// The topic tree filled into a grid one item at a time, as the help window
+// once did it: each topic inserted directly below its parent's line, its
+// children in descending order, and each collapsed after its children.
+void FillOneByOne(CListGrid& grid, CHelpSystem::CTopic* root, COLORREF background)
+{
+    struct STEP
+    {
+        CHelpSystem::CTopic* topic;
+        UINT parentId;
+        bool close;
+        UINT id;
+    };
+    for (int top = 0; top < root->m_Children.GetSize(); top++) {
+        std::vector<STEP> pending{{root->m_Children[top], (UINT)-1, false, 0}};
+        while (!pending.empty()) {
+            STEP step = pending.back();
+            pending.pop_back();
+            if (step.close) {
+                grid.SetCellBkColor(0, grid.FindTreeLine(step.id), background);
+                grid.CollapsItem(step.id, true);
+                continue;
+            }
+            int line = grid.InsertTreeItem(step.topic->m_sTitle, step.parentId, true);
+            ASSERT_GE(line, 0);
+            UINT id = grid.GetTreeItem(0, line).id;
+            grid.SetCellData(0, line, step.topic);
+            step.topic->SortChildren(false);
+            pending.push_back({step.topic, 0, true, id});
+            for (int i = step.topic->m_Children.GetSize() - 1; i >= 0; i--)
+                pending.push_back({step.topic->m_Children[i], id, false, 0});
+        }
+    }
+}
+
+// One line of a topic grid as it is drawn: title, level, the line of its
+// parent, expanded or not, height, colour, topic.
+std::string LineState(CListGrid& grid, int y)
+{
+    GRIDTREEITEM item = grid.GetTreeItem(0, y);
+    const int parentLine = item.parentId == (UINT)-1 ? 0 : grid.FindTreeLine(item.parentId);
+    char buffer[160];
+    snprintf(buffer, sizeof(buffer), "%d:%ls level %d parent %d %s height %d colour %06lx data %p", y,
+             item.text.GetString(), item.level, parentLine, item.expanded ? "open" : "closed",
+             grid.GetCellHeight(y), (unsigned long)grid.GetCellBkColor(0, y), grid.GetCellData(0, y));
+    return buffer;
+}
+
+} // namespace
+
+// The help window appends its whole topic tree at once: the grid's lines
+// are those the filling one item at a time gives, on a tree with equal
+// titles, several levels and a chain.
+TEST(HelpWindow, TopicLinesAsFilledOneByOne)
+{
+    toolkittest::TestApp();
+    std::string data;
+    unsigned state = 77;
+    auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % range;
+    };
+    for (int id = 1; id <= 300; id++) {
+        const int parent = id <= 5 ? 0 : (int)(1 + next((unsigned)id - 1));
+        data += "#ENTRY:" + std::to_string(parent) + ":" + std::to_string(id) + ":T" +
+                std::to_string(next(40)) + "\nText " + std::to_string(id) + "\n#ENDENTRY\n";
+    }
+    for (int id = 301; id <= 400; id++)
+        data += "#ENTRY:" + std::to_string(id - 1) + ":" + std::to_string(id) + ":K\n#ENDENTRY\n";
+    coretest::TempDir dir(L"kelmio_help");
+    CString path = dir.File(L"lines.qhf");
+    ASSERT_TRUE(coretest::WriteAll(path, data));
+
+    CHelpSystem help;
+    ASSERT_TRUE(help.LoadFromFile(path));
+    ASSERT_TRUE(help.Create(CHelpSystem::IDD, nullptr));
+    CListGrid* shown = help.GetTopicGrid();
+
+    CListGrid reference;
+    CStringArray titles;
+    titles.Add(L"Themen:");
+    ASSERT_TRUE(reference.Create(CRect(0, 0, 10, 10), &help, 4711, titles, false));
+    reference.SetAutoSortRows(false);
+    reference.ModifyToStandardTreeGrid();
+    reference.SetSolidTreeLines(true);
+    reference.LockUpdate(true);
+    // The window sorted the tree; sorting it again changes nothing.
+    help.GetRoot()->SortChildren(true);
+    FillOneByOne(reference, help.GetRoot(), shown->GetMasterBkColor());
+    reference.LockUpdate(false);
+
+    ASSERT_EQ(reference.GetRows(), shown->GetRows());
+    EXPECT_EQ(401, shown->GetRows());
+    for (int y = 1; y < shown->GetRows(); y++)
+        ASSERT_EQ(LineState(reference, y), LineState(*shown, y));
+    reference.DestroyWindow();
+    help.DestroyWindow();
 }
