@@ -74,6 +74,10 @@ function(kelmio_add_test_program name)
   # every source on its own.
   if(KELMIO_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELMIO_TEST_UNITY_BATCH})
+    # A test derived from a fixture of its source's anonymous namespace is
+    # flagged once that source is included into the batch; it is the same
+    # translation unit, so nothing leaks.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
   add_dependencies(${name} runtime_dlls)
   # The test programs on the same libraries compile with the same flags and
