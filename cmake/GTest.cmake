@@ -8,6 +8,7 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 
 set(KELMIO_GTEST_DIR ${CMAKE_CURRENT_LIST_DIR}/gtest)
 set(KELMIO_TEST_OPTIMISATION -O0)
+set(KELMIO_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per translation unit of a test program (0: each on its own)")
 include(${CMAKE_CURRENT_LIST_DIR}/CaseCosts.cmake)
 # Starts a Windows test program under Wine for a ctest case of its own.
 set(KELMIO_WINE_RUN ${KELMIO_GTEST_DIR}/wine-run.sh)
@@ -68,6 +69,19 @@ function(kelmio_add_test_program name)
   # time went to optimising it, and the tests wait on the program, not on
   # their own code. The libraries and the program under test keep theirs.
   target_compile_options(${name} PRIVATE ${KELMIO_TEST_OPTIMISATION})
+  # The test sources compile in batches, each batch one translation unit:
+  # a test source alone spent most of its time loading the precompiled
+  # header and instantiating the same templates as its neighbours. File-local
+  # names (anonymous namespaces, statics, macros) must therefore differ
+  # between the sources of one program. KELMIO_TEST_UNITY_BATCH=0 compiles
+  # every source on its own.
+  if(KELMIO_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELMIO_TEST_UNITY_BATCH})
+    # A test derived from a fixture of its source's anonymous namespace is
+    # flagged once that source is included into the batch; it is the same
+    # translation unit, so nothing leaks.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   add_dependencies(${name} runtime_dlls)
   # The test programs on the same libraries compile with the same flags and
   # share one precompiled header. A small target of its own makes it, so that

@@ -4,7 +4,7 @@
 
 namespace {
 
-CString TempName(LPCWSTR name)
+CString FileTempName(LPCWSTR name)
 {
     return TestTempName(L"afxfile", name);
 }
@@ -24,7 +24,7 @@ TEST(AfxFile, FlagValuesAreMfcs)
 
 TEST(AfxFile, WriteReadSeekAndLength)
 {
-    CString path = TempName(L"rw.bin");
+    CString path = FileTempName(L"rw.bin");
     {
         CFile f;
         ASSERT_TRUE(f.Open(path, 0x9001));
@@ -56,7 +56,7 @@ TEST(AfxFile, WriteReadSeekAndLength)
 
 TEST(AfxFile, NoShareFlagIsExclusive)
 {
-    CString path = TempName(L"ex.bin");
+    CString path = FileTempName(L"ex.bin");
     CFile a;
     ASSERT_TRUE(a.Open(path, 0x9041)); // shared for readers
     CFile b;
@@ -75,7 +75,7 @@ TEST(AfxFile, NoShareFlagIsExclusive)
 
 TEST(AfxFile, FailuresRaiseFileExceptions)
 {
-    CString missing = TempName(L"missing.bin");
+    CString missing = FileTempName(L"missing.bin");
     CFileException error;
     CFile f;
     EXPECT_FALSE(f.Open(missing, 0x8040, &error));
@@ -96,7 +96,7 @@ TEST(AfxFile, FailuresRaiseFileExceptions)
 
     raised = false;
     try {
-        CFile::Rename(missing, TempName(L"other.bin"));
+        CFile::Rename(missing, FileTempName(L"other.bin"));
     } catch (CFileException* e) {
         raised = true;
         e->Delete();

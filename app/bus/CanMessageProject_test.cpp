@@ -15,11 +15,11 @@ using namespace bustest;
 
 namespace {
 
-typedef CCanMessageList::CANMSG MSG_;
+typedef CCanMessageList::CANMSG PROJECT_MSG;
 
-MSG_ Message(bool tx, DWORD id, DWORD cycle, DWORD length, bool extended)
+PROJECT_MSG ProjectMessage(bool tx, DWORD id, DWORD cycle, DWORD length, bool extended)
 {
-    MSG_ m;
+    PROJECT_MSG m;
     m.Tx = tx;
     m.ID = id;
     m.CycleTime = cycle;
@@ -45,11 +45,11 @@ void Variable(CCanMessageList& list, bool tx, DWORD id, int typeSelection, int o
 //   Rx 0x18FF0001 extended: Gear char at bit 0
 void Enter(CCanMessageList& list)
 {
-    ASSERT_TRUE(list.AddMessage(Message(true, 0x10, 50, 4, false)));
-    ASSERT_TRUE(list.AddMessage(Message(true, 0x20, 100, 8, false)));
-    ASSERT_TRUE(list.AddMessage(Message(true, 0x123, 10, 8, true)));
-    ASSERT_TRUE(list.AddMessage(Message(false, 0x300, 0, 8, false)));
-    ASSERT_TRUE(list.AddMessage(Message(false, 0x18FF0001, 0, 8, true)));
+    ASSERT_TRUE(list.AddMessage(ProjectMessage(true, 0x10, 50, 4, false)));
+    ASSERT_TRUE(list.AddMessage(ProjectMessage(true, 0x20, 100, 8, false)));
+    ASSERT_TRUE(list.AddMessage(ProjectMessage(true, 0x123, 10, 8, true)));
+    ASSERT_TRUE(list.AddMessage(ProjectMessage(false, 0x300, 0, 8, false)));
+    ASSERT_TRUE(list.AddMessage(ProjectMessage(false, 0x18FF0001, 0, 8, true)));
     Variable(list, true, 0x10, 1, 8, L"Rpm");
     Variable(list, true, 0x123, 0, 3, L"Lamp");
     Variable(list, false, 0x300, 2, 0, L"Temp");

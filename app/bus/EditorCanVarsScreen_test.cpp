@@ -18,7 +18,7 @@ using seamtest::DialogScript;
 namespace {
 
 // The message dialog and the library answered by the test.
-class CTestEditor : public CEditorCanVars
+class CEditorCanVarsScreenTestEditor : public CEditorCanVars
 {
 public:
     using CEditorCanVars::CEditorCanVars;
@@ -71,7 +71,7 @@ void FixtureRows(CProjectFile::CANMESSAGES& m)
 
 std::string Row(CProjectFile::CANMESSAGES& m, int i)
 {
-    return Narrow(CStringHelper::Format(L"%s|%d|0x%X|%d|%d|0x%04X|%d", m.Name[i].GetString(), (int)m.Type[i], m.ID[i],
+    return bustest::Narrow(CStringHelper::Format(L"%s|%d|0x%X|%d|%d|0x%04X|%d", m.Name[i].GetString(), (int)m.Type[i], m.ID[i],
                                         (int)m.Length[i], (int)m.Offset[i], (int)m.CycleTime[i], (int)m.Flags[i]));
 }
 
@@ -88,7 +88,7 @@ std::string Lines(CEditorCanVars& dlg)
 {
     std::string out;
     for (int y = 1; y < dlg.GetGrid().GetRows(); ++y)
-        out += Narrow(dlg.GetAttrib(y, L"TYPE") + L":" + dlg.GetCell(0, y)) + "\n";
+        out += bustest::Narrow(dlg.GetAttrib(y, L"TYPE") + L":" + dlg.GetCell(0, y)) + "\n";
     return out;
 }
 
@@ -107,7 +107,7 @@ TEST(ScreenEditorCanVars, GridRecordsPostedToTheDialogChangeTheStoredRows)
     KELMIO_REQUIRE_SCREEN();
     CProjectFile::CANMESSAGES rows;
     FixtureRows(rows);
-    CTestEditor dlg(rows);
+    CEditorCanVarsScreenTestEditor dlg(rows);
     TestMsgSequence sequence;
     // The records live as long as the grid's own would: until handled.
     LISTGRID_BUTTONEVENT click;
@@ -125,7 +125,7 @@ TEST(ScreenEditorCanVars, GridRecordsPostedToTheDialogChangeTheStoredRows)
     };
     auto variable = [&](int v) {
         const CCanMessageList::CANVAR& var = dlg.GetLists().m_Vars[v];
-        return Narrow(CStringHelper::Format(L"%s type %d length %d offset %d", var.Name.GetString(), var.Type,
+        return bustest::Narrow(CStringHelper::Format(L"%s type %d length %d offset %d", var.Name.GetString(), var.Type,
                                             var.Length, var.Offset));
     };
     INT_PTR result = RunModal(dlg, {
@@ -135,7 +135,7 @@ TEST(ScreenEditorCanVars, GridRecordsPostedToTheDialogChangeTheStoredRows)
             // "<Neue Variable>" of message 0x10: its "ID" is the identifier.
             click.x = 0;
             click.y = FindLine(dlg, L"N", nullptr);
-            sequence.Add("N row ID " + Narrow(dlg.GetAttrib(click.y, L"ID")));
+            sequence.Add("N row ID " + bustest::Narrow(dlg.GetAttrib(click.y, L"ID")));
             post(WM_LISTGRID_LBUTTONUP, &click);
             return true;
         },
@@ -164,7 +164,7 @@ TEST(ScreenEditorCanVars, GridRecordsPostedToTheDialogChangeTheStoredRows)
         [&] {
             if (script.asked.empty())
                 return false;
-            sequence.Add("refused, cell " + Narrow(dlg.GetCell(0, edit.y)) + ", " + variable(2));
+            sequence.Add("refused, cell " + bustest::Narrow(dlg.GetCell(0, edit.y)) + ", " + variable(2));
             combo.x = 1;
             combo.y = edit.y;
             combo.curSel = 14;
@@ -219,7 +219,7 @@ TEST(ScreenEditorCanVars, MessagesAddedEditedAndDeletedThroughTheButtons)
     KELMIO_REQUIRE_SCREEN();
     CProjectFile::CANMESSAGES rows;
     FixtureRows(rows);
-    CTestEditor dlg(rows);
+    CEditorCanVarsScreenTestEditor dlg(rows);
     CCanMessageList::CANMSG m;
     m.Tx = 1;
     m.ID = 0x10;   // in use: refused
@@ -246,7 +246,7 @@ TEST(ScreenEditorCanVars, MessagesAddedEditedAndDeletedThroughTheButtons)
              IDOK);
     bool stayed = false;
     INT_PTR result = RunModal(dlg, {[&] {
-        button = Narrow(CString(Text(Item(dlg, CEditorCanVars::IDC_NEW_MESSAGE)).c_str()));
+        button = bustest::Narrow(CString(Text(Item(dlg, CEditorCanVars::IDC_NEW_MESSAGE)).c_str()));
         dlg.OnNewMessage();   // 0x10 again
         dlg.OnNewMessage();   // 0x123 extended
         dlg.OnNewMessage();   // 0x300
@@ -261,7 +261,7 @@ TEST(ScreenEditorCanVars, MessagesAddedEditedAndDeletedThroughTheButtons)
         dlg.OnGridLButtonUp(0, FindLine(dlg, L"N", nullptr));
         dlg.OnGridLButtonUp(3, FindLine(dlg, L"V", nullptr));
         dlg.SelectTab(1);
-        rxButton = Narrow(CString(Text(Item(dlg, CEditorCanVars::IDC_NEW_MESSAGE)).c_str()));
+        rxButton = bustest::Narrow(CString(Text(Item(dlg, CEditorCanVars::IDC_NEW_MESSAGE)).c_str()));
         dlg.OnGridLButtonUp(1, FindLine(dlg, L"M", nullptr));
         rxLines = Lines(dlg);
         // The new variable still has no name: OK keeps the dialog open.
@@ -320,7 +320,7 @@ TEST(ScreenEditorCanVars, VariableBeyondATxMessageIsStoredThenReported)
         } else {
             AddRow(rows, L"Rpm", 2, 0x300, 8, 8, 0x1000, 2);
         }
-        CTestEditor dlg(rows);
+        CEditorCanVarsScreenTestEditor dlg(rows);
         DialogScript script;
         if (c.tx)
             script.Box(L"Mindestens eine Variable \u00fcberschreitet seine Nachrichtenl\u00e4nge. (Offset + L\u00e4nge)",
@@ -340,7 +340,7 @@ TEST(ScreenEditorCanVars, PictureShowsTheRowPicturesOnTheirRows)
     KELMIO_REQUIRE_SCREEN();
     CProjectFile::CANMESSAGES rows;
     FixtureRows(rows);
-    CTestEditor dlg(rows);
+    CEditorCanVarsScreenTestEditor dlg(rows);
     CCanLibraryDlg::LIB_CAN_MSG lib;
     lib.VarName = L"Gear";
     lib.MsgID = 0x18FF0001;
@@ -356,7 +356,7 @@ TEST(ScreenEditorCanVars, PictureShowsTheRowPicturesOnTheirRows)
     std::vector<CRect> messageCells, variableCells;
     INT_PTR result = RunModal(dlg, {[&] {
         dlg.OnCanLibrary();
-        band = Narrow(dlg.GetBand().GetStatustext());
+        band = bustest::Narrow(dlg.GetBand().GetStatustext());
         shot = Snapshot(dlg, "canmsg_editor.bmp");
         CListGrid& grid = dlg.GetGrid();
         CRect window;

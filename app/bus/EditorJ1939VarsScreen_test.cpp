@@ -39,7 +39,7 @@ protected:
     void OpenAddress(const CString& address) override { opened.push_back(address); }
 };
 
-CJ1939Config::PGN* Pgn(DWORD number, bool tx)
+CJ1939Config::PGN* EditorJ1939VarsScreenPgn(DWORD number, bool tx)
 {
     CJ1939Config::PGN* p = j1939test::Pgn(number, tx, {}, 50, 0);
     p->DataSize = 8;
@@ -50,13 +50,13 @@ CJ1939Config::PGN* Pgn(DWORD number, bool tx)
 void Fixture(CProjectFile::SAEJ1939& block)
 {
     CJ1939Config::FreeList(block.PGNs);
-    block.PGNs.Add(Pgn(0x0FEC0, true));
-    CJ1939Config::PGN* speed = Pgn(0x0FEF1, true);
+    block.PGNs.Add(EditorJ1939VarsScreenPgn(0x0FEC0, true));
+    CJ1939Config::PGN* speed = EditorJ1939VarsScreenPgn(0x0FEF1, true);
     CJ1939Config::SDN sdn = j1939test::Sdn(L"Speed", 0, 16, 7);
     sdn.MsgRefId = 1;
     speed->SDNs.Add(sdn);
     block.PGNs.Add(speed);
-    block.PGNs.Add(Pgn(0x0FECA, false));
+    block.PGNs.Add(EditorJ1939VarsScreenPgn(0x0FECA, false));
     block.IdentifyNumber = 0x1234;
     block.IndustryGroup = 1;
 }
@@ -75,11 +75,11 @@ std::vector<std::string> Lines(CEditorJ1939Vars& dlg)
     std::vector<std::string> out;
     CListGrid& g = dlg.GetVarGrid();
     for (int y = 1; y < g.GetRows(); ++y) {
-        std::string line = Narrow(g.GetTreeItem(0, y).text);
+        std::string line = bustest::Narrow(g.GetTreeItem(0, y).text);
         if (dlg.GetAttrib(y, L"TYPE") == L"MSG")
-            line += "|" + Narrow(g.GetCellString(1, y));
+            line += "|" + bustest::Narrow(g.GetCellString(1, y));
         if (dlg.GetAttrib(y, L"TYPE") == L"VAR")
-            line += "|" + Narrow(g.GetCellString(1, y)) + "|" + Narrow(g.GetCellString(2, y)) + "|" +
+            line += "|" + bustest::Narrow(g.GetCellString(1, y)) + "|" + bustest::Narrow(g.GetCellString(2, y)) + "|" +
                     std::to_string(g.GetCurSel(3, y)) + "|" + std::to_string(g.GetCurSel(4, y));
         out.push_back(line);
     }
@@ -105,7 +105,7 @@ TEST(ScreenEditorJ1939Vars, PgnsAndVariablesAddedThroughThePlusButtons)
     std::string industry;
     bool shot = false;
     INT_PTR result = RunModal(dlg, {[&] {
-        industry = Narrow(dlg.GetNameGrid().GetCellString(1, dlg.GetNameRowLine(CJ1939Config::ROW_INDUSTRY_GROUP)));
+        industry = bustest::Narrow(dlg.GetNameGrid().GetCellString(1, dlg.GetNameRowLine(CJ1939Config::ROW_INDUSTRY_GROUP)));
         const int tx = FindLine(dlg, L"ROOT", L"GROUP", L"TX");
         dlg.OnGridButtonClick(5, tx);   // 0x0FECA: between 0x0FEC0 and 0x0FEF1
         dlg.OnGridButtonClick(5, tx);   // 0x0FE00: first of the group
@@ -218,7 +218,7 @@ TEST(ScreenEditorJ1939Vars, NameRequestOpensOnlyWebAddresses)
         }});
         EXPECT_EQ(IDCANCEL, result);
         EXPECT_TRUE(script.Done());
-        ASSERT_EQ(c.opened ? 1u : 0u, dlg.opened.size()) << Narrow(c.setting);
+        ASSERT_EQ(c.opened ? 1u : 0u, dlg.opened.size()) << bustest::Narrow(c.setting);
         if (c.opened) {
             EXPECT_EQ(CString(c.setting), dlg.opened[0]);
         }

@@ -76,7 +76,7 @@ std::string Check(LIST& list)
     CString message;
     bool ok = config.CheckConsistency(list.pgns, message);
     EXPECT_EQ(ok, message.IsEmpty());
-    return Narrow(message);
+    return bustest::Narrow(message);
 }
 
 // Variables of one bit each, count of them spread over PGNs of 50.
@@ -111,16 +111,16 @@ TEST(J1939Config, NameValuesReadAsHexAndMasked)
     for (const CASE& c : cases) {
         CProjectFile::SAEJ1939 work;
         CJ1939Config::ReadNameValue(work, c.row, c.text);
-        EXPECT_EQ(c.shown, Narrow(CJ1939Config::FormatNameValue(work, c.row))) << Narrow(c.text);
+        EXPECT_EQ(c.shown, bustest::Narrow(CJ1939Config::FormatNameValue(work, c.row))) << bustest::Narrow(c.text);
         CProjectFile::SAEJ1939 expected;
-        EXPECT_EQ(c.stored != 0, CJ1939Config::NameDiffers(work, expected)) << Narrow(c.text);
+        EXPECT_EQ(c.stored != 0, CJ1939Config::NameDiffers(work, expected)) << bustest::Narrow(c.text);
     }
     CProjectFile::SAEJ1939 work;
     CJ1939Config::ReadNameValue(work, CJ1939Config::ROW_ADDRESS_CLAIMING, L"", true);
     EXPECT_TRUE(work.ArbitraryAddressCompatible);
-    EXPECT_EQ("1", Narrow(CJ1939Config::FormatNameValue(work, CJ1939Config::ROW_ADDRESS_CLAIMING)));
-    EXPECT_EQ("Identity number", Narrow(CJ1939Config::NameRowLabel(CJ1939Config::ROW_IDENTITY)));
-    EXPECT_EQ("3 bits => 0x00 .. 0x07", Narrow(CJ1939Config::NameRowTip(CJ1939Config::ROW_INDUSTRY_GROUP)));
+    EXPECT_EQ("1", bustest::Narrow(CJ1939Config::FormatNameValue(work, CJ1939Config::ROW_ADDRESS_CLAIMING)));
+    EXPECT_EQ("Identity number", bustest::Narrow(CJ1939Config::NameRowLabel(CJ1939Config::ROW_IDENTITY)));
+    EXPECT_EQ("3 bits => 0x00 .. 0x07", bustest::Narrow(CJ1939Config::NameRowTip(CJ1939Config::ROW_INDUSTRY_GROUP)));
 }
 
 TEST(J1939Config, CheckFailures)

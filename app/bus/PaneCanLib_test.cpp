@@ -22,7 +22,7 @@ namespace {
 typedef CProjectFile::SAEJ1939::SAEJ1939_PGN PGN_;
 typedef PGN_::SEAJ1939_SDN SDN_;
 
-void AddRow(CProjectFile::CANMESSAGES& m, LPCWSTR name, int type, int id, int length, int offset, int cycle, int flags)
+void PaneCanLibAddRow(CProjectFile::CANMESSAGES& m, LPCWSTR name, int type, int id, int length, int offset, int cycle, int flags)
 {
     m.Name.Add(name);
     m.Type.Add((BYTE)type);
@@ -202,7 +202,7 @@ TEST_F(PaneCanLibTree, StandardCanLinesByKindWithTheirListIndex)
     std::vector<std::string> expected;
     int index = 0;
     for (const auto& c : cases) {
-        AddRow(project.m_Project.messages, c.name, c.type, c.id, c.length, 0, c.cycle, c.flags);
+        PaneCanLibAddRow(project.m_Project.messages, c.name, c.type, c.id, c.length, 0, c.cycle, c.flags);
         if (c.line)
             expected.push_back(std::string(c.line) + "|" + std::to_string(index));
         ++index;
@@ -251,7 +251,7 @@ TEST_F(PaneCanLibTree, J1939LinesAndPointerIndexesAcrossTheList)
 
 TEST_F(PaneCanLibTree, SerialLineAndCanOpenShowNoGroups)
 {
-    AddRow(project.m_Project.messages, L"Lamp", 3, 0x123, 1, 0, 0x1064, 4);
+    PaneCanLibAddRow(project.m_Project.messages, L"Lamp", 3, 0x123, 1, 0, 0x1064, 4);
     pane->FillTree();
     EXPECT_NE(0u, pane->GetGroupId(0));
     // A serial-line project: an empty tree.
@@ -335,12 +335,12 @@ TEST_F(PaneCanLibTree, CanOpenObjectLinesAndTheirSymbols)
 TEST_F(PaneCanLibFixture, CanSymbolsMatchTheirGoldenDumps)
 {
     CProjectFile::CANMESSAGES& m = project.m_Project.messages;
-    AddRow(m, L"", 0, 0x123, 0, 0, 0x1064, 4);          // 0
-    AddRow(m, L"Lamp", 3, 0x123, 1, 3, 0x1064, 4);      // 1
-    AddRow(m, L"Temp", 1, 0x300, 16, 8, 0, 2);          // 2
-    AddRow(m, L"", 0, 0x800, 0, 0, 0x8064, 4);          // 3
-    AddRow(m, L"Door", 4, 0x18FF0001, 1, 16, 0, 3);     // 4
-    AddRow(m, L"Level", 4, 0x301, 12, 4, 0x8032, 4);    // 5
+    PaneCanLibAddRow(m, L"", 0, 0x123, 0, 0, 0x1064, 4);          // 0
+    PaneCanLibAddRow(m, L"Lamp", 3, 0x123, 1, 3, 0x1064, 4);      // 1
+    PaneCanLibAddRow(m, L"Temp", 1, 0x300, 16, 8, 0, 2);          // 2
+    PaneCanLibAddRow(m, L"", 0, 0x800, 0, 0, 0x8064, 4);          // 3
+    PaneCanLibAddRow(m, L"Door", 4, 0x18FF0001, 1, 16, 0, 3);     // 4
+    PaneCanLibAddRow(m, L"Level", 4, 0x301, 12, 4, 0x8032, 4);    // 5
     struct
     {
         int index;
@@ -368,8 +368,8 @@ TEST_F(PaneCanLibFixture, CanSymbolsMatchTheirGoldenDumps)
 TEST_F(PaneCanLibFixture, IndexesThatDoNotFitTheProjectGenerateNothing)
 {
     CProjectFile::CANMESSAGES& m = project.m_Project.messages;
-    AddRow(m, L"", 0, 0x123, 0, 0, 0x1064, 4);
-    AddRow(m, L"Lamp", 3, 0x123, 1, 3, 0x1064, 4);
+    PaneCanLibAddRow(m, L"", 0, 0x123, 0, 0, 0x1064, 4);
+    PaneCanLibAddRow(m, L"Lamp", 3, 0x123, 1, 3, 0x1064, 4);
     AddPgn(project.m_Project.j1939, 0xFEC1, true, {L"a"});
     struct
     {
@@ -532,10 +532,10 @@ struct TriggerRoad
         p.config.CanProtocol = 0;
         p.config.ProgId = 0x21;
         p.config.EcuBaudCode = 3;
-        AddRow(p.messages, L"", 0, 0x10, 0, 0, 0x4032, 4);
-        AddRow(p.messages, L"Rpm", 2, 0x10, 8, 8, 0x4032, 4);
-        AddRow(p.messages, L"", 0, 0x20, 0, 0, 0x8064, 4);
-        AddRow(p.messages, L"Lamp", 3, 0x20, 1, 3, 0x8064, 4);
+        PaneCanLibAddRow(p.messages, L"", 0, 0x10, 0, 0, 0x4032, 4);
+        PaneCanLibAddRow(p.messages, L"Rpm", 2, 0x10, 8, 8, 0x4032, 4);
+        PaneCanLibAddRow(p.messages, L"", 0, 0x20, 0, 0, 0x8064, 4);
+        PaneCanLibAddRow(p.messages, L"Lamp", 3, 0x20, 1, 3, 0x8064, 4);
         CPaneCanLib pane(nullptr, nullptr, &project);
         ASSERT_TRUE(pane.CreateCanSymbol(3));
         auto* placed = new CSymbolContainer;
@@ -594,11 +594,11 @@ TEST(PaneCanLibSample, Write)
     CProjectMainFrame project(0, nullptr);
     project.m_Project.config.ProgInterface = 1;
     CProjectFile::CANMESSAGES& m = project.m_Project.messages;
-    AddRow(m, L"", 0, 0x123, 0, 0, 0x1064, 4);
-    AddRow(m, L"Lamp", 3, 0x123, 1, 3, 0x1064, 4);
-    AddRow(m, L"Temp", 1, 0x300, 16, 8, 0, 2);
-    AddRow(m, L"Level", 4, 0x301, 12, 4, 0x8032, 4);
-    AddRow(m, L"Door", 4, 0x301, 1, 16, 0, 2);
+    PaneCanLibAddRow(m, L"", 0, 0x123, 0, 0, 0x1064, 4);
+    PaneCanLibAddRow(m, L"Lamp", 3, 0x123, 1, 3, 0x1064, 4);
+    PaneCanLibAddRow(m, L"Temp", 1, 0x300, 16, 8, 0, 2);
+    PaneCanLibAddRow(m, L"Level", 4, 0x301, 12, 4, 0x8032, 4);
+    PaneCanLibAddRow(m, L"Door", 4, 0x301, 1, 16, 0, 2);
     CProjectFile::SAEJ1939& block = project.m_Project.j1939;
     PGN_* tx = AddPgn(block, 0xFEC1, true, {L"EngSpeed", L"Rate", L"Flag"});
     tx->SDNs[0].length = 24;
@@ -641,7 +641,7 @@ TEST(PaneCanLibSample, Write)
 // CANopen tree has no groups of these, so nothing is titled.
 TEST_F(PaneCanLibTree, RetranslateTitlesTheThreeGroups)
 {
-    AddRow(project.m_Project.messages, L"Lamp", 3, 0x123, 1, 0, 0x1064, 4);
+    PaneCanLibAddRow(project.m_Project.messages, L"Lamp", 3, 0x123, 1, 0, 0x1064, 4);
     pane->FillTree();
     CListGrid& tree = pane->GetTree();
     for (int kind = 0; kind < 3; ++kind) {

@@ -4,6 +4,9 @@
 #include "TestMsgSequence.h"
 #include "WindowTestUtil.h"
 #include <winspool.h>
+// The spooler's AddPort macro would rename the symbol container's AddPort in
+// the test sources compiled after this one in the same batch.
+#undef AddPort
 
 namespace {
 

@@ -101,7 +101,7 @@ CSymbolContainer* NewSymbol(LPCWSTR name, LPCWSTR propertyDesc)
     return symbol;
 }
 
-void Place(CProjectMainFrame& frame, CSymbolContainer* symbol)
+void ProjectMainFrameScreenPlace(CProjectMainFrame& frame, CSymbolContainer* symbol)
 {
     CProjectFile::SYMBOLINFO info;
     info.symbol = symbol;
@@ -496,8 +496,8 @@ TEST_F(ScreenProjectFrame, EmptyAreaAndSplitBarArePaintedByTheWindow)
 TEST_F(ScreenProjectFrame, ChangedHardwareDropsTemplateSymbolsAndTheUndoStack)
 {
     auto frame = Open<CScriptedFrame>();
-    Place(*frame, NewSymbol(L"AND", nullptr));
-    Place(*frame, NewSymbol(L"Eingang 1", L"TEMPLATE"));
+    ProjectMainFrameScreenPlace(*frame, NewSymbol(L"AND", nullptr));
+    ProjectMainFrameScreenPlace(*frame, NewSymbol(L"Eingang 1", L"TEMPLATE"));
     frame->TakeSnapshot();
     frame->m_Project.config.ProgId = 17;
     frame->answer = IDOK;
@@ -514,7 +514,7 @@ TEST_F(ScreenProjectFrame, ChangedHardwareDropsTemplateSymbolsAndTheUndoStack)
 TEST_F(ScreenProjectFrame, InformationDialogCancelledChangesNothing)
 {
     auto frame = Open<CScriptedFrame>();
-    Place(*frame, NewSymbol(L"Eingang 1", L"TEMPLATE"));
+    ProjectMainFrameScreenPlace(*frame, NewSymbol(L"Eingang 1", L"TEMPLATE"));
     frame->m_Project.config.ProgId = 17;
     frame->answer = IDCANCEL;
     frame->result.bHardwareChanged = true;
@@ -530,7 +530,7 @@ TEST_F(ScreenProjectFrame, NewProjectEmptiesTheModelAndAsksForTheInformationLast
 {
     auto frame = Open<CScriptedFrame>();
     EXPECT_EQ(0, frame->dialogs) << "the window's own empty project asks nothing";
-    Place(*frame, NewSymbol(L"AND", nullptr));
+    ProjectMainFrameScreenPlace(*frame, NewSymbol(L"AND", nullptr));
     frame->TakeSnapshot();
     frame->m_strProjectPath = L"C:\\Projekte\\alt.vdp";
     frame->m_bLoaded = true;
@@ -632,7 +632,7 @@ TEST_F(ScreenProjectFrame, TheSheetsSelectionIsShownAndEditedInThePropertyPane)
         box.Pos1 = {0, 0};
         box.Pos2 = {120, 80};
         box.Col2 = RGB(255, 255, 255);
-        Place(*frame, symbol);
+        ProjectMainFrameScreenPlace(*frame, symbol);
         CPaneProjectView* sheet = frame->m_pProjectView;
         ASSERT_NE(nullptr, sheet);
         sheet->Redraw(true);

@@ -16,7 +16,7 @@ namespace {
 
 // The main window as the frame sees it: a translation table, the caption
 // and the recent files, all kept here.
-struct FakeHost : IProjectFrameHost
+struct ProjectMainFrameFakeHost : IProjectFrameHost
 {
     std::map<std::wstring, std::wstring> words;
     CString caption;
@@ -52,7 +52,7 @@ protected:
 
 using edtest::AddProperty;
 
-void Place(CProjectMainFrameModel& model, CSymbolContainer* s, int page = 0)
+void ProjectMainFramePlace(CProjectMainFrameModel& model, CSymbolContainer* s, int page = 0)
 {
     CProjectFile::SYMBOLINFO info;
     info.symbol = s;
@@ -84,7 +84,7 @@ void PlaceCanVariable(CProjectMainFrameModel& model)
     AddProperty(s, L"Startbit", 0, L"");
     AddProperty(s, L"Length", 8, L"");
     AddProperty(s, L"Cycle (ms)", 100, L"");
-    Place(model, s);
+    ProjectMainFramePlace(model, s);
     CProjectFile::CANMESSAGES& m = model.m_Project.messages;
     m.Name.Add(L"Rx 0x100");
     m.Type.Add(2);
@@ -120,7 +120,7 @@ void PlaceJ1939Variable(CProjectMainFrameModel& model)
     AddProperty(s, L"SAE-J1939 Nachricht", 0, L"Geschwindigkeit");
     AddProperty(s, L"Length", 16, L"");
     AddProperty(s, L"Startbit", 8, L"");
-    Place(model, s);
+    ProjectMainFramePlace(model, s);
 }
 
 CString TextOf(CSymbolContainer* s, LPCWSTR name)
@@ -148,12 +148,12 @@ TEST_F(ProjectFrameModel, ModifiedAndCompiledFlagsRowByRow)
     CString stray = dir.File(L"stray.vdp");
     CString plain = dir.File(L"plain.vdp");
     {
-        FakeHost host;
+        ProjectMainFrameFakeHost host;
         CRecordingFrame writer(&host);
         writer.m_Project.info.Pages.Add(L"Seite 1");
-        Place(writer, Block());
+        ProjectMainFramePlace(writer, Block());
         ASSERT_TRUE(writer.SaveProject(plain, false));
-        Place(writer, Block(), 3);
+        ProjectMainFramePlace(writer, Block(), 3);
         ASSERT_TRUE(writer.SaveProject(stray, false));
     }
     enum { KEEP = -1 };
@@ -207,10 +207,10 @@ TEST_F(ProjectFrameModel, ModifiedAndCompiledFlagsRowByRow)
     for (const auto& row : rows) {
         for (bool start : {false, true}) {
             SCOPED_TRACE(std::string(row.event) + (start ? " from modified" : " from compiled"));
-            FakeHost host;
+            ProjectMainFrameFakeHost host;
             CRecordingFrame frame(&host);
             frame.m_Project.info.Pages.Add(L"Seite 1");
-            Place(frame, Block());
+            ProjectMainFramePlace(frame, Block());
             // Start: either modified and not compiled, or the other way.
             frame.m_bModified = start;
             frame.m_bCompiled = !start;
@@ -230,10 +230,10 @@ TEST_F(ProjectFrameModel, ModifiedAndCompiledFlagsRowByRow)
 // redraws without routing; a symbol that goes also takes the undo steps.
 TEST_F(ProjectFrameModel, CanUpdateRedrawsOnlyAfterAChange)
 {
-    FakeHost host;
+    ProjectMainFrameFakeHost host;
     CRecordingFrame frame(&host);
     PlaceCanVariable(frame);
-    Place(frame, Block());
+    ProjectMainFramePlace(frame, Block());
     frame.m_bModified = false;
     frame.m_bCompiled = true;
     frame.TakeSnapshot();
@@ -274,7 +274,7 @@ TEST_F(ProjectFrameModel, CanUpdateRedrawsOnlyAfterAChange)
 // language; every J1939 symbol that is found counts as changed.
 TEST_F(ProjectFrameModel, CanOpenAndJ1939UpdatesOfTheFrame)
 {
-    FakeHost host;
+    ProjectMainFrameFakeHost host;
     host.words[L"CANOpen Nachricht"] = L"CANopen message";
     CRecordingFrame frame(&host);
     auto* entry = new CProjectFile::CANOPEN::DICTIONARY_ENTRY;
@@ -299,7 +299,7 @@ TEST_F(ProjectFrameModel, CanOpenAndJ1939UpdatesOfTheFrame)
     AddProperty(s, L"CANopen message", 0, L"Drehzahl \\ Ist");
     AddProperty(s, L"CANOpen Nachricht", 0, L"unber\u00fchrt");
     AddProperty(s, L"Default value", 0, L"0");
-    Place(frame, s);
+    ProjectMainFramePlace(frame, s);
     frame.m_bModified = false;
 
     frame.SetCanOpenProperties();

@@ -9,8 +9,8 @@ using edtest::MemDC;
 
 namespace {
 
-const COLORREF WHITE = RGB(255, 255, 255);
-const COLORREF BLACK = RGB(0, 0, 0);
+const COLORREF SymbolDrawWHITE = RGB(255, 255, 255);
+const COLORREF SymbolDrawBLACK = RGB(0, 0, 0);
 const COLORREF RED = RGB(255, 0, 0);
 const COLORREF BLUE = RGB(0, 0, 255);
 const COLORREF BOOL_STUB = 0x8080FF;
@@ -24,14 +24,14 @@ CSymbolContainer::GFXITEM& AddItem(CSymbolContainer& s, int type, int x1, int y1
     g.Pos1 = {x1, y1};
     g.Pos2 = {x2, y2};
     g.Col1 = col1;
-    g.Col2 = WHITE;
+    g.Col2 = SymbolDrawWHITE;
     return g;
 }
 
 CSymbolContainer::GFXITEM& AddPort(CSymbolContainer& s, int type, const wchar_t* name, int x1, int y1, int x2,
                                    int y2)
 {
-    CSymbolContainer::GFXITEM& g = AddItem(s, type, x1, y1, x2, y2, BLACK);
+    CSymbolContainer::GFXITEM& g = AddItem(s, type, x1, y1, x2, y2, SymbolDrawBLACK);
     g.Titel = name;
     return g;
 }
@@ -144,8 +144,8 @@ TEST(SymbolDrawInstance, ItemsArePlacedAndScaled)
     EXPECT_EQ(BLUE, m.At(200, 315));
     EXPECT_EQ(BLUE, m.At(259, 315));
     EXPECT_EQ(BLUE, m.At(230, 300));
-    EXPECT_EQ(WHITE, m.At(230, 315));
-    EXPECT_EQ(WHITE, m.At(261, 315));
+    EXPECT_EQ(SymbolDrawWHITE, m.At(230, 315));
+    EXPECT_EQ(SymbolDrawWHITE, m.At(261, 315));
     // The name is centred over the drawn rectangle, just above it.
     RECT name = m.Ink(0, 0, 400, 299);
     ASSERT_LT(name.left, name.right);
@@ -171,8 +171,8 @@ TEST(SymbolDrawInstance, SelectionOverlayAndFrame)
     MemDC plain(200, 200);
     s.DrawSymbolInstance(&plain.dc, &p.placement, &p.negations, 1.0);
     EXPECT_EQ("50,50,110,110", Rect(s.m_DrawnExtent));
-    EXPECT_EQ(WHITE, plain.At(80, 80));
-    EXPECT_EQ(WHITE, plain.At(46, 80));
+    EXPECT_EQ(SymbolDrawWHITE, plain.At(80, 80));
+    EXPECT_EQ(SymbolDrawWHITE, plain.At(46, 80));
 
     s.GetFlags().Set(1);
     MemDC selected(200, 200);
@@ -184,12 +184,12 @@ TEST(SymbolDrawInstance, SelectionOverlayAndFrame)
     EXPECT_NEAR(224 * 80 / 255 + 255 * 175 / 255, GetBValue(tint), 3);
     EXPECT_EQ(tint, selected.At(51, 51));
     EXPECT_EQ(tint, selected.At(108, 108));
-    EXPECT_EQ(WHITE, selected.At(111, 80));
+    EXPECT_EQ(SymbolDrawWHITE, selected.At(111, 80));
     // A red frame two pixels wide, four pixels outside.
     EXPECT_EQ(RED, selected.At(46, 80));
     EXPECT_EQ(RED, selected.At(47, 80));
-    EXPECT_EQ(WHITE, selected.At(48, 80));
-    EXPECT_EQ(WHITE, selected.At(45, 80));
+    EXPECT_EQ(SymbolDrawWHITE, selected.At(48, 80));
+    EXPECT_EQ(SymbolDrawWHITE, selected.At(45, 80));
     EXPECT_EQ(RED, selected.At(80, 46));
     EXPECT_EQ(RED, selected.At(113, 80));
     EXPECT_EQ(RED, selected.At(112, 80));
@@ -217,12 +217,12 @@ TEST(SymbolDrawInstance, NegationCircleOnlyForANegatedEntry)
         ASSERT_EQ(1, s.m_PortRects.GetSize());
         EXPECT_EQ(c.circle, s.m_PortRects[0].Negated) << c.name;
         if (c.circle) {
-            EXPECT_EQ(WHITE, m.At(8, 19)) << c.name;     // inside the circle, over the stub
-            EXPECT_EQ(BLACK, m.At(8, 16)) << c.name;     // its top
+            EXPECT_EQ(SymbolDrawWHITE, m.At(8, 19)) << c.name;     // inside the circle, over the stub
+            EXPECT_EQ(SymbolDrawBLACK, m.At(8, 16)) << c.name;     // its top
             EXPECT_EQ(BOOL_STUB, m.At(2, 19)) << c.name;
         } else {
             EXPECT_EQ(BOOL_STUB, m.At(8, 19)) << c.name;
-            EXPECT_EQ(WHITE, m.At(8, 16)) << c.name;
+            EXPECT_EQ(SymbolDrawWHITE, m.At(8, 16)) << c.name;
         }
     }
     // The last matching entry counts; an output's circle is at its outer
@@ -237,7 +237,7 @@ TEST(SymbolDrawInstance, NegationCircleOnlyForANegatedEntry)
     ASSERT_EQ(1, s.m_PortRects.GetSize());
     EXPECT_TRUE(s.m_PortRects[0].Negated);
     EXPECT_EQ("0,20,12,20", Rect(s.m_PortRects[0].Rect));
-    EXPECT_EQ(WHITE, m.At(4, 19));
+    EXPECT_EQ(SymbolDrawWHITE, m.At(4, 19));
     EXPECT_EQ(BOOL_STUB, m.At(10, 19));
 }
 
@@ -245,7 +245,7 @@ TEST(SymbolDrawInstance, TextOnlySymbolKeepsTheResetRectangle)
 {
     CSymbolContainer s;
     s.SetName(L"Hinweis");
-    CSymbolContainer::GFXITEM& text = AddItem(s, VECTORGRAPH_ITEM::TEXT, 10, 10, 60, 30, BLACK);
+    CSymbolContainer::GFXITEM& text = AddItem(s, VECTORGRAPH_ITEM::TEXT, 10, 10, 60, 30, SymbolDrawBLACK);
     text.Titel = L"Zwei&#13;Zeilen";
     text.FontFace = L"Arial";
     text.FontSize = 200;
@@ -295,7 +295,7 @@ TEST(SymbolDrawPreview, ItemRectangles)
     // A text is one line, the entity of a carriage return shown as it is;
     // its rectangle is the written text's.
     auto textRect = [&s](const wchar_t* text) {
-        CSymbolContainer::GFXITEM& item = AddItem(s, VECTORGRAPH_ITEM::TEXT, 10, 10, 11, 11, BLACK);
+        CSymbolContainer::GFXITEM& item = AddItem(s, VECTORGRAPH_ITEM::TEXT, 10, 10, 11, 11, SymbolDrawBLACK);
         item.Titel = text;
         item.FontFace = L"Arial";
         item.FontSize = 117;
@@ -329,7 +329,7 @@ TEST(SymbolDrawPreview, PortWithLabelBox)
         for (int x = box.left; x < box.right; ++x)
             grey += m.At(x, y) == RGB(0xD0, 0xD0, 0xD0);
     EXPECT_GT(grey, 50);
-    EXPECT_EQ(BLACK, m.At(box.left, (box.top + box.bottom) / 2));
+    EXPECT_EQ(SymbolDrawBLACK, m.At(box.left, (box.top + box.bottom) / 2));
     EXPECT_NEAR(50, (box.top + box.bottom) / 2, 2);
     EXPECT_LT(box.left, 56);
 }

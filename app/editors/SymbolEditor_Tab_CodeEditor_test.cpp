@@ -10,7 +10,7 @@ using pagetest::kTypedBody;
 
 namespace {
 
-std::string U8(const CString& text)
+std::string SymbolEditorTabCodeEditorU8(const CString& text)
 {
     return text.ToNarrow(CP_UTF8);
 }
@@ -40,10 +40,10 @@ TEST(SymbolCodeText, ConvertsBetweenTheStoredFormAndTheEditedLines)
         {kTypedBody, false, kStoredBody},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(U8(c.to), U8(CSymbolEditor_Tab_CodeEditor::ConvertCodeText(c.from, c.forDisplay)))
-            << U8(c.from) << (c.forDisplay ? " for display" : " for storing");
+        EXPECT_EQ(SymbolEditorTabCodeEditorU8(c.to), SymbolEditorTabCodeEditorU8(CSymbolEditor_Tab_CodeEditor::ConvertCodeText(c.from, c.forDisplay)))
+            << SymbolEditorTabCodeEditorU8(c.from) << (c.forDisplay ? " for display" : " for storing");
     // A marked text survives showing and storing again.
-    EXPECT_EQ(U8(kStoredBody), U8(CSymbolEditor_Tab_CodeEditor::ConvertCodeText(
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(kStoredBody), SymbolEditorTabCodeEditorU8(CSymbolEditor_Tab_CodeEditor::ConvertCodeText(
                                    CSymbolEditor_Tab_CodeEditor::ConvertCodeText(kStoredBody, true), false)));
 }
 
@@ -65,25 +65,25 @@ TEST(SymbolCodePage, TypedCodeIsStoredAsTypedAndFillingTheEditsChangesNothing)
     page.m_BodyCode.SetText(CSymbolEditor_Tab_CodeEditor::ConvertCodeText(symbol.GetBodyCode(), true));
     CString shown;
     page.m_BodyCode.GetWindowText(shown);
-    EXPECT_EQ(U8(L"if(In){\r\nLit=1;\r\n}\r\n"), U8(shown));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(L"if(In){\r\nLit=1;\r\n}\r\n"), SymbolEditorTabCodeEditorU8(shown));
     EXPECT_FALSE(modified);
-    EXPECT_EQ(U8(L"if(In){Lit=1;}"), U8(symbol.GetBodyCode()));
-    EXPECT_EQ(U8(L"Lit = 0;"), U8(symbol.GetInitCode()));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(L"if(In){Lit=1;}"), SymbolEditorTabCodeEditorU8(symbol.GetBodyCode()));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(L"Lit = 0;"), SymbolEditorTabCodeEditorU8(symbol.GetInitCode()));
 
     // The user's typing is stored with markers, apostrophes untouched.
     page.m_BodyCode.SetText(L"");
     TypeInto(page.m_BodyCode, kTypedBody);
     EXPECT_TRUE(modified);
-    EXPECT_EQ(U8(kStoredBody), U8(symbol.GetBodyCode()));
-    EXPECT_EQ(U8(L"Lit = 0;"), U8(symbol.GetInitCode()));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(kStoredBody), SymbolEditorTabCodeEditorU8(symbol.GetBodyCode()));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(L"Lit = 0;"), SymbolEditorTabCodeEditorU8(symbol.GetInitCode()));
     modified = false;
     TypeInto(page.m_InitCode, L"\r\nc = 'x';");
     EXPECT_TRUE(modified);
     // The older text was shown broken after its ";": typing stores it marked.
-    EXPECT_EQ(U8(L"Lit = 0;/*br*//*br*/c = 'x';"), U8(symbol.GetInitCode()));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(L"Lit = 0;/*br*//*br*/c = 'x';"), SymbolEditorTabCodeEditorU8(symbol.GetInitCode()));
     // A text that already holds "´" keeps it.
     symbol.SetBodyCode(L"c = \u00B4a\u00B4;");
     page.m_BodyCode.SetText(CSymbolEditor_Tab_CodeEditor::ConvertCodeText(symbol.GetBodyCode(), true));
     TypeInto(page.m_BodyCode, L" d = 'b';");
-    EXPECT_EQ(U8(L"c = \u00B4a\u00B4;/*br*/ d = 'b';"), U8(symbol.GetBodyCode()));
+    EXPECT_EQ(SymbolEditorTabCodeEditorU8(L"c = \u00B4a\u00B4;/*br*/ d = 'b';"), SymbolEditorTabCodeEditorU8(symbol.GetBodyCode()));
 }

@@ -6,7 +6,7 @@ using pagetest::PageHost;
 
 namespace {
 
-std::string U8(const CString& text)
+std::string SymbolEditorTabDescriptionU8(const CString& text)
 {
     return text.ToNarrow(CP_UTF8);
 }
@@ -38,13 +38,13 @@ protected:
     {
         CString text;
         page.m_Text.GetWindowText(text);
-        return U8(text);
+        return SymbolEditorTabDescriptionU8(text);
     }
     std::vector<std::string> Objects()
     {
         std::vector<std::string> out;
         for (int i = 0; i < symbol.m_UserObjects.GetSize(); ++i)
-            out.push_back(U8(symbol.m_UserObjects[i].ObjectName + L"=" + symbol.m_UserObjects[i].Comment));
+            out.push_back(SymbolEditorTabDescriptionU8(symbol.m_UserObjects[i].ObjectName + L"=" + symbol.m_UserObjects[i].Comment));
         return out;
     }
 
@@ -60,15 +60,15 @@ protected:
 TEST_F(DescriptionPage, OneTabPerLanguageAndGermanEditsTheDescription)
 {
     ASSERT_EQ(3, page.m_Tabs.GetItemCount());
-    EXPECT_EQ(U8(L"Fran\u00E7ais"), U8(page.m_Languages[2]));
+    EXPECT_EQ(SymbolEditorTabDescriptionU8(L"Fran\u00E7ais"), SymbolEditorTabDescriptionU8(page.m_Languages[2]));
     EXPECT_EQ(0, page.m_Tabs.GetCurSel());
     page.ShowLanguage();
-    EXPECT_EQ(U8(L"Verz\u00F6gert"), Shown());
+    EXPECT_EQ(SymbolEditorTabDescriptionU8(L"Verz\u00F6gert"), Shown());
     EXPECT_EQ(-1, page.m_nObjectIndex);
     EXPECT_FALSE(modified);
     pagetest::TypeInto(page.m_Text, L"'s Flanken");
     EXPECT_TRUE(modified);
-    EXPECT_EQ(U8(L"Verz\u00F6gert\u00B4s Flanken"), U8(symbol.GetDescription()));
+    EXPECT_EQ(SymbolEditorTabDescriptionU8(L"Verz\u00F6gert\u00B4s Flanken"), SymbolEditorTabDescriptionU8(symbol.GetDescription()));
     ChooseTab(0);
     EXPECT_EQ(std::vector<std::string>({"sheet.pdf="}), Objects()) << "German never makes an object";
 }
@@ -83,7 +83,7 @@ TEST_F(DescriptionPage, AnotherLanguageMakesItsObjectOnce)
     pagetest::TypeInto(page.m_Text, L"Delays");
     EXPECT_TRUE(modified);
     ChooseTab(0);
-    EXPECT_EQ(U8(L"Verz\u00F6gert"), Shown());
+    EXPECT_EQ(SymbolEditorTabDescriptionU8(L"Verz\u00F6gert"), Shown());
     ChooseTab(1);
     EXPECT_EQ("Delays", Shown());
     // A name not written in capitals: one object, upper case, however often.
@@ -91,7 +91,7 @@ TEST_F(DescriptionPage, AnotherLanguageMakesItsObjectOnce)
     ChooseTab(0);
     ChooseTab(2);
     page.ShowLanguage();
-    EXPECT_EQ(std::vector<std::string>({"sheet.pdf=", "LOC_DESC_ENGLISH=Delays", U8(L"LOC_DESC_FRAN\u00C7AIS=")}),
+    EXPECT_EQ(std::vector<std::string>({"sheet.pdf=", "LOC_DESC_ENGLISH=Delays", SymbolEditorTabDescriptionU8(L"LOC_DESC_FRAN\u00C7AIS=")}),
               Objects());
     pagetest::TypeInto(page.m_Text, L"Retarde");
     ChooseTab(1);

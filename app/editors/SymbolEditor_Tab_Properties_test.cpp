@@ -8,7 +8,7 @@ using seamtest::DialogScript;
 
 namespace {
 
-std::string U8(const CString& text)
+std::string SymbolEditorTabPropertiesU8(const CString& text)
 {
     return text.ToNarrow(CP_UTF8);
 }
@@ -17,7 +17,7 @@ std::string Text(CWnd& window)
 {
     CString text;
     window.GetWindowText(text);
-    return U8(text);
+    return SymbolEditorTabPropertiesU8(text);
 }
 
 const wchar_t* const kNameLetters =
@@ -61,7 +61,7 @@ protected:
     {
         std::vector<std::string> out;
         for (int line = 1; line < page.m_Grid.GetRows(); ++line)
-            out.push_back(U8(page.m_Grid.GetCellString(0, line)));
+            out.push_back(SymbolEditorTabPropertiesU8(page.m_Grid.GetCellString(0, line)));
         return out;
     }
 
@@ -90,7 +90,7 @@ TEST_F(PropertiesPage, ListsThePropertiesAndShowsTheChosenOne)
     EXPECT_EQ("0x0020", Text(page.m_InitValue));
     EXPECT_EQ("0x0010", Text(page.m_Min));
     EXPECT_EQ("0x0040", Text(page.m_Max));
-    EXPECT_EQ(U8(L"Verz\u00F6gerung"), Text(page.m_Desc));
+    EXPECT_EQ(SymbolEditorTabPropertiesU8(L"Verz\u00F6gerung"), Text(page.m_Desc));
     EXPECT_TRUE(page.m_Min.IsWindowEnabled());
     EXPECT_TRUE(page.m_InitValue.IsWindowVisible() || !page.IsWindowVisible());
     EXPECT_FALSE(modified) << "showing stores nothing";
@@ -116,7 +116,7 @@ TEST_F(PropertiesPage, ListsThePropertiesAndShowsTheChosenOne)
     pagetest::TypeInto(page.m_Desc, L"It's new");
     EXPECT_TRUE(modified);
     EXPECT_EQ(CSymbolContainer::PORT_INT, symbol.m_Properties[2].Type);
-    EXPECT_EQ(U8(L"It\u00B4s new"), U8(symbol.m_Properties[2].Desc));
+    EXPECT_EQ(SymbolEditorTabPropertiesU8(L"It\u00B4s new"), SymbolEditorTabPropertiesU8(symbol.m_Properties[2].Desc));
 }
 
 TEST_F(PropertiesPage, RangeChecksAndStoringReadNumbersTheSameWay)

@@ -31,7 +31,7 @@ const wchar_t* const kExists =
 const wchar_t* const kClosing = L"Sie haben \u00c4nderungen vorgenommen. Wollen Sie diese speichern?";
 const wchar_t* const kTooMany = L"Ein Eintrag kann h\u00f6chstens 50 andere Eintr\u00e4ge ausschlie\u00dfen.";
 
-std::string U8(const CString& text) { return text.ToNarrow(CP_UTF8); }
+std::string ToolTemplateEditorScreenU8(const CString& text) { return text.ToNarrow(CP_UTF8); }
 
 bool Exists(const CString& path) { return ::GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
 
@@ -52,7 +52,7 @@ std::string Ports(const CHardwareConfig::PORTENTRY* list, int count)
             out += (m ? L"," : L"") + list[i].mutes[m];
         out += L";";
     }
-    return U8(out);
+    return ToolTemplateEditorScreenU8(out);
 }
 
 std::string AllPorts(const CHardwareConfig& t)
@@ -89,7 +89,7 @@ protected:
             ASSERT_TRUE(projtest::WriteAll(path, projtest::ReadAll(projtest::Fixture(CString(L"templates/") + name))));
             CHardwareConfig t;
             t.warn = [](const CString&) {};
-            ASSERT_TRUE(t.Load(path)) << U8(path);
+            ASSERT_TRUE(t.Load(path)) << ToolTemplateEditorScreenU8(path);
             templates.Add(t);
         }
         Touch(dir.File(L"DigIn.sym"));
@@ -162,8 +162,8 @@ protected:
         std::vector<std::string> out;
         for (int y = 1; y < grid.GetRows(); ++y) {
             const CString id = grid.GetUserAttrib(0, y, L"ID");
-            out.push_back(id.IsEmpty() ? U8(grid.GetCellString(&grid == &editor->m_Components ? 0 : 1, y))
-                                       : "[" + U8(id) + "]");
+            out.push_back(id.IsEmpty() ? ToolTemplateEditorScreenU8(grid.GetCellString(&grid == &editor->m_Components ? 0 : 1, y))
+                                       : "[" + ToolTemplateEditorScreenU8(id) + "]");
         }
         return out;
     }
@@ -268,7 +268,7 @@ TEST_F(ScreenToolTemplateEditor, DeriveCopiesPortsAndExclusions)
         {L"plain", kExists},
     };
     for (const auto& r : refused) {
-        SCOPED_TRACE(U8(r.name));
+        SCOPED_TRACE(ToolTemplateEditorScreenU8(r.name));
         DialogScript script;
         script.Pick(0).TextLine(r.name).Box(r.box, IDOK);
         e.OnDerive();
@@ -581,7 +581,7 @@ TEST_F(ScreenToolTemplateEditor, ExclusionsFollowThePortAndToggleBack)
     std::vector<std::string> checked;
     for (int y = 1; y < e.m_Exclusions.GetRows(); ++y)
         if (e.m_Exclusions.GetCheckboxCheck(0, y))
-            checked.push_back(U8(e.m_Exclusions.GetCellString(1, y)));
+            checked.push_back(ToolTemplateEditorScreenU8(e.m_Exclusions.GetCellString(1, y)));
     EXPECT_EQ((std::vector<std::string>{"Poti"}), checked);
     const int poti = ExclusionLineOf(L"AnaIn");
     const int lampe = ExclusionLineOf(L"DigOut");
@@ -864,7 +864,7 @@ protected:
         for (int i = 0; i < list.GetCount(); ++i) {
             CString text;
             list.GetLBText(i, text);
-            out.push_back(U8(text));
+            out.push_back(ToolTemplateEditorScreenU8(text));
         }
         return out;
     }
@@ -913,7 +913,7 @@ TEST_F(ScreenModuleConfigDialog, OkChecksNameAndSymbol)
         {L"1_Eingang", true, nullptr},
     };
     for (const auto& k : cases) {
-        SCOPED_TRACE(U8(k.name));
+        SCOPED_TRACE(ToolTemplateEditorScreenU8(k.name));
         port.name = L"Taster";
         port.symbol = L"digin";
         CToolTemplateEditorModulCOnfigDlg dialog(&port, &t, nullptr);

@@ -177,7 +177,7 @@ CString MaskStamp(CString text)
     return text;
 }
 
-std::string Narrow(const CString& text)
+std::string CodeGenContextNarrow(const CString& text)
 {
     return text.ToNarrow(1252);
 }
@@ -196,7 +196,7 @@ TEST(CodeGenContext, GoldenFiles)
         ASSERT_TRUE(m.Generate(source, 5));
         std::string golden = ReadAll(Fixture(CString(L"codegen\\") + name + L".c"));
         ASSERT_FALSE(golden.empty());
-        EXPECT_EQ(golden, Narrow(MaskStamp(source)));
+        EXPECT_EQ(golden, CodeGenContextNarrow(MaskStamp(source)));
     }
 }
 
@@ -210,7 +210,7 @@ TEST(CodeGenContext, SameTextTwiceAndAfterSaveAndReload)
         CString first, second;
         ASSERT_TRUE(m.Generate(first, 5));
         ASSERT_TRUE(m.Generate(second, 5));
-        EXPECT_EQ(Narrow(MaskStamp(first)), Narrow(MaskStamp(second)));
+        EXPECT_EQ(CodeGenContextNarrow(MaskStamp(first)), CodeGenContextNarrow(MaskStamp(second)));
 
         CString path = dir.File(CString(name) + L".vdp");
         {
@@ -224,7 +224,7 @@ TEST(CodeGenContext, SameTextTwiceAndAfterSaveAndReload)
         ASSERT_TRUE(reloaded.Load(file));
         CString third;
         ASSERT_TRUE(reloaded.Generate(third, 5));
-        EXPECT_EQ(Narrow(MaskStamp(first)), Narrow(MaskStamp(third)));
+        EXPECT_EQ(CodeGenContextNarrow(MaskStamp(first)), CodeGenContextNarrow(MaskStamp(third)));
     }
 }
 
@@ -294,7 +294,7 @@ TEST(CodeGenContext, FailuresAreReportedAndGiveNoSource)
         if (!c.reason)
             continue;
         EXPECT_EQ(CString(), source);
-        EXPECT_NE(-1, context.GetFailure().Find(c.reason)) << Narrow(context.GetFailure());
+        EXPECT_NE(-1, context.GetFailure().Find(c.reason)) << CodeGenContextNarrow(context.GetFailure());
         ASSERT_FALSE(alerts.empty());
         EXPECT_EQ(context.GetFailure(), alerts.back());
     }
@@ -354,7 +354,7 @@ TEST(CodeGenSample, Write)
         Build(name, m);
         CString source;
         ASSERT_TRUE(m.Generate(source, 5));
-        ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name + L".c", Narrow(source)));
+        ASSERT_TRUE(WriteAll(CString(target) + L"\\" + name + L".c", CodeGenContextNarrow(source)));
     }
 }
 

@@ -12,7 +12,7 @@ using namespace projtest;
 
 namespace {
 
-std::string Narrow(const CString& text)
+std::string ExfImportNarrow(const CString& text)
 {
     return text.ToNarrow(CP_UTF8);
 }
@@ -26,7 +26,7 @@ protected:
         CString source = Fixture(L"exf/") + fixture;
         source.Replace(L'/', L'\\');
         std::string plain = ReadAll(source);
-        EXPECT_FALSE(plain.empty()) << Narrow(source);
+        EXPECT_FALSE(plain.empty()) << ExfImportNarrow(source);
         return EncipherText(plain, name, withMd5);
     }
 
@@ -49,7 +49,7 @@ protected:
         do {
             CString name = fd.cFileName;
             if (name != L"." && name != L".." && name.Right(4).CompareNoCase(L".exf") != 0)
-                names.push_back(Narrow(name));
+                names.push_back(ExfImportNarrow(name));
         } while (FindNextFileW(h, &fd));
         FindClose(h);
         std::sort(names.begin(), names.end());
@@ -70,7 +70,7 @@ std::string Ports(CSymbolContainer* s)
 {
     std::string out;
     for (int i = 0; i < s->m_Ports.GetSize(); ++i)
-        out += Narrow(s->m_Ports[i].Name) + ":" + std::to_string(s->m_Ports[i].Type) + "/" +
+        out += ExfImportNarrow(s->m_Ports[i].Name) + ":" + std::to_string(s->m_Ports[i].Type) + "/" +
                std::to_string(s->m_Ports[i].Kind) + " ";
     return out;
 }
@@ -80,9 +80,9 @@ std::string Properties(CSymbolContainer* s)
     std::string out;
     for (int i = 0; i < s->m_Properties.GetSize(); ++i) {
         const auto& p = s->m_Properties[i];
-        out += Narrow(p.Name) + "|" + std::to_string(p.Type) + "|" + std::to_string(p.Value) + "|" +
-               std::to_string(p.vMin) + "|" + std::to_string(p.vMax) + "|" + Narrow(p.Desc) + "|" +
-               std::to_string(p.Digits) + "|" + (p.Type == CSymbolContainer::PROP_TXT ? Narrow(p.TextValue) : "") +
+        out += ExfImportNarrow(p.Name) + "|" + std::to_string(p.Type) + "|" + std::to_string(p.Value) + "|" +
+               std::to_string(p.vMin) + "|" + std::to_string(p.vMax) + "|" + ExfImportNarrow(p.Desc) + "|" +
+               std::to_string(p.Digits) + "|" + (p.Type == CSymbolContainer::PROP_TXT ? ExfImportNarrow(p.TextValue) : "") +
                "|" + std::to_string(p.Static) + "\n";
     }
     return out;
@@ -102,7 +102,7 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
 {
     CString exf = Encipher(L"project.xml", L"plant.exf");
     CProjectFile file;
-    ASSERT_TRUE(file.Open(exf, true)) << Narrow(file.GetImportReport());
+    ASSERT_TRUE(file.Open(exf, true)) << ExfImportNarrow(file.GetImportReport());
     EXPECT_EQ(7, file.m_FileVersion);
     EXPECT_EQ(nullptr, file.m_ImportContext);
     CProjectSections project;
@@ -113,27 +113,27 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
     EXPECT_EQ(std::vector<std::string>{"plant.exf.vdp"}, Leftovers());
 
     // Header sections: the last PROJECTNAME and DEVICE count, lists grow.
-    EXPECT_EQ("Pump's station", Narrow(project.info.Name));
+    EXPECT_EQ("Pump's station", ExfImportNarrow(project.info.Name));
     const COleDateTime& date = project.info.Date;
     EXPECT_EQ("2015-03-27 14:05:00",
-              Narrow(CStringHelper::Format(L"%04d-%02d-%02d %02d:%02d:%02d", date.GetYear(), date.GetMonth(),
+              ExfImportNarrow(CStringHelper::Format(L"%04d-%02d-%02d %02d:%02d:%02d", date.GetYear(), date.GetMonth(),
                                            date.GetDay(), date.GetHour(), date.GetMinute(), date.GetSecond())));
     ASSERT_EQ(2, project.info.Pages.GetSize());
-    EXPECT_EQ("\xC3\x9C" "bersicht", Narrow(project.info.Pages[0]));
-    EXPECT_EQ("Pumpen", Narrow(project.info.Pages[1]));
-    EXPECT_EQ("Pumpen &amp; Ventile", Narrow(project.info.Info));
+    EXPECT_EQ("\xC3\x9C" "bersicht", ExfImportNarrow(project.info.Pages[0]));
+    EXPECT_EQ("Pumpen", ExfImportNarrow(project.info.Pages[1]));
+    EXPECT_EQ("Pumpen &amp; Ventile", ExfImportNarrow(project.info.Info));
     ASSERT_EQ(3, project.history.Name.GetSize());
     const char* history[3][3] = {{"First's release", "1.0", "01.02.2015"}, {"Second", "1.1", "2015-03-27"},
                                  {"", "", ""}};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(history[i][0], Narrow(project.history.Name[i])) << i;
-        EXPECT_EQ(history[i][1], Narrow(project.history.Version[i])) << i;
-        EXPECT_EQ(history[i][2], Narrow(project.history.Date[i])) << i;
-        EXPECT_EQ("", Narrow(project.history.ChangeName[i])) << i;
+        EXPECT_EQ(history[i][0], ExfImportNarrow(project.history.Name[i])) << i;
+        EXPECT_EQ(history[i][1], ExfImportNarrow(project.history.Version[i])) << i;
+        EXPECT_EQ(history[i][2], ExfImportNarrow(project.history.Date[i])) << i;
+        EXPECT_EQ("", ExfImportNarrow(project.history.ChangeName[i])) << i;
     }
     EXPECT_EQ(2, project.config.ProgInterface);
     EXPECT_EQ(0, project.config.CanProtocol);
-    EXPECT_EQ("ECU'7", Narrow(project.config.DeviceId));
+    EXPECT_EQ("ECU'7", ExfImportNarrow(project.config.DeviceId));
     EXPECT_EQ(5, project.config.EcuBaudCode);
     EXPECT_EQ(1, project.config.MemoryLayout);
     EXPECT_EQ(32, project.config.ProgId);
@@ -141,7 +141,7 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
         {"Status", 1, 511, 8, 2, 100, 3}, {"Cmd's", 0, 511, 44, 4464, 20, 0}, {"Last", 0, 0, 0, 0, 0, 0}};
     ASSERT_EQ(3, project.messages.Name.GetSize());
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(messages[i].name, Narrow(project.messages.Name[i])) << i;
+        EXPECT_EQ(messages[i].name, ExfImportNarrow(project.messages.Name[i])) << i;
         EXPECT_EQ(messages[i].type, project.messages.Type[i]) << i;
         EXPECT_EQ(messages[i].id, project.messages.ID[i]) << i;
         EXPECT_EQ(messages[i].length, project.messages.Length[i]) << i;
@@ -157,9 +157,9 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
     const char* names[] = {"Switch_1", "And_2", "Send_3"};
     int x[] = {100, 300, 500}, y[] = {200, 200, 220}, pages[] = {1, 2, 2};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(names[i], Narrow(project.symbols[i]->GetName())) << i;
+        EXPECT_EQ(names[i], ExfImportNarrow(project.symbols[i]->GetName())) << i;
         EXPECT_EQ(i + 1, project.localIds[i]) << i;
-        EXPECT_EQ(names[i], Narrow(project.placements[i].PageRefName)) << i;
+        EXPECT_EQ(names[i], ExfImportNarrow(project.placements[i].PageRefName)) << i;
         EXPECT_EQ(x[i], project.placements[i].X) << i;
         EXPECT_EQ(y[i], project.placements[i].Y) << i;
         EXPECT_EQ(-1, project.placements[i].PageRef) << i;
@@ -181,16 +181,16 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
     EXPECT_EQ("", Properties(gate));
     // Code that writes CAN variables marks a CAN message symbol.
     EXPECT_EQ("INTERN|1|1|0|0|CAN_MSG|0||1\n", Properties(send));
-    EXPECT_EQ("CAN_MSG", Narrow(send->GetBusKind()));
+    EXPECT_EQ("CAN_MSG", ExfImportNarrow(send->GetBusKind()));
 
-    EXPECT_EQ("Out = 0;\r\n\r\n", Narrow(sw->GetInitCode()));
-    EXPECT_EQ("Out = di_read(Channel);\r\n\r\n", Narrow(sw->GetBodyCode()));
-    EXPECT_EQ("", Narrow(gate->GetInitCode()));
-    EXPECT_EQ("Out = In1 && In'2;\r\n\r\n", Narrow(gate->GetBodyCode()));
-    EXPECT_EQ("/* uses os_iaRxVarValue only in INIT */\r\n", Narrow(send->GetInitCode()));
-    EXPECT_EQ("_iaTxVarValue_os[0] = Val;\r\n\r\n", Narrow(send->GetBodyCode()));
-    EXPECT_EQ("Reads the switch's state", Narrow(sw->GetDescription()));
-    EXPECT_EQ("", Narrow(gate->GetDescription()));
+    EXPECT_EQ("Out = 0;\r\n\r\n", ExfImportNarrow(sw->GetInitCode()));
+    EXPECT_EQ("Out = di_read(Channel);\r\n\r\n", ExfImportNarrow(sw->GetBodyCode()));
+    EXPECT_EQ("", ExfImportNarrow(gate->GetInitCode()));
+    EXPECT_EQ("Out = In1 && In'2;\r\n\r\n", ExfImportNarrow(gate->GetBodyCode()));
+    EXPECT_EQ("/* uses os_iaRxVarValue only in INIT */\r\n", ExfImportNarrow(send->GetInitCode()));
+    EXPECT_EQ("_iaTxVarValue_os[0] = Val;\r\n\r\n", ExfImportNarrow(send->GetBodyCode()));
+    EXPECT_EQ("Reads the switch's state", ExfImportNarrow(sw->GetDescription()));
+    EXPECT_EQ("", ExfImportNarrow(gate->GetDescription()));
 
     // Graphic items: the repeated In1 item is dropped.
     ASSERT_EQ(2, sw->m_GfxItems.GetSize());
@@ -204,23 +204,23 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
     EXPECT_EQ(90.0, box.Orientation);
     EXPECT_EQ(1, box.Page);
     EXPECT_EQ(2, box.LineWeight);
-    EXPECT_EQ("", Narrow(box.FontFace));
+    EXPECT_EQ("", ExfImportNarrow(box.FontFace));
     EXPECT_EQ(7, sw->m_GfxItems[1].Type);
-    EXPECT_EQ("Out", Narrow(sw->m_GfxItems[1].Titel));
+    EXPECT_EQ("Out", ExfImportNarrow(sw->m_GfxItems[1].Titel));
     ASSERT_EQ(6, gate->m_GfxItems.GetSize());
     int kinds[] = {3, 6, 6, 7};
     // Item texts are kept in the symbol model's entity form.
     const char* titles[] = {"", "In1", "In&apos;2", "Out"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(kinds[i], gate->m_GfxItems[i].Type) << i;
-        EXPECT_EQ(titles[i], Narrow(gate->m_GfxItems[i].Titel)) << i;
+        EXPECT_EQ(titles[i], ExfImportNarrow(gate->m_GfxItems[i].Titel)) << i;
     }
     EXPECT_EQ(5, gate->m_GfxItems[4].Pos1.x);   // "5": no comma, y 0
     EXPECT_EQ(0, gate->m_GfxItems[4].Pos1.y);
     const CSymbolContainer::GFXITEM& tag = gate->m_GfxItems[5];
     EXPECT_EQ(13, tag.Type);
-    EXPECT_EQ("Mode", Narrow(tag.UTag));
-    EXPECT_EQ("1", Narrow(tag.UValue));
+    EXPECT_EQ("Mode", ExfImportNarrow(tag.UTag));
+    EXPECT_EQ("1", ExfImportNarrow(tag.UValue));
     EXPECT_EQ(90, tag.FontSize);
     EXPECT_EQ(1, tag.FontFlags);   // low 8 bits of 257
 
@@ -240,13 +240,13 @@ TEST_F(ExfImportTest, ImportsEverySectionIntoTheNewProjectFile)
     // Connected inputs only.
     ASSERT_EQ(2, project.wires.GetSize());
     EXPECT_EQ(1, project.wires[0].StartSymbolLID);
-    EXPECT_EQ("Out", Narrow(project.wires[0].OutName));
+    EXPECT_EQ("Out", ExfImportNarrow(project.wires[0].OutName));
     EXPECT_EQ(2, project.wires[0].EndSymbolLID);
-    EXPECT_EQ("In1", Narrow(project.wires[0].InName));
+    EXPECT_EQ("In1", ExfImportNarrow(project.wires[0].InName));
     EXPECT_EQ(2, project.wires[1].StartSymbolLID);
-    EXPECT_EQ("Out", Narrow(project.wires[1].OutName));
+    EXPECT_EQ("Out", ExfImportNarrow(project.wires[1].OutName));
     EXPECT_EQ(3, project.wires[1].EndSymbolLID);
-    EXPECT_EQ("Val", Narrow(project.wires[1].InName));
+    EXPECT_EQ("Val", ExfImportNarrow(project.wires[1].InName));
 
     // The imported texts with apostrophes do not block a later save.
     CProjectFile copy;
@@ -284,8 +284,8 @@ TEST_F(ExfImportTest, RefusedFilesLeaveNoFile)
         EXPECT_FALSE(file.Open(exf, true)) << c.what;
         EXPECT_FALSE(file.GetDBOpen()) << c.what;
         EXPECT_EQ(nullptr, file.m_ImportContext) << c.what;
-        EXPECT_NE(std::string::npos, Narrow(file.GetImportReport()).find(c.reason))
-            << c.what << ": " << Narrow(file.GetImportReport());
+        EXPECT_NE(std::string::npos, ExfImportNarrow(file.GetImportReport()).find(c.reason))
+            << c.what << ": " << ExfImportNarrow(file.GetImportReport());
         EXPECT_EQ(std::vector<std::string>{}, Leftovers()) << c.what;
 
         ASSERT_TRUE(WriteAll(exf + L".vdp", "earlier"));
@@ -323,7 +323,7 @@ TEST_F(ExfImportTest, LongRootNameIsRefusedShortened)
         CProjectFile file;
         EXPECT_FALSE(file.Open(exf, true)) << c.what;
         EXPECT_EQ(nullptr, file.m_ImportContext) << c.what;
-        std::string report = Narrow(file.GetImportReport());
+        std::string report = ExfImportNarrow(file.GetImportReport());
         EXPECT_FALSE(report.empty()) << c.what;
         EXPECT_LT(report.size(), 1000u) << c.what;
         EXPECT_EQ(std::vector<std::string>{}, Leftovers()) << c.what;
@@ -331,8 +331,8 @@ TEST_F(ExfImportTest, LongRootNameIsRefusedShortened)
     CString exf = EncipherText(cases[0].plain, L"long.exf");
     CProjectFile file;
     EXPECT_FALSE(file.Open(exf, true));
-    EXPECT_NE(std::string::npos, Narrow(file.GetImportReport()).find("kein Projekt (Wurzel " + longName.substr(0, 64) + "...)"))
-        << Narrow(file.GetImportReport()).substr(0, 300);
+    EXPECT_NE(std::string::npos, ExfImportNarrow(file.GetImportReport()).find("kein Projekt (Wurzel " + longName.substr(0, 64) + "...)"))
+        << ExfImportNarrow(file.GetImportReport()).substr(0, 300);
 }
 
 // A project file that cannot be written leaves nothing behind.
@@ -342,7 +342,7 @@ TEST_F(ExfImportTest, UnwritableProjectLeavesNoFile)
     ASSERT_TRUE(CreateDirectoryW(exf + L".vdp.tmp", nullptr));
     CProjectFile file;
     EXPECT_FALSE(file.Open(exf, true));
-    EXPECT_NE(std::string::npos, Narrow(file.GetImportReport()).find("Anlegen")) << Narrow(file.GetImportReport());
+    EXPECT_NE(std::string::npos, ExfImportNarrow(file.GetImportReport()).find("Anlegen")) << ExfImportNarrow(file.GetImportReport());
     EXPECT_FALSE(CXFile::Exists(exf + L".vdp"));
     RemoveDirectoryW(exf + L".vdp.tmp");
     EXPECT_EQ(std::vector<std::string>{}, Leftovers());
@@ -357,7 +357,7 @@ TEST_F(ExfImportTest, ImportingAgainKeepsTheEarlierResultAsBackup)
     {
         CProjectFile file;
         ASSERT_TRUE(file.Open(exf, true));
-        EXPECT_EQ("", Narrow(file.GetImportReport()));
+        EXPECT_EQ("", ExfImportNarrow(file.GetImportReport()));
     }
     // The user works on the imported project.
     {
@@ -376,11 +376,11 @@ TEST_F(ExfImportTest, ImportingAgainKeepsTheEarlierResultAsBackup)
     {
         CProjectFile file;
         ASSERT_TRUE(file.Open(exf, true));
-        EXPECT_NE(std::string::npos, Narrow(file.GetImportReport()).find("plant.exf.vdp.bk0"))
-            << Narrow(file.GetImportReport());
+        EXPECT_NE(std::string::npos, ExfImportNarrow(file.GetImportReport()).find("plant.exf.vdp.bk0"))
+            << ExfImportNarrow(file.GetImportReport());
         CProjectSections project;
         ASSERT_TRUE(project.Load(file));
-        EXPECT_EQ("Pump's station", Narrow(project.info.Name));
+        EXPECT_EQ("Pump's station", ExfImportNarrow(project.info.Name));
     }
     EXPECT_EQ(edited, ReadAll(CProjectBackups::GetBackupPath(vdp, 0)));
     {
@@ -433,7 +433,7 @@ TEST_F(ExfImportTest, BlockReadersFollowTheDefinitions)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.expected, file.ExfGetPortType(pous, c.port, c.type, c.input, false))
-            << Narrow(c.port) << " " << Narrow(c.type);
+            << ExfImportNarrow(c.port) << " " << ExfImportNarrow(c.type);
     EXPECT_EQ(2, file.ExfGetPortType(nullptr, L"a", L"F", true, false));
 
     // Without a running import the connection reader adds nothing.
@@ -452,7 +452,7 @@ TEST(ExfNamespaceTest, PathOfTheUri)
         {L"", L""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Narrow(c.path), Narrow(ExfNamespace::GetPath(c.uri))) << Narrow(c.uri);
+        EXPECT_EQ(ExfImportNarrow(c.path), ExfImportNarrow(ExfNamespace::GetPath(c.uri))) << ExfImportNarrow(c.uri);
 }
 
 TEST(VectorGraphItemTest, EndPointOfTextItemsIsTheTextExtent)

@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Lines : IOutputSink
+struct BusComLines : IOutputSink
 {
     std::vector<std::wstring> lines;
     void AddLine(const CString& line) override { lines.push_back(line.Std()); }
@@ -143,7 +143,7 @@ TEST(BusCom, ErrorTexts)
                  {23, L""}};
     for (const Case& c : cases) {
         CBusCom link;
-        Lines log;
+        BusComLines log;
         link.m_pOutput = &log;
         CCanComunication can; // closed: the leave command goes nowhere
         CBusCom::CONFIG config;
@@ -326,7 +326,7 @@ TEST(BusComMatching, WrongAnswerEndsTheOperationWithoutAWrite)
     }
     {
         PlayedUnit link;
-        Lines log;
+        BusComLines log;
         link.m_pOutput = &log;
         // The write access is answered by an information answer of a code
         // never asked, whose value byte reads as the access's echo.
@@ -352,7 +352,7 @@ TEST(BusComMatching, WrongAnswerEndsTheOperationWithoutAWrite)
             else if (f.Data[1] == '|' && link.Sent('|') == 513)
                 link.Answer(0, {0xFF, '1', 0x00, 0x70, 0x00, 0x55, 0x00, 0x55});
         };
-        Lines log;
+        BusComLines log;
         link.m_pOutput = &log;
         std::vector<BYTE> page(2048, 0x11);
         EXPECT_FALSE(link.WritePages(0x6000, page.data(), true, 'z', 1, 1, true, 0, true));

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using psutest::Env;
 using psutest::FakePortDevice;
 
 namespace
@@ -28,8 +27,8 @@ public:
 
 TEST(LiveMainMenuPowerSupply, FoundSupplyEnabledOthersGreyProbedOnceAndOpened)
 {
-    int port = _wtoi(Env(L"KELMIO_PSU_PORT").c_str());
-    if (!port || Env(L"KELMIO_PSU_KIND") != L"3")
+    int port = _wtoi(psutest::Env(L"KELMIO_PSU_PORT").c_str());
+    if (!port || psutest::Env(L"KELMIO_PSU_KIND") != L"3")
         GTEST_SKIP() << "run by psu_sim.py with the HCS-3202";
     FakePortDevice::RemoveLeftovers();
     const std::wstring com = L"COM" + std::to_wstring(port);

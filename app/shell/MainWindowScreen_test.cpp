@@ -19,10 +19,10 @@ using namespace mainwndtest;
 namespace
 {
 // A logic sheet that records what the keys ask of it.
-class CRecordingSheet : public CPaneProjectView
+class CMainWindowScreenRecordingSheet : public CPaneProjectView
 {
 public:
-    explicit CRecordingSheet(TestMsgSequence& sequence) : m_Sequence(sequence) {}
+    explicit CMainWindowScreenRecordingSheet(TestMsgSequence& sequence) : m_Sequence(sequence) {}
     void DeleteSelection() override { m_Sequence.Add("DeleteSelection"); }
     void Undo() override { m_Sequence.Add("Undo"); }
     void MoveSelection(UINT key) override { m_Sequence.Add("MoveSelection " + std::to_string(key)); }
@@ -184,7 +184,7 @@ TEST(ScreenMainWindow, KeysReachTheLogicSheetWhileTheApplicationAreaHasTheFocus)
     TestMsgSequence sheet, frame;
     // In place of the project window's sheet while the window runs; the
     // frame keeps and deletes its own.
-    CRecordingSheet recorder(sheet);
+    CMainWindowScreenRecordingSheet recorder(sheet);
     // The top of the wiring switch's cell on the screen: the plain
     // background, or the highlight of a pressed switch.
     auto wiringCellTop = [&window]() {

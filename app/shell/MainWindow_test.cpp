@@ -19,21 +19,21 @@ CString ProjectFixture(const wchar_t* name)
     return path;
 }
 
-CNoxString Ansi(const wchar_t* text) { return CNoxString(text, CP_ACP); }
+CNoxString MainWindowAnsi(const wchar_t* text) { return CNoxString(text, CP_ACP); }
 
 // A table with the base language and English.
 void FillTable(CNoxTranslateMatrix& table, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> rows)
 {
-    table.AddLanguage(Ansi(L"Deutsch"));
-    table.AddLanguage(Ansi(L"English"));
+    table.AddLanguage(MainWindowAnsi(L"Deutsch"));
+    table.AddLanguage(MainWindowAnsi(L"English"));
     for (const auto& r : rows) {
-        int row = table.AddPhrase(Ansi(r.first));
-        table.AddTranslation(row, Ansi(r.second));
+        int row = table.AddPhrase(MainWindowAnsi(r.first));
+        table.AddTranslation(row, MainWindowAnsi(r.second));
     }
     table.SetCurLanguage(1);
 }
 
-CString Text(HWND window)
+CString MainWindowText(HWND window)
 {
     wchar_t buffer[256] = {};
     ::GetWindowTextW(window, buffer, 256);
@@ -53,11 +53,11 @@ void CALLBACK ActTimer(HWND, UINT, UINT_PTR id, DWORD)
 }
 
 // The buttons of the box by their captions.
-HWND ButtonOf(HWND box, const wchar_t* caption)
+HWND MainWindowButtonOf(HWND box, const wchar_t* caption)
 {
     for (DWORD id = 3150; id < 3170; ++id) {
         CNoxWindow* item = CNoxWindow::FromHandle(box)->GetDlgitem(id);
-        if (item && Text(item->GetHWnd()) == caption)
+        if (item && MainWindowText(item->GetHWnd()) == caption)
             return item->GetHWnd();
     }
     return nullptr;
@@ -109,13 +109,13 @@ TEST(MainWindowTranslation, WindowWithDescendantsKeepsEditableEditsAndComboData)
     combo.SetCurSel(1);
 
     window.TranslateWindow(&dialog);
-    EXPECT_EQ(CString(L"Window"), Text(parent));
-    EXPECT_EQ(CString(L"New:"), Text(label));
-    EXPECT_EQ(CString(L"Save"), Text(button));
-    EXPECT_EQ(CString(L"Name (en)"), Text(readOnly));
-    EXPECT_EQ(CString(L"Name"), Text(editable));
-    EXPECT_EQ(CString(L"Group"), Text(group));
-    EXPECT_EQ(CString(L"Save"), Text(nested));
+    EXPECT_EQ(CString(L"Window"), MainWindowText(parent));
+    EXPECT_EQ(CString(L"New:"), MainWindowText(label));
+    EXPECT_EQ(CString(L"Save"), MainWindowText(button));
+    EXPECT_EQ(CString(L"Name (en)"), MainWindowText(readOnly));
+    EXPECT_EQ(CString(L"Name"), MainWindowText(editable));
+    EXPECT_EQ(CString(L"Group"), MainWindowText(group));
+    EXPECT_EQ(CString(L"Save"), MainWindowText(nested));
     ASSERT_EQ(3, combo.GetCount());
     const wchar_t* items[] = {L"Red", L"Green", L"Blau"};
     for (int i = 0; i < 3; ++i) {
@@ -188,9 +188,9 @@ TEST(MainWindowServices, AskYesNoCancelAnswersItsButtons)
     for (const auto& c : cases) {
         bool found = false;
         g_act = [&](HWND box) {
-            HWND b = ButtonOf(box, c.button);
+            HWND b = MainWindowButtonOf(box, c.button);
             found = b != nullptr;
-            Click(b ? b : ButtonOf(box, L"Nein"));
+            Click(b ? b : MainWindowButtonOf(box, L"Nein"));
         };
         ::SetTimer(nullptr, 0, 30, &ActTimer);
         EXPECT_EQ(c.answer, window.AskYesNoCancel(nullptr, L"Speichern?", L"Frage", true));
@@ -199,8 +199,8 @@ TEST(MainWindowServices, AskYesNoCancelAnswersItsButtons)
     // Without the cancel button two buttons.
     bool noCancel = false;
     g_act = [&](HWND box) {
-        noCancel = ButtonOf(box, L"Cancel") == nullptr && ButtonOf(box, L"Ja") != nullptr;
-        Click(ButtonOf(box, L"Ja"));
+        noCancel = MainWindowButtonOf(box, L"Cancel") == nullptr && MainWindowButtonOf(box, L"Ja") != nullptr;
+        Click(MainWindowButtonOf(box, L"Ja"));
     };
     ::SetTimer(nullptr, 0, 30, &ActTimer);
     EXPECT_EQ(6u, window.AskYesNoCancel(nullptr, L"Speichern?", L"", false));
@@ -224,10 +224,10 @@ TEST(MainWindowServices, CompilerDownloadOpensThePageUnlessAnsweredNo)
         std::wstring caption;
         bool found = false;
         g_act = [&](HWND box) {
-            caption = Text(box).Std();
-            HWND b = ButtonOf(box, c.button);
+            caption = MainWindowText(box).Std();
+            HWND b = MainWindowButtonOf(box, c.button);
             found = b != nullptr;
-            Click(b ? b : ButtonOf(box, L"Nein"));
+            Click(b ? b : MainWindowButtonOf(box, L"Nein"));
         };
         ::SetTimer(nullptr, 0, 30, &ActTimer);
         window.Command(20300);

@@ -25,7 +25,7 @@
 
 namespace {
 
-CString Env(LPCWSTR name)
+CString UpdateCheckEnv(LPCWSTR name)
 {
     wchar_t buf[1024];
     DWORD n = GetEnvironmentVariableW(name, buf, 1024);
@@ -96,7 +96,7 @@ protected:
             return ok;
         ++m_nStoodIn;
         std::string bytes = coretest::ReadAll(path);
-        std::string verdicts = coretest::ReadAll(Env(L"KELMIO_FTP_VERDICTS"));
+        std::string verdicts = coretest::ReadAll(UpdateCheckEnv(L"KELMIO_FTP_VERDICTS"));
         size_t from = 0;
         while (from < verdicts.size()) {
             size_t end = verdicts.find('\n', from);
@@ -105,7 +105,7 @@ protected:
             size_t bar1 = line.find('|'), bar2 = line.rfind('|');
             if (bar1 == std::string::npos || bar2 == bar1)
                 continue;
-            CString fixture = Env(L"KELMIO_FTP_ROOT") + L"\\" + CString(line.substr(0, bar1).c_str());
+            CString fixture = UpdateCheckEnv(L"KELMIO_FTP_ROOT") + L"\\" + CString(line.substr(0, bar1).c_str());
             if (coretest::ReadAll(fixture) != bytes)
                 continue;
             bool verified = line.substr(bar1 + 1, bar2 - bar1 - 1) == "1";
@@ -325,7 +325,7 @@ class UpdateServer : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        CString ca = Env(L"KELMIO_FTP_CA");
+        CString ca = UpdateCheckEnv(L"KELMIO_FTP_CA");
         if (ca.IsEmpty())
             return;
         std::string pem = coretest::ReadAll(ca);
@@ -361,13 +361,13 @@ protected:
     }
     void SetUp() override
     {
-        m_strPort = Env(L"KELMIO_FTP_PORT");
-        if (m_strPort.IsEmpty() || Env(L"KELMIO_FTP_CA").IsEmpty())
+        m_strPort = UpdateCheckEnv(L"KELMIO_FTP_PORT");
+        if (m_strPort.IsEmpty() || UpdateCheckEnv(L"KELMIO_FTP_CA").IsEmpty())
             GTEST_SKIP() << "runs under ftp_server.py with update (ctest UpdateCheck.LocalServer)";
-        m_strRoot = Env(L"KELMIO_FTP_ROOT");
-        m_strDownloads = Env(L"KELMIO_FTP_WORK") + L"\\downloads";
+        m_strRoot = UpdateCheckEnv(L"KELMIO_FTP_ROOT");
+        m_strDownloads = UpdateCheckEnv(L"KELMIO_FTP_WORK") + L"\\downloads";
         CreateDirectoryW(m_strDownloads, nullptr);
-        Configure(L"newest", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+        Configure(L"newest", m_strPort, UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
     }
     void Configure(LPCWSTR user, const CString& port, const CString& password)
     {
@@ -390,7 +390,7 @@ protected:
 TEST_F(UpdateServer, NewestInstallerFromTheDeepestFolderIsSavedAndOffered)
 {
     for (LPCWSTR portName : {L"KELMIO_FTP_PORT", L"KELMIO_FTP_SHORT_PORT"}) {
-        Configure(L"newest", Env(portName), Env(L"KELMIO_FTP_PASSWORD"));
+        Configure(L"newest", UpdateCheckEnv(portName), UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
         CRecordingCheck check;
         check.m_strLocalFile = m_strDownloads + L"\\saved " + portName + L".msi";
         std::string what = CString(portName).ToNarrow();
@@ -465,7 +465,7 @@ TEST_F(UpdateServer, BrokenListingEndsWithTheErrorBoxAnEmptyFolderIsCurrent)
     // login folder's: neither is an empty folder, nothing is offered.
     for (LPCWSTR portName : {L"KELMIO_FTP_PORT", L"KELMIO_FTP_SHORT_PORT"})
         for (LPCWSTR user : {L"brokenlist", L"brokensub"}) {
-            Configure(user, Env(portName), Env(L"KELMIO_FTP_PASSWORD"));
+            Configure(user, UpdateCheckEnv(portName), UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
             CRecordingCheck check;
             check.m_strLocalFile = m_strDownloads + L"\\broken " + user + L".msi";
             std::string what = CString(user).ToNarrow() + " " + CString(portName).ToNarrow();
@@ -480,7 +480,7 @@ TEST_F(UpdateServer, BrokenListingEndsWithTheErrorBoxAnEmptyFolderIsCurrent)
         }
     // A folder that is empty indeed: the check succeeds without an
     // installer, so the command tells the user the newest one runs.
-    Configure(L"empty", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    Configure(L"empty", m_strPort, UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
     CRecordingCheck empty;
     EXPECT_TRUE(empty.OnlineUpdate(L"Kelmio", L"2.8.0.0"));
     EXPECT_EQ(0, empty.m_Installers.GetSize());
@@ -491,7 +491,7 @@ TEST_F(UpdateServer, BrokenListingEndsWithTheErrorBoxAnEmptyFolderIsCurrent)
 TEST_F(UpdateServer, InstallersWithoutThePublishersSignatureAreDeleted)
 {
     for (LPCWSTR user : {L"unsigned", L"altered", L"foreign"}) {
-        Configure(user, m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+        Configure(user, m_strPort, UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
         CRecordingCheck check;
         check.m_strLocalFile = m_strDownloads + L"\\" + user + L".msi";
         std::string what = CString(user).ToNarrow();
@@ -508,7 +508,7 @@ TEST_F(UpdateServer, InstallersWithoutThePublishersSignatureAreDeleted)
         EXPECT_TRUE(check.m_Started.empty()) << what;
     }
     // The right signature, but the installation names another publisher.
-    Configure(L"newest", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    Configure(L"newest", m_strPort, UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
     m_Key.Set(CUpdateCheck::VALUE_PUBLISHER, L"Fremde Testfirma");
     CRecordingCheck check;
     check.m_strLocalFile = m_strDownloads + L"\\other publisher.msi";
@@ -537,7 +537,7 @@ TEST_F(UpdateServer, UnreachableOrRefusedServerShowsTheError)
     } cases[] = {{nullptr, true}, {L"1", false}};
     for (const Case& c : cases) {
         Configure(L"newest", c.port ? CString(c.port) : m_strPort,
-                  Env(L"KELMIO_FTP_PASSWORD") + (c.wrongPassword ? L"x" : L""));
+                  UpdateCheckEnv(L"KELMIO_FTP_PASSWORD") + (c.wrongPassword ? L"x" : L""));
         CRecordingCheck check;
         check.m_strLocalFile = m_strDownloads + L"\\refused.msi";
         EXPECT_FALSE(check.OnlineUpdate(L"Kelmio", L"2.8.0.0"));
@@ -718,7 +718,7 @@ TEST_F(UpdateServerScreen, CutTransferShowsItsProgressAndAbbrechenEndsIt)
 {
     // The server sends 65,536 of the installer's 200,000 bytes, then
     // nothing, with the connection open.
-    Configure(L"cut", m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+    Configure(L"cut", m_strPort, UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
     CRecordingCheck check;
     check.m_strLocalFile = m_strDownloads + L"\\cut.msi";
     const DWORD ui = ::GetCurrentThreadId();
@@ -747,7 +747,7 @@ TEST_F(UpdateServerScreen, CutTransferShowsItsProgressAndAbbrechenEndsIt)
         AskText(::GetDlgItem(dialog, CUpdateDownloadDlg::IDC_FILE), file);
         RECT shot;
         ::GetWindowRect(dialog, &shot);
-        CString picture = Env(L"KELMIO_FTP_WORK") + L"\\update_download_cut.bmp";
+        CString picture = UpdateCheckEnv(L"KELMIO_FTP_WORK") + L"\\update_download_cut.bmp";
         pictured = SaveScreenBmp(picture.ToNarrow().c_str(), shot);
         // "Abbrechen" clicked with the real mouse.
         HWND cancel = ::GetDlgItem(dialog, IDCANCEL);
@@ -825,11 +825,11 @@ TEST_F(UpdateServerScreen, CommandShowsTheErrorBoxForABrokenListingAndTheNewestV
     };
     for (const Case& c : cases) {
         std::string what = CString(c.user).ToNarrow();
-        Configure(c.user, m_strPort, Env(L"KELMIO_FTP_PASSWORD"));
+        Configure(c.user, m_strPort, UpdateCheckEnv(L"KELMIO_FTP_PASSWORD"));
         CMFCApplication1Dlg window;
         window.m_strAppName = L"Kelmio";
         CBoxWatch watch;
-        watch.picture = (Env(L"KELMIO_FTP_WORK") + L"\\" + c.picture).ToNarrow();
+        watch.picture = (UpdateCheckEnv(L"KELMIO_FTP_WORK") + L"\\" + c.picture).ToNarrow();
         g_watch = &watch;
         UINT_PTR timer = ::SetTimer(nullptr, 0, 50, WatchBoxes);
         window.OnCheckForUpdate();

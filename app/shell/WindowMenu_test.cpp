@@ -143,7 +143,7 @@ void AltWith(WORD key)
     ::SendInput(4, keys, sizeof(INPUT));
 }
 
-void ShiftTab()
+void WindowMenuShiftTab()
 {
     KeyStateReal(VK_SHIFT, true);
     KeyReal(VK_TAB);
@@ -345,7 +345,7 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
     WaitFor([&] { return ::GetForegroundWindow() == box; }, 2000);
     KeyReal(VK_TAB);
     KeyReal(VK_TAB);
-    ShiftTab();
+    WindowMenuShiftTab();
     KeyReal(VK_TAB);
     WaitUntilIdle(user.pid, box);
     ::RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);

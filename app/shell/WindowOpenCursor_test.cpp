@@ -59,7 +59,7 @@ std::wstring ReadText(const std::wstring& path)
     return std::wstring(s.begin(), s.end());
 }
 
-bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool WindowOpenCursorExists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A question to the watcher and its answer ("" when none came).
 std::wstring Ask(const std::wstring& dir, const std::wstring& what, int n, DWORD ms = 30000)
@@ -74,7 +74,7 @@ std::wstring Ask(const std::wstring& dir, const std::wstring& what, int n, DWORD
     // The user's own windows keep answering while it waits.
     if (!WaitFor([&] {
             Pump();
-            return Exists(answer);
+            return WindowOpenCursorExists(answer);
         }, ms))
         return L"";
     return ReadText(answer);

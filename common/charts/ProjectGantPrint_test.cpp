@@ -12,9 +12,9 @@
 using charttest::Narrow;
 
 namespace {
-COleDateTime Day(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return COleDateTime(y, m, d, h, mi, s); }
+COleDateTime ProjectGantPrintDay(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return COleDateTime(y, m, d, h, mi, s); }
 
-std::string DateText(const COleDateTime& d)
+std::string ProjectGantPrintDateText(const COleDateTime& d)
 {
     char buffer[40];
     snprintf(buffer, sizeof(buffer), "%02d.%02d.%04d %02d:%02d:%02d", d.GetDay(), d.GetMonth(), d.GetYear(),
@@ -75,7 +75,7 @@ protected:
         return gant.GetEntry(gant.GetCount() - 1);
     }
     // A page in the day view at scale 1: 10 March days of 2021 by default.
-    void Job(int width, int height, COleDateTime from = Day(2021, 3, 1), COleDateTime to = Day(2021, 3, 10))
+    void Job(int width, int height, COleDateTime from = ProjectGantPrintDay(2021, 3, 1), COleDateTime to = ProjectGantPrintDay(2021, 3, 10))
     {
         info.dtFrom = from;
         info.dtTo = to;
@@ -87,8 +87,8 @@ protected:
     {
         std::vector<std::string> out;
         for (int i = 0; i < info.arrRangesX.GetSize(); ++i)
-            out.push_back(DateText(info.arrRangesX[i].dtFrom).substr(0, 10) + "-" +
-                          DateText(info.arrRangesX[i].dtTo).substr(0, 10));
+            out.push_back(ProjectGantPrintDateText(info.arrRangesX[i].dtFrom).substr(0, 10) + "-" +
+                          ProjectGantPrintDateText(info.arrRangesX[i].dtTo).substr(0, 10));
         return out;
     }
     std::vector<std::string> Groups()
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(ProjectGantPrint, TimeSlicesOfTheDayView)
 {
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4));
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4));
     const struct
     {
         int lastDay;
@@ -141,7 +141,7 @@ TEST_F(ProjectGantPrint, TimeSlicesOfTheDayView)
         {5, {"01.03.2021-05.03.2021"}},
     };
     for (const auto& c : cases) {
-        Job(100, 200, Day(2021, 3, 1), Day(2021, 3, c.lastDay));
+        Job(100, 200, ProjectGantPrintDay(2021, 3, 1), ProjectGantPrintDay(2021, 3, c.lastDay));
         gant.Print(&info);
         EXPECT_EQ(c.slices, Slices()) << c.lastDay;
         EXPECT_EQ((int)c.slices.size(), info.nPagesX);
@@ -154,8 +154,8 @@ TEST_F(ProjectGantPrint, TimeSlicesOfTheDayView)
 
 TEST_F(ProjectGantPrint, OnePageWideSqueezesThePicture)
 {
-    Bar(Day(2021, 3, 2), Day(2021, 3, 20));
-    Job(500, 300, Day(2021, 3, 1), Day(2021, 3, 30));
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 20));
+    Job(500, 300, ProjectGantPrintDay(2021, 3, 1), ProjectGantPrintDay(2021, 3, 30));
     info.bOnePageWide = true;
     gant.Print(&info);
     EXPECT_EQ(std::vector<std::string>{"01.03.2021-30.03.2021"}, Slices());
@@ -169,7 +169,7 @@ TEST_F(ProjectGantPrint, OnePageWideSqueezesThePicture)
     EXPECT_NE(RGB(0, 128, 255), PagePixel(info.arrPages[0], 360, 52));
 
     // Wider pages are not stretched.
-    Job(800, 300, Day(2021, 3, 1), Day(2021, 3, 30));
+    Job(800, 300, ProjectGantPrintDay(2021, 3, 1), ProjectGantPrintDay(2021, 3, 30));
     info.bOnePageWide = true;
     gant.Print(&info);
     ASSERT_EQ(1, info.arrPages.GetSize());
@@ -179,28 +179,28 @@ TEST_F(ProjectGantPrint, OnePageWideSqueezesThePicture)
 TEST_F(ProjectGantPrint, RowGroupsFillThePageHeight)
 {
     for (int i = 0; i < 3; ++i)
-        Bar(Day(2021, 3, 2), Day(2021, 3, 4), 20);
+        Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4), 20);
     Job(200, 90); // 40 header and r = 50
     gant.Print(&info);
     EXPECT_EQ((std::vector<std::string>{"0..1: 20 20", "2..2: 20"}), Groups());
     EXPECT_EQ(2, info.nPagesY);
 
     gant.Reset(false);
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4), 80);
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4), 80);
     gant.Print(&info);
     EXPECT_EQ(std::vector<std::string>{"0..0: 50"}, Groups()) << "a row taller than the page stands alone";
 
     gant.Reset(false);
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4), 30);
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4), 80);
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4), 50);
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4), 30);
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4), 80);
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4), 50);
     gant.Print(&info);
     EXPECT_EQ((std::vector<std::string>{"0..0: 30", "1..1: 50", "2..2: 50"}), Groups());
 
     // At scale 2 the rows of 20 are 40 high and the header 80.
     gant.Reset(false);
     for (int i = 0; i < 3; ++i)
-        Bar(Day(2021, 3, 2), Day(2021, 3, 4), 20);
+        Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4), 20);
     Job(400, 180);
     info.dScale = 2.0;
     gant.Print(&info);
@@ -217,7 +217,7 @@ TEST_F(ProjectGantPrint, PageOrderAndPagePictures)
     // slice 1.
     const COLORREF colours[3] = {RGB(200, 0, 0), RGB(0, 160, 0), RGB(0, 0, 220)};
     for (int i = 0; i < 3; ++i)
-        Bar(Day(2021, 3, 3), Day(2021, 3, 8), 40, colours[i]);
+        Bar(ProjectGantPrintDay(2021, 3, 3), ProjectGantPrintDay(2021, 3, 8), 40, colours[i]);
     auto page = [&](int k) {
         CBitmap* p = info.arrPages[k];
         std::string found = "?";
@@ -248,8 +248,8 @@ TEST_F(ProjectGantPrint, PageOrderAndPagePictures)
 
 TEST_F(ProjectGantPrint, TheWindowGetsItsViewBack)
 {
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4));
-    gant.SetRange(Day(2021, 1, 1), Day(2021, 6, 30));
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4));
+    gant.SetRange(ProjectGantPrintDay(2021, 1, 1), ProjectGantPrintDay(2021, 6, 30));
     gant.SetHScrollPos(700, false);
     COleDateTime from, to;
     gant.GetRange(from, to);
@@ -261,8 +261,8 @@ TEST_F(ProjectGantPrint, TheWindowGetsItsViewBack)
     EXPECT_EQ(2, info.arrPages.GetSize());
     COleDateTime from2, to2;
     gant.GetRange(from2, to2);
-    EXPECT_EQ(DateText(from), DateText(from2));
-    EXPECT_EQ(DateText(to), DateText(to2));
+    EXPECT_EQ(ProjectGantPrintDateText(from), ProjectGantPrintDateText(from2));
+    EXPECT_EQ(ProjectGantPrintDateText(to), ProjectGantPrintDateText(to2));
     EXPECT_EQ(scroll, gant.GetScrollPos());
     EXPECT_FALSE(gant.Locked());
 }
@@ -271,8 +271,8 @@ TEST_F(ProjectGantPrint, TheWindowGetsItsViewBack)
 // window is left exactly as it was, its update lock included.
 TEST_F(ProjectGantPrint, APageThatHoldsNothingGivesNoPages)
 {
-    Bar(Day(2021, 3, 2), Day(2021, 3, 4));
-    gant.SetRange(Day(2021, 1, 1), Day(2021, 6, 30));
+    Bar(ProjectGantPrintDay(2021, 3, 2), ProjectGantPrintDay(2021, 3, 4));
+    gant.SetRange(ProjectGantPrintDay(2021, 1, 1), ProjectGantPrintDay(2021, 6, 30));
     gant.SetHScrollPos(700, false);
     COleDateTime from, to;
     gant.GetRange(from, to);
@@ -307,8 +307,8 @@ TEST_F(ProjectGantPrint, APageThatHoldsNothingGivesNoPages)
             EXPECT_EQ(0, info.arrRangesX.GetSize()) << c.what;
             COleDateTime from2, to2;
             gant.GetRange(from2, to2);
-            EXPECT_EQ(DateText(from), DateText(from2)) << c.what;
-            EXPECT_EQ(DateText(to), DateText(to2)) << c.what;
+            EXPECT_EQ(ProjectGantPrintDateText(from), ProjectGantPrintDateText(from2)) << c.what;
+            EXPECT_EQ(ProjectGantPrintDateText(to), ProjectGantPrintDateText(to2)) << c.what;
             EXPECT_EQ(CPoint(700, 0), gant.GetScrollPos()) << c.what;
             EXPECT_EQ(locked, gant.Locked()) << c.what;
             info.bOnePageWide = false;
@@ -346,26 +346,26 @@ TEST_F(ProjectGantPrint, PagesOfAPlanAsPictures)
         e.wStyle = style;
         return e;
     };
-    PROJECTGANT_ENTRY a = bar(Day(2026, 9, 28), Day(2026, 10, 2), RGB(120, 200, 120), L"Schaltschrank verdrahten",
+    PROJECTGANT_ENTRY a = bar(ProjectGantPrintDay(2026, 9, 28), ProjectGantPrintDay(2026, 10, 2), RGB(120, 200, 120), L"Schaltschrank verdrahten",
                               GANTSTYLE_GRADIENT | GANTSTYLE_PROGRESS | GANTSTYLE_PERCENTTEXT | GANTSTYLE_LINK);
     a.crBarGradient = RGB(40, 140, 40);
     a.dProgress = 65;
     a.nLinkTo = 2;
     gant.AddEntry(&a);
     PROJECTGANT_ENTRY b =
-        bar(Day(2026, 10, 5), Day(2026, 10, 9), RGB(240, 180, 90), L"Steuergerät flashen", GANTSTYLE_STRIPES);
+        bar(ProjectGantPrintDay(2026, 10, 5), ProjectGantPrintDay(2026, 10, 9), RGB(240, 180, 90), L"Steuergerät flashen", GANTSTYLE_STRIPES);
     gant.AddEntry(&b);
-    PROJECTGANT_ENTRY m = bar(Day(2026, 10, 12), Day(2026, 10, 12), 0, L"Abnahme",
+    PROJECTGANT_ENTRY m = bar(ProjectGantPrintDay(2026, 10, 12), ProjectGantPrintDay(2026, 10, 12), 0, L"Abnahme",
                               GANTSTYLE_MILESTONE | GANTSTYLE_MILESTONEONLY | GANTSTYLE_MILESTONEFILLED);
     m.nBarHeight = 16;
     gant.AddEntry(&m);
     for (int i = 0; i < 4; ++i) {
         CString text;
         text.Format(L"Prüfung %d", i + 1);
-        PROJECTGANT_ENTRY r = bar(Day(2026, 9, 30 - i), Day(2026, 10, 6 + i), RGB(180, 180, 240), text, 0);
+        PROJECTGANT_ENTRY r = bar(ProjectGantPrintDay(2026, 9, 30 - i), ProjectGantPrintDay(2026, 10, 6 + i), RGB(180, 180, 240), text, 0);
         gant.AddEntry(&r);
     }
-    Job(300, 180, Day(2026, 9, 26), Day(2026, 10, 15)); // 3 days over the holiday on the 3rd of October
+    Job(300, 180, ProjectGantPrintDay(2026, 9, 26), ProjectGantPrintDay(2026, 10, 15)); // 3 days over the holiday on the 3rd of October
     info.nPageOrder = 1;
     gant.Print(&info);
     EXPECT_EQ(2, info.nPagesX);
@@ -393,37 +393,37 @@ TEST_F(ProjectGantPrint, MaxRangeCoversTheBars)
     COleDateTime from, to;
     gant.GetGantMaxRange(from, to);
     EXPECT_LT(fabs(from.m_dt - COleDateTime::GetCurrentTime().m_dt), 1.0 / 24) << "no entry: now";
-    EXPECT_EQ(DateText(from), DateText(to));
+    EXPECT_EQ(ProjectGantPrintDateText(from), ProjectGantPrintDateText(to));
 
     PROJECTGANT_ENTRY head;
     head.bHeadline = true;
     gant.AddEntry(&head);
-    gant.SetRange(Day(2021, 1, 1), Day(2021, 6, 30));
+    gant.SetRange(ProjectGantPrintDay(2021, 1, 1), ProjectGantPrintDay(2021, 6, 30));
     gant.GetGantMaxRange(from, to);
-    EXPECT_EQ("01.01.2021 00:00:00", DateText(from)) << "headlines alone: the displayed range";
-    EXPECT_EQ("30.06.2021 23:59:59", DateText(to));
+    EXPECT_EQ("01.01.2021 00:00:00", ProjectGantPrintDateText(from)) << "headlines alone: the displayed range";
+    EXPECT_EQ("30.06.2021 23:59:59", ProjectGantPrintDateText(to));
 
-    Bar(Day(2021, 3, 3), Day(2021, 3, 5));
-    Bar(Day(2021, 3, 1), Day(2021, 3, 2));
-    gant.SetRange(Day(2021, 1, 1), Day(2021, 6, 30));
+    Bar(ProjectGantPrintDay(2021, 3, 3), ProjectGantPrintDay(2021, 3, 5));
+    Bar(ProjectGantPrintDay(2021, 3, 1), ProjectGantPrintDay(2021, 3, 2));
+    gant.SetRange(ProjectGantPrintDay(2021, 1, 1), ProjectGantPrintDay(2021, 6, 30));
     gant.GetGantMaxRange(from, to);
-    EXPECT_EQ("01.03.2021 00:00:00", DateText(from));
-    EXPECT_EQ("05.03.2021 23:59:59", DateText(to));
+    EXPECT_EQ("01.03.2021 00:00:00", ProjectGantPrintDateText(from));
+    EXPECT_EQ("05.03.2021 23:59:59", ProjectGantPrintDateText(to));
 
     // Bars after the displayed range are not padded back to its end, nor
     // bars before it forward to its start.
-    gant.SetRange(Day(2021, 1, 1), Day(2021, 1, 31));
+    gant.SetRange(ProjectGantPrintDay(2021, 1, 1), ProjectGantPrintDay(2021, 1, 31));
     gant.GetGantMaxRange(from, to);
-    EXPECT_EQ("01.03.2021 00:00:00", DateText(from));
-    EXPECT_EQ("05.03.2021 23:59:59", DateText(to));
-    gant.SetRange(Day(2021, 5, 1), Day(2021, 6, 30));
+    EXPECT_EQ("01.03.2021 00:00:00", ProjectGantPrintDateText(from));
+    EXPECT_EQ("05.03.2021 23:59:59", ProjectGantPrintDateText(to));
+    gant.SetRange(ProjectGantPrintDay(2021, 5, 1), ProjectGantPrintDay(2021, 6, 30));
     gant.GetGantMaxRange(from, to);
-    EXPECT_EQ("01.03.2021 00:00:00", DateText(from));
-    EXPECT_EQ("05.03.2021 23:59:59", DateText(to));
+    EXPECT_EQ("01.03.2021 00:00:00", ProjectGantPrintDateText(from));
+    EXPECT_EQ("05.03.2021 23:59:59", ProjectGantPrintDateText(to));
 
     // The whole plan printed: 5 days.
-    gant.SetRange(Day(2021, 1, 1), Day(2021, 6, 30));
-    Job(100, 200, Day(2020, 1, 1), Day(2020, 1, 2));
+    gant.SetRange(ProjectGantPrintDay(2021, 1, 1), ProjectGantPrintDay(2021, 6, 30));
+    Job(100, 200, ProjectGantPrintDay(2020, 1, 1), ProjectGantPrintDay(2020, 1, 2));
     info.bMaxRange = true;
     gant.Print(&info);
     EXPECT_EQ(std::vector<std::string>{"01.03.2021-05.03.2021"}, Slices());
@@ -435,15 +435,15 @@ TEST(ProjectGantAutoOrder, EntriesLaidEndToEndOverDaysOff)
 {
     CProjectGant gant;
     gant.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKENDSOFF | GANTCFG_WEEKNUMBERS);
-    gant.SetRange(Day(2026, 3, 1), Day(2026, 5, 31));
+    gant.SetRange(ProjectGantPrintDay(2026, 3, 1), ProjectGantPrintDay(2026, 5, 31));
     const struct
     {
         int m1, d1, m2, d2;
     } plan[] = {{3, 30, 3, 31}, {3, 2, 3, 4}, {3, 5, 3, 6}, {3, 9, 3, 9}};
     for (const auto& p : plan) {
         PROJECTGANT_ENTRY e;
-        e.dtStart = Day(2026, p.m1, p.d1);
-        e.dtEnd = Day(2026, p.m2, p.d2);
+        e.dtStart = ProjectGantPrintDay(2026, p.m1, p.d1);
+        e.dtEnd = ProjectGantPrintDay(2026, p.m2, p.d2);
         gant.AddEntry(&e);
     }
     ASSERT_EQ(3, gant.GetEntry(1)->nDays);
@@ -460,18 +460,18 @@ TEST(ProjectGantAutoOrder, EntriesLaidEndToEndOverDaysOff)
     EXPECT_EQ(gant.GetEntry(3), visited[3]);
     // Three working days from Wednesday the 1st of April: Good Friday, the
     // Easter weekend and Easter Monday are stepped over.
-    EXPECT_EQ("01.04.2026 00:00:00", DateText(gant.GetEntry(1)->dtStart));
-    EXPECT_EQ("07.04.2026 23:59:59", DateText(gant.GetEntry(1)->dtEnd));
-    EXPECT_EQ("08.04.2026 00:00:00", DateText(gant.GetEntry(2)->dtStart));
-    EXPECT_EQ("09.04.2026 23:59:59", DateText(gant.GetEntry(2)->dtEnd));
-    EXPECT_EQ("10.04.2026 00:00:00", DateText(gant.GetEntry(3)->dtStart));
-    EXPECT_EQ("10.04.2026 23:59:59", DateText(gant.GetEntry(3)->dtEnd));
+    EXPECT_EQ("01.04.2026 00:00:00", ProjectGantPrintDateText(gant.GetEntry(1)->dtStart));
+    EXPECT_EQ("07.04.2026 23:59:59", ProjectGantPrintDateText(gant.GetEntry(1)->dtEnd));
+    EXPECT_EQ("08.04.2026 00:00:00", ProjectGantPrintDateText(gant.GetEntry(2)->dtStart));
+    EXPECT_EQ("09.04.2026 23:59:59", ProjectGantPrintDateText(gant.GetEntry(2)->dtEnd));
+    EXPECT_EQ("10.04.2026 00:00:00", ProjectGantPrintDateText(gant.GetEntry(3)->dtStart));
+    EXPECT_EQ("10.04.2026 23:59:59", ProjectGantPrintDateText(gant.GetEntry(3)->dtEnd));
 
     // The last entry, and an entry that is not the window's: nothing moves.
     PROJECTGANT_ENTRY* last = gant.GetEntry(3);
     gant.AutoOrder(&last);
     EXPECT_EQ(nullptr, last);
-    EXPECT_EQ("10.04.2026 23:59:59", DateText(gant.GetEntry(3)->dtEnd));
+    EXPECT_EQ("10.04.2026 23:59:59", ProjectGantPrintDateText(gant.GetEntry(3)->dtEnd));
     PROJECTGANT_ENTRY stranger;
     PROJECTGANT_ENTRY* q = &stranger;
     gant.AutoOrder(&q);

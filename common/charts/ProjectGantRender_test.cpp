@@ -12,7 +12,7 @@
 using charttest::Narrow;
 
 namespace {
-COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+COleDateTime ProjectGantRenderDay(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
 class CRenderProbe : public CProjectGant
 {
@@ -73,7 +73,7 @@ protected:
     {
         ASSERT_TRUE(owner.Open());
         ASSERT_TRUE(gant.Create(CRect(0, 0, 640, 400), 300, &owner));
-        gant.SetRange(Day(2021, 3, 1), Day(2021, 4, 30));
+        gant.SetRange(ProjectGantRenderDay(2021, 3, 1), ProjectGantRenderDay(2021, 4, 30));
         CClientDC screen(nullptr);
         ASSERT_NE(nullptr, canvas.Create(&screen, CSize(600, 300)));
     }
@@ -81,14 +81,14 @@ protected:
     {
         PROJECTGANT_ENTRY e;
         e.strText = text;
-        e.dtStart = Day(2021, 3, from);
-        e.dtEnd = Day(2021, 3, to);
+        e.dtStart = ProjectGantRenderDay(2021, 3, from);
+        e.dtEnd = ProjectGantRenderDay(2021, 3, to);
         e.wStyle = style;
         e.strRowKey = key;
         gant.AddEntry(&e);
     }
     void Draw() { gant.Render(1.0, &canvas, 600, 300); }
-    COleDateTime Start() { return Day(2021, 3, 1); }
+    COleDateTime Start() { return ProjectGantRenderDay(2021, 3, 1); }
 
     COwner owner;
     CRenderProbe gant;
@@ -145,7 +145,7 @@ TEST_F(ProjectGantRender, HiddenThinAndLinkedBars)
 
     // Entries wholly outside the range left out: no rectangle, no row.
     gant.SetHideItemsOutOfRange(true);
-    gant.SetRange(Day(2021, 3, 3), Day(2021, 4, 30));
+    gant.SetRange(ProjectGantRenderDay(2021, 3, 3), ProjectGantRenderDay(2021, 4, 30));
     gant.SetHScrollPos(0, false);
     Draw();
     EXPECT_TRUE(gant.BarRect(0).IsRectEmpty());
@@ -188,9 +188,9 @@ TEST_F(ProjectGantRender, OwnerDrawNoticesAndRequests)
 // Holidays, weekends and other days inside and outside the marked range.
 TEST_F(ProjectGantRender, MarkedRangeColumns)
 {
-    gant.SetRange(Day(2021, 3, 29), Day(2021, 4, 30)); // Good Friday the 2nd, Easter Monday the 5th of April
+    gant.SetRange(ProjectGantRenderDay(2021, 3, 29), ProjectGantRenderDay(2021, 4, 30)); // Good Friday the 2nd, Easter Monday the 5th of April
     gant.SetHScrollPos(0, false);
-    gant.SetMarkRange(Day(2021, 4, 1), Day(2021, 4, 10));
+    gant.SetMarkRange(ProjectGantRenderDay(2021, 4, 1), ProjectGantRenderDay(2021, 4, 10));
     Draw();
     const PROJECTGANT_COLORS c = gant.GetColorSchema();
     auto column = [&](int day) { return canvas.GetPixel((day + 2) * 20 + 10, 150); }; // day of April
@@ -227,21 +227,21 @@ TEST_F(ProjectGantRender, DisplayOperations)
 {
     for (int i = 0; i < 40; ++i)
         Add(L"Zeile", 2, 3);
-    gant.SetRange(Day(2021, 3, 1), Day(2021, 4, 30));
+    gant.SetRange(ProjectGantRenderDay(2021, 3, 1), ProjectGantRenderDay(2021, 4, 30));
     int w = gant.GetDlgItem(301) ? 640 - ::GetSystemMetrics(SM_CXVSCROLL) : 0;
-    gant.DisplayDay(Day(2021, 3, 1));
+    gant.DisplayDay(ProjectGantRenderDay(2021, 3, 1));
     EXPECT_EQ(0, gant.GetScrollPos().x) << "the first day";
-    gant.DisplayDay(Day(2021, 3, 21));
+    gant.DisplayDay(ProjectGantRenderDay(2021, 3, 21));
     int x = 20 * 20 - w / 2;
     EXPECT_EQ(x, gant.GetScrollPos().x);
     COleDateTime centre = gant.GetDisplayCenter();
-    EXPECT_EQ((Day(2021, 3, 1) + COleDateTimeSpan(x / 20 + (w / 2) / 20, 0, 0, 0)).m_dt, centre.m_dt);
-    gant.DisplayDay(Day(2021, 5, 3));
+    EXPECT_EQ((ProjectGantRenderDay(2021, 3, 1) + COleDateTimeSpan(x / 20 + (w / 2) / 20, 0, 0, 0)).m_dt, centre.m_dt);
+    gant.DisplayDay(ProjectGantRenderDay(2021, 5, 3));
     EXPECT_EQ(x, gant.GetScrollPos().x) << "a day after the range is ignored";
-    gant.DisplayDay(Day(2021, 4, 30));
+    gant.DisplayDay(ProjectGantRenderDay(2021, 4, 30));
     EXPECT_EQ(60 * 20 - w, gant.GetScrollPos().x) << "at most the last page";
 
-    gant.SetMarkRange(Day(2021, 3, 11), Day(2021, 3, 31));
+    gant.SetMarkRange(ProjectGantRenderDay(2021, 3, 11), ProjectGantRenderDay(2021, 3, 31));
     gant.DisplayMarkRange();
     EXPECT_EQ(20 * 20 - w / 2, gant.GetScrollPos().x) << "the mark's middle, the 21st";
 

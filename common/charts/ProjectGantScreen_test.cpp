@@ -101,7 +101,7 @@ int PlainDayX(CProjectGant& gant)
     return -1;
 }
 
-std::string DateText(const COleDateTime& d)
+std::string ProjectGantScreenDateText(const COleDateTime& d)
 {
     char buffer[40];
     snprintf(buffer, sizeof(buffer), "%02d.%02d.%04d %02d:%02d:%02d", d.GetDay(), d.GetMonth(), d.GetYear(),
@@ -126,8 +126,8 @@ TEST(ScreenProjectGant, ANewWindowAndItsDisplayModes)
     COleDateTime from, to;
     gant.GetRange(from, to);
     COleDateTime back = before - COleDateTimeSpan(60, 0, 0, 0), ahead = before + COleDateTimeSpan(60, 0, 0, 0);
-    EXPECT_EQ(DateText(COleDateTime(back.GetYear(), back.GetMonth(), back.GetDay(), 0, 0, 0)), DateText(from));
-    EXPECT_EQ(DateText(COleDateTime(ahead.GetYear(), ahead.GetMonth(), ahead.GetDay(), 23, 59, 59)), DateText(to));
+    EXPECT_EQ(ProjectGantScreenDateText(COleDateTime(back.GetYear(), back.GetMonth(), back.GetDay(), 0, 0, 0)), ProjectGantScreenDateText(from));
+    EXPECT_EQ(ProjectGantScreenDateText(COleDateTime(ahead.GetYear(), ahead.GetMonth(), ahead.GetDay(), 23, 59, 59)), ProjectGantScreenDateText(to));
     EXPECT_EQ(CPoint(600, 0), gant.GetScrollPos());
     int vw = ::GetSystemMetrics(SM_CXVSCROLL), hh = ::GetSystemMetrics(SM_CYHSCROLL);
     EXPECT_EQ(CSize(640 - vw, 400 - hh), gant.CanvasSize());
@@ -232,12 +232,12 @@ TEST(ScreenProjectGant, EntriesResizeAndReset)
     ASSERT_EQ(1, gant.GetCount());
     PROJECTGANT_ENTRY* e = gant.GetEntry(0);
     EXPECT_EQ(1, e->nDays);
-    EXPECT_EQ(DateText(day).substr(0, 10) + " 00:00:00", DateText(e->dtStart));
-    EXPECT_EQ(DateText(day).substr(0, 10) + " 23:59:59", DateText(e->dtEnd));
+    EXPECT_EQ(ProjectGantScreenDateText(day).substr(0, 10) + " 00:00:00", ProjectGantScreenDateText(e->dtStart));
+    EXPECT_EQ(ProjectGantScreenDateText(day).substr(0, 10) + " 23:59:59", ProjectGantScreenDateText(e->dtEnd));
     COleDateTime from2, to2;
     gant.GetRange(from2, to2);
-    EXPECT_EQ(DateText(from), DateText(from2)) << "a bar inside the range leaves it";
-    EXPECT_EQ(DateText(to), DateText(to2));
+    EXPECT_EQ(ProjectGantScreenDateText(from), ProjectGantScreenDateText(from2)) << "a bar inside the range leaves it";
+    EXPECT_EQ(ProjectGantScreenDateText(to), ProjectGantScreenDateText(to2));
 
     // The window follows a placeholder's rectangle.
     CWnd placeholder;

@@ -59,7 +59,7 @@ public:
     }
 };
 
-COleDateTime Day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+COleDateTime ProjectGantViewScreenDay(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 COleDateTime Plus(COleDateTime d, int days) { return d + COleDateTimeSpan(days, 0, 0, 0); }
 
 COLORREF ScreenPixel(CWnd& wnd, int x, int y)
@@ -103,7 +103,7 @@ TEST(ScreenProjectGantViews, DayWeekAndMonthOfAPlanAroundToday)
     ASSERT_TRUE(gant.Create(CRect(10, 10, 1070, 410), 300, &host));
 
     COleDateTime now = COleDateTime::GetCurrentTime();
-    COleDateTime today = Day(now.GetYear(), now.GetMonth(), now.GetDay());
+    COleDateTime today = ProjectGantViewScreenDay(now.GetYear(), now.GetMonth(), now.GetDay());
     // The public holiday nearest to today (today itself left out, its
     // column is today's).
     CNoxArray<QOR_FEIERTAG> holidays;
@@ -296,9 +296,9 @@ TEST(ScreenProjectGantViews, DayLoadsFromTheReceiver)
     ::SetWindowPos(owner.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     CGantView gant;
     ASSERT_TRUE(gant.Create(CRect(10, 10, 650, 410), 300, &owner));
-    owner.from = Day(2021, 3, 1); // a Monday
+    owner.from = ProjectGantViewScreenDay(2021, 3, 1); // a Monday
     owner.loads = {99.0f, 80.0f, 80.5f, 150.0f, 0.0f, -20.0f, 45.0f};
-    gant.SetRange(Day(2021, 3, 1), Day(2021, 4, 30));
+    gant.SetRange(ProjectGantViewScreenDay(2021, 3, 1), ProjectGantViewScreenDay(2021, 4, 30));
     gant.SetHScrollPos(0, false);
     gant.SetEventMessageReceiver(kLoadMessage, &owner);
     gant.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKNUMBERS | GANTCFG_DAYLOAD);
@@ -308,7 +308,7 @@ TEST(ScreenProjectGantViews, DayLoadsFromTheReceiver)
     // Asked day by day with the day of the week, the answer field at 0.
     EXPECT_EQ((std::vector<std::string>{"0/2/0", "1/3/0", "2/4/0"}), owner.asked);
     // 150 counts as 100; 0 and a negative answer leave no indicator.
-    int base = (int)Day(2021, 3, 1).m_dt;
+    int base = (int)ProjectGantViewScreenDay(2021, 3, 1).m_dt;
     char expected[4][40];
     const char* loads[4] = {"99.0", "80.0", "80.5", "100.0"};
     for (int i = 0; i < 4; ++i)

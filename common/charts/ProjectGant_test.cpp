@@ -12,9 +12,9 @@
 using charttest::Narrow;
 
 namespace {
-COleDateTime Day(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return COleDateTime(y, m, d, h, mi, s); }
+COleDateTime ProjectGantDay(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return COleDateTime(y, m, d, h, mi, s); }
 
-std::string DateText(const COleDateTime& d)
+std::string ProjectGantDateText(const COleDateTime& d)
 {
     char buffer[40];
     snprintf(buffer, sizeof(buffer), "%02d.%02d.%04d %02d:%02d:%02d", d.GetDay(), d.GetMonth(), d.GetYear(),
@@ -27,7 +27,7 @@ std::string DateText(const COleDateTime& d)
 class ProjectGantCalendar : public ::testing::Test
 {
 protected:
-    void SetUp() override { gant.SetRange(Day(2024, 1, 1), Day(2026, 12, 31)); }
+    void SetUp() override { gant.SetRange(ProjectGantDay(2024, 1, 1), ProjectGantDay(2026, 12, 31)); }
     CProjectGant gant;
 };
 
@@ -62,7 +62,7 @@ TEST(ProjectGantHolidays, TheYear2025InTableOrder)
 {
     CProjectGant gant;
     CNoxArray<QOR_FEIERTAG> list;
-    gant.GetFeiertage(&list, Day(2025, 1, 1), Day(2025, 12, 31, 23, 59, 59), true);
+    gant.GetFeiertage(&list, ProjectGantDay(2025, 1, 1), ProjectGantDay(2025, 12, 31, 23, 59, 59), true);
     const char* expected[13][2] = {
         {"Ostersonntag", "20.04.2025"},        {"Ostermontag", "21.04.2025"},
         {"Karfreitag", "18.04.2025"},          {"1. Weihnachtsfeiertag", "25.12.2025"},
@@ -75,22 +75,22 @@ TEST(ProjectGantHolidays, TheYear2025InTableOrder)
     ASSERT_EQ(13, list.GetSize());
     for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(expected[i][0], Narrow(list[i].strName)) << i;
-        EXPECT_EQ(std::string(expected[i][1]) + " 00:00:00", DateText(list[i].dtDate)) << i;
+        EXPECT_EQ(std::string(expected[i][1]) + " 00:00:00", ProjectGantDateText(list[i].dtDate)) << i;
         EXPECT_EQ(3, list[i].nFlags) << i;
     }
     EXPECT_EQ(CString(L"Heilige 3 K\u00f6nig"), list[6].strName);
 
     // Without names: the same days, every name empty.
     CNoxArray<QOR_FEIERTAG> plain;
-    gant.GetFeiertage(&plain, Day(2025, 1, 1), Day(2025, 12, 31, 23, 59, 59), false);
+    gant.GetFeiertage(&plain, ProjectGantDay(2025, 1, 1), ProjectGantDay(2025, 12, 31, 23, 59, 59), false);
     ASSERT_EQ(13, plain.GetSize());
     for (int i = 0; i < 13; ++i) {
         EXPECT_TRUE(plain[i].strName.IsEmpty()) << i;
-        EXPECT_EQ(DateText(list[i].dtDate), DateText(plain[i].dtDate)) << i;
+        EXPECT_EQ(ProjectGantDateText(list[i].dtDate), ProjectGantDateText(plain[i].dtDate)) << i;
         EXPECT_EQ(3, plain[i].nFlags) << i;
     }
     // A null list is left alone.
-    gant.GetFeiertage(nullptr, Day(2025, 1, 1), Day(2025, 12, 31), true);
+    gant.GetFeiertage(nullptr, ProjectGantDay(2025, 1, 1), ProjectGantDay(2025, 12, 31), true);
 }
 
 TEST(ProjectGantHolidays, EasterOfKnownYears)
@@ -104,28 +104,28 @@ TEST(ProjectGantHolidays, EasterOfKnownYears)
     } cases[] = {{2024, "31.03.2024"}, {1981, "19.04.1981"}, {1954, "18.04.1954"}, {2025, "20.04.2025"}};
     for (const auto& c : cases) {
         CNoxArray<QOR_FEIERTAG> list;
-        gant.GetFeiertage(&list, Day(c.year, 1, 1), Day(c.year, 12, 31), true);
+        gant.GetFeiertage(&list, ProjectGantDay(c.year, 1, 1), ProjectGantDay(c.year, 12, 31), true);
         ASSERT_EQ(13, list.GetSize()) << c.year;
         EXPECT_EQ("Ostersonntag", Narrow(list[0].strName));
-        EXPECT_EQ(std::string(c.easter) + " 00:00:00", DateText(list[0].dtDate)) << c.year;
+        EXPECT_EQ(std::string(c.easter) + " 00:00:00", ProjectGantDateText(list[0].dtDate)) << c.year;
     }
     CNoxArray<QOR_FEIERTAG> list;
-    gant.GetFeiertage(&list, Day(2024, 1, 1), Day(2024, 12, 31), true);
-    EXPECT_EQ("01.04.2024 00:00:00", DateText(list[1].dtDate)) << "Ostermontag";
+    gant.GetFeiertage(&list, ProjectGantDay(2024, 1, 1), ProjectGantDay(2024, 12, 31), true);
+    EXPECT_EQ("01.04.2024 00:00:00", ProjectGantDateText(list[1].dtDate)) << "Ostermontag";
 }
 
 TEST(ProjectGantHolidays, TwoYearsAndInclusiveEnds)
 {
     CProjectGant gant;
     CNoxArray<QOR_FEIERTAG> list;
-    gant.GetFeiertage(&list, Day(2024, 1, 1), Day(2025, 12, 31), true);
+    gant.GetFeiertage(&list, ProjectGantDay(2024, 1, 1), ProjectGantDay(2025, 12, 31), true);
     ASSERT_EQ(26, list.GetSize());
     for (int i = 0; i < 26; ++i)
         EXPECT_EQ(i < 13 ? 2024 : 2025, list[i].dtDate.GetYear()) << i;
     EXPECT_EQ("Ostersonntag", Narrow(list[13].strName));
 
     // Both ends count when they fall on 00:00:00 of a holiday.
-    gant.GetFeiertage(&list, Day(2025, 5, 1), Day(2025, 10, 3), true);
+    gant.GetFeiertage(&list, ProjectGantDay(2025, 5, 1), ProjectGantDay(2025, 10, 3), true);
     std::vector<std::string> names;
     for (int i = 0; i < list.GetSize(); ++i)
         names.push_back(Narrow(list[i].strName));
@@ -137,12 +137,12 @@ TEST(ProjectGantHolidays, TwoYearsAndInclusiveEnds)
 TEST(ProjectGantHolidays, CalendarWeeks)
 {
     CProjectGant gant;
-    EXPECT_EQ(53, gant.GetCalendarWeek(Day(2021, 1, 1)));
-    EXPECT_EQ(1, gant.GetCalendarWeek(Day(2024, 12, 30)));
-    EXPECT_EQ(1, gant.GetCalendarWeek(Day(2024, 12, 30, 23, 59, 59)));
+    EXPECT_EQ(53, gant.GetCalendarWeek(ProjectGantDay(2021, 1, 1)));
+    EXPECT_EQ(1, gant.GetCalendarWeek(ProjectGantDay(2024, 12, 30)));
+    EXPECT_EQ(1, gant.GetCalendarWeek(ProjectGantDay(2024, 12, 30, 23, 59, 59)));
     for (int year = 2019; year <= 2030; ++year)
-        EXPECT_EQ(1, gant.GetCalendarWeek(Day(year, 1, 4))) << year;
-    COleDateTime invalid = Day(2025, 1, 1);
+        EXPECT_EQ(1, gant.GetCalendarWeek(ProjectGantDay(year, 1, 4))) << year;
+    COleDateTime invalid = ProjectGantDay(2025, 1, 1);
     invalid.SetStatus(COleDateTime::invalid);
     EXPECT_EQ(-1, gant.GetCalendarWeek(invalid));
 }
@@ -150,14 +150,14 @@ TEST(ProjectGantHolidays, CalendarWeeks)
 TEST_F(ProjectGantCalendar, IsFeiertagOnlyAtMidnight)
 {
     CString name = L"vorher";
-    COleDateTime noon = Day(2025, 12, 25, 12, 0, 0);
+    COleDateTime noon = ProjectGantDay(2025, 12, 25, 12, 0, 0);
     EXPECT_FALSE(gant.IsFeiertag(noon, &name));
     EXPECT_TRUE(name.IsEmpty());
-    COleDateTime midnight = Day(2025, 12, 25);
+    COleDateTime midnight = ProjectGantDay(2025, 12, 25);
     EXPECT_TRUE(gant.IsFeiertag(midnight, &name));
     EXPECT_EQ("1. Weihnachtsfeiertag", Narrow(name));
     EXPECT_TRUE(gant.IsFeiertag(midnight, nullptr));
-    COleDateTime workday = Day(2025, 12, 23);
+    COleDateTime workday = ProjectGantDay(2025, 12, 23);
     EXPECT_FALSE(gant.IsFeiertag(workday, nullptr));
 
     // Outside the holiday list of the displayed range nothing is a holiday.
@@ -184,26 +184,26 @@ TEST_F(ProjectGantCalendar, DaysOffInARange)
 {
     // A plain weekend (8 and 9 March 2025), and the Whitsun weekend whose
     // Monday is a holiday: the stretched range reaches that Monday.
-    EXPECT_EQ(2, gant.GetFeiertageInRange(Day(2025, 3, 8), Day(2025, 3, 9), true));
-    EXPECT_EQ(3, gant.GetFeiertageInRange(Day(2025, 6, 7), Day(2025, 6, 8), true));
-    EXPECT_EQ(0, gant.GetFeiertageInRange(Day(2025, 3, 8), Day(2025, 3, 9), false));
+    EXPECT_EQ(2, gant.GetFeiertageInRange(ProjectGantDay(2025, 3, 8), ProjectGantDay(2025, 3, 9), true));
+    EXPECT_EQ(3, gant.GetFeiertageInRange(ProjectGantDay(2025, 6, 7), ProjectGantDay(2025, 6, 8), true));
+    EXPECT_EQ(0, gant.GetFeiertageInRange(ProjectGantDay(2025, 3, 8), ProjectGantDay(2025, 3, 9), false));
     // Times of day are cut off: Friday noon to Monday morning.
-    EXPECT_EQ(2, gant.GetFeiertageInRange(Day(2025, 3, 7, 12), Day(2025, 3, 10, 8), true));
+    EXPECT_EQ(2, gant.GetFeiertageInRange(ProjectGantDay(2025, 3, 7, 12), ProjectGantDay(2025, 3, 10, 8), true));
     // Easter week, Monday to Sunday: Good Friday, the weekend and, reached by
     // the stretch, Easter Monday.
-    EXPECT_EQ(4, gant.GetFeiertageInRange(Day(2025, 4, 14), Day(2025, 4, 20), true));
+    EXPECT_EQ(4, gant.GetFeiertageInRange(ProjectGantDay(2025, 4, 14), ProjectGantDay(2025, 4, 20), true));
     // Reversed or invalid ranges meet nothing.
-    EXPECT_EQ(0, gant.GetFeiertageInRange(Day(2025, 3, 9), Day(2025, 3, 8), true));
-    COleDateTime invalid = Day(2025, 3, 8);
+    EXPECT_EQ(0, gant.GetFeiertageInRange(ProjectGantDay(2025, 3, 9), ProjectGantDay(2025, 3, 8), true));
+    COleDateTime invalid = ProjectGantDay(2025, 3, 8);
     invalid.SetStatus(COleDateTime::invalid);
-    EXPECT_EQ(0, gant.GetFeiertageInRange(invalid, Day(2025, 3, 9), true));
+    EXPECT_EQ(0, gant.GetFeiertageInRange(invalid, ProjectGantDay(2025, 3, 9), true));
 
     CGantWithCompanyHoliday company;
-    company.SetRange(Day(2025, 1, 1), Day(2025, 12, 31));
-    EXPECT_EQ(1, company.GetFeiertageInRange(Day(2025, 3, 10), Day(2025, 3, 14), false));
-    EXPECT_EQ(0, gant.GetFeiertageInRange(Day(2025, 3, 10), Day(2025, 3, 14), false));
+    company.SetRange(ProjectGantDay(2025, 1, 1), ProjectGantDay(2025, 12, 31));
+    EXPECT_EQ(1, company.GetFeiertageInRange(ProjectGantDay(2025, 3, 10), ProjectGantDay(2025, 3, 14), false));
+    EXPECT_EQ(0, gant.GetFeiertageInRange(ProjectGantDay(2025, 3, 10), ProjectGantDay(2025, 3, 14), false));
     company.SetConfig(GANTCFG_HOLIDAYS);
-    EXPECT_EQ(4, company.GetWorkDays(Day(2025, 3, 10), Day(2025, 3, 14)));
+    EXPECT_EQ(4, company.GetWorkDays(ProjectGantDay(2025, 3, 10), ProjectGantDay(2025, 3, 14)));
 }
 
 TEST_F(ProjectGantCalendar, SpanMovedPastDaysOff)
@@ -212,18 +212,18 @@ TEST_F(ProjectGantCalendar, SpanMovedPastDaysOff)
     // Saturday 7 June to Wednesday 11 June 2025: the start moves past the
     // weekend and Whit Monday to Tuesday; the end stretches over the next
     // weekend.
-    COleDateTime start = Day(2025, 6, 7), end = Day(2025, 6, 11, 23, 59, 59);
+    COleDateTime start = ProjectGantDay(2025, 6, 7), end = ProjectGantDay(2025, 6, 11, 23, 59, 59);
     gant.CalcFeiertagSpan(start, end);
-    EXPECT_EQ("10.06.2025 00:00:00", DateText(start));
-    EXPECT_EQ("16.06.2025 23:59:59", DateText(end));
+    EXPECT_EQ("10.06.2025 00:00:00", ProjectGantDateText(start));
+    EXPECT_EQ("16.06.2025 23:59:59", ProjectGantDateText(end));
 
     // Without weekends off only the holiday counts.
     gant.SetConfig(GANTCFG_HOLIDAYS);
-    start = Day(2025, 6, 7);
-    end = Day(2025, 6, 11, 23, 59, 59);
+    start = ProjectGantDay(2025, 6, 7);
+    end = ProjectGantDay(2025, 6, 11, 23, 59, 59);
     gant.CalcFeiertagSpan(start, end);
-    EXPECT_EQ("07.06.2025 00:00:00", DateText(start));
-    EXPECT_EQ("12.06.2025 23:59:59", DateText(end));
+    EXPECT_EQ("07.06.2025 00:00:00", ProjectGantDateText(start));
+    EXPECT_EQ("12.06.2025 23:59:59", ProjectGantDateText(end));
 }
 
 TEST_F(ProjectGantCalendar, WorkDaysCountBothEnds)
@@ -235,15 +235,15 @@ TEST_F(ProjectGantCalendar, WorkDaysCountBothEnds)
         int expected;
         const char* what;
     } cases[] = {
-        {Day(2025, 3, 10), Day(2025, 3, 14), 9, 5, "Monday to Friday"},
-        {Day(2025, 3, 10, 10), Day(2025, 3, 14, 8), 9, 5, "Monday 10:00 to Friday 08:00"},
-        {Day(2025, 3, 14), Day(2025, 3, 15), 9 | GANTCFG_WEEKENDSOFF, 1, "Friday to Saturday, weekends off"},
-        {Day(2025, 3, 14), Day(2025, 3, 15), 9, 2, "Friday to Saturday, weekends worked"},
-        {Day(2025, 3, 10), Day(2025, 3, 23), 9 | GANTCFG_WEEKENDSOFF, 10, "two weeks"},
-        {Day(2025, 10, 3), Day(2025, 10, 3), 9, 0, "a single holiday"},
-        {Day(2025, 3, 10), Day(2025, 3, 10), 9, 1, "a single work day"},
-        {Day(2025, 3, 14), Day(2025, 3, 10), 9, 0, "from after to"},
-        {Day(2025, 4, 14), Day(2025, 4, 25), 9 | GANTCFG_WEEKENDSOFF, 8, "Easter fortnight"},
+        {ProjectGantDay(2025, 3, 10), ProjectGantDay(2025, 3, 14), 9, 5, "Monday to Friday"},
+        {ProjectGantDay(2025, 3, 10, 10), ProjectGantDay(2025, 3, 14, 8), 9, 5, "Monday 10:00 to Friday 08:00"},
+        {ProjectGantDay(2025, 3, 14), ProjectGantDay(2025, 3, 15), 9 | GANTCFG_WEEKENDSOFF, 1, "Friday to Saturday, weekends off"},
+        {ProjectGantDay(2025, 3, 14), ProjectGantDay(2025, 3, 15), 9, 2, "Friday to Saturday, weekends worked"},
+        {ProjectGantDay(2025, 3, 10), ProjectGantDay(2025, 3, 23), 9 | GANTCFG_WEEKENDSOFF, 10, "two weeks"},
+        {ProjectGantDay(2025, 10, 3), ProjectGantDay(2025, 10, 3), 9, 0, "a single holiday"},
+        {ProjectGantDay(2025, 3, 10), ProjectGantDay(2025, 3, 10), 9, 1, "a single work day"},
+        {ProjectGantDay(2025, 3, 14), ProjectGantDay(2025, 3, 10), 9, 0, "from after to"},
+        {ProjectGantDay(2025, 4, 14), ProjectGantDay(2025, 4, 25), 9 | GANTCFG_WEEKENDSOFF, 8, "Easter fortnight"},
     };
     for (const auto& c : cases) {
         gant.SetConfig(c.config);
@@ -257,7 +257,7 @@ TEST_F(ProjectGantCalendar, WorkDaysCountBothEnds)
 TEST(ProjectGantEntries, BarsCountTheirWorkingDays)
 {
     CProjectGant gant;
-    gant.SetRange(Day(2027, 1, 1), Day(2027, 12, 31));
+    gant.SetRange(ProjectGantDay(2027, 1, 1), ProjectGantDay(2027, 12, 31));
     gant.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKENDSOFF);
     const struct
     {
@@ -267,11 +267,11 @@ TEST(ProjectGantEntries, BarsCountTheirWorkingDays)
     } cases[] = {
         // Tuesday to Wednesday of the next week, before Good Friday and
         // Easter Monday.
-        {Day(2027, 3, 16), Day(2027, 3, 24), 7, "16.3.-24.3.2027"},
+        {ProjectGantDay(2027, 3, 16), ProjectGantDay(2027, 3, 24), 7, "16.3.-24.3.2027"},
         // Two weeks with Ascension Day on the Thursday.
-        {Day(2027, 5, 3), Day(2027, 5, 14), 9, "3.5.-14.5.2027"},
-        {Day(2027, 3, 26), Day(2027, 3, 29), 0, "Good Friday to Easter Monday"},
-        {Day(2027, 3, 25), Day(2027, 3, 25), 1, "one day before Easter"},
+        {ProjectGantDay(2027, 5, 3), ProjectGantDay(2027, 5, 14), 9, "3.5.-14.5.2027"},
+        {ProjectGantDay(2027, 3, 26), ProjectGantDay(2027, 3, 29), 0, "Good Friday to Easter Monday"},
+        {ProjectGantDay(2027, 3, 25), ProjectGantDay(2027, 3, 25), 1, "one day before Easter"},
     };
     for (const auto& c : cases) {
         PROJECTGANT_ENTRY e;
@@ -284,20 +284,20 @@ TEST(ProjectGantEntries, BarsCountTheirWorkingDays)
     // 16.3.-24.3. and then a bar of 9 working days: from Thursday 25.3.
     // over Easter to Thursday 8.4.2027.
     CProjectGant plan;
-    plan.SetRange(Day(2027, 1, 1), Day(2027, 12, 31));
+    plan.SetRange(ProjectGantDay(2027, 1, 1), ProjectGantDay(2027, 12, 31));
     plan.SetConfig(GANTCFG_HOLIDAYS | GANTCFG_WEEKENDSOFF);
     PROJECTGANT_ENTRY first, second;
-    first.dtStart = Day(2027, 3, 16);
-    first.dtEnd = Day(2027, 3, 24);
-    second.dtStart = Day(2027, 5, 3);
-    second.dtEnd = Day(2027, 5, 14);
+    first.dtStart = ProjectGantDay(2027, 3, 16);
+    first.dtEnd = ProjectGantDay(2027, 3, 24);
+    second.dtStart = ProjectGantDay(2027, 5, 3);
+    second.dtEnd = ProjectGantDay(2027, 5, 14);
     plan.AddEntry(&first);
     plan.AddEntry(&second);
     PROJECTGANT_ENTRY* p = plan.GetEntry(0);
     plan.AutoOrder(&p);
     ASSERT_EQ(plan.GetEntry(1), p);
-    EXPECT_EQ("25.03.2027 00:00:00", DateText(p->dtStart));
-    EXPECT_EQ("08.04.2027 23:59:59", DateText(p->dtEnd));
+    EXPECT_EQ("25.03.2027 00:00:00", ProjectGantDateText(p->dtStart));
+    EXPECT_EQ("08.04.2027 23:59:59", ProjectGantDateText(p->dtEnd));
     EXPECT_EQ(9, plan.GetWorkDays(p->dtStart, p->dtEnd));
 }
 
@@ -395,7 +395,7 @@ TEST(ProjectGantRecords, EventResetKeepsTheDay)
     ev.pEntry = &entry;
     ev.pOwnerDraw = &draw;
     ev.wReserved = 7;
-    ev.dtDay = Day(2025, 6, 9);
+    ev.dtDay = ProjectGantDay(2025, 6, 9);
     ev.fLoad = 50.0f;
     ev.nDayOfWeek = 2;
     ev.Reset();
@@ -408,7 +408,7 @@ TEST(ProjectGantRecords, EventResetKeepsTheDay)
     EXPECT_EQ(0, ev.wReserved);
     EXPECT_EQ(0.0f, ev.fLoad);
     EXPECT_EQ(0, ev.nDayOfWeek);
-    EXPECT_EQ("09.06.2025 00:00:00", DateText(ev.dtDay));
+    EXPECT_EQ("09.06.2025 00:00:00", ProjectGantDateText(ev.dtDay));
 
     PROJECTGANT_OWNERDRAW od;
     EXPECT_TRUE(od.rc.IsRectNull());
@@ -507,41 +507,41 @@ TEST(ProjectGantEntries, AddEntryWithoutAWindow)
     CProjectGant gant;
     EXPECT_EQ(9u, gant.GetConfig());
     EXPECT_EQ(CProjectGant::DISP_MODE_DAY, gant.GetDisplayMode());
-    gant.SetRange(Day(2025, 1, 1), Day(2025, 12, 31)); // no window: only the holiday list
+    gant.SetRange(ProjectGantDay(2025, 1, 1), ProjectGantDay(2025, 12, 31)); // no window: only the holiday list
     COleDateTime from, to;
     gant.GetRange(from, to);
 
     PROJECTGANT_ENTRY bar;
-    bar.dtStart = Day(2040, 3, 6, 9, 30, 0); // a Tuesday, far beyond the range
-    bar.dtEnd = Day(2040, 3, 6, 16, 0, 0);
+    bar.dtStart = ProjectGantDay(2040, 3, 6, 9, 30, 0); // a Tuesday, far beyond the range
+    bar.dtEnd = ProjectGantDay(2040, 3, 6, 16, 0, 0);
     bar.strText = L"Prüfstand";
     gant.AddEntry(&bar);
-    EXPECT_EQ("06.03.2040 00:00:00", DateText(bar.dtStart)) << "the caller's record is normalised";
-    EXPECT_EQ("06.03.2040 23:59:59", DateText(bar.dtEnd));
+    EXPECT_EQ("06.03.2040 00:00:00", ProjectGantDateText(bar.dtStart)) << "the caller's record is normalised";
+    EXPECT_EQ("06.03.2040 23:59:59", ProjectGantDateText(bar.dtEnd));
     EXPECT_EQ(1, bar.nDays);
     ASSERT_EQ(1, gant.GetCount());
     EXPECT_EQ(1, gant.GetEntry(0)->nDays);
     EXPECT_EQ(CString(L"Prüfstand"), gant.GetEntry(0)->strText);
     COleDateTime from2, to2;
     gant.GetRange(from2, to2);
-    EXPECT_EQ(DateText(from), DateText(from2));
-    EXPECT_EQ("06.03.2040 23:59:59", DateText(to2)) << "the range grows to hold the bar";
+    EXPECT_EQ(ProjectGantDateText(from), ProjectGantDateText(from2));
+    EXPECT_EQ("06.03.2040 23:59:59", ProjectGantDateText(to2)) << "the range grows to hold the bar";
 
     // A headline goes in unchanged.
     PROJECTGANT_ENTRY headline;
     headline.bHeadline = true;
-    headline.dtStart = Day(2041, 1, 1, 12, 0, 0);
+    headline.dtStart = ProjectGantDay(2041, 1, 1, 12, 0, 0);
     headline.strText = L"Abschnitt";
     gant.AddEntry(&headline);
-    EXPECT_EQ("01.01.2041 12:00:00", DateText(gant.GetEntry(1)->dtStart));
+    EXPECT_EQ("01.01.2041 12:00:00", ProjectGantDateText(gant.GetEntry(1)->dtStart));
     EXPECT_EQ(0, gant.GetEntry(1)->nDays);
     gant.GetRange(from2, to2);
-    EXPECT_EQ("06.03.2040 23:59:59", DateText(to2));
+    EXPECT_EQ("06.03.2040 23:59:59", ProjectGantDateText(to2));
 
     // A week with weekends and the 1 May holiday counts its days off out.
     PROJECTGANT_ENTRY week;
-    week.dtStart = Day(2025, 4, 28);
-    week.dtEnd = Day(2025, 5, 4);
+    week.dtStart = ProjectGantDay(2025, 4, 28);
+    week.dtEnd = ProjectGantDay(2025, 5, 4);
     gant.SetConfig(9 | GANTCFG_WEEKENDSOFF);
     gant.AddEntry(&week);
     EXPECT_EQ(4, week.nDays) << "Monday to Sunday without 1 May and the weekend";

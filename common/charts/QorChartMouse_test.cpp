@@ -9,7 +9,7 @@ using namespace charttest;
 
 namespace {
 
-const COLORREF kWhite = RGB(255, 255, 255), kInk = RGB(0, 0, 0);
+const COLORREF kChartMouseWhite = RGB(255, 255, 255), kInk = RGB(0, 0, 0);
 
 // Each mouse hook recorded with what it was given.
 class CMouseChart : public CChartProbe
@@ -37,7 +37,7 @@ struct Shown
         if (!host.Open(80, 80, 420, 300) ||
             !chart.CreateChart(0, 0, 420, 300, WS_CHILD | WS_VISIBLE, &host, 100))
             return false;
-        chart.SetChartBkColor(kWhite);
+        chart.SetChartBkColor(kChartMouseWhite);
         chart.SetChartTextColor(kInk);
         chart.SetScalaSource(-1, -1);
         chart.SetChartStyles(styles);
@@ -149,7 +149,7 @@ TEST(ScreenChartMouse, RulerDraggedAndDropped)
     // The line from 10 above the plot to its bottom, the handle above it.
     EXPECT_EQ(kInk, shown.Screen(x0, r.top + 30));
     EXPECT_EQ(kInk, shown.Screen(x0, r.top - 16));
-    EXPECT_EQ(kWhite, shown.Screen(x0 + 6, r.top - 16));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(x0 + 6, r.top - 16));
 
     // A press beside the handle starts no drag.
     shown.Send(WM_LBUTTONDOWN, MK_LBUTTON, x0 + 20, r.top - 12);
@@ -167,8 +167,8 @@ TEST(ScreenChartMouse, RulerDraggedAndDropped)
     EXPECT_EQ(middle, chart.RulerX());
     // Only the strip moved: the new line on the screen, the old place clean.
     EXPECT_EQ(kInk, shown.Screen(middle, r.top + 30));
-    EXPECT_EQ(kWhite, shown.Screen(middle - 30, r.top + 30));
-    EXPECT_EQ(kWhite, shown.Screen(x0, r.top + 30));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(middle - 30, r.top + 30));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(x0, r.top + 30));
     shown.Send(WM_LBUTTONUP, 0, middle, r.top - 12);
     EXPECT_DOUBLE_EQ(50.0, chart.GetRulerPosPercent());
     EXPECT_EQ(FALSE, ::SendMessageW(chart.GetSafeHwnd(), WM_SETCURSOR, (WPARAM)chart.GetSafeHwnd(),
@@ -201,11 +201,11 @@ TEST(ScreenChartMouse, RangeSelectionInvertsAndFreezes)
     EXPECT_TRUE(chart.HasValidRange());
     EXPECT_EQ(kInk, shown.Screen(L + 80, y));
     EXPECT_EQ(kInk, shown.Screen(L + 80, r.top));
-    EXPECT_EQ(kWhite, shown.Screen(L + 39, y));
-    EXPECT_EQ(kWhite, shown.Screen(L + 140, y));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 39, y));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 140, y));
     // Moving back shrinks the strip.
     shown.Send(WM_MOUSEMOVE, MK_LBUTTON, L + 100, y);
-    EXPECT_EQ(kWhite, shown.Screen(L + 110, y));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 110, y));
     EXPECT_EQ(kInk, shown.Screen(L + 99, y));
     shown.Send(WM_LBUTTONUP, 0, L + 100, y);
     double from = 0, to = 0;
@@ -215,11 +215,11 @@ TEST(ScreenChartMouse, RangeSelectionInvertsAndFreezes)
     // The frozen range is what the window shows when it paints.
     chart.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_EQ(kInk, shown.Screen(L + 80, y));
-    EXPECT_EQ(kWhite, shown.Screen(L + 110, y));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 110, y));
 
     // Leftwards, past the plot's left edge: the smaller end first.
     shown.Send(WM_LBUTTONDOWN, MK_LBUTTON, L + 200, y);
-    EXPECT_EQ(kWhite, shown.Screen(L + 80, y)); // the press cleared the old range
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 80, y)); // the press cleared the old range
     shown.Send(WM_MOUSEMOVE, MK_LBUTTON, L - 30, y);
     shown.Send(WM_LBUTTONUP, 0, L - 30, y);
     chart.GetRangePercent(from, to);
@@ -232,14 +232,14 @@ TEST(ScreenChartMouse, RangeSelectionInvertsAndFreezes)
     shown.Send(WM_MOUSEMOVE, 0, L + 150, y);
     EXPECT_TRUE(chart.HasValidRange());
     EXPECT_EQ(kInk, shown.Screen(L + 70, y));
-    EXPECT_EQ(kWhite, shown.Screen(L + 120, y));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 120, y));
     shown.Send(WM_LBUTTONUP, 0, L + 150, y);
     chart.GetRangePercent(from, to);
     EXPECT_DOUBLE_EQ(200 / w100, to);
     // Losing the focus gives the picture back.
     shown.Send(WM_KILLFOCUS, 0, 0, 0);
     EXPECT_FALSE(chart.HasValidRange());
-    EXPECT_EQ(kWhite, shown.Screen(L + 70, y));
+    EXPECT_EQ(kChartMouseWhite, shown.Screen(L + 70, y));
     // A press outside the plot starts no range.
     shown.Send(WM_LBUTTONDOWN, MK_LBUTTON, 5, 5);
     shown.Send(WM_MOUSEMOVE, MK_LBUTTON, L + 40, y);

@@ -10,7 +10,7 @@ using namespace charttest;
 
 namespace {
 
-const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kChartValuesWhite = RGB(255, 255, 255);
 
 // A white 24 x 24 bitmap in a memory DC.
 struct Canvas
@@ -24,7 +24,7 @@ struct Canvas
         EXPECT_TRUE(dc.CreateCompatibleDC(&screen));
         EXPECT_TRUE(bitmap.CreateCompatibleBitmap(&screen, 24, 24));
         old = ::SelectObject(dc.GetSafeHdc(), bitmap.GetSafeHandle());
-        dc.FillSolidRect(0, 0, 24, 24, kWhite);
+        dc.FillSolidRect(0, 0, 24, 24, kChartValuesWhite);
     }
     ~Canvas() { ::SelectObject(dc.GetSafeHdc(), old); }
     // The pixels that are not white.
@@ -33,24 +33,24 @@ struct Canvas
         std::set<std::pair<int, int>> out;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
-                if (dc.GetPixel(x, y) != kWhite)
+                if (dc.GetPixel(x, y) != kChartValuesWhite)
                     out.insert({x, y});
         return out;
     }
 };
 
-struct Host
+struct ChartValuesHost
 {
     CHostWindow window;
-    Host() { EXPECT_TRUE(window.Open(40, 40, 400, 300)); }
+    ChartValuesHost() { EXPECT_TRUE(window.Open(40, 40, 400, 300)); }
 };
 
 // A chart of values 0 to 100 on both axes, plot background white, no scales
 // or grid in the plot.
-void PlainChart(CChartProbe& chart, Host& host)
+void PlainChart(CChartProbe& chart, ChartValuesHost& host)
 {
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
-    chart.SetChartBkColor(kWhite);
+    chart.SetChartBkColor(kChartValuesWhite);
     chart.SetChartTextColor(RGB(0, 0, 0));
     chart.SetChartStyles(0);
     chart.SetScalaRange(0.0, 100.0);
@@ -109,7 +109,7 @@ TEST(ChartDrawLine, AntialiasedNeighboursAboveAndBelow)
             EXPECT_EQ(RGB(127, 127, 127), canvas.dc.GetPixel(x, y + 1)) << i;
         } else {
             EXPECT_EQ(black, canvas.dc.GetPixel(x, y - 1)) << i;
-            EXPECT_EQ(kWhite, canvas.dc.GetPixel(x, y + 1)) << i;
+            EXPECT_EQ(kChartValuesWhite, canvas.dc.GetPixel(x, y + 1)) << i;
         }
     }
     // A steep line blends its left and right neighbours instead.
@@ -154,7 +154,7 @@ TEST(ChartDrawLine, AxisParallelAndZeroLengthLinesAreExact)
 
 TEST(ChartCurves, HitTableHoldsEveryPointOfTwoSeries)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     CChartContent* a = AddSeries(chart, L"A", L"a");
@@ -197,7 +197,7 @@ TEST(ChartCurves, HitTableHoldsEveryPointOfTwoSeries)
 
 TEST(ChartCurves, TimeAxisFromTheFirstActiveSeries)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     chart.SetScalaRange(CString(L"20260101000000"), CString(L"20260102000000"));
@@ -224,7 +224,7 @@ TEST(ChartCurves, TimeAxisFromTheFirstActiveSeries)
 
 TEST(ChartCurves, MarkersOfWidthOneVanish)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     CChartContent* s = AddSeries(chart, L"A", L"a");
@@ -250,19 +250,19 @@ TEST(ChartCurves, MarkersOfWidthOneVanish)
     int x = r.left + (int)(50 / (100.0 / r.Width())), y = r.bottom - (int)(60 / (100.0 / r.Height()));
     EXPECT_EQ(RGB(255, 0, 0), chart.GetMemDC()->GetPixel(x - 4, y - 4));
     EXPECT_EQ(RGB(255, 0, 0), chart.GetMemDC()->GetPixel(x + 3, y + 3));
-    EXPECT_EQ(kWhite, chart.GetMemDC()->GetPixel(x + 4, y + 4));
+    EXPECT_EQ(kChartValuesWhite, chart.GetMemDC()->GetPixel(x + 4, y + 4));
     // Without style bit 0x01 the lower points get none.
     s->SetChartStyle(0);
     chart.DrawChart(true);
     int yLow = r.bottom - (int)(30 / (100.0 / r.Height()));
-    EXPECT_EQ(kWhite, chart.GetMemDC()->GetPixel(x, yLow));
+    EXPECT_EQ(kChartValuesWhite, chart.GetMemDC()->GetPixel(x, yLow));
     EXPECT_EQ(RGB(255, 0, 0), chart.GetMemDC()->GetPixel(x, y));
     EXPECT_EQ(22u, chart.HitTable().size());
 }
 
 TEST(ChartCurves, SeriesTheScalesCannotPlaceDrawNothing)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     CChartContent* empty = AddSeries(chart, L"Leer", L"l");
@@ -299,7 +299,7 @@ TEST(ChartCurves, SeriesTheScalesCannotPlaceDrawNothing)
 
 TEST(ChartCurves, EqualXValuesAndConstantValuesDraw)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     CChartContent* s = AddSeries(chart, L"Stufe", L"s");
@@ -324,7 +324,7 @@ TEST(ChartCurves, EqualXValuesAndConstantValuesDraw)
         EXPECT_EQ(RGB(0, 0, 255), chart.GetMemDC()->GetPixel((x + x90) / 2, y80)) << antialias;
         // An antialiased constant run has no blended neighbours.
         if (antialias) {
-            EXPECT_EQ(kWhite, chart.GetMemDC()->GetPixel((x + x90) / 2, y80 + 1));
+            EXPECT_EQ(kChartValuesWhite, chart.GetMemDC()->GetPixel((x + x90) / 2, y80 + 1));
         }
     }
 }
@@ -372,10 +372,10 @@ public:
 
 TEST(ChartLegend, RowsOfTheActiveSeriesCentredInTheLegend)
 {
-    Host host;
+    ChartValuesHost host;
     CLegendChart chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 140, WS_CHILD | WS_VISIBLE, &host.window, 100));
-    chart.SetChartBkColor(kWhite);
+    chart.SetChartBkColor(kChartValuesWhite);
     chart.SetChartStyles(0x4);
     std::vector<int> active;
     for (int i = 0; i < 8; ++i) {
@@ -414,10 +414,10 @@ TEST(ChartLegend, RowsOfTheActiveSeriesCentredInTheLegend)
 
 TEST(ChartLegend, OwnerDrawnLegendIsClippedToItsInterior)
 {
-    Host host;
+    ChartValuesHost host;
     CLegendChart chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 140, WS_CHILD | WS_VISIBLE, &host.window, 100));
-    chart.SetChartBkColor(kWhite);
+    chart.SetChartBkColor(kChartValuesWhite);
     chart.SetChartStyles(0x4 | 0x200000);
     AddSeries(chart, L"Reihe", L"r")->SetDotStyle(16);
     chart.ownerDraws = true;
@@ -453,7 +453,7 @@ public:
 
 TEST(ChartCurves, VerticalLinesAndTrianglesPointIntoTheBand)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     const COLORREF pen = RGB(0, 0, 255), dot = RGB(255, 0, 0);
@@ -486,7 +486,7 @@ TEST(ChartCurves, VerticalLinesAndTrianglesPointIntoTheBand)
 
 TEST(ChartCurves, PrintFactorScalesTheMarkers)
 {
-    Host host;
+    ChartValuesHost host;
     CChartProbe chart;
     PlainChart(chart, host);
     CChartContent* s = AddSeries(chart, L"S", L"s");
@@ -502,13 +502,13 @@ TEST(ChartCurves, PrintFactorScalesTheMarkers)
     // r = trunc((9 div 2) x 2) = 8: a square 16 pixels wide.
     EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(x - 8, y - 8));
     EXPECT_EQ(RGB(255, 0, 0), dc->GetPixel(x + 7, y + 7));
-    EXPECT_EQ(kWhite, dc->GetPixel(x + 8, y + 8));
-    EXPECT_EQ(kWhite, dc->GetPixel(x - 9, y));
+    EXPECT_EQ(kChartValuesWhite, dc->GetPixel(x + 8, y + 8));
+    EXPECT_EQ(kChartValuesWhite, dc->GetPixel(x - 9, y));
 }
 
 TEST(ChartCurves, DotAndDrawValues)
 {
-    Host host;
+    ChartValuesHost host;
     CDotChart chart;
     PlainChart(chart, host);
     CChartContent* s = AddSeries(chart, L"S", L"s");
@@ -555,7 +555,7 @@ TEST(ChartDrawLine, ALineFarOffTheSurfaceDrawsItsVisiblePart)
     EXPECT_EQ(RGB(0, 0, 0), blended.dc.GetPixel(0, 23));
 
     // A value far beyond its scale, through the curves.
-    Host host;
+    ChartValuesHost host;
     CChartProbe probe;
     PlainChart(probe, host);
     probe.SetUseLineAntialias(true);

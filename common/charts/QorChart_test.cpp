@@ -87,10 +87,10 @@ public:
     double MeanPeriod() const { return ticks > 1 ? (last - first) / double(ticks - 1) : 0.0; }
 };
 
-struct Host
+struct ChartHost
 {
     CHostWindow window;
-    Host(int cx = 400, int cy = 300) { EXPECT_TRUE(window.Open(40, 40, cx, cy)); }
+    ChartHost(int cx = 400, int cy = 300) { EXPECT_TRUE(window.Open(40, 40, cx, cy)); }
 };
 
 } // namespace
@@ -439,7 +439,7 @@ TEST(QorChart, HooksFollowCWndInTheirOrder)
 
 TEST(QorChart, LayoutOfThePlotRectangle)
 {
-    Host host;
+    ChartHost host;
     CChartProbe chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
     ASSERT_NE(nullptr, chart.GetMemDC());
@@ -470,7 +470,7 @@ TEST(QorChart, LayoutOfThePlotRectangle)
 
 TEST(QorChart, TitleLineWithNames)
 {
-    Host host;
+    ChartHost host;
     CChartProbe chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
     chart.SetChartTitel(L"Temp");
@@ -495,7 +495,7 @@ TEST(QorChart, TitleLineWithNames)
 
 TEST(QorChart, LegendAreaAtEitherSide)
 {
-    Host host(500, 300);
+    ChartHost host(500, 300);
     CChartProbe chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 500, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
     chart.SetChartStyles(0x411 | 0x4);
@@ -541,7 +541,7 @@ TEST(QorChart, YScaleCountsAndLabels)
 
 TEST(QorChart, XScaleCountsReachUserPaintX)
 {
-    Host host;
+    ChartHost host;
     CHookChart chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
     AddSeries(chart, L"A", L"a");
@@ -572,7 +572,7 @@ TEST(QorChart, ModifyChartStyleLeavesTheHighBits)
 
 TEST(ChartRenderTimer, PeriodFromTheTargetFrames)
 {
-    Host host;
+    ChartHost host;
     CTickChart chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 200, 100, WS_CHILD | WS_VISIBLE, &host.window, 100));
     chart.SetChartStyles(0x200000411ull);
@@ -613,7 +613,7 @@ TEST(ChartRenderTimer, PeriodFromTheTargetFrames)
 
 TEST(QorChart, PictureToTargetDCAndPrintFactor)
 {
-    Host host;
+    ChartHost host;
     CChartProbe chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 200, 100, WS_CHILD | WS_VISIBLE, &host.window, 100));
     chart.SetChartBkColor(RGB(10, 200, 30));
@@ -688,7 +688,7 @@ TEST(QorChart, FieldLayoutOfTheExportedClass)
 
 TEST(QorChart, ExtendedScalesTakeAColumnPerActiveSeries)
 {
-    Host host;
+    ChartHost host;
     CChartProbe plain, extended;
     ASSERT_TRUE(plain.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
     ASSERT_TRUE(extended.CreateChart(0, 0, 400, 300, WS_CHILD, &host.window, 101));
@@ -709,7 +709,7 @@ TEST(QorChart, ExtendedScalesTakeAColumnPerActiveSeries)
 
 TEST(QorChart, ResizeRebuildsTheSurface)
 {
-    Host host;
+    ChartHost host;
     CChartProbe chart;
     ASSERT_TRUE(chart.CreateChart(0, 0, 400, 300, WS_CHILD | WS_VISIBLE, &host.window, 100));
     chart.MoveWindow(0, 0, 300, 200);

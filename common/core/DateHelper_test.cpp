@@ -15,7 +15,7 @@ std::string Text(const COleDateTime& d)
     return buf;
 }
 
-std::string Narrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
+std::string DateHelperNarrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
 COleDateTime D(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return COleDateTime(y, m, d, h, mi, s); }
 
@@ -60,10 +60,10 @@ TEST(DateHelper, MonthsAndLeapYears)
 
 TEST(DateHelper, NamesFromTheLocale)
 {
-    EXPECT_EQ(Narrow(LocaleName(LOCALE_SMONTHNAME3)), Narrow(CDateHelper::GetMonthName(3, true)));
-    EXPECT_EQ(Narrow(LocaleName(LOCALE_SABBREVMONTHNAME12)), Narrow(CDateHelper::GetMonthName(12, false)));
-    EXPECT_EQ(Narrow(LocaleName(LOCALE_SDAYNAME7)), Narrow(CDateHelper::GetWeekdayName(0, true)));
-    EXPECT_EQ(Narrow(LocaleName(LOCALE_SABBREVDAYNAME1)), Narrow(CDateHelper::GetWeekdayName(1, false)));
+    EXPECT_EQ(DateHelperNarrow(LocaleName(LOCALE_SMONTHNAME3)), DateHelperNarrow(CDateHelper::GetMonthName(3, true)));
+    EXPECT_EQ(DateHelperNarrow(LocaleName(LOCALE_SABBREVMONTHNAME12)), DateHelperNarrow(CDateHelper::GetMonthName(12, false)));
+    EXPECT_EQ(DateHelperNarrow(LocaleName(LOCALE_SDAYNAME7)), DateHelperNarrow(CDateHelper::GetWeekdayName(0, true)));
+    EXPECT_EQ(DateHelperNarrow(LocaleName(LOCALE_SABBREVDAYNAME1)), DateHelperNarrow(CDateHelper::GetWeekdayName(1, false)));
     EXPECT_TRUE(CDateHelper::GetMonthName(0, true).IsEmpty());
     EXPECT_TRUE(CDateHelper::GetMonthName(13, true).IsEmpty());
     EXPECT_TRUE(CDateHelper::GetWeekdayName(7, true).IsEmpty());
@@ -162,7 +162,7 @@ TEST(DateHelper, ProjectHolidays)
         {"Allerheiligen", "2024-11-01"},
     };
     for (int i = 0; i < 13; ++i) {
-        EXPECT_EQ(expected[i][0], Narrow(list[i].m_strName));
+        EXPECT_EQ(expected[i][0], DateHelperNarrow(list[i].m_strName));
         EXPECT_EQ(std::string(expected[i][1]) + " 00:00:00", Text(list[i].m_Date));
     }
     // Without the day widening, the chart's own list keeps `to` as given.
@@ -181,10 +181,10 @@ TEST(DateHelper, ProjectHolidays)
 TEST(DateHelper, Iso8601)
 {
     COleDateTime d = D(2024, 5, 6, 12, 34, 56);
-    EXPECT_EQ("20240506", Narrow(CDateHelper::ToIso8601(d, false, false)));
-    EXPECT_EQ("20240506123456", Narrow(CDateHelper::ToIso8601(d, true, false)));
-    EXPECT_EQ("2024-05-06", Narrow(CDateHelper::ToIso8601(d, false, true)));
-    EXPECT_EQ("2024-05-06 12:34:56", Narrow(CDateHelper::ToIso8601(d, true, true)));
+    EXPECT_EQ("20240506", DateHelperNarrow(CDateHelper::ToIso8601(d, false, false)));
+    EXPECT_EQ("20240506123456", DateHelperNarrow(CDateHelper::ToIso8601(d, true, false)));
+    EXPECT_EQ("2024-05-06", DateHelperNarrow(CDateHelper::ToIso8601(d, false, true)));
+    EXPECT_EQ("2024-05-06 12:34:56", DateHelperNarrow(CDateHelper::ToIso8601(d, true, true)));
     struct Case
     {
         const wchar_t* text;
@@ -198,7 +198,7 @@ TEST(DateHelper, Iso8601)
         {L"", "invalid"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, Text(CDateHelper::FromIso8601(c.text))) << Narrow(c.text);
+        EXPECT_EQ(c.expected, Text(CDateHelper::FromIso8601(c.text))) << DateHelperNarrow(c.text);
     EXPECT_EQ(0.0, CDateHelper::FromIso8601(L"2024-05-06").m_dt);
 }
 

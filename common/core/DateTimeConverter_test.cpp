@@ -3,9 +3,9 @@
 #include <string>
 
 namespace {
-std::string Narrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
+std::string DateTimeConverterNarrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
-std::string Text(const COleDateTime& d)
+std::string DateTimeConverterText(const COleDateTime& d)
 {
     char buf[40];
     snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d", d.GetYear(), d.GetMonth(), d.GetDay(), d.GetHour(),
@@ -40,10 +40,10 @@ TEST(DateTimeConverter, ToDisplayTable)
     CDateTimeConverter conv;
     for (const Case& c : cases) {
         conv.SetFormat(c.format);
-        EXPECT_EQ(c.expected, Narrow(conv.ConvertToFormat(c.text))) << Narrow(c.format) << " / " << Narrow(c.text);
+        EXPECT_EQ(c.expected, DateTimeConverterNarrow(conv.ConvertToFormat(c.text))) << DateTimeConverterNarrow(c.format) << " / " << DateTimeConverterNarrow(c.text);
     }
     conv.SetFormat(L"DD.MM.YYYY hh:mm:ss");
-    EXPECT_EQ("06.05.2024 09:04:03", Narrow(conv.ConvertToFormatDirect(L"20240506090403")));
+    EXPECT_EQ("06.05.2024 09:04:03", DateTimeConverterNarrow(conv.ConvertToFormatDirect(L"20240506090403")));
 }
 
 TEST(DateTimeConverter, FromDisplayTable)
@@ -64,8 +64,8 @@ TEST(DateTimeConverter, FromDisplayTable)
     CDateTimeConverter conv;
     for (const Case& c : cases) {
         conv.SetFormat(c.format);
-        EXPECT_EQ(c.sortable, Narrow(conv.ConvertToReverse(c.text))) << Narrow(c.text);
-        EXPECT_EQ(c.compact, Narrow(conv.ConvertToReverseDirect(CString(c.text)))) << Narrow(c.text);
+        EXPECT_EQ(c.sortable, DateTimeConverterNarrow(conv.ConvertToReverse(c.text))) << DateTimeConverterNarrow(c.text);
+        EXPECT_EQ(c.compact, DateTimeConverterNarrow(conv.ConvertToReverseDirect(CString(c.text)))) << DateTimeConverterNarrow(c.text);
     }
     conv.SetFormat(L"DD.MM.YYYY hh:mm:ss");
     EXPECT_EQ(2024, conv.GetYear(L"06.05.2024 09:04:03"));
@@ -80,15 +80,15 @@ TEST(DateTimeConverter, FromDisplayTable)
 TEST(DateTimeConverter, OleDates)
 {
     CDateTimeConverter conv;
-    EXPECT_EQ("2024-05-06 09:04:03", Text(conv.ConvertToOleDirect(L"2024.05.06-09:04:03")));
-    EXPECT_EQ("2024-05-06 09:04:03", Text(conv.ConvertToOleDirect(L"20240506090403")));
-    EXPECT_EQ("2024-05-06 00:00:00", Text(conv.ConvertToOleDirect(L"20240506")));
+    EXPECT_EQ("2024-05-06 09:04:03", DateTimeConverterText(conv.ConvertToOleDirect(L"2024.05.06-09:04:03")));
+    EXPECT_EQ("2024-05-06 09:04:03", DateTimeConverterText(conv.ConvertToOleDirect(L"20240506090403")));
+    EXPECT_EQ("2024-05-06 00:00:00", DateTimeConverterText(conv.ConvertToOleDirect(L"20240506")));
     COleDateTime before = COleDateTime::GetCurrentTime();
     COleDateTime now = conv.ConvertToOleDirect(L"xyz");
     EXPECT_LE((now - before).GetTotalSeconds(), 5.0);
     EXPECT_GE((now - before).GetTotalSeconds(), 0.0);
     EXPECT_EQ(COleDateTime::invalid, conv.ConvertToOleDirect(L"20241306").GetStatus());
-    EXPECT_EQ("20240506090403", Narrow(conv.ConvertToReverseDirect(COleDateTime(2024, 5, 6, 9, 4, 3))));
+    EXPECT_EQ("20240506090403", DateTimeConverterNarrow(conv.ConvertToReverseDirect(COleDateTime(2024, 5, 6, 9, 4, 3))));
 }
 
 TEST(DateTimeConverter, NowAndCopies)
@@ -99,8 +99,8 @@ TEST(DateTimeConverter, NowAndCopies)
     assigned = conv;
     CString year;
     year.Format(L"%d", COleDateTime::GetCurrentTime().GetYear());
-    EXPECT_EQ(Narrow(year), Narrow(copy.GetNow()));
-    EXPECT_EQ(Narrow(year), Narrow(assigned.GetNow()));
+    EXPECT_EQ(DateTimeConverterNarrow(year), DateTimeConverterNarrow(copy.GetNow()));
+    EXPECT_EQ(DateTimeConverterNarrow(year), DateTimeConverterNarrow(assigned.GetNow()));
     CDateTimeConverter empty;
-    EXPECT_EQ("", Narrow(empty.ConvertToFormat(L"2024.05.06-09:04:03")));
+    EXPECT_EQ("", DateTimeConverterNarrow(empty.ConvertToFormat(L"2024.05.06-09:04:03")));
 }

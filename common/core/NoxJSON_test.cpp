@@ -5,8 +5,8 @@
 #include <string>
 
 namespace {
-std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
-std::string S(const CString& s) { return std::string(CNoxString((LPCWSTR)s, CP_UTF8).c_str()); }
+std::string JSONS(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
+std::string JSONS(const CString& s) { return std::string(CNoxString((LPCWSTR)s, CP_UTF8).c_str()); }
 
 // "name:KIND:value" per node, children in braces, siblings joined by "|".
 template <class NODE>
@@ -17,7 +17,7 @@ std::string Dump(NODE* node)
         NODE* c = node->m_Children.GetAt(i);
         if (i)
             out += "|";
-        out += S(c->m_strName) + ":" + S(c->m_strKind) + ":" + S(c->m_strValue);
+        out += JSONS(c->m_strName) + ":" + JSONS(c->m_strKind) + ":" + JSONS(c->m_strValue);
         if (c->m_Children.GetSize())
             out += "{" + Dump(c) + "}";
     }
@@ -126,7 +126,7 @@ TEST(Json, EscapedUnicodeDecodesToEachStringType)
     const char* text = "{\"u\":\"\\u00e4\\u20ac\\ud83d\\ude00\\ud800x\"}";
     CNoxJSON n;
     ASSERT_TRUE(n.FromString(text));
-    EXPECT_EQ("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBDx", S(n.GetPath("u")->m_strValue));
+    EXPECT_EQ("\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\xEF\xBF\xBDx", JSONS(n.GetPath("u")->m_strValue));
     CQorJSON q;
     ASSERT_TRUE(q.FromString(CString(text)));
     EXPECT_EQ(CString(L"\x00E4\x20AC\xD83D\xDE00\xD800x"), q.GetPath(L"u")->m_strValue);
@@ -148,7 +148,7 @@ TEST(Json, Paths)
     };
     for (const auto& c : cases) {
         CNoxJSON::JSON_VAR* v = j.GetPath(c.path);
-        EXPECT_EQ(c.found, v ? S(v->m_strName) + ":" + S(v->m_strValue) : std::string()) << c.path;
+        EXPECT_EQ(c.found, v ? JSONS(v->m_strName) + ":" + JSONS(v->m_strValue) : std::string()) << c.path;
     }
     CQorJSON q;
     ASSERT_TRUE(q.FromString(L"{\"error\":{\"code\":-1,\"message\":{\"value\":\"text\"}}}"));
@@ -162,12 +162,12 @@ TEST(Json, WriterTextFormAndRoundTrip)
     CNoxJSON j;
     j.I_AddChild("s", "string", "v");
     j.I_AddChild("n", "INTEGER", "5");
-    EXPECT_EQ("{\r\n\t\"s\" : \"v\",\r\n\t\"n\" : 5\r\n}", S(j.ToString()));
+    EXPECT_EQ("{\r\n\t\"s\" : \"v\",\r\n\t\"n\" : 5\r\n}", JSONS(j.ToString()));
 
     CNoxJSON o;
     ASSERT_TRUE(o.FromString("{\"o\":{\"x\":1}}"));
     const char* expected = "{\r\n\t\"o\" : \r\n\t{\r\n\t\t\"x\" : 1\r\n\t}\r\n}";
-    EXPECT_EQ(expected, S(o.ToString()));
+    EXPECT_EQ(expected, JSONS(o.ToString()));
     CNoxJSON again;
     ASSERT_TRUE(again.FromString(o.ToString()));
     EXPECT_EQ(Dump(o.GetRoot()), Dump(again.GetRoot()));
@@ -178,8 +178,8 @@ TEST(Json, WriterTextFormAndRoundTrip)
     CQorJSON qt;
     ASSERT_TRUE(nt.FromString(text));
     ASSERT_TRUE(qt.FromString(CString(text)));
-    EXPECT_EQ(S(nt.ToString()), S(qt.ToString()));
-    EXPECT_NE(std::string::npos, S(nt.ToString()).find("\t\"e\" : \"q\\\"\\n\"\r\n}"));
+    EXPECT_EQ(JSONS(nt.ToString()), JSONS(qt.ToString()));
+    EXPECT_NE(std::string::npos, JSONS(nt.ToString()).find("\t\"e\" : \"q\\\"\\n\"\r\n}"));
 }
 
 // Arrays read and written again keep their form: an array of values as it
@@ -200,13 +200,13 @@ TEST(Json, ArraysRoundTrip)
     for (const auto& c : cases) {
         CNoxJSON n;
         ASSERT_TRUE(n.FromString(c.text)) << c.text;
-        EXPECT_EQ(c.written, S(n.ToString())) << c.text;
+        EXPECT_EQ(c.written, JSONS(n.ToString())) << c.text;
         CQorJSON q;
         ASSERT_TRUE(q.FromString(CString(c.text))) << c.text;
-        EXPECT_EQ(c.written, S(q.ToString())) << c.text;
+        EXPECT_EQ(c.written, JSONS(q.ToString())) << c.text;
         CNoxJSON back;
         ASSERT_TRUE(back.FromString(n.ToString())) << c.text;
-        EXPECT_EQ(S(n.ToString()), S(back.ToString())) << c.text;
+        EXPECT_EQ(JSONS(n.ToString()), JSONS(back.ToString())) << c.text;
     }
 }
 
@@ -225,9 +225,9 @@ TEST(Json, ArrayElementsHoldTheirOwnText)
     for (int i = 0; i < j.GetChildCount(); ++i)
         held += (size_t)j.GetChild(i)->m_strValue.GetLength();
     EXPECT_LT(held, 3 * text.size());
-    EXPECT_EQ("{\"ItemCode\":\"A1999\",\"n\":1999}", S(j.GetChild(1999)->m_strValue));
-    EXPECT_EQ("A1999", S(j.GetChild(1999)->GetChild(0)->m_strValue));
-    EXPECT_EQ("0", S(j.GetPath("value/n")->m_strValue));
+    EXPECT_EQ("{\"ItemCode\":\"A1999\",\"n\":1999}", JSONS(j.GetChild(1999)->m_strValue));
+    EXPECT_EQ("A1999", JSONS(j.GetChild(1999)->GetChild(0)->m_strValue));
+    EXPECT_EQ("0", JSONS(j.GetPath("value/n")->m_strValue));
 }
 
 // Refusing a text nested past the limit makes no node at all.
@@ -240,7 +240,7 @@ TEST(Json, TooDeepIsRefusedBeforeReading)
     // A string value holding braces does not count as nesting.
     std::string braces = "{\"s\":\"" + std::string(1000, '{') + "\"}";
     ASSERT_TRUE(j.FromString(braces.c_str()));
-    EXPECT_EQ(std::string(1000, '{'), S(j.GetPath("s")->m_strValue));
+    EXPECT_EQ(std::string(1000, '{'), JSONS(j.GetPath("s")->m_strValue));
 }
 
 TEST(Json, WriterEscapesWhatWouldBreakTheText)
@@ -250,7 +250,7 @@ TEST(Json, WriterEscapesWhatWouldBreakTheText)
     j.I_AddChild("inject", "STRING", "x\",\"admin\":\"true");
     EXPECT_EQ("{\r\n\t\"q\\\"k\" : \"a\\\"b\\\\c\\u0001\\t\\r\\n\\b\\f/\",\r\n"
               "\t\"inject\" : \"x\\\",\\\"admin\\\":\\\"true\"\r\n}",
-              S(j.ToString()));
+              JSONS(j.ToString()));
     CNoxJSON back;
     ASSERT_TRUE(back.FromString(j.ToString()));
     EXPECT_EQ(Dump(j.GetRoot()), Dump(back.GetRoot()));
@@ -266,7 +266,7 @@ TEST(Json, FromStringAppendsAndResetClears)
     CNoxJSON copy(j);
     j.m_strName = "other";
     j.Reset();
-    EXPECT_EQ("[ROOT]", S(j.m_strName));
+    EXPECT_EQ("[ROOT]", JSONS(j.m_strName));
     EXPECT_EQ(0, j.GetChildCount());
     EXPECT_EQ("a:INTEGER:1|b:INTEGER:2", Dump(copy.GetRoot()));
     CNoxJSON assigned;
@@ -279,11 +279,11 @@ TEST(Json, FromStringAppendsAndResetClears)
     EXPECT_TRUE(assigned.I_ResolveJson(b, sub));
     EXPECT_EQ("c:INTEGER:3", Dump(b));
     CNoxString value = "\"v,w\" , rest";
-    EXPECT_EQ("\"v,w\"", S(assigned.I_ReadValue(value)));
-    EXPECT_EQ(" rest", S(value));
+    EXPECT_EQ("\"v,w\"", JSONS(assigned.I_ReadValue(value)));
+    EXPECT_EQ(" rest", JSONS(value));
     CNoxString scope = "{a{b}c} tail";
-    EXPECT_EQ("a{b}c", S(assigned.I_ReadScope(scope)));
-    EXPECT_EQ(" tail", S(scope));
+    EXPECT_EQ("a{b}c", JSONS(assigned.I_ReadScope(scope)));
+    EXPECT_EQ(" tail", JSONS(scope));
 }
 
 TEST(Json, NestingIsCappedAt256Levels)
@@ -313,11 +313,11 @@ TEST(Json, Rfc8259Examples)
     ASSERT_FALSE(image.empty());
     CNoxJSON j;
     ASSERT_TRUE(j.FromString(image.c_str()));
-    EXPECT_EQ("View from 15th Floor", S(j.GetPath("Image/Title")->m_strValue));
-    EXPECT_EQ("http://www.example.com/image/481989943", S(j.GetPath("Image/Thumbnail/Url")->m_strValue));
-    EXPECT_EQ("125", S(j.GetPath("Image/Thumbnail/Height")->m_strValue));
-    EXPECT_EQ("BOOL", S(j.GetPath("Image/Animated")->m_strKind));
-    EXPECT_EQ("[116, 943, 234, 38793]", S(j.GetPath("Image/IDs")->m_strValue));
+    EXPECT_EQ("View from 15th Floor", JSONS(j.GetPath("Image/Title")->m_strValue));
+    EXPECT_EQ("http://www.example.com/image/481989943", JSONS(j.GetPath("Image/Thumbnail/Url")->m_strValue));
+    EXPECT_EQ("125", JSONS(j.GetPath("Image/Thumbnail/Height")->m_strValue));
+    EXPECT_EQ("BOOL", JSONS(j.GetPath("Image/Animated")->m_strKind));
+    EXPECT_EQ("[116, 943, 234, 38793]", JSONS(j.GetPath("Image/IDs")->m_strValue));
     CQorJSON q;
     ASSERT_TRUE(q.FromString(CString(image.c_str())));
     EXPECT_EQ(CString(L"800"), q.GetPath(L"Image/Width")->m_strValue);

@@ -5,26 +5,26 @@
 #include <climits>
 
 namespace {
-std::string S(CNoxString s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
+std::string StringS(CNoxString s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
 }
 
 TEST(NoxString, ConstructorsByArgumentType)
 {
-    EXPECT_EQ("", S(CNoxString()));
-    EXPECT_EQ("abc", S(CNoxString("abc")));
-    EXPECT_EQ("x", S(CNoxString('x')));
-    EXPECT_EQ("-42", S(CNoxString(-42)));
-    EXPECT_EQ("0x0a", S(CNoxString((BYTE)10)));
-    EXPECT_EQ("0x00ff", S(CNoxString((WORD)255)));
-    EXPECT_EQ("0x0000beef", S(CNoxString((DWORD)0xBEEF)));
-    EXPECT_EQ("0x0000000000000001", S(CNoxString(1ULL)));
-    EXPECT_EQ("0xfedcba9876543210", S(CNoxString(0xFEDCBA9876543210ULL)));
-    EXPECT_EQ("1.50", S(CNoxString(1.5, 2)));
-    EXPECT_EQ("2", S(CNoxString(1.5, 0)));
-    EXPECT_EQ("1.500000", S(CNoxString(1.5, -1)));
-    EXPECT_EQ("", S(CNoxString((CNoxObject*)nullptr)));
+    EXPECT_EQ("", StringS(CNoxString()));
+    EXPECT_EQ("abc", StringS(CNoxString("abc")));
+    EXPECT_EQ("x", StringS(CNoxString('x')));
+    EXPECT_EQ("-42", StringS(CNoxString(-42)));
+    EXPECT_EQ("0x0a", StringS(CNoxString((BYTE)10)));
+    EXPECT_EQ("0x00ff", StringS(CNoxString((WORD)255)));
+    EXPECT_EQ("0x0000beef", StringS(CNoxString((DWORD)0xBEEF)));
+    EXPECT_EQ("0x0000000000000001", StringS(CNoxString(1ULL)));
+    EXPECT_EQ("0xfedcba9876543210", StringS(CNoxString(0xFEDCBA9876543210ULL)));
+    EXPECT_EQ("1.50", StringS(CNoxString(1.5, 2)));
+    EXPECT_EQ("2", StringS(CNoxString(1.5, 0)));
+    EXPECT_EQ("1.500000", StringS(CNoxString(1.5, -1)));
+    EXPECT_EQ("", StringS(CNoxString((CNoxObject*)nullptr)));
     CNoxRect r(1, 2, 3, 4);
-    EXPECT_EQ("CNoxRect: TopLeft(1; 2) - BottomRight(3; 4) Extent: 2 x 2", S(CNoxString(&r)));
+    EXPECT_EQ("CNoxRect: TopLeft(1; 2) - BottomRight(3; 4) Extent: 2 x 2", StringS(CNoxString(&r)));
 }
 
 TEST(NoxString, CopiesShareNothingAndSelfAssignmentKeepsContent)
@@ -32,22 +32,22 @@ TEST(NoxString, CopiesShareNothingAndSelfAssignmentKeepsContent)
     CNoxString a("hello");
     CNoxString b(a);
     b += " world";
-    EXPECT_EQ("hello", S(a));
-    EXPECT_EQ("hello world", S(b));
+    EXPECT_EQ("hello", StringS(a));
+    EXPECT_EQ("hello world", StringS(b));
     a = a;
-    EXPECT_EQ("hello", S(a));
+    EXPECT_EQ("hello", StringS(a));
     a = a.c_str(); // assignment from its own content
-    EXPECT_EQ("hello", S(a));
+    EXPECT_EQ("hello", StringS(a));
 }
 
 TEST(NoxString, ObjectTexts)
 {
     CNoxString s("ab");
-    EXPECT_EQ("CNoxString: 'ab'", S(s.ToString()));
-    EXPECT_EQ("CNoxString", S(s.GetClass()));
+    EXPECT_EQ("CNoxString: 'ab'", StringS(s.ToString()));
+    EXPECT_EQ("CNoxString", StringS(s.GetClass()));
     CNoxObject o;
-    EXPECT_EQ("CNoxObject", S(o.ToString()));
-    EXPECT_EQ("CNoxObject", S(o.GetClass()));
+    EXPECT_EQ("CNoxObject", StringS(o.ToString()));
+    EXPECT_EQ("CNoxObject", StringS(o.GetClass()));
 }
 
 TEST(NoxString, IndexOutsideGivesZero)
@@ -78,15 +78,15 @@ TEST(NoxString, AppendAndConcatenate)
     s += CNoxString("a");
     s += "b";
     s += 'c';
-    EXPECT_EQ("abc", S(s));
-    EXPECT_EQ("abcd", S(s + "d"));
-    EXPECT_EQ("abcabc", S(s + s));
+    EXPECT_EQ("abc", StringS(s));
+    EXPECT_EQ("abcd", StringS(s + "d"));
+    EXPECT_EQ("abcabc", StringS(s + s));
     s.Clear();
     EXPECT_TRUE(s.IsEmpty());
     CNoxString x("1"), y("2");
     x.Swap(y);
-    EXPECT_EQ("2", S(x));
-    EXPECT_EQ("1", S(y));
+    EXPECT_EQ("2", StringS(x));
+    EXPECT_EQ("1", StringS(y));
 }
 
 TEST(NoxString, ComparisonIsExactAndByUnsignedBytes)
@@ -119,15 +119,15 @@ TEST(NoxString, WideInputThroughTheCodePage)
 {
     EXPECT_TRUE(CNoxString(L"", 0).IsEmpty());
     EXPECT_TRUE(CNoxString((const wchar_t*)nullptr, 0).IsEmpty());
-    EXPECT_EQ("\xE4\xF6\xFC\xDF", S(CNoxString(L"\u00E4\u00F6\u00FC\u00DF", 0)));
-    EXPECT_EQ("\x80", S(CNoxString(L"\u20AC", 0))); // euro sign in code page 1252
+    EXPECT_EQ("\xE4\xF6\xFC\xDF", StringS(CNoxString(L"\u00E4\u00F6\u00FC\u00DF", 0)));
+    EXPECT_EQ("\x80", StringS(CNoxString(L"\u20AC", 0))); // euro sign in code page 1252
     // A character the code page lacks becomes its default character.
-    EXPECT_EQ("a?b", S(CNoxString(L"a\u4E2Db", 0)));
+    EXPECT_EQ("a?b", StringS(CNoxString(L"a\u4E2Db", 0)));
     // Also where the code page has a look-alike: A with macron, L with
     // stroke, infinity, not-equal and the fullwidth A, quote and less-than
     // become no "A", "L", "8", "=", "A", "\"" or "<".
-    EXPECT_EQ("[?|?|?|?|?|?|?]", S(CNoxString(L"[\u0100|\u0141|\u221E|\u2260|\uFF21|\uFF02|\uFF1C]", 0)));
-    EXPECT_EQ("Gr\xFC\xDF" "e ?", S(CNoxString(L"Gr\u00FC\u00DF" L"e \u0100", 1252)));
+    EXPECT_EQ("[?|?|?|?|?|?|?]", StringS(CNoxString(L"[\u0100|\u0141|\u221E|\u2260|\uFF21|\uFF02|\uFF1C]", 0)));
+    EXPECT_EQ("Gr\xFC\xDF" "e ?", StringS(CNoxString(L"Gr\u00FC\u00DF" L"e \u0100", 1252)));
 }
 
 TEST(NoxString, AnsiBufferIsAnOwnedCopy)
@@ -136,7 +136,7 @@ TEST(NoxString, AnsiBufferIsAnOwnedCopy)
     char* p = s.GetAnsiBuffer();
     EXPECT_STREQ("abc", p);
     p[0] = 'X';
-    EXPECT_EQ("abc", S(s));
+    EXPECT_EQ("abc", StringS(s));
     char* q = s.GetAnsiBuffer();
     EXPECT_STREQ("abc", q);
     s.ReleaseBuffer();
@@ -147,8 +147,8 @@ TEST(NoxString, AnsiBufferIsAnOwnedCopy)
 TEST(NoxString, MaskedString)
 {
     CNoxString s("2024"), mask("__YY");
-    EXPECT_EQ("24", S(s.GetMaskedString(mask, 'Y', true)));
-    EXPECT_EQ("  24", S(s.GetMaskedString(mask, 'Y', false)));
+    EXPECT_EQ("24", StringS(s.GetMaskedString(mask, 'Y', true)));
+    EXPECT_EQ("  24", StringS(s.GetMaskedString(mask, 'Y', false)));
     // A mask longer than the text takes zero bytes beyond its end.
     CNoxString shortText("ab"), longMask("YYY");
     CNoxString out = shortText.GetMaskedString(longMask, 'Y', true);
@@ -229,14 +229,14 @@ TEST(NoxString, ToBool)
 
 TEST(NoxString, ToHexFixedDigitCountsUpperCase)
 {
-    EXPECT_EQ("0x34", S(CNoxString::ToHex(0x1234ULL, 2, true)));
-    EXPECT_EQ("0x", S(CNoxString::ToHex(0x1234ULL, 0, true)));
-    EXPECT_EQ("", S(CNoxString::ToHex(0x1234ULL, 0, false)));
-    EXPECT_EQ("00000000000000000000ABCD", S(CNoxString::ToHex(0xABCDULL, 24, false)));
-    EXPECT_EQ("0x0000BEEF", S(CNoxString::ToHex((DWORD)0xBEEF, true)));
-    EXPECT_EQ("00FF", S(CNoxString::ToHex((WORD)0xFF, false)));
-    EXPECT_EQ("0x0A", S(CNoxString::ToHex((BYTE)10, true)));
-    EXPECT_EQ("0x00FF", S(CNoxString("255").ToHex(4, true)));
+    EXPECT_EQ("0x34", StringS(CNoxString::ToHex(0x1234ULL, 2, true)));
+    EXPECT_EQ("0x", StringS(CNoxString::ToHex(0x1234ULL, 0, true)));
+    EXPECT_EQ("", StringS(CNoxString::ToHex(0x1234ULL, 0, false)));
+    EXPECT_EQ("00000000000000000000ABCD", StringS(CNoxString::ToHex(0xABCDULL, 24, false)));
+    EXPECT_EQ("0x0000BEEF", StringS(CNoxString::ToHex((DWORD)0xBEEF, true)));
+    EXPECT_EQ("00FF", StringS(CNoxString::ToHex((WORD)0xFF, false)));
+    EXPECT_EQ("0x0A", StringS(CNoxString::ToHex((BYTE)10, true)));
+    EXPECT_EQ("0x00FF", StringS(CNoxString("255").ToHex(4, true)));
 }
 
 TEST(NoxString, GeometryTextsRoundTrip)
@@ -248,7 +248,7 @@ TEST(NoxString, GeometryTextsRoundTrip)
     EXPECT_EQ(4, r.bottom);
     CNoxString t;
     t.FromRect(r);
-    EXPECT_EQ("1, 2, 3, 4", S(t));
+    EXPECT_EQ("1, 2, 3, 4", StringS(t));
 
     CNoxRect partial = CNoxString("5,6").ToRect(); // missing numbers read as 0
     EXPECT_EQ(CNoxRect(5, 6, 0, 0), partial);
@@ -259,10 +259,10 @@ TEST(NoxString, GeometryTextsRoundTrip)
 
     CNoxPoint p = CNoxString(" -7 , 8 ").ToPoint();
     EXPECT_EQ(CNoxPoint(-7, 8), p);
-    EXPECT_EQ("-7, 8", S(t.FromPoint(p)));
+    EXPECT_EQ("-7, 8", StringS(t.FromPoint(p)));
     CNoxSize sz = CNoxString("10,20").ToSize();
     EXPECT_EQ(CNoxSize(10, 20), sz);
-    EXPECT_EQ("10, 20", S(t.FromSize(sz)));
+    EXPECT_EQ("10, 20", StringS(t.FromSize(sz)));
 }
 
 TEST(NoxString, ArrayTexts)
@@ -272,48 +272,48 @@ TEST(NoxString, ArrayTexts)
     ints.Add(2);
     ints.Add(3);
     CNoxString s("old");
-    EXPECT_EQ("1;2;3", S(s.ToString(ints, ';')));
+    EXPECT_EQ("1;2;3", StringS(s.ToString(ints, ';')));
 
     CNoxArray<WORD, WORD> words;
     words.Add(1);
     words.Add(0xABCD);
-    EXPECT_EQ("0x0001,0xabcd", S(s.ToString(words, ',')));
+    EXPECT_EQ("0x0001,0xabcd", StringS(s.ToString(words, ',')));
 
     CNoxArray<DWORD, DWORD> dwords;
     dwords.Add(16);
-    EXPECT_EQ("0x00000010", S(s.ToString(dwords, ',')));
+    EXPECT_EQ("0x00000010", StringS(s.ToString(dwords, ',')));
 
     CNoxArray<BYTE, BYTE> bytes;
     bytes.Add(1);
     bytes.Add(255);
-    EXPECT_EQ("0x01 0xff", S(s.ToString(bytes, ' ')));
+    EXPECT_EQ("0x01 0xff", StringS(s.ToString(bytes, ' ')));
 
     CNoxArray<CNoxString, const CNoxString&> texts;
     texts.Add(CNoxString("a"));
     texts.Add(CNoxString(""));
     texts.Add(CNoxString("c"));
-    EXPECT_EQ("a||c", S(s.ToString(texts, '|')));
+    EXPECT_EQ("a||c", StringS(s.ToString(texts, '|')));
 
     CNoxArray<int, int> none;
-    EXPECT_EQ("", S(s.ToString(none, ';')));
+    EXPECT_EQ("", StringS(s.ToString(none, ';')));
 }
 
 TEST(NoxString, MemberToStringReplacesContent)
 {
     CNoxString s("x");
-    EXPECT_EQ("7", S(s.ToString(7)));
-    EXPECT_EQ("0x07", S(s.ToString((BYTE)7)));
-    EXPECT_EQ("0.333", S(s.ToString(1.0 / 3, 3)));
+    EXPECT_EQ("7", StringS(s.ToString(7)));
+    EXPECT_EQ("0x07", StringS(s.ToString((BYTE)7)));
+    EXPECT_EQ("0.333", StringS(s.ToString(1.0 / 3, 3)));
 }
 
 TEST(NoxString, FormatUsesEightBitArguments)
 {
     CNoxString s;
     s.Format("%s-%d-%I64d", "a", 5, 1LL << 40);
-    EXPECT_EQ("a-5-1099511627776", S(s));
-    EXPECT_EQ("", S(CNoxString::FormatDirect("")));
+    EXPECT_EQ("a-5-1099511627776", StringS(s));
+    EXPECT_EQ("", StringS(CNoxString::FormatDirect("")));
     CNoxString name("N");
-    EXPECT_EQ("[N]", S(CNoxString::FormatDirect("[%s]", (char*)name)));
+    EXPECT_EQ("[N]", StringS(CNoxString::FormatDirect("[%s]", (char*)name)));
 }
 
 TEST(NoxString, CommonTexts)
@@ -321,17 +321,17 @@ TEST(NoxString, CommonTexts)
     const char* initial[] = {"OK", "Abbrechen", "Wiederholen", "Ja", "Nein", "Ignorieren"};
     ASSERT_EQ(6, CNoxString::GetCommonTextCount());
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(initial[i], S(CNoxString::GetCommonText(i)));
-    EXPECT_EQ("", S(CNoxString::GetCommonText(6)));
-    EXPECT_EQ("", S(CNoxString::GetCommonText(-1)));
+        EXPECT_EQ(initial[i], StringS(CNoxString::GetCommonText(i)));
+    EXPECT_EQ("", StringS(CNoxString::GetCommonText(6)));
+    EXPECT_EQ("", StringS(CNoxString::GetCommonText(-1)));
 
     CNoxString::SetCommonText(-1, "x");
     CNoxString::SetCommonText(6, "x");
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(initial[i], S(CNoxString::GetCommonText(i)));
+        EXPECT_EQ(initial[i], StringS(CNoxString::GetCommonText(i)));
 
     CNoxString::SetCommonText(3, "Yes");
-    EXPECT_EQ("Yes", S(CNoxString::GetCommonText(3)));
+    EXPECT_EQ("Yes", StringS(CNoxString::GetCommonText(3)));
     CNoxString::SetCommonText(3, "Ja");
 }
 
@@ -348,7 +348,7 @@ TEST(NoxString, ClipboardRoundTrip)
     s.ToClipboard(nullptr);
     CNoxString back("stale");
     back.FromClipboard();
-    EXPECT_EQ(S(s), S(back));
+    EXPECT_EQ(StringS(s), StringS(back));
 
     // Unicode-only clipboard content is converted through the ANSI code page.
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -360,7 +360,7 @@ TEST(NoxString, ClipboardRoundTrip)
     SetClipboardData(CF_UNICODETEXT, h);
     CloseClipboard();
     back.FromClipboard();
-    EXPECT_EQ("\xC4\x80", S(back));
+    EXPECT_EQ("\xC4\x80", StringS(back));
 }
 
 // The wide form and the buffer copy are made on first use; copies,
@@ -398,5 +398,5 @@ TEST(NoxString, WideFormAndBufferOfCopies)
     EXPECT_STREQ(L"", s.GetUnicode());
     s.ReleaseBuffer();
     s.ReleaseBuffer();
-    EXPECT_EQ("", S(s));
+    EXPECT_EQ("", StringS(s));
 }

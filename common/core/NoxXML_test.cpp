@@ -4,7 +4,7 @@
 #include <string>
 
 namespace {
-std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
+std::string XMLS(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
 
 // "name=value" for each attribute, joined by "|".
 std::string Props(CNoxXML::XML_ITEM* item)
@@ -13,7 +13,7 @@ std::string Props(CNoxXML::XML_ITEM* item)
     for (int i = 0; i < item->m_Properties.GetSize(); ++i) {
         if (i)
             out += "|";
-        out += S(item->m_Properties[i].m_strName) + "=" + S(item->m_Properties[i].m_strValue);
+        out += XMLS(item->m_Properties[i].m_strName) + "=" + XMLS(item->m_Properties[i].m_strValue);
     }
     return out;
 }
@@ -25,7 +25,7 @@ std::string Records(CNoxXML& x)
     for (int i = 0; CNoxXML::XML_ITEM* item = x.GetItemByRefID(i); ++i) {
         if (i)
             out += "|";
-        out += S(item->m_strName) + ":" + std::to_string(item->m_nFlags) + ":" + S(item->m_strContent);
+        out += XMLS(item->m_strName) + ":" + std::to_string(item->m_nFlags) + ":" + XMLS(item->m_strContent);
     }
     return out;
 }
@@ -93,7 +93,7 @@ TEST(NoxXML, DeclarationAttributesAndHierarchy)
     EXPECT_EQ(1, a->m_nIntValue);
     EXPECT_EQ((void*)1, a->m_pData);
     ASSERT_EQ(1, a->m_Children.GetSize());
-    EXPECT_EQ("b", S(a->m_Children[0]->m_strName));
+    EXPECT_EQ("b", XMLS(a->m_Children[0]->m_strName));
     EXPECT_EQ(2, a->m_Children[0]->m_nIntValue);
     EXPECT_EQ(nullptr, x.GetItemByRefID(3));
     EXPECT_EQ(nullptr, x.GetItemByRefID(-1));
@@ -113,19 +113,19 @@ TEST(NoxXML, FindByPathAndStartId)
 {
     CNoxXML x;
     ASSERT_TRUE(x.CreateFromString("<workbook><sheets><sheet name=\"A\"/><sheet name=\"B\"/></sheets></workbook>"));
-    EXPECT_EQ("sheets", S(x.Find("workbook/sheets", 0)->m_strName));
-    EXPECT_EQ("sheets", S(x.Find("Root\\workbook\\sheets", 0)->m_strName));
-    EXPECT_EQ("workbook", S(x.Find("", 0)->m_strName));
+    EXPECT_EQ("sheets", XMLS(x.Find("workbook/sheets", 0)->m_strName));
+    EXPECT_EQ("sheets", XMLS(x.Find("Root\\workbook\\sheets", 0)->m_strName));
+    EXPECT_EQ("workbook", XMLS(x.Find("", 0)->m_strName));
     // Among equal names the last counts.
     EXPECT_EQ("name=B", Props(x.Find("workbook/sheets/sheet", 0)));
     EXPECT_EQ(nullptr, x.Find("workbook/nothing", 0));
     CNoxTree::NOX_TREE_ITEM* sheets = x.GetHierarchy()->GetFirstPathItem("workbook/sheets");
     ASSERT_NE(nullptr, sheets);
-    EXPECT_EQ("sheets", S(x.Find("", sheets->m_nID)->m_strName));
+    EXPECT_EQ("sheets", XMLS(x.Find("", sheets->m_nID)->m_strName));
     EXPECT_EQ("name=B", Props(x.Find("sheet", sheets->m_nID)));
     EXPECT_EQ("name=B", Props(x.Find("sheets/sheet", sheets->m_nID)));
     // An id that names no item starts from the root.
-    EXPECT_EQ("sheets", S(x.Find("workbook/sheets", 9999)->m_strName));
+    EXPECT_EQ("sheets", XMLS(x.Find("workbook/sheets", 9999)->m_strName));
     EXPECT_EQ(nullptr, x.Find("", 9999));
 }
 
@@ -134,12 +134,12 @@ TEST(NoxXML, LaterTextsContinueTheRecordIndexes)
     CNoxXML x;
     ASSERT_TRUE(x.CreateFromString("<a><b/></a>"));
     ASSERT_TRUE(x.CreateFromString("<c/>"));
-    EXPECT_EQ("c", S(x.Find("c", 0)->m_strName));
+    EXPECT_EQ("c", XMLS(x.Find("c", 0)->m_strName));
     EXPECT_EQ(2, x.GetHierarchy()->GetFirstPathItem("c")->m_nIntValue);
     EXPECT_EQ(nullptr, x.Find("a", 0));
     EXPECT_EQ(1, x.GetHierarchy()->GetTotalCount());
     CNoxXML copy(x);
-    EXPECT_EQ("c", S(copy.Find("c", 0)->m_strName));
+    EXPECT_EQ("c", XMLS(copy.Find("c", 0)->m_strName));
     EXPECT_EQ("a:2:|b:2:|c:2:", Records(copy));
 }
 
@@ -147,18 +147,18 @@ TEST(NoxXML, HelpersOnTheirOwn)
 {
     CNoxXML x;
     CNoxString text = "a=\"x>y\">rest";
-    EXPECT_EQ("a=\"x>y\"", S(x.I_GetSequence(text, '>', false)));
-    EXPECT_EQ("rest", S(text));
-    EXPECT_EQ("", S(x.I_GetSequence(text, '>', false)));
-    EXPECT_EQ("rest", S(text));
-    EXPECT_EQ("rest", S(x.I_GetSequence(text, '>', true)));
-    EXPECT_EQ("", S(text));
+    EXPECT_EQ("a=\"x>y\"", XMLS(x.I_GetSequence(text, '>', false)));
+    EXPECT_EQ("rest", XMLS(text));
+    EXPECT_EQ("", XMLS(x.I_GetSequence(text, '>', false)));
+    EXPECT_EQ("rest", XMLS(text));
+    EXPECT_EQ("rest", XMLS(x.I_GetSequence(text, '>', true)));
+    EXPECT_EQ("", XMLS(text));
 
     CNoxString body = "x<b>1</b></b> after";
     CNoxString content;
     EXPECT_TRUE(x.I_ReadContent(body, "b", content));
-    EXPECT_EQ("x<b>1</b>", S(content));
-    EXPECT_EQ(" after", S(body));
+    EXPECT_EQ("x<b>1</b>", XMLS(content));
+    EXPECT_EQ(" after", XMLS(body));
 }
 
 TEST(NoxXML, NestingIsCappedAt256Levels)
@@ -188,7 +188,7 @@ TEST(NoxXML, WorkbookPartsFromFixtures)
     ASSERT_EQ(2, row2->m_Children.GetSize());
     CNoxXML::XML_ITEM* cell = x.GetItemByRefID(row2->m_Children[0]->m_nIntValue);
     EXPECT_EQ("r=A2|t=s", Props(cell));
-    EXPECT_EQ("1", S(x.Find("v", row2->m_Children[0]->m_nID)->m_strContent));
+    EXPECT_EQ("1", XMLS(x.Find("v", row2->m_Children[0]->m_nID)->m_strContent));
 
     std::string strings = coretest::ReadAll(coretest::Fixture(L"xml_shared_strings.xml"));
     CNoxXML s;
@@ -196,7 +196,7 @@ TEST(NoxXML, WorkbookPartsFromFixtures)
     CNoxTree::NOX_TREE_ITEM* sst = s.GetHierarchy()->GetFirstPathItem("sst");
     ASSERT_NE(nullptr, sst);
     ASSERT_EQ(2, sst->m_Children.GetSize());
-    EXPECT_EQ("Gr\xC3\xB6\xC3\x9F" "e &amp; Menge", S(s.Find("t", sst->m_Children[1]->m_nID)->m_strContent));
+    EXPECT_EQ("Gr\xC3\xB6\xC3\x9F" "e &amp; Menge", XMLS(s.Find("t", sst->m_Children[1]->m_nID)->m_strContent));
 }
 
 // Many attributes and many elements are read whole (the reader walks one
@@ -212,8 +212,8 @@ TEST(NoxXML, ManyAttributesAndElements)
     CNoxXML::XML_ITEM* t = attributes.GetItemByRefID(0);
     ASSERT_NE(nullptr, t);
     ASSERT_EQ(40000, t->m_Properties.GetSize());
-    EXPECT_EQ("a39999", S(t->m_Properties[39999].m_strName));
-    EXPECT_EQ("39999", S(t->m_Properties[39999].m_strValue));
+    EXPECT_EQ("a39999", XMLS(t->m_Properties[39999].m_strName));
+    EXPECT_EQ("39999", XMLS(t->m_Properties[39999].m_strValue));
 
     std::string list = "<r>";
     for (int i = 0; i < 100000; ++i)
@@ -224,7 +224,7 @@ TEST(NoxXML, ManyAttributesAndElements)
     CNoxTree::NOX_TREE_ITEM* r = elements.GetHierarchy()->GetFirstPathItem("r");
     ASSERT_NE(nullptr, r);
     EXPECT_EQ(100001, r->m_Children.GetSize());
-    EXPECT_EQ("end", S(elements.Find("r/last", 0)->m_strContent));
+    EXPECT_EQ("end", XMLS(elements.Find("r/last", 0)->m_strContent));
 }
 
 // xml:space="preserve" keeps the blanks of an element's text; other texts
@@ -270,19 +270,19 @@ TEST(NoxXML, RecordsStayWhereTheyWereMade)
     for (int i = 1; i <= 5001; ++i)
         ASSERT_NE(nullptr, x.GetItemByRefID(i));
     EXPECT_EQ(a, x.GetItemByRefID(0));
-    EXPECT_EQ("changed", S(a->m_strContent));
+    EXPECT_EQ("changed", XMLS(a->m_strContent));
     EXPECT_EQ("i=4999", Props(x.GetItemByRefID(5001)));
     EXPECT_EQ(nullptr, x.GetItemByRefID(5002));
 
     CNoxXML copy(x);
-    EXPECT_EQ("changed", S(copy.GetItemByRefID(0)->m_strContent));
+    EXPECT_EQ("changed", XMLS(copy.GetItemByRefID(0)->m_strContent));
     EXPECT_NE(a, copy.GetItemByRefID(0));
     EXPECT_EQ("i=4999", Props(copy.Find("r/e", 0)));
     CNoxXML assigned;
     ASSERT_TRUE(assigned.CreateFromString("<z/>"));
     assigned = x;
-    EXPECT_EQ("changed", S(assigned.GetItemByRefID(0)->m_strContent));
-    EXPECT_EQ("e", S(assigned.GetItemByRefID(3)->m_strName));
+    EXPECT_EQ("changed", XMLS(assigned.GetItemByRefID(0)->m_strContent));
+    EXPECT_EQ("e", XMLS(assigned.GetItemByRefID(3)->m_strName));
 }
 
 // The text handed to I_ParseXml is cut to what the walk did not take.
@@ -292,11 +292,11 @@ TEST(NoxXML, ParseXmlLeavesTheRest)
     CNoxString text = "<a x=\"1\"/> junk";
     EXPECT_FALSE(x.I_ParseXml(NOX_TREE_ROOT_ID, text));
     EXPECT_EQ(CNoxXML::XML_ERR_NO_TAG, x.GetLastError());
-    EXPECT_EQ("junk", S(text));
+    EXPECT_EQ("junk", XMLS(text));
     EXPECT_EQ("x=1", Props(x.Find("a", 0)));
     CNoxString none = "no markup";
     EXPECT_FALSE(x.I_ParseXml(NOX_TREE_ROOT_ID, none));
-    EXPECT_EQ("no markup", S(none));
+    EXPECT_EQ("no markup", XMLS(none));
     EXPECT_EQ("a:2:", Records(x));
 }
 
@@ -305,23 +305,23 @@ TEST(NoxXML, ContentAndAttributesReadInPlace)
 {
     CNoxXML x;
     ASSERT_TRUE(x.CreateFromString("<c r=\"A1\" t=\"s\" r=\"B2\"><v> 12 </v><t xml:space=\"preserve\"> a </t></c>"));
-    EXPECT_EQ("B2", S(x.GetItemAttribute(0, "r"))); // the last of equal names
-    EXPECT_EQ("s", S(x.GetItemAttribute(0, "t")));
-    EXPECT_EQ("", S(x.GetItemAttribute(0, "x")));
-    EXPECT_EQ("", S(x.GetItemAttribute(3, "r")));
-    EXPECT_EQ("", S(x.GetItemAttribute(-1, "r")));
-    EXPECT_EQ("", S(x.GetItemContent(0)));
-    EXPECT_EQ("12", S(x.GetItemContent(1)));
-    EXPECT_EQ(" a ", S(x.GetItemContent(2)));
-    EXPECT_EQ("", S(x.GetItemContent(3)));
+    EXPECT_EQ("B2", XMLS(x.GetItemAttribute(0, "r"))); // the last of equal names
+    EXPECT_EQ("s", XMLS(x.GetItemAttribute(0, "t")));
+    EXPECT_EQ("", XMLS(x.GetItemAttribute(0, "x")));
+    EXPECT_EQ("", XMLS(x.GetItemAttribute(3, "r")));
+    EXPECT_EQ("", XMLS(x.GetItemAttribute(-1, "r")));
+    EXPECT_EQ("", XMLS(x.GetItemContent(0)));
+    EXPECT_EQ("12", XMLS(x.GetItemContent(1)));
+    EXPECT_EQ(" a ", XMLS(x.GetItemContent(2)));
+    EXPECT_EQ("", XMLS(x.GetItemContent(3)));
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(S(x.GetItemByRefID(i)->m_strContent), S(x.GetItemContent(i))) << i;
+        EXPECT_EQ(XMLS(x.GetItemByRefID(i)->m_strContent), XMLS(x.GetItemContent(i))) << i;
     // Once made, the record is what counts.
     x.GetItemByRefID(1)->m_strContent = "13";
     x.GetItemByRefID(0)->m_Properties[0].m_strValue = "C3";
     x.GetItemByRefID(0)->m_Properties[2].m_strName = "q";
-    EXPECT_EQ("13", S(x.GetItemContent(1)));
-    EXPECT_EQ("C3", S(x.GetItemAttribute(0, "r")));
+    EXPECT_EQ("13", XMLS(x.GetItemContent(1)));
+    EXPECT_EQ("C3", XMLS(x.GetItemAttribute(0, "r")));
 }
 
 namespace {
@@ -347,11 +347,11 @@ TEST(NoxXML, HierarchyMadeWhenAskedFor)
         CNoxTree::NOX_TREE_ITEM* item = tree->GetItem(id);
         ASSERT_NE(nullptr, item) << id;
         EXPECT_EQ(items[id - 1].parent, item->m_nParentID) << id;
-        EXPECT_EQ(items[id - 1].name, S(item->m_strName)) << id;
+        EXPECT_EQ(items[id - 1].name, XMLS(item->m_strName)) << id;
         EXPECT_EQ((int)id - 1, item->m_nIntValue) << id;
         EXPECT_EQ((void*)(INT_PTR)(id - 1), item->m_pData) << id;
     }
-    EXPECT_EQ("a\\d\\e\\f", S(tree->GetPath(9)));
+    EXPECT_EQ("a\\d\\e\\f", XMLS(tree->GetPath(9)));
     EXPECT_EQ(4, tree->GetChildCount(NOX_TREE_ROOT_ID));
     EXPECT_EQ(3, tree->GetChildCount(3));
     // Asked for again, it is the same tree, not a second copy of the items.
@@ -374,7 +374,7 @@ TEST(NoxXML, RecordsWalkedWithoutTheTree)
                  {5, "b", -1, 6},   {6, "d", 7, -1},  {7, "e", 8, -1}, {8, "f", -1, -1}, {9, "z", -1, -1},
                  {10, "", -1, -1},  {-1, "", -1, -1}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.name, S(x.GetItemName(c.index))) << c.index;
+        EXPECT_EQ(c.name, XMLS(x.GetItemName(c.index))) << c.index;
         EXPECT_EQ(c.firstChild, x.GetFirstChildRefID(c.index)) << c.index;
         EXPECT_EQ(c.nextSibling, x.GetNextSiblingRefID(c.index)) << c.index;
     }
@@ -387,7 +387,7 @@ TEST(NoxXML, RecordsWalkedWithoutTheTree)
     EXPECT_EQ(2, broken.GetFirstChildRefID(1));
     EXPECT_EQ(-1, broken.GetNextSiblingRefID(1));
     EXPECT_EQ(-1, broken.GetNextSiblingRefID(2));
-    EXPECT_EQ("a\\b\\c", S(broken.GetHierarchy()->GetPath(3)));
+    EXPECT_EQ("a\\b\\c", XMLS(broken.GetHierarchy()->GetPath(3)));
 }
 
 // A path found over the records before the tree is made is the one the
@@ -407,7 +407,7 @@ TEST(NoxXML, FindBeforeAndAfterTheTreeAgree)
         CNoxXML::XML_ITEM* b = records.Find(path, 0);
         ASSERT_EQ(a == nullptr, b == nullptr) << path;
         if (a) {
-            EXPECT_EQ(S(a->m_strName), S(b->m_strName)) << path;
+            EXPECT_EQ(XMLS(a->m_strName), XMLS(b->m_strName)) << path;
         }
     }
 }
@@ -429,10 +429,10 @@ TEST(NoxXML, ParseBelowAnItem)
     EXPECT_EQ("a:2:|b:2:|c:2:|d:2:|e:2:|g:2:|h:2:", Records(x));
     CNoxTree* tree = x.GetHierarchy();
     EXPECT_EQ(5, tree->GetTotalCount());
-    EXPECT_EQ("a\\b\\c\\d", S(tree->GetPath(4)));
+    EXPECT_EQ("a\\b\\c\\d", XMLS(tree->GetPath(4)));
     EXPECT_EQ(3, tree->GetItem(4)->m_nIntValue);
-    EXPECT_EQ("h", S(tree->GetItem(5)->m_strName));
+    EXPECT_EQ("h", XMLS(tree->GetItem(5)->m_strName));
     EXPECT_EQ(6, tree->GetItem(5)->m_nIntValue);
-    EXPECT_EQ("d", S(x.Find("a/b/c/d", 0)->m_strName));
-    EXPECT_EQ("h", S(x.Find("h", 0)->m_strName));
+    EXPECT_EQ("d", XMLS(x.Find("a/b/c/d", 0)->m_strName));
+    EXPECT_EQ("h", XMLS(x.Find("h", 0)->m_strName));
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Narrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
+std::string DropTargetNarrow(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
 // A stream that reports a name of its own in Stat, as some sources do.
 class CNamedStream : public IStream
@@ -297,7 +297,7 @@ public:
             }
             QORDRAGDROP_INFO* info = (QORDRAGDROP_INFO*)lParam;
             EXPECT_EQ((int)wParam, info->nKind);
-            reports->push_back({Narrow(info->strPath), info->nKind, info->pUserData, info->x, info->y, true});
+            reports->push_back({DropTargetNarrow(info->strPath), info->nKind, info->pUserData, info->x, info->y, true});
             return 1;
         }
         return CWnd::WindowProc(message, wParam, lParam);
@@ -308,7 +308,7 @@ std::vector<Report>* g_pCallbackReports = nullptr;
 void _OnDropped(QORDRAGDROP_INFO* info)
 {
     g_pCallbackReports->push_back(
-        {Narrow(info->strPath), info->nKind, info->pUserData, info->x, info->y, false});
+        {DropTargetNarrow(info->strPath), info->nKind, info->pUserData, info->x, info->y, false});
 }
 
 class QorDropTargetTest : public ::testing::Test
@@ -374,7 +374,7 @@ TEST_F(QorDropTargetTest, DroppedFilesAndFolderGiveTheirKindsInOrder)
     const int kinds[] = {0, 0, 1};
     for (int i = 0; i < 3; ++i) {
         for (const Report* r : {&m_reports[i], &m_callbackReports[i]}) {
-            EXPECT_EQ(Narrow(expected[i]), r->path);
+            EXPECT_EQ(DropTargetNarrow(expected[i]), r->path);
             EXPECT_EQ(kinds[i], r->kind);
             EXPECT_EQ(&user, r->user);
             EXPECT_EQ(40, r->x);
@@ -405,9 +405,9 @@ TEST_F(QorDropTargetTest, VirtualFileLandsInAFreshPrivateFile)
     ASSERT_FALSE(folder.IsEmpty());
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    EXPECT_EQ(0, _wcsnicmp(folder, temp, wcslen(temp))) << Narrow(folder);
-    EXPECT_EQ(Narrow(folder + L"x.txt"), m_reports[0].path);
-    EXPECT_EQ(Narrow(folder + L"x (2).txt"), m_reports[1].path) << "a second drop never replaces the first";
+    EXPECT_EQ(0, _wcsnicmp(folder, temp, wcslen(temp))) << DropTargetNarrow(folder);
+    EXPECT_EQ(DropTargetNarrow(folder + L"x.txt"), m_reports[0].path);
+    EXPECT_EQ(DropTargetNarrow(folder + L"x (2).txt"), m_reports[1].path) << "a second drop never replaces the first";
     EXPECT_EQ(0, m_reports[0].kind);
     EXPECT_EQ("first content", _ReadAll(folder + L"x.txt"));
     EXPECT_EQ("second content", _ReadAll(folder + L"x (2).txt"));
@@ -451,8 +451,8 @@ TEST_F(QorDropTargetTest, VirtualStorageBecomesANewCompoundFile)
     }
     CString folder = target.GetDropFolder();
     ASSERT_EQ(2u, m_reports.size());
-    EXPECT_EQ(Narrow(folder + L"mail.msg"), m_reports[0].path);
-    EXPECT_EQ(Narrow(folder + L"mail (2).msg"), m_reports[1].path) << "the first compound file is not replaced";
+    EXPECT_EQ(DropTargetNarrow(folder + L"mail.msg"), m_reports[0].path);
+    EXPECT_EQ(DropTargetNarrow(folder + L"mail (2).msg"), m_reports[1].path) << "the first compound file is not replaced";
     EXPECT_EQ("one", _ReadStorageBody(folder + L"mail.msg"));
     EXPECT_EQ("two", _ReadStorageBody(folder + L"mail (2).msg"));
     coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
@@ -487,9 +487,9 @@ TEST_F(QorDropTargetTest, VirtualFileNamesBecomePlainNames)
         COleDataObject wrapped;
         wrapped.Attach(data, TRUE);
         target.OnDrop(&m_wnd, &wrapped, DROPEFFECT_COPY, CPoint(0, 0));
-        ASSERT_EQ(1u, reports.size()) << Narrow(c.offered);
+        ASSERT_EQ(1u, reports.size()) << DropTargetNarrow(c.offered);
         CString folder = target.GetDropFolder();
-        EXPECT_EQ(Narrow(folder + c.stored), reports[0].path) << Narrow(c.offered);
+        EXPECT_EQ(DropTargetNarrow(folder + c.stored), reports[0].path) << DropTargetNarrow(c.offered);
         EXPECT_EQ("x", _ReadAll(folder + c.stored));
         coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
     }
@@ -518,9 +518,9 @@ TEST_F(QorDropTargetTest, VirtualFileWithALongStreamNameIsStoredShortened)
     for (int round = 0; round < 2; ++round) {
         CString path(m_reports[round].path.c_str());
         EXPECT_LT(path.GetLength(), MAX_PATH) << m_reports[round].path;
-        EXPECT_EQ(Narrow(folder), Narrow(path.Left(folder.GetLength())));
+        EXPECT_EQ(DropTargetNarrow(folder), DropTargetNarrow(path.Left(folder.GetLength())));
         EXPECT_EQ(L".txt", path.Right(4).Std());
-        EXPECT_EQ(round ? "n (2).txt" : "nnnn.txt", Narrow(path.Right(round ? 9 : 8))) << Narrow(path);
+        EXPECT_EQ(round ? "n (2).txt" : "nnnn.txt", DropTargetNarrow(path.Right(round ? 9 : 8))) << DropTargetNarrow(path);
         EXPECT_EQ(round ? "two" : "one", _ReadAll(path));
     }
     coretest::TempDir::RemoveTree(folder.Left(folder.GetLength() - 1));
@@ -540,7 +540,7 @@ TEST_F(QorDropTargetTest, DroppedPathLongerThanMaxPathIsReportedWhole)
     wrapped.Attach(data, TRUE);
     EXPECT_TRUE(target.OnDrop(&m_wnd, &wrapped, DROPEFFECT_COPY, CPoint(0, 0)));
     ASSERT_EQ(2u, m_reports.size());
-    EXPECT_EQ(Narrow(path), m_reports[0].path);
+    EXPECT_EQ(DropTargetNarrow(path), m_reports[0].path);
     EXPECT_EQ("C:\\short.txt", m_reports[1].path);
 }
 
@@ -695,7 +695,7 @@ TEST_F(ScreenDropTarget, DragFileDropsOntoTheTargetUnderTheCursor)
     EXPECT_EQ((DWORD)DROPEFFECT_COPY, effect);
     ASSERT_EQ(1u, m_reports.size());
     EXPECT_EQ(0, m_reports[0].kind);
-    EXPECT_EQ(0, _stricmp(m_reports[0].path.c_str(), Narrow(file).c_str())) << m_reports[0].path;
+    EXPECT_EQ(0, _stricmp(m_reports[0].path.c_str(), DropTargetNarrow(file).c_str())) << m_reports[0].path;
 }
 
 } // namespace

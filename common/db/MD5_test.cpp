@@ -12,7 +12,7 @@ CString Digest(const std::string& text)
     return md5.Final();
 }
 
-std::string Narrow(const CString& text) { return text.ToNarrow(); }
+std::string MD5Narrow(const CString& text) { return text.ToNarrow(); }
 }
 
 TEST(CryptMD5, Rfc1321TestSuite)
@@ -29,7 +29,7 @@ TEST(CryptMD5, Rfc1321TestSuite)
           "57edf4a22be3c955ac49da2e2107b67a" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.digest, Narrow(Digest(c.input))) << "input \"" << c.input << "\"";
+        EXPECT_EQ(c.digest, MD5Narrow(Digest(c.input))) << "input \"" << c.input << "\"";
 }
 
 TEST(CryptMD5, PaddingBoundaries)
@@ -45,7 +45,7 @@ TEST(CryptMD5, PaddingBoundaries)
         { 65, "c743a45e0d2e6a95cb859adae0248435" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.digest, Narrow(Digest(std::string(c.length, 'a')))) << c.length << " bytes";
+        EXPECT_EQ(c.digest, MD5Narrow(Digest(std::string(c.length, 'a')))) << c.length << " bytes";
 }
 
 TEST(CryptMD5, InputInPiecesGivesTheSameDigest)
@@ -70,7 +70,7 @@ TEST(CryptMD5, InputInPiecesGivesTheSameDigest)
             md5.Update(data.data() + pos, n);
             md5.Update(data.data() + pos, 0);
         }
-        EXPECT_EQ(Narrow(expected), Narrow(md5.Final())) << "pieces of " << piece;
+        EXPECT_EQ(MD5Narrow(expected), MD5Narrow(md5.Final())) << "pieces of " << piece;
         EXPECT_EQ(data.size(), md5.GetInput());
     }
 }
@@ -82,7 +82,7 @@ TEST(CryptMD5, LongInputMatchesKnownDigest)
     CMD5 md5;
     for (int i = 0; i < 1000; ++i)
         md5.Update((const BYTE*)block.data(), (DWORD)block.size());
-    EXPECT_EQ("7707d6ae4e027c70eea2a935c2296f21", Narrow(md5.Final()));
+    EXPECT_EQ("7707d6ae4e027c70eea2a935c2296f21", MD5Narrow(md5.Final()));
 }
 
 TEST(CryptMD5, InputCountAndCopies)
@@ -101,9 +101,9 @@ TEST(CryptMD5, InputCountAndCopies)
     copy.Update(bytes, 5);
     assigned.Update(bytes, 5);
     CString digest = md5.Final();
-    EXPECT_EQ(Narrow(digest), Narrow(copy.Final()));
-    EXPECT_EQ(Narrow(digest), Narrow(assigned.Final()));
-    EXPECT_EQ(Narrow(Digest(std::string(35, '\0'))), Narrow(digest));
+    EXPECT_EQ(MD5Narrow(digest), MD5Narrow(copy.Final()));
+    EXPECT_EQ(MD5Narrow(digest), MD5Narrow(assigned.Final()));
+    EXPECT_EQ(MD5Narrow(Digest(std::string(35, '\0'))), MD5Narrow(digest));
     // Final once; asking again gives the same text.
-    EXPECT_EQ(Narrow(digest), Narrow(md5.Final()));
+    EXPECT_EQ(MD5Narrow(digest), MD5Narrow(md5.Final()));
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 namespace {
-std::string N(const CString& s) { return s.ToNarrow(CP_UTF8); }
+std::string OutlookMsgReaderCFBN(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
 CString MsgFixture(LPCWSTR name)
 {
@@ -34,9 +34,9 @@ TEST(MsgCompoundFile, ReadsStreamsFromMiniStreamAndRegularSectors)
     // Lower-case names found by the upper-case property prefix.
     COutlookMsgReader::DirEntry* subject = probe.FindStream(L"__SUBSTG1.0_0037");
     ASSERT_NE(nullptr, subject);
-    EXPECT_EQ("__substg1.0_0037001F", N(subject->strName));
-    EXPECT_EQ("Angebot Nr. 42", N(probe.ReadStream(subject)));
-    EXPECT_EQ("<42@example.com>", N(probe.ReadStream(probe.FindStream(L"__SUBSTG1.0_1035"))));
+    EXPECT_EQ("__substg1.0_0037001F", OutlookMsgReaderCFBN(subject->strName));
+    EXPECT_EQ("Angebot Nr. 42", OutlookMsgReaderCFBN(probe.ReadStream(subject)));
+    EXPECT_EQ("<42@example.com>", OutlookMsgReaderCFBN(probe.ReadStream(probe.FindStream(L"__SUBSTG1.0_1035"))));
 
     // Exactly the cutoff size: kept in regular sectors.
     COutlookMsgReader::DirEntry* data = probe.FindStream(L"__SUBSTG1.0_3701");
@@ -49,7 +49,7 @@ TEST(MsgCompoundFile, ReadsStreamsFromMiniStreamAndRegularSectors)
     delete[] bytes;
     EXPECT_TRUE(same);
     EXPECT_EQ(nullptr, probe.FindStream(L"__SUBSTG1.0_9999"));
-    EXPECT_EQ("", N(probe.ReadStream(nullptr)));
+    EXPECT_EQ("", OutlookMsgReaderCFBN(probe.ReadStream(nullptr)));
 }
 
 TEST(MsgCompoundFile, OrdersStoragesEachFollowedByItsStreams)
@@ -58,20 +58,20 @@ TEST(MsgCompoundFile, OrdersStoragesEachFollowedByItsStreams)
     ASSERT_TRUE(probe.Load(L"sample.msg"));
     CNoxArray<COutlookMsgReader::DirEntry>& dir = probe.Directory();
     ASSERT_EQ(22, dir.GetSize()); // root, 3 storages, 18 streams
-    EXPECT_EQ("Root Entry", N(dir[0].strName));
+    EXPECT_EQ("Root Entry", OutlookMsgReaderCFBN(dir[0].strName));
     int storage = -1;
     for (int i = 0; i < dir.GetSize(); ++i) {
         if (dir[i].nChild >= 0)
             storage = dir[i].nPosition;
         else
-            EXPECT_EQ(storage, dir[i].nParent) << N(dir[i].strName);
+            EXPECT_EQ(storage, dir[i].nParent) << OutlookMsgReaderCFBN(dir[i].strName);
     }
     CNoxArray<COutlookMsgReader::DirEntry> found;
     EXPECT_EQ(4, probe.FindStreams(L"__properties_version1.0", found, true)); // message, 2 recipients, attachment
     // Descending directory order: the last recipient's stream comes first.
     EXPECT_EQ(2, probe.FindStreams(L"__SUBSTG1.0_3001", found, true));
-    EXPECT_EQ("Carl Dorn", N(probe.ReadStream(found.GetPtrAt(0))));
-    EXPECT_EQ("Anna Berg", N(probe.ReadStream(found.GetPtrAt(1))));
+    EXPECT_EQ("Carl Dorn", OutlookMsgReaderCFBN(probe.ReadStream(found.GetPtrAt(0))));
+    EXPECT_EQ("Anna Berg", OutlookMsgReaderCFBN(probe.ReadStream(found.GetPtrAt(1))));
 }
 
 TEST(MsgCompoundFile, TellsStringKindsByTheNameSuffix)
@@ -92,9 +92,9 @@ TEST(MsgCompoundFile, RefusesFilesOfAnotherFormat)
     // Short file, other signature, byte order FF FE, version 4, no file.
     for (LPCWSTR name : {L"truncated.msg", L"badsig.msg", L"byteorder.msg", L"version4.msg", L"missing.msg"}) {
         CompoundProbe probe;
-        EXPECT_FALSE(probe.Load(name)) << N(name);
+        EXPECT_FALSE(probe.Load(name)) << OutlookMsgReaderCFBN(name);
         COutlookMsgReader reader;
-        EXPECT_FALSE(reader.OpenEmail(MsgFixture(name))) << N(name);
+        EXPECT_FALSE(reader.OpenEmail(MsgFixture(name))) << OutlookMsgReaderCFBN(name);
     }
 }
 

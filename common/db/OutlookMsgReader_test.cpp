@@ -5,9 +5,9 @@
 #include <string>
 
 namespace {
-std::string N(const CString& s) { return s.ToNarrow(CP_UTF8); }
+std::string OutlookMsgReaderN(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
-CString MsgFixture(LPCWSTR name)
+CString OutlookMsgReaderMsgFixture(LPCWSTR name)
 {
     CString path = CString(KELMIO_TESTDATA "/db/msg/") + name;
     path.Replace(L'/', L'\\');
@@ -53,7 +53,7 @@ public:
             CMD5 md5;
             md5.Update(data, n);
             delete[] data;
-            out += N(path) + "\t" + std::to_string(n) + "\t" + N(md5.Final()) + "\n";
+            out += OutlookMsgReaderN(path) + "\t" + std::to_string(n) + "\t" + OutlookMsgReaderN(md5.Final()) + "\n";
         }
         return out;
     }
@@ -62,19 +62,19 @@ public:
 TEST(OutlookMsgReader, ReadsTheMessageFields)
 {
     COutlookMsgReader reader;
-    ASSERT_TRUE(reader.OpenEmail(MsgFixture(L"sample.msg")));
-    EXPECT_EQ("Angebot Nr. 42", N(reader.GetSubject()));
-    EXPECT_EQ("AW: ", N(reader.GetPrefix()));
-    EXPECT_EQ("Guten Tag,\r\nanbei das Angebot.\r\n", N(reader.GetBody()));
-    EXPECT_EQ("<42@example.com>", N(reader.GetMsgID()));
-    EXPECT_EQ("Follow Up", N(reader.GetReplyType()));
+    ASSERT_TRUE(reader.OpenEmail(OutlookMsgReaderMsgFixture(L"sample.msg")));
+    EXPECT_EQ("Angebot Nr. 42", OutlookMsgReaderN(reader.GetSubject()));
+    EXPECT_EQ("AW: ", OutlookMsgReaderN(reader.GetPrefix()));
+    EXPECT_EQ("Guten Tag,\r\nanbei das Angebot.\r\n", OutlookMsgReaderN(reader.GetBody()));
+    EXPECT_EQ("<42@example.com>", OutlookMsgReaderN(reader.GetMsgID()));
+    EXPECT_EQ("Follow Up", OutlookMsgReaderN(reader.GetReplyType()));
     // The directory name has no "@": the SMTP address of the next candidate.
-    EXPECT_EQ("mueller@example.com", N(reader.GetFrom()));
+    EXPECT_EQ("mueller@example.com", OutlookMsgReaderN(reader.GetFrom()));
     COutlookMsgReader::ExchangeUserInfo info = reader.GetExchangeUserInfo();
-    EXPECT_EQ("/O=EXAMPLE/OU=FIRST/CN=MUELLER", N(info.strSentRepresenting));
-    EXPECT_EQ("'<mueller@example.com>'", N(info.strNamed800A));
-    EXPECT_EQ("", N(info.strNamed800B));
-    EXPECT_EQ("", N(info.strSenderName));
+    EXPECT_EQ("/O=EXAMPLE/OU=FIRST/CN=MUELLER", OutlookMsgReaderN(info.strSentRepresenting));
+    EXPECT_EQ("'<mueller@example.com>'", OutlookMsgReaderN(info.strNamed800A));
+    EXPECT_EQ("", OutlookMsgReaderN(info.strNamed800B));
+    EXPECT_EQ("", OutlookMsgReaderN(info.strSenderName));
 
     // Each recipient with its own name and type, last stored first.
     ASSERT_EQ(2, reader.GetReceiverCount());
@@ -83,18 +83,18 @@ TEST(OutlookMsgReader, ReadsTheMessageFields)
     for (int i = 0; i < 2; ++i) {
         const COutlookMsgReader::Receiver* r = reader.GetReceiver(i);
         ASSERT_NE(nullptr, r);
-        EXPECT_EQ(receivers[i].address, N(r->strAddress)) << i;
-        EXPECT_EQ(receivers[i].name, N(r->strName)) << i;
-        EXPECT_EQ(receivers[i].kind, N(r->strKind)) << i;
+        EXPECT_EQ(receivers[i].address, OutlookMsgReaderN(r->strAddress)) << i;
+        EXPECT_EQ(receivers[i].name, OutlookMsgReaderN(r->strName)) << i;
+        EXPECT_EQ(receivers[i].kind, OutlookMsgReaderN(r->strKind)) << i;
     }
     EXPECT_EQ(nullptr, reader.GetReceiver(2));
 
     ASSERT_EQ(1, reader.GetAttachementCount());
     const COutlookMsgReader::Attachement* a = reader.GetAttachement(0);
     ASSERT_NE(nullptr, a);
-    EXPECT_EQ("__attach_version1.0_#00000000", N(a->strStorage));
-    EXPECT_EQ("bericht.txt", N(a->strFileName));
-    EXPECT_EQ("Bericht 2024.txt", N(a->strLongFileName));
+    EXPECT_EQ("__attach_version1.0_#00000000", OutlookMsgReaderN(a->strStorage));
+    EXPECT_EQ("bericht.txt", OutlookMsgReaderN(a->strFileName));
+    EXPECT_EQ("Bericht 2024.txt", OutlookMsgReaderN(a->strLongFileName));
     ASSERT_EQ(4096, a->nLength);
     bool same = true;
     for (int i = 0; i < 4096; ++i)
@@ -110,24 +110,24 @@ TEST(OutlookMsgReader, ReadsTheMessageFields)
     COutlookMsgReader copy(reader);
     COutlookMsgReader assigned;
     assigned = copy;
-    reader.OpenEmail(MsgFixture(L"small.msg"));
+    reader.OpenEmail(OutlookMsgReaderMsgFixture(L"small.msg"));
     ASSERT_EQ(1, assigned.GetAttachementCount());
     EXPECT_NE(copy.GetAttachement(0)->pData, assigned.GetAttachement(0)->pData);
     EXPECT_EQ(0, memcmp(copy.GetAttachement(0)->pData, assigned.GetAttachement(0)->pData, 4096));
-    EXPECT_EQ("Angebot Nr. 42", N(assigned.GetSubject()));
-    EXPECT_EQ("CC", N(assigned.GetReceiver(0)->strKind));
+    EXPECT_EQ("Angebot Nr. 42", OutlookMsgReaderN(assigned.GetSubject()));
+    EXPECT_EQ("CC", OutlookMsgReaderN(assigned.GetReceiver(0)->strKind));
 }
 
 TEST(OutlookMsgReader, MissingPropertiesLeaveFieldsEmpty)
 {
     COutlookMsgReader reader;
-    ASSERT_TRUE(reader.OpenEmail(MsgFixture(L"sample.msg")));
+    ASSERT_TRUE(reader.OpenEmail(OutlookMsgReaderMsgFixture(L"sample.msg")));
     // A second message replaces everything of the first.
-    ASSERT_TRUE(reader.OpenEmail(MsgFixture(L"small.msg")));
-    EXPECT_EQ("Nur Betreff", N(reader.GetSubject()));
-    EXPECT_EQ("", N(reader.GetFrom()));
-    EXPECT_EQ("", N(reader.GetBody()));
-    EXPECT_EQ("", N(reader.GetReplyType()));
+    ASSERT_TRUE(reader.OpenEmail(OutlookMsgReaderMsgFixture(L"small.msg")));
+    EXPECT_EQ("Nur Betreff", OutlookMsgReaderN(reader.GetSubject()));
+    EXPECT_EQ("", OutlookMsgReaderN(reader.GetFrom()));
+    EXPECT_EQ("", OutlookMsgReaderN(reader.GetBody()));
+    EXPECT_EQ("", OutlookMsgReaderN(reader.GetReplyType()));
     EXPECT_EQ(0, reader.GetAttachementCount());
     EXPECT_EQ(nullptr, reader.GetAttachement(0));
     EXPECT_EQ(0, reader.GetReceiverCount());
@@ -139,17 +139,17 @@ TEST(OutlookMsgReader, MissingPropertiesLeaveFieldsEmpty)
 TEST(OutlookMsgReader, AttachedMessageIsNotTheMessage)
 {
     COutlookMsgReader reader;
-    ASSERT_TRUE(reader.OpenEmail(MsgFixture(L"embedded.msg")));
-    EXPECT_EQ("Weitergeleitet", N(reader.GetSubject()));
-    EXPECT_EQ("outer@example.com", N(reader.GetFrom()));
-    EXPECT_EQ("outer@example.com", N(reader.GetExchangeUserInfo().strSenderName));
-    EXPECT_EQ("", N(reader.GetExchangeUserInfo().strSentRepresenting));
+    ASSERT_TRUE(reader.OpenEmail(OutlookMsgReaderMsgFixture(L"embedded.msg")));
+    EXPECT_EQ("Weitergeleitet", OutlookMsgReaderN(reader.GetSubject()));
+    EXPECT_EQ("outer@example.com", OutlookMsgReaderN(reader.GetFrom()));
+    EXPECT_EQ("outer@example.com", OutlookMsgReaderN(reader.GetExchangeUserInfo().strSenderName));
+    EXPECT_EQ("", OutlookMsgReaderN(reader.GetExchangeUserInfo().strSentRepresenting));
     ASSERT_EQ(1, reader.GetReceiverCount());
-    EXPECT_EQ("to@example.com", N(reader.GetReceiver(0)->strAddress));
-    EXPECT_EQ("Outer Person", N(reader.GetReceiver(0)->strName));
-    EXPECT_EQ("TO", N(reader.GetReceiver(0)->strKind));
+    EXPECT_EQ("to@example.com", OutlookMsgReaderN(reader.GetReceiver(0)->strAddress));
+    EXPECT_EQ("Outer Person", OutlookMsgReaderN(reader.GetReceiver(0)->strName));
+    EXPECT_EQ("TO", OutlookMsgReaderN(reader.GetReceiver(0)->strKind));
     ASSERT_EQ(1, reader.GetAttachementCount());
-    EXPECT_EQ("Inneres.msg", N(reader.GetAttachement(0)->strLongFileName));
+    EXPECT_EQ("Inneres.msg", OutlookMsgReaderN(reader.GetAttachement(0)->strLongFileName));
     EXPECT_EQ(nullptr, reader.GetAttachement(0)->pData);
     EXPECT_EQ(0, reader.GetAttachement(0)->nLength);
     EXPECT_EQ("2024-01-02 03:04:05", Date(reader.GetSendDate()));
@@ -159,18 +159,18 @@ TEST(OutlookMsgReader, DamagedFilesFailCleanly)
 {
     for (LPCWSTR name : {L"truncated.msg", L"badsig.msg", L"version4.msg", L"missing.msg"}) {
         COutlookMsgReader reader;
-        ASSERT_TRUE(reader.OpenEmail(MsgFixture(L"sample.msg")));
-        EXPECT_FALSE(reader.OpenEmail(MsgFixture(name))) << N(name);
-        EXPECT_EQ("", N(reader.GetSubject())) << N(name);
-        EXPECT_EQ(0, reader.GetReceiverCount()) << N(name);
-        EXPECT_EQ(0, reader.GetAttachementCount()) << N(name);
+        ASSERT_TRUE(reader.OpenEmail(OutlookMsgReaderMsgFixture(L"sample.msg")));
+        EXPECT_FALSE(reader.OpenEmail(OutlookMsgReaderMsgFixture(name))) << OutlookMsgReaderN(name);
+        EXPECT_EQ("", OutlookMsgReaderN(reader.GetSubject())) << OutlookMsgReaderN(name);
+        EXPECT_EQ(0, reader.GetReceiverCount()) << OutlookMsgReaderN(name);
+        EXPECT_EQ(0, reader.GetAttachementCount()) << OutlookMsgReaderN(name);
     }
     // Hostile files open, and every field stays within the file.
     for (LPCWSTR name : {L"dirloop.msg", L"hugesize.msg", L"cycle.msg"}) {
         COutlookMsgReader reader;
-        reader.OpenEmail(MsgFixture(name));
+        reader.OpenEmail(OutlookMsgReaderMsgFixture(name));
         for (int i = 0; i < reader.GetAttachementCount(); ++i)
-            EXPECT_LE(reader.GetAttachement(i)->nLength, 64 * 1024) << N(name);
+            EXPECT_LE(reader.GetAttachement(i)->nLength, 64 * 1024) << OutlookMsgReaderN(name);
     }
 }
 
@@ -191,8 +191,8 @@ TEST(OutlookMsgReaderProgram, ListStreams)
         CString file = bar < 0 ? rest : rest.Left(bar);
         rest = bar < 0 ? CString() : rest.Mid(bar + 1);
         CompoundLister lister;
-        ASSERT_TRUE(lister.Load(file)) << N(file);
-        out += "== " + N(file) + "\n" + lister.Listing();
+        ASSERT_TRUE(lister.Load(file)) << OutlookMsgReaderN(file);
+        out += "== " + OutlookMsgReaderN(file) + "\n" + lister.Listing();
     }
     ASSERT_TRUE(coretest::WriteAll(list, out));
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 namespace {
-std::string N(const CString& s) { return s.ToNarrow(CP_UTF8); }
+std::string DBN(const CString& s) { return s.ToNarrow(CP_UTF8); }
 
 // A database file of the test's own in the set-up's ODBC folder (a Linux
 // path for the driver, a Windows path for the test).
@@ -41,7 +41,7 @@ private:
 #define REQUIRE_DSN(file)                                                                           \
     ASSERT_TRUE((file).Ok()) << "KELMIO_ODBC_DIR is not set: run the tests through test.sh"
 
-void Exec(CQorDB& db, const wchar_t* statement) { ASSERT_TRUE(db.SQL(statement)) << N(statement) << N(db.GetLastError()); }
+void Exec(CQorDB& db, const wchar_t* statement) { ASSERT_TRUE(db.SQL(statement)) << DBN(statement) << DBN(db.GetLastError()); }
 
 int Count(CQorDB& db, const wchar_t* statement)
 {
@@ -66,8 +66,8 @@ int CountFromOutside(const OdbcFile& file, const wchar_t* table)
 TEST(QorDB, Defaults)
 {
     CQorDB db;
-    EXPECT_EQ("V 1.3.5.15", N(db.GetVersion()));
-    EXPECT_EQ("", N(db.GetCurrentDSN()));
+    EXPECT_EQ("V 1.3.5.15", DBN(db.GetVersion()));
+    EXPECT_EQ("", DBN(db.GetCurrentDSN()));
     EXPECT_FALSE(db.GetErrorPromptEnabled());
     EXPECT_TRUE(db.GetKeepConnection());
     EXPECT_TRUE(db.GetAutoReconnect());
@@ -76,7 +76,7 @@ TEST(QorDB, Defaults)
     EXPECT_FALSE(db.IsConnected());
     EXPECT_TRUE(db.IsIdle());
     EXPECT_FALSE(db.HasData());
-    EXPECT_EQ("", N(db.GetField(L"a")));
+    EXPECT_EQ("", DBN(db.GetField(L"a")));
     EXPECT_FALSE(db.SQL(L"select 1"));
     EXPECT_FALSE(db.LockCommit(true));
     EXPECT_TRUE(db.LockCommit(true));
@@ -91,10 +91,10 @@ TEST(QorDB, Defaults)
     EXPECT_GE(0u - expired, 40u); // the negative of the elapsed time
     EXPECT_LE(0u - expired, 2000u);
     db.SetConnectionData(L"u", L"p", L"dsn", L"db");
-    EXPECT_EQ("dsn", N(db.GetCurrentDSN()));
-    EXPECT_EQ("u", N(db.GetCurrentUser()));
-    EXPECT_EQ("p", N(db.GetCurrentPassword()));
-    EXPECT_EQ("db", N(db.GetCurrentDatabase()));
+    EXPECT_EQ("dsn", DBN(db.GetCurrentDSN()));
+    EXPECT_EQ("u", DBN(db.GetCurrentUser()));
+    EXPECT_EQ("p", DBN(db.GetCurrentPassword()));
+    EXPECT_EQ("db", DBN(db.GetCurrentDatabase()));
 }
 
 TEST(QorDB, ConnectValuesAreQuotedAndSecretsMasked)
@@ -113,7 +113,7 @@ TEST(QorDB, ConnectValuesAreQuotedAndSecretsMasked)
         {L"", ""},
     };
     for (const Quote& q : quotes)
-        EXPECT_EQ(q.expected, N(CQorDB::QuoteConnectValue(q.value))) << N(q.value);
+        EXPECT_EQ(q.expected, DBN(CQorDB::QuoteConnectValue(q.value))) << DBN(q.value);
     struct Mask
     {
         const wchar_t* connect;
@@ -127,19 +127,19 @@ TEST(QorDB, ConnectValuesAreQuotedAndSecretsMasked)
         {L"DSN=a;OLDPWD=keep", "DSN=a;OLDPWD=keep"},
     };
     for (const Mask& m : masks)
-        EXPECT_EQ(m.expected, N(CQorDB::MaskSecrets(m.connect))) << N(m.connect);
+        EXPECT_EQ(m.expected, DBN(CQorDB::MaskSecrets(m.connect))) << DBN(m.connect);
 }
 
 TEST(QorDB, ConnectFailures)
 {
     CQorDB noUser(L"", L"secret", L"KelmioTest", L"x.db");
     EXPECT_FALSE(noUser.OpenConnection());
-    EXPECT_EQ("", N(noUser.GetLastError()));
+    EXPECT_EQ("", DBN(noUser.GetLastError()));
 
     CQorDB wrong(L"user", L"Geheim=99", L"NoSuchSource", L"x.db");
     EXPECT_FALSE(wrong.OpenConnection());
     EXPECT_FALSE(wrong.IsConnected());
-    std::string error = N(wrong.GetLastError());
+    std::string error = DBN(wrong.GetLastError());
     EXPECT_EQ(0u, error.find("Connection FAILURE => <n/a>")) << error;
     EXPECT_NE(std::string::npos, error.find("PWD=***********;")) << error;
     EXPECT_EQ(std::string::npos, error.find("Geheim")) << error;
@@ -147,8 +147,8 @@ TEST(QorDB, ConnectFailures)
     for (const wchar_t* connect : {L"DSN=NoSuchSource;pwd=Geheim", L"DSN=NoSuchSource;PASSWORD=Geheim"}) {
         CQorDB given(L"user", L"x", L"NoSuchSource", L"x.db");
         EXPECT_FALSE(given.OpenConnection(connect));
-        EXPECT_EQ(std::string::npos, N(given.GetLastError()).find("Geheim")) << N(given.GetLastError());
-        EXPECT_NE(std::string::npos, N(given.GetLastError()).find("=******")) << N(given.GetLastError());
+        EXPECT_EQ(std::string::npos, DBN(given.GetLastError()).find("Geheim")) << DBN(given.GetLastError());
+        EXPECT_NE(std::string::npos, DBN(given.GetLastError()).find("=******")) << DBN(given.GetLastError());
     }
 }
 
@@ -172,16 +172,16 @@ TEST(QorDB, ConnectValuesThatCouldRedirectAreRefused)
     };
     for (const CASE& c : cases) {
         CQorDB db(c.user, c.password, L"KelmioTest", file.Unix());
-        EXPECT_FALSE(db.OpenConnection()) << N(c.user) << " " << N(c.password);
+        EXPECT_FALSE(db.OpenConnection()) << DBN(c.user) << " " << DBN(c.password);
         EXPECT_FALSE(db.IsConnected());
-        std::string error = N(db.GetLastError());
+        std::string error = DBN(db.GetLastError());
         EXPECT_EQ(0u, error.find("Connection REFUSED => ")) << error;
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(other.Windows())) << "another file was opened";
         db.CloseConnection();
     }
     // Values without those characters still connect.
     CQorDB plain(L"u=1", L"p w!", L"KelmioTest", file.Unix());
-    EXPECT_TRUE(plain.OpenConnection()) << N(plain.GetLastError());
+    EXPECT_TRUE(plain.OpenConnection()) << DBN(plain.GetLastError());
     plain.CloseConnection();
 }
 
@@ -190,7 +190,7 @@ TEST(QorDB, StatementsAndNavigation)
     OdbcFile file("statements");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     EXPECT_FALSE(db.OpenConnection()); // already connected
     Exec(db, L"create table T (id integer, name text)");
     EXPECT_FALSE(db.GetModified());
@@ -205,11 +205,11 @@ TEST(QorDB, StatementsAndNavigation)
     ASSERT_TRUE(db.SQL(L"select id, name from T order by id"));
     EXPECT_TRUE(db.HasData());
     EXPECT_FALSE(db.IsIdle());
-    EXPECT_EQ("1", N(db.GetField(L"id")));
-    EXPECT_EQ("eins", N(db.GetField(1)));
-    EXPECT_EQ("{EXCPT}", N(db.GetField(L"nosuch")));
+    EXPECT_EQ("1", DBN(db.GetField(L"id")));
+    EXPECT_EQ("eins", DBN(db.GetField(1)));
+    EXPECT_EQ("{EXCPT}", DBN(db.GetField(L"nosuch")));
     EXPECT_TRUE(db.NextDataset());
-    EXPECT_EQ("Grüße", N(db.GetField(L"name")));
+    EXPECT_EQ("Grüße", DBN(db.GetField(L"name")));
     EXPECT_TRUE(db.LastDataset());
     EXPECT_EQ(3, db.GetIntField(L"id"));
     EXPECT_TRUE(db.PreviousDataset());
@@ -222,21 +222,21 @@ TEST(QorDB, StatementsAndNavigation)
     EXPECT_TRUE(db.NextDataset());
     EXPECT_FALSE(db.NextDataset());
     EXPECT_FALSE(db.HasData());
-    EXPECT_EQ("", N(db.GetField(L"id"))); // past the end: no data
+    EXPECT_EQ("", DBN(db.GetField(L"id"))); // past the end: no data
     EXPECT_TRUE(db.IsIdle());
 
     // A failing select reports and keeps the connection.
     EXPECT_FALSE(db.SQL(L"select nosuch from T"));
-    EXPECT_EQ(0u, N(db.GetLastError()).find("Error in SELECT statement => ")) << N(db.GetLastError());
+    EXPECT_EQ(0u, DBN(db.GetLastError()).find("Error in SELECT statement => ")) << DBN(db.GetLastError());
     EXPECT_TRUE(db.IsConnected());
 
     // "commit" runs on the connection and then commits.
     Exec(db, L"insert into T values (4, 'vier')");
-    EXPECT_TRUE(db.SQL(L"commit")) << N(db.GetLastError());
+    EXPECT_TRUE(db.SQL(L"commit")) << DBN(db.GetLastError());
     EXPECT_EQ(4, CountFromOutside(file, L"T"));
     // "ROLLBACK" undoes what the open transaction holds.
     Exec(db, L"delete from T where id = 4");
-    EXPECT_TRUE(db.SQL(L" ROLLBACK ")) << N(db.GetLastError());
+    EXPECT_TRUE(db.SQL(L" ROLLBACK ")) << DBN(db.GetLastError());
     EXPECT_EQ(4, Count(db, L"select count(*) from T"));
     Exec(db, L"delete from T where id = 4");
     EXPECT_TRUE(db.Rollback());
@@ -251,7 +251,7 @@ TEST(QorDB, PauseCommitsBeforeSelect)
     OdbcFile file("pause");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table T (id integer)");
     ASSERT_TRUE(db.Commit());
     Exec(db, L"insert into T values (1)");
@@ -289,20 +289,20 @@ TEST(QorDB, FailingStatementLeavesAnErrorRow)
     OdbcFile file("errorrow");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table tErrorSQL (TimeCode text, User integer, Statement text, Error text)");
     Exec(db, L"create table T (a text)");
     ASSERT_TRUE(db.Commit());
     EXPECT_FALSE(db.GetErrorSinceCommit());
     const wchar_t* bad = L"update T set nosuch = 'O''Neil \\\\ x' where a = 'it''s'";
     EXPECT_FALSE(db.SQL(bad));
-    EXPECT_EQ(0u, N(db.GetLastError()).find("Error in SQL statement => ")) << N(db.GetLastError());
+    EXPECT_EQ(0u, DBN(db.GetLastError()).find("Error in SQL statement => ")) << DBN(db.GetLastError());
     EXPECT_TRUE(db.GetErrorSinceCommit());
     ASSERT_TRUE(db.SQL(L"select TimeCode, User, Statement, Error from tErrorSQL"));
     ASSERT_TRUE(db.HasData());
-    EXPECT_EQ("-1", N(db.GetField(L"User")));
-    EXPECT_EQ(N(bad), N(db.GetField(L"Statement"))); // stored as it was
-    EXPECT_NE(std::string::npos, N(db.GetField(L"Error")).find("nosuch")) << N(db.GetField(L"Error"));
+    EXPECT_EQ("-1", DBN(db.GetField(L"User")));
+    EXPECT_EQ(DBN(bad), DBN(db.GetField(L"Statement"))); // stored as it was
+    EXPECT_NE(std::string::npos, DBN(db.GetField(L"Error")).find("nosuch")) << DBN(db.GetField(L"Error"));
     EXPECT_EQ(19, db.GetField(L"TimeCode").GetLength());
     EXPECT_FALSE(db.NextDataset());
     EXPECT_TRUE(db.Commit());
@@ -320,7 +320,7 @@ TEST(QorDB, QueryLogKeepsTheLastEntries)
     REQUIRE_DSN(file);
     coretest::TempDir temp(L"kelmio_odbclog");
     CQorDB db(L"tester", L"VerySecret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     CQorDB::GetLog()->RemoveAll();
     db.SetLogQueries(true, 20);
     db.SetLogQueriesFile(temp.File(L"queries.log"), true);
@@ -332,17 +332,17 @@ TEST(QorDB, QueryLogKeepsTheLastEntries)
     }
     CStringArray* log = CQorDB::GetLog();
     ASSERT_EQ(20, (int)log->GetSize());
-    std::string first = N(log->GetAt(0));
+    std::string first = DBN(log->GetAt(0));
     EXPECT_NE(std::string::npos, first.find("(KelmioTest: ")) << first;
     EXPECT_NE(std::string::npos, first.find(") => insert into T values (1)")) << first;
     EXPECT_EQ(' ', first[10]); // "DD.MM.YYYY hh:mm:ss (" 
     EXPECT_EQ('.', first[2]);
-    EXPECT_NE(std::string::npos, N(log->GetAt(19)).find("values (20)"));
+    EXPECT_NE(std::string::npos, DBN(log->GetAt(19)).find("values (20)"));
     std::string text = coretest::ReadAll(temp.File(L"queries.log"));
     EXPECT_NE(std::string::npos, text.find("=> create table T (id integer)\r\n"));
     EXPECT_NE(std::string::npos, text.find("values (20)\r\n"));
     for (INT_PTR i = 0; i < log->GetSize(); ++i)
-        EXPECT_EQ(std::string::npos, N(log->GetAt(i)).find("VerySecret"));
+        EXPECT_EQ(std::string::npos, DBN(log->GetAt(i)).find("VerySecret"));
     EXPECT_EQ(std::string::npos, text.find("VerySecret"));
     EXPECT_EQ(std::string::npos, text.find("PWD"));
     db.SetLogQueriesFile(CString(), false);
@@ -355,7 +355,7 @@ TEST(QorDB, LockHoldsStatementsAndIdleness)
     OdbcFile file("lock");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table T (id integer)");
     Exec(db, L"insert into T values (1)");
     Exec(db, L"insert into T values (2)");
@@ -400,17 +400,17 @@ TEST(QorDB, CopiesConnectOnTheirOwn)
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
     db.SetKeepConnection(false);
     db.EnableErrorPrompt(false);
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table T (id integer)");
     {
         CQorDB copy(db);
         EXPECT_FALSE(copy.IsConnected());
         EXPECT_FALSE(copy.GetKeepConnection());
-        EXPECT_EQ("KelmioTest", N(copy.GetCurrentDSN()));
+        EXPECT_EQ("KelmioTest", DBN(copy.GetCurrentDSN()));
         CQorDB assigned;
         assigned = db;
         EXPECT_FALSE(assigned.IsConnected());
-        EXPECT_EQ("secret", N(assigned.GetCurrentPassword()));
+        EXPECT_EQ("secret", DBN(assigned.GetCurrentPassword()));
     }
     Exec(db, L"insert into T values (1)");
     EXPECT_EQ(1, Count(db, L"select count(*) from T"));
@@ -421,7 +421,7 @@ TEST(QorDB, FieldsOfEveryType)
     OdbcFile file("fields");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table F (b bit, t tinyint, s smallint, i integer, r real, d double, ts timestamp, "
              L"dt date, x text, bl blob, n integer, li text)");
     Exec(db, L"insert into F values (0, 200, -300, 70000, 1.5, 2.25, '2023-05-17 08:09:10', '2023-05-17', "
@@ -438,7 +438,7 @@ TEST(QorDB, FieldsOfEveryType)
         {L"x", "Grüße €"},    {L"n", ""},          {L"nosuch", "{EXCPT}"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.formatted, N(db.GetFormatField(c.column))) << N(c.column);
+        EXPECT_EQ(c.formatted, DBN(db.GetFormatField(c.column))) << DBN(c.column);
 
     COleDateTime ts = db.GetOleDateTimeField(L"ts");
     EXPECT_EQ(COleDateTime(2023, 5, 17, 8, 9, 10), ts);
@@ -465,7 +465,7 @@ TEST(QorDB, FieldsOfEveryType)
     EXPECT_EQ(3, numbers[2]);
     CNoxArray<CString, CString> texts;
     EXPECT_EQ(4, db.GetList(L"li", texts, L",", true, false, false));
-    EXPECT_EQ("3", N(texts[0]));
+    EXPECT_EQ("3", DBN(texts[0]));
 
     struct Label
     {
@@ -475,7 +475,7 @@ TEST(QorDB, FieldsOfEveryType)
                   {6, "DOUBLE(float)"}, {7, "DATE "}, {8, "TEXT "}, {9, "BLOB"}, {10, "ANSI_TEXT"},
                   {11, "DATE"}, {12, "TEXT"}, {-1, "TEXT"}, {93, "TEXT"}};
     for (const Label& l : labels)
-        EXPECT_EQ(l.label, N(CQorDB::GetTypeString(l.code))) << l.code;
+        EXPECT_EQ(l.label, DBN(CQorDB::GetTypeString(l.code))) << l.code;
     EXPECT_FALSE(db.IsNull(L"n"));
     EXPECT_FALSE(db.SetBLOBImage(L"bl", L"x"));
 }
@@ -485,7 +485,7 @@ TEST(QorDB, BlobRoundTripAndHexLiterals)
     OdbcFile file("blob");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table B (id integer, data blob, len integer)");
     Exec(db, L"insert into B values (1, NULL, 0)");
     Exec(db, L"insert into B values (2, NULL, 0)");
@@ -515,16 +515,16 @@ TEST(QorDB, BlobRoundTripAndHexLiterals)
     CString hex = L"v=";
     BYTE two[2] = {0x0A, 0xFF};
     EXPECT_TRUE(CQorDB::GetHexData(two, 2, hex));
-    EXPECT_EQ("v=X'0aff'", N(hex));
+    EXPECT_EQ("v=X'0aff'", DBN(hex));
     EXPECT_FALSE(CQorDB::GetHexData((BYTE*)nullptr, 2, hex));
     coretest::TempDir temp(L"kelmio_hex");
     ASSERT_TRUE(coretest::WriteAll(temp.File(L"b.bin"), coretest::Bytes({0x00, 0x10, 0xab})));
     CString fromFile;
     EXPECT_TRUE(CQorDB::GetHexData(temp.File(L"b.bin"), fromFile));
-    EXPECT_EQ("X'0010ab'", N(fromFile));
+    EXPECT_EQ("X'0010ab'", DBN(fromFile));
     CString untouched = L"same";
     EXPECT_FALSE(CQorDB::GetHexData(temp.File(L"missing.bin"), untouched));
-    EXPECT_EQ("same", N(untouched));
+    EXPECT_EQ("same", DBN(untouched));
     // The literal reads back as the same bytes.
     Exec(db, CString(L"update B set data = ") + fromFile + L" where id = 1");
     ASSERT_TRUE(db.SQL(L"select data from B where id = 1"));
@@ -563,7 +563,7 @@ TEST(QorDB, ImagesFromBlobsAndFiles)
     EXPECT_FALSE(CQorDB::GetUserImageDir().IsEmpty());
 
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table I (id integer, pic blob, len integer)");
     Exec(db, L"insert into I values (1, NULL, 0)");
     Exec(db, L"insert into I values (2, X'00112233', 4)");
@@ -587,7 +587,7 @@ TEST(QorDB, TableDescriptionSearchAndExports)
     REQUIRE_DSN(file);
     coretest::TempDir temp(L"kelmio_odbcexp");
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table P (id integer not null, name text, note text)");
     Exec(db, L"insert into P values (1, 'alpha', 'nothing')");
     Exec(db, L"insert into P values (2, 'beta', 'xABCx')");
@@ -598,7 +598,7 @@ TEST(QorDB, TableDescriptionSearchAndExports)
     CArray<int, int> types;
     ASSERT_TRUE(db.GetTableRows(L"P", &names, &flags, &types));
     ASSERT_EQ(3, (int)names.GetSize());
-    EXPECT_EQ("id", N(names[0]));
+    EXPECT_EQ("id", DBN(names[0]));
     EXPECT_EQ(0, flags[1]); // the driver reports result columns as nullable
     EXPECT_EQ(SQL_INTEGER, types[0]);
     bool idNotNull = flags[0] != 0;
@@ -607,7 +607,7 @@ TEST(QorDB, TableDescriptionSearchAndExports)
     ASSERT_TRUE(coretest::WriteAll(description, "old"));
     ASSERT_TRUE(db.ExportTableRows(L"P", description));
     std::string text = coretest::ReadAll(description);
-    EXPECT_EQ(0u, text.find("DSN: KelmioTest\r\nDatabase:" + N(file.Unix()) + "\r\ntable: P\r\n\r\n===")) << text;
+    EXPECT_EQ(0u, text.find("DSN: KelmioTest\r\nDatabase:" + DBN(file.Unix()) + "\r\ntable: P\r\n\r\n===")) << text;
     EXPECT_NE(std::string::npos, text.find("ROWNAME:\tFLAGS:\r\n"));
     // SQL type 4 labels as code 4.
     std::string idLine = std::string("\r\nid\t") + (idNotNull ? "NOT_NULL " : "") + "LONG \r\n";
@@ -630,8 +630,8 @@ TEST(QorDB, TableDescriptionSearchAndExports)
     found.Add(L"stale");
     EXPECT_TRUE(db.FindInTable(L"P", L"abc", L"id", found));
     ASSERT_EQ(2, (int)found.GetSize());
-    EXPECT_EQ("2", N(found[0]));
-    EXPECT_EQ("3", N(found[1]));
+    EXPECT_EQ("2", DBN(found[0]));
+    EXPECT_EQ("3", DBN(found[1]));
     EXPECT_TRUE(db.FindInTable(L"P", L"nowhere", L"id", found));
     EXPECT_EQ(0, (int)found.GetSize());
     EXPECT_FALSE(db.FindInTable(L"NoSuch", L"a", L"id", found));
@@ -642,7 +642,7 @@ TEST(QorDB, QuerySqlFillsResultTables)
     OdbcFile file("query");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table T (a integer, b text, c integer, d blob)");
     for (int i = 1; i <= 5; ++i) {
         CString s;
@@ -670,13 +670,13 @@ TEST(QorDB, QuerySqlFillsResultTables)
     for (const Case& c : cases) {
         CDBResultTable t(c.fields, c.table, c.condition, c.order, L"", -1);
         t.SetDistinct(c.distinct);
-        EXPECT_TRUE(db.QuerySQL(&t)) << N(t.GetError());
-        EXPECT_EQ(c.sql, N(t.GetSQL()));
+        EXPECT_TRUE(db.QuerySQL(&t)) << DBN(t.GetError());
+        EXPECT_EQ(c.sql, DBN(t.GetSQL()));
         std::string columns;
         for (int i = 0; i < t.GetColCount(); ++i)
-            columns += (i ? "|" : "") + N(t.GetColName(i));
-        EXPECT_EQ(c.columns, columns) << N(c.fields);
-        EXPECT_EQ(c.rows, t.GetRowCount()) << N(c.fields);
+            columns += (i ? "|" : "") + DBN(t.GetColName(i));
+        EXPECT_EQ(c.columns, columns) << DBN(c.fields);
+        EXPECT_EQ(c.rows, t.GetRowCount()) << DBN(c.fields);
         EXPECT_EQ(&db, t.GetDB());
         EXPECT_TRUE(t.GetQueryOK());
         EXPECT_FALSE(t.GetDistinct()); // reset by the query
@@ -685,23 +685,23 @@ TEST(QorDB, QuerySqlFillsResultTables)
     CDBResultTable freeSelect;
     freeSelect.SetSQL(L"select a as x, b from T order by a", -1);
     ASSERT_TRUE(db.QuerySQL(&freeSelect));
-    EXPECT_EQ("select a as x, b from T order by a", N(freeSelect.GetSQL()));
+    EXPECT_EQ("select a as x, b from T order by a", DBN(freeSelect.GetSQL()));
     ASSERT_EQ(2, freeSelect.GetColCount());
-    EXPECT_EQ("x", N(freeSelect.GetColName(0)));
-    EXPECT_EQ("b", N(freeSelect.GetColName(1)));
-    EXPECT_EQ("b1", N(freeSelect.GetValue(1, 0)));
+    EXPECT_EQ("x", DBN(freeSelect.GetColName(0)));
+    EXPECT_EQ("b", DBN(freeSelect.GetColName(1)));
+    EXPECT_EQ("b1", DBN(freeSelect.GetValue(1, 0)));
     EXPECT_EQ(0, freeSelect.GetRowState(0));
 
     CDBResultTable upperAs;
     upperAs.SetSQL(L"select a AS x from T", -1);
     db.QuerySQL(&upperAs); // the columns "a", "AS" and "x" do not all exist
     ASSERT_EQ(3, upperAs.GetColCount());
-    EXPECT_EQ("AS", N(upperAs.GetColName(1)));
+    EXPECT_EQ("AS", DBN(upperAs.GetColName(1)));
 
     CDBResultTable braces;
     braces.FreeSelect(L"a, d", L"select {} from T where a > 3", -1);
     ASSERT_TRUE(db.QuerySQL(&braces));
-    EXPECT_EQ("select a, d from T where a > 3", N(braces.GetSQL()));
+    EXPECT_EQ("select a, d from T where a > 3", DBN(braces.GetSQL()));
     EXPECT_EQ(2, braces.GetRowCount());
 
     CDBResultTable limited(L"a, b, d", L"T", L"", L"a", L"d", 2);
@@ -710,7 +710,7 @@ TEST(QorDB, QuerySqlFillsResultTables)
     EXPECT_TRUE(limited.GetLimitTriggered());
     ASSERT_EQ(2u, limited.GetDataLength());
     EXPECT_EQ(0x01, limited.GetDataField()[0]);
-    EXPECT_EQ("", N(limited.GetValue(2, 0))); // the key column's value goes into the block only
+    EXPECT_EQ("", DBN(limited.GetValue(2, 0))); // the key column's value goes into the block only
     limited.NextDataSet();
     EXPECT_EQ(0x02, limited.GetDataField()[0]);
 
@@ -722,8 +722,8 @@ TEST(QorDB, QuerySqlFillsResultTables)
     CDBResultTable bad(L"nosuch", L"T", L"", L"", L"", -1);
     EXPECT_FALSE(db.QuerySQL(&bad));
     EXPECT_FALSE(bad.GetQueryOK());
-    EXPECT_EQ(0u, N(bad.GetError()).find("Error in SELECT statement")) << N(bad.GetError());
-    EXPECT_EQ("", N(db.GetLastError()));
+    EXPECT_EQ(0u, DBN(bad.GetError()).find("Error in SELECT statement")) << DBN(bad.GetError());
+    EXPECT_EQ("", DBN(db.GetLastError()));
     EXPECT_FALSE(db.QuerySQL(nullptr));
 }
 
@@ -732,7 +732,7 @@ TEST(QorDB, WriteSqlByRowState)
     OdbcFile file("write");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table W (id text, name text)");
     Exec(db, L"insert into W values ('1', 'Smith')");
     Exec(db, L"insert into W values ('2', 'Jones')");
@@ -755,13 +755,13 @@ TEST(QorDB, WriteSqlByRowState)
     t.SetRowState(0, 3); // delete Smith
     int odd = t.InsertRow();
     t.SetRowState(odd, 7); // an unknown state writes nothing
-    EXPECT_TRUE(db.WriteSQL(&t, true)) << N(t.GetError());
+    EXPECT_TRUE(db.WriteSQL(&t, true)) << DBN(t.GetError());
     EXPECT_TRUE(t.GetQueryOK());
     EXPECT_EQ(3, t.GetRowState(0));
     ASSERT_TRUE(db.SQL(L"select id, name from W order by id"));
     std::string rows;
     while (db.HasData()) {
-        rows += N(db.GetField(L"id")) + ":" + N(db.GetField(L"name")) + " ";
+        rows += DBN(db.GetField(L"id")) + ":" + DBN(db.GetField(L"name")) + " ";
         db.NextDataset();
     }
     EXPECT_EQ("2:O'Neil 3:Brown 4:D'Arcy ", rows);
@@ -776,7 +776,7 @@ TEST(QorDB, WriteSqlStopsAndRollsBackAtTheFirstFailure)
     OdbcFile file("rollback");
     REQUIRE_DSN(file);
     CQorDB db(L"tester", L"secret", L"KelmioTest", file.Unix());
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"create table R (id text)");
     for (int i = 1; i <= 5; ++i) {
         CString s;
@@ -791,8 +791,8 @@ TEST(QorDB, WriteSqlStopsAndRollsBackAtTheFirstFailure)
         t.SetRowState(r, 3);
     EXPECT_FALSE(db.WriteSQL(&t, true));
     EXPECT_FALSE(t.GetQueryOK());
-    EXPECT_NE(std::string::npos, N(t.GetError()).find("kept")) << N(t.GetError());
-    EXPECT_EQ("", N(db.GetLastError()));
+    EXPECT_NE(std::string::npos, DBN(t.GetError()).find("kept")) << DBN(t.GetError());
+    EXPECT_EQ("", DBN(db.GetLastError()));
     // The two deletes before were rolled back, the last two never ran.
     EXPECT_EQ(5, Count(db, L"select count(*) from R"));
     EXPECT_EQ(5, CountFromOutside(file, L"R"));
@@ -808,7 +808,7 @@ TEST(QorDBProgram, ExportSelectResults)
     if (!out || !dbPath)
         GTEST_SKIP() << "runs inside OdbcExport.Python";
     CQorDB db(L"tester", L"secret", L"KelmioTest", dbPath);
-    ASSERT_TRUE(db.OpenConnection()) << N(db.GetLastError());
+    ASSERT_TRUE(db.OpenConnection()) << DBN(db.GetLastError());
     Exec(db, L"drop table if exists E");
     Exec(db, L"create table E (id integer, name text, city text)");
     Exec(db, L"insert into E values (1, 'Müller', 'Köln')");

@@ -8,7 +8,7 @@ using namespace dbtest;
 
 namespace {
 
-CNoxString A(const CString& path) { return CNoxString(path.ToNarrow(CP_ACP).c_str()); }
+CNoxString SimpleXLSXWriterA(const CString& path) { return CNoxString(path.ToNarrow(CP_ACP).c_str()); }
 
 std::map<std::string, std::string> Members(const CString& path)
 {
@@ -98,7 +98,7 @@ TEST(Simple_XLSX_Writer, RecordSetters)
     w.SetCellValue(2, 0, "z", "style=1", 4); // the later style item wins
     w.SetColWidth(-1, 5);
     w.SetColWidth(1, 12.5);
-    ASSERT_TRUE(w.Write(A(dir.File(L"list.2024.txt"))));
+    ASSERT_TRUE(w.Write(SimpleXLSXWriterA(dir.File(L"list.2024.txt"))));
     EXPECT_TRUE(Exists(dir.File(L"list.xlsx")));
     auto m = Members(dir.File(L"list.xlsx"));
     const std::string& sheet = m["xl/worksheets/sheet1.xml"];
@@ -117,7 +117,7 @@ TEST(Simple_XLSX_Writer, RecordSetters)
     w.AddCellStyle(s);
     w.Reset();
     EXPECT_TRUE(w.GetCellStyle(0).italic);
-    ASSERT_TRUE(w.Write(A(dir.File(L"a.b.c"))));
+    ASSERT_TRUE(w.Write(SimpleXLSXWriterA(dir.File(L"a.b.c"))));
     EXPECT_TRUE(Exists(dir.File(L"a.xlsx")));
     EXPECT_TRUE(Contains(Members(dir.File(L"a.xlsx"))["xl/worksheets/sheet1.xml"], "<dimension ref=\"A1\"/>"));
 }
@@ -129,7 +129,7 @@ TEST(Simple_XLSX_Writer, PackagePartsAndEscaping)
     WriteAll(dir.File(L"tmpWrkBk_XLSX\\user.txt"), "mine"); // a folder of the user's
     CSimple_XLSX_Writer w;
     FillSample(w);
-    ASSERT_TRUE(w.Write(A(dir.File(L"report.txt"))));
+    ASSERT_TRUE(w.Write(SimpleXLSXWriterA(dir.File(L"report.txt"))));
     EXPECT_EQ("mine", ReadAll(dir.File(L"tmpWrkBk_XLSX\\user.txt")));
 
     // Nothing of the work folder is left.
@@ -174,7 +174,7 @@ TEST(Simple_XLSX_Writer, NoSharedStringPartWithoutStrings)
     CSimple_XLSX_Writer w;
     w.SetCellValue(0, 0, "1", "type=n");
     w.SetCellValue(1, 0, "2", "type=n");
-    ASSERT_TRUE(w.Write(A(dir.File(L"numbers.xlsx"))));
+    ASSERT_TRUE(w.Write(SimpleXLSXWriterA(dir.File(L"numbers.xlsx"))));
     auto m = Members(dir.File(L"numbers.xlsx"));
     EXPECT_EQ(6u, m.size());
     EXPECT_EQ(0u, m.count("xl/sharedStrings.xml"));
@@ -194,11 +194,11 @@ TEST(Simple_XLSX_Writer, FailedWritesLeaveNothingBehind)
     CSimple_XLSX_Writer w;
     w.SetCellValue(0, 0, "x");
     // No such folder.
-    EXPECT_FALSE(w.Write(A(dir.File(L"missing\\out.xlsx"))));
+    EXPECT_FALSE(w.Write(SimpleXLSXWriterA(dir.File(L"missing\\out.xlsx"))));
     EXPECT_FALSE(Exists(dir.File(L"missing")));
     // The target is a folder: the archive cannot take its place.
     CreateDirectoryW(dir.File(L"taken.xlsx"), nullptr);
-    EXPECT_FALSE(w.Write(A(dir.File(L"taken.xlsx"))));
+    EXPECT_FALSE(w.Write(SimpleXLSXWriterA(dir.File(L"taken.xlsx"))));
     WIN32_FIND_DATAW fd;
     int entries = 0;
     HANDLE h = FindFirstFileW(dir.File(L"*"), &fd);
@@ -217,7 +217,7 @@ TEST(XlsxSample, Write)
         GTEST_SKIP() << "run by the XLSX script checks";
     CSimple_XLSX_Writer w;
     FillSample(w);
-    ASSERT_TRUE(w.Write(A(target)));
+    ASSERT_TRUE(w.Write(SimpleXLSXWriterA(target)));
 
     // Beside it, characters.xlsx: one cell per character 0x01-0xFF between
     // blanks (" c" "x" "c "), then all of them in one cell, then literal
@@ -232,5 +232,5 @@ TEST(XlsxSample, Write)
     }
     chars.SetCellValue(0, 0xFF, all.c_str());
     chars.SetCellValue(0, 0x100, "  _x0041_ and _x ");
-    ASSERT_TRUE(chars.Write(A(characters)));
+    ASSERT_TRUE(chars.Write(SimpleXLSXWriterA(characters)));
 }

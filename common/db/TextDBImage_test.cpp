@@ -248,7 +248,7 @@ std::string ModelImage(const std::string& table, const std::vector<MODELCOLUMN>&
     return out;
 }
 
-template <typename T> std::string Raw(T v)
+template <typename T> std::string TextDBImageRaw(T v)
 {
     return std::string((const char*)&v, sizeof(v));
 }
@@ -296,12 +296,12 @@ TEST(TextDBImage, LargeImageOfMixedValuesIsExactlyTheFormat)
                  a, bLiteral.c_str(), i / 4, (i % 4) * 25, (int)d, e, i % 65536, i % 2, i % 10,
                  useBig ? L"bin" : (i % 2 ? L"'0a,ff'" : L"''"), i % 3 ? "abcdefg" : "ab");
         ASSERT_TRUE(useBig ? db.SQL(s, binary) : db.SQL(s)) << s.ToNarrow() << LastErrorText(db).ToNarrow();
-        model[0].values.push_back(Raw(a));
+        model[0].values.push_back(TextDBImageRaw(a));
         model[1].values.push_back(b + '\0');
-        model[2].values.push_back(Raw(i * 0.25));
-        model[3].values.push_back(Raw(d));
-        model[4].values.push_back(Raw(e));
-        model[5].values.push_back(Raw((WORD)i));
+        model[2].values.push_back(TextDBImageRaw(i * 0.25));
+        model[3].values.push_back(TextDBImageRaw(d));
+        model[4].values.push_back(TextDBImageRaw(e));
+        model[5].values.push_back(TextDBImageRaw((WORD)i));
         model[6].values.push_back(std::string(1, (char)(i % 2)));
         model[7].values.push_back(std::string("A\0\xe4\0", 4) + (char)('0' + i % 10) + std::string(3, '\0'));
         model[8].values.push_back(useBig ? big : (i % 2 ? std::string("\x0a\xff", 2) : std::string()));

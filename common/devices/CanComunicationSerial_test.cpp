@@ -15,7 +15,7 @@ typedef CCanComunication CC;
 
 namespace {
 
-class ProbeCan : public CCanComunication
+class SerialProbeCan : public CCanComunication
 {
 public:
     using CCanComunication::CCanComunication;
@@ -72,7 +72,7 @@ void ExpectFrame(const CC::CanMessage& m, DWORD id, bool ext, std::vector<BYTE> 
 
 TEST(UConvDatagram, Encode)
 {
-    ProbeCan can;
+    SerialProbeCan can;
     CC::CanMessage remote = MakeFrame(0x100, false, {});
     remote.Remote = 1;
     struct Case
@@ -96,7 +96,7 @@ TEST(UConvDatagram, Encode)
 TEST(UConvDatagram, ReaderTakesFramesOutOfTheStream)
 {
     {
-        ProbeCan can; // noise before the start byte is dropped
+        SerialProbeCan can; // noise before the start byte is dropped
         can.Push({0x00, 0x13, 0xAA, 0xC1, 0x05, 0x00, 0x7A, 0x55});
         std::vector<CC::CanMessage> got = can.Take();
         ASSERT_EQ(1u, got.size());
@@ -104,7 +104,7 @@ TEST(UConvDatagram, ReaderTakesFramesOutOfTheStream)
         EXPECT_EQ(0, can.Pending());
     }
     {
-        ProbeCan can; // a frame split across two polls comes with the second
+        SerialProbeCan can; // a frame split across two polls comes with the second
         can.Push({0xAA, 0xC2, 0x23});
         EXPECT_TRUE(can.Take().empty());
         can.Push({0x01, 0x11, 0x22, 0x55});
@@ -113,7 +113,7 @@ TEST(UConvDatagram, ReaderTakesFramesOutOfTheStream)
         ExpectFrame(got[0], 0x123, false, {0x11, 0x22});
     }
     {
-        ProbeCan can; // bytes of 0x55 inside a frame are data, not its end
+        SerialProbeCan can; // bytes of 0x55 inside a frame are data, not its end
         can.Push({0xAA, 0xC4, 0x55, 0x05, 0x55, 0x55, 0x10, 0x55, 0x55, 0xAA, 0xC1, 0x55, 0x00, 0x55, 0x55});
         std::vector<CC::CanMessage> got = can.Take();
         ASSERT_EQ(2u, got.size());
@@ -121,28 +121,28 @@ TEST(UConvDatagram, ReaderTakesFramesOutOfTheStream)
         ExpectFrame(got[1], 0x055, false, {0x55});
     }
     {
-        ProbeCan can; // extended frames carry the flag
+        SerialProbeCan can; // extended frames carry the flag
         can.Push({0xAA, 0xE3, 0x0F, 0xDE, 0xBC, 0x1A, 0xFF, 0x38, 0x55, 0x55});
         std::vector<CC::CanMessage> got = can.Take();
         ASSERT_EQ(1u, got.size());
         ExpectFrame(got[0], 0x1ABCDE0F, true, {0xFF, 0x38, 0x55});
     }
     {
-        ProbeCan can; // a length field of 12 gives at most 8 data bytes
+        SerialProbeCan can; // a length field of 12 gives at most 8 data bytes
         can.Push({0xAA, 0xCC, 0x23, 0x01, 1, 2, 3, 4, 5, 6, 7, 8, 0x55});
         std::vector<CC::CanMessage> got = can.Take();
         ASSERT_EQ(1u, got.size());
         ExpectFrame(got[0], 0x123, false, {1, 2, 3, 4, 5, 6, 7, 8});
     }
     {
-        ProbeCan can; // a start byte whose frame does not end in 0x55 was noise
+        SerialProbeCan can; // a start byte whose frame does not end in 0x55 was noise
         can.Push({0xAA, 0xC1, 0x01, 0x00, 0x02, 0x33, 0xAA, 0xC1, 0x05, 0x00, 0x7A, 0x55});
         std::vector<CC::CanMessage> got = can.Take();
         ASSERT_EQ(1u, got.size());
         ExpectFrame(got[0], 5, false, {0x7A});
     }
     {
-        ProbeCan can; // a 20-byte fixed frame
+        SerialProbeCan can; // a 20-byte fixed frame
         std::vector<BYTE> fixed(20, 0);
         fixed[0] = 0xAA;
         fixed[1] = 0x55;

@@ -9,7 +9,7 @@ typedef CCanComunication CC;
 namespace {
 
 // Reaches the protected members the tests need to see.
-class ProbeCan : public CCanComunication
+class CanComunicationProbeCan : public CCanComunication
 {
 public:
     using CCanComunication::CCanComunication;
@@ -61,19 +61,19 @@ TEST(CanComunication, AdapterNames)
 
 TEST(CanComunication, LibraryPathEndsInOneBackslash)
 {
-    ProbeCan can;
+    CanComunicationProbeCan can;
     EXPECT_EQ(L"", can.Path().Std());
     can.SetLibraryPath(L"C:\\Shared\\CADLL");
     EXPECT_EQ(L"C:\\Shared\\CADLL\\", can.Path().Std());
     can.SetLibraryPath(L"C:\\Shared\\CADLL\\");
     EXPECT_EQ(L"C:\\Shared\\CADLL\\", can.Path().Std());
-    ProbeCan fromCtor(L"D:\\x");
+    CanComunicationProbeCan fromCtor(L"D:\\x");
     EXPECT_EQ(L"D:\\x\\", fromCtor.Path().Std());
 }
 
 TEST(CanComunication, ErrorTexts)
 {
-    ProbeCan can;
+    CanComunicationProbeCan can;
     EXPECT_FALSE(can.I_Error(CC::ERR_BAUDRATE, L"PEAK PCan", L"300"));
     EXPECT_EQ(L"The requested Device PEAK PCan does not support a Baud rate of 300 KBit",
               can.GetLastErrorText(false).Std());

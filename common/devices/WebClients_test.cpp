@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string U8(const CString& s) { return std::string(CNoxString((LPCWSTR)s, CP_UTF8).c_str()); }
+std::string WebClientsU8(const CString& s) { return std::string(CNoxString((LPCWSTR)s, CP_UTF8).c_str()); }
 
 class WebClient : public devtest::WebServerTest
 {
@@ -396,9 +396,9 @@ TEST_F(WebClient, ServiceLayerSession)
     EXPECT_EQ("application/json;charset=utf-8", Header(sent[0], "Content-Type"));
     EXPECT_EQ("<none>", Header(sent[0], "Cookie"));
     EXPECT_EQ("{\"CompanyDB\":\"SBO\\u0027X\",\"UserName\":\"m\\u00fcller\",\"Password\":\"p\\\"w\"}", Body(sent[0]));
-    EXPECT_EQ(std::string::npos, U8(sl.GetLastRequest()).find("p\\\"w"));
-    EXPECT_NE(std::string::npos, U8(sl.GetLastRequest()).find("\"Password\":\"********\""));
-    EXPECT_EQ(std::string::npos, U8(sl.GetLastResponse()).find("abc-123"));
+    EXPECT_EQ(std::string::npos, WebClientsU8(sl.GetLastRequest()).find("p\\\"w"));
+    EXPECT_NE(std::string::npos, WebClientsU8(sl.GetLastRequest()).find("\"Password\":\"********\""));
+    EXPECT_EQ(std::string::npos, WebClientsU8(sl.GetLastResponse()).find("abc-123"));
 
     // Create, look up, change.
     CQorJSON data, result;
@@ -420,7 +420,7 @@ TEST_F(WebClient, ServiceLayerSession)
     ASSERT_EQ(5u, sent.size());
     EXPECT_EQ("POST /b1s/v1/Items HTTP/1.1", Line(sent[0]));
     EXPECT_EQ("B1SESSION=abc-123", Header(sent[0], "Cookie"));
-    EXPECT_EQ(U8(data.ToString()), Body(sent[0]));
+    EXPECT_EQ(WebClientsU8(data.ToString()), Body(sent[0]));
     EXPECT_EQ("GET /b1s/v1/Items('A''1')?$select=ItemCode,ItemName HTTP/1.1", Line(sent[1]));
     EXPECT_EQ("PATCH /b1s/v1/Items('A1') HTTP/1.1", Line(sent[2]));
     EXPECT_EQ("return-no-content", Header(sent[2], "Prefer"));
@@ -429,8 +429,8 @@ TEST_F(WebClient, ServiceLayerSession)
               Line(sent[3]));
     EXPECT_EQ("GET /b1s/v1/BusinessPartners?$select=CardCode HTTP/1.1", Line(sent[4]));
     // Nothing shown keeps the session.
-    EXPECT_EQ(std::string::npos, U8(sl.GetLastRequest()).find("abc-123"));
-    EXPECT_NE(std::string::npos, U8(sl.GetLastRequest()).find("B1SESSION=********"));
+    EXPECT_EQ(std::string::npos, WebClientsU8(sl.GetLastRequest()).find("abc-123"));
+    EXPECT_NE(std::string::npos, WebClientsU8(sl.GetLastRequest()).find("B1SESSION=********"));
 
     // Keys that would change the request are refused without a request.
     EXPECT_FALSE(sl.GetRechnung(result, L"1 or 1", L""));
@@ -565,7 +565,7 @@ TEST_F(HttpsClient, TrustedServerAnswers)
     // The service layer logs in over https without the plain-http setting.
     CSapServiceLayer sl;
     Queue(200, kLogin);
-    ASSERT_TRUE(sl.Connect(L"https://127.0.0.1/b1s/v1", m_nPort, L"DB", L"u", L"p")) << U8(sl.GetLastErrorText());
+    ASSERT_TRUE(sl.Connect(L"https://127.0.0.1/b1s/v1", m_nPort, L"DB", L"u", L"p")) << WebClientsU8(sl.GetLastErrorText());
     sent = NewRequests();
     ASSERT_EQ(1u, sent.size());
     EXPECT_EQ("POST /b1s/v1/Login HTTP/1.1", Line(sent[0]));
@@ -730,7 +730,7 @@ TEST_F(WebClient, ShortChunkedFailedAndLargeAnswers)
     EXPECT_EQ(200, CHttpCommunicator::Request(script, L"127.0.0.1", m_nPort, false, L"HTTP/1.1", CString(), CString(),
                                               nullptr, &length));
     EXPECT_EQ(3011, length);
-    EXPECT_EQ("first," + std::string(3000, 'x') + ",last", U8(script));
+    EXPECT_EQ("first," + std::string(3000, 'x') + ",last", WebClientsU8(script));
 
     Queue(404, "nicht da", "Content-Type: text/plain\r\n");
     script = L"GET /missing";

@@ -46,7 +46,7 @@ CBitmap* PatternBitmap(int w, int h)
     return b;
 }
 
-CBitmap* SolidBitmap(int w, int h, COLORREF color)
+CBitmap* DrawToolsSolidBitmap(int w, int h, COLORREF color)
 {
     MemDC m(w, h, color);
     m.dc.SelectObject(m.old);
@@ -56,7 +56,7 @@ CBitmap* SolidBitmap(int w, int h, COLORREF color)
     return b;
 }
 
-CString Testdata(LPCWSTR name)
+CString DrawToolsTestdata(LPCWSTR name)
 {
     CString path = CString(KELMIO_TESTDATA "/toolkit/") + name;
     path.Replace(L'/', L'\\');
@@ -218,7 +218,7 @@ TEST(DrawToolsShapes, DiamondRoundRectStripesAndTranslucentFill)
 
 TEST(DrawToolsBitmaps, ScaledBitmapKeepsItsAspectCentred)
 {
-    std::unique_ptr<CBitmap> wide(SolidBitmap(200, 100, RGB(255, 0, 0)));
+    std::unique_ptr<CBitmap> wide(DrawToolsSolidBitmap(200, 100, RGB(255, 0, 0)));
     MemDC m(100, 100, RGB(0, 255, 0));
     CDrawTools::DrawBitmapScaled(&m.dc, CSize(100, 100), wide.get(), RGB(0, 0, 255));
     // 100 x 50 at (0, 25) over the blue background.
@@ -229,7 +229,7 @@ TEST(DrawToolsBitmaps, ScaledBitmapKeepsItsAspectCentred)
         EXPECT_EQ(RGB(0, 0, 255), m.At(x, 75)) << x;
     }
     // Inside a rectangle, the transparent colour left out: nothing filled.
-    std::unique_ptr<CBitmap> tall(SolidBitmap(10, 40, RGB(255, 0, 255)));
+    std::unique_ptr<CBitmap> tall(DrawToolsSolidBitmap(10, 40, RGB(255, 0, 255)));
     {
         MemDC b(10, 40, RGB(255, 0, 255));
         b.dc.FillSolidRect(0, 0, 10, 20, RGB(0, 0, 0));
@@ -553,7 +553,7 @@ TEST(DrawToolsCursors, CustomCursorMasksFromThePicture)
     ::DestroyCursor(cursor);
 
     // The pictures and masks their script (make_cursor_masks.py) writes.
-    std::string table = coretest::ReadAll(Testdata(L"cursor_masks.txt"));
+    std::string table = coretest::ReadAll(DrawToolsTestdata(L"cursor_masks.txt"));
     ASSERT_FALSE(table.empty());
     std::vector<std::string> lines;
     size_t start = 0;
@@ -619,7 +619,7 @@ LRESULT CALLBACK ShowcaseProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     CDrawTools::DrawDiamond(dc, 120, 0, 40, 40, RGB(0, 0, 0), 1, true, RGB(0, 160, 0));
     dc->FillSolidRect(170, 0, 60, 40, RGB(200, 200, 255));
     CDrawTools::DrawStripes(dc, CRect(170, 0, 230, 40), RGB(0, 0, 128), 2, 6, 12);
-    std::unique_ptr<CBitmap> wide(SolidBitmap(40, 20, RGB(255, 128, 0)));
+    std::unique_ptr<CBitmap> wide(DrawToolsSolidBitmap(40, 20, RGB(255, 128, 0)));
     {
         CDC mem;
         mem.CreateCompatibleDC(dc);

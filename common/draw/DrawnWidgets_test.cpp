@@ -10,10 +10,10 @@
 
 namespace {
 
-struct Screen
+struct DrawnWidgetsScreen
 {
     HDC hdc = ::GetDC(nullptr);
-    ~Screen() { ::ReleaseDC(nullptr, hdc); }
+    ~DrawnWidgetsScreen() { ::ReleaseDC(nullptr, hdc); }
     CDC* dc() { return CDC::FromHandle(hdc); }
 };
 
@@ -40,7 +40,7 @@ TEST(ScaleDragFrame, HandlesAndHits)
     EXPECT_EQ(CScaleDragFrame::POS_INSIDE, frame.GetHitPosition(CPoint(20, 20), false));
     EXPECT_EQ(CScaleDragFrame::POS_NOWHERE, frame.GetHitPosition(CPoint(52, 32), false));
     EXPECT_EQ(CScaleDragFrame::POS_NOWHERE, frame.GetHitPosition(CPoint(100, 100), false));
-    Screen screen;
+    DrawnWidgetsScreen screen;
     CDrawCanvas canvas;
     ASSERT_TRUE(canvas.Create(screen.dc(), CSize(70, 50)));
     frame.Draw(&canvas, RGB(0, 0, 255), true, true, false);
@@ -68,7 +68,7 @@ TEST(ScaleDragFrame, HandlesAndHits)
 
 TEST(LED, NestedShadedEllipses)
 {
-    Screen screen;
+    DrawnWidgetsScreen screen;
     CDrawCanvas canvas;
     ASSERT_TRUE(canvas.Create(screen.dc(), CSize(20, 20)));
     CLED::DrawLED(&canvas, RGB(200, 100, 0), 0, 0, 2);
@@ -105,7 +105,7 @@ TEST(RingChart, PercentSpansAndSelection)
     EXPECT_EQ(0.0, chart.GetPercent(3));
     EXPECT_EQ(nullptr, chart.GetElement(-1));
 
-    Screen screen;
+    DrawnWidgetsScreen screen;
     CDrawCanvas canvas;
     ASSERT_TRUE(canvas.Create(screen.dc(), CSize(200, 200)));
     chart.Draw(canvas);
@@ -175,7 +175,7 @@ TEST(BlockChart, StackedBarsOfAGroup)
     EXPECT_EQ(1, chart.GetBarGroupCount());
     EXPECT_DOUBLE_EQ(140.0, chart.GetMaxValue());
     EXPECT_DOUBLE_EQ(0.5, chart.GetScaleHeight(70));
-    Screen screen;
+    DrawnWidgetsScreen screen;
     CDrawCanvas canvas;
     ASSERT_TRUE(canvas.Create(screen.dc(), CSize(120, 100)));
     // gap 10, step (100 - 20) / 2 = 40, bar width 40 - 4 = 36.
@@ -200,7 +200,7 @@ TEST(BlockChart, StackedBarsOfAGroup)
 
 TEST(HeaderStatic, GreyAndThemeBars)
 {
-    Screen screen;
+    DrawnWidgetsScreen screen;
     CDrawCanvas canvas;
     ASSERT_TRUE(canvas.Create(screen.dc(), CSize(100, 40)));
     CHeaderStatic header;
@@ -247,7 +247,7 @@ TEST(Icon, EmptyAndDrawn)
     // A stock icon through the helpers.
     HICON icon = ::LoadIconW(nullptr, IDI_ERROR);
     ASSERT_TRUE(icon);
-    Screen screen;
+    DrawnWidgetsScreen screen;
     CDrawCanvas canvas;
     ASSERT_TRUE(canvas.Create(screen.dc(), CSize(40, 40)));
     CIcon::DrawIcon(&canvas, icon, 4, 4, 16);

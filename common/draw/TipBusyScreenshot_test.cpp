@@ -12,7 +12,7 @@
 namespace {
 
 const COLORREF kWindowColour = RGB(0x38, 0x48, 0x58);
-const COLORREF kHostColour = RGB(0xFF, 0xFF, 0xFF);
+const COLORREF kTipBusyScreenshotHostColour = RGB(0xFF, 0xFF, 0xFF);
 const COLORREF kDateText = RGB(0xFF, 0xFF, 0xFF);
 const COLORREF kDateBack = RGB(0x20, 0x30, 0x60);
 const COLORREF kTipBack = RGB(0xFF, 0xF8, 0xD0);
@@ -47,7 +47,7 @@ struct CBmpPicture : BmpFile
     }
 };
 
-bool IsGrey(COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); }
+bool TipBusyScreenshotIsGrey(COLORREF c) { return GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c); }
 
 } // namespace
 
@@ -60,7 +60,7 @@ TEST(ScreenTipBusyShowcase, BusyIndicatorBalloonTipAndDateControl)
     CShowcaseWnd window, host;
     ASSERT_TRUE(window.Make(CRect(120, 120, 600, 400), kWindowColour));
     ::SetWindowPos(window.GetSafeHwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    ASSERT_TRUE(host.MakeChild(CRect(20, 20, 140, 140), kHostColour, &window));
+    ASSERT_TRUE(host.MakeChild(CRect(20, 20, 140, 140), kTipBusyScreenshotHostColour, &window));
     CColorDateTimeCtrl date;
     ASSERT_TRUE(date.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP, CRect(180, 20, 400, 46), &window, 82));
     date.SendMessage(WM_SETFONT, (WPARAM)::GetStockObject(DEFAULT_GUI_FONT), TRUE);
@@ -124,9 +124,9 @@ TEST(ScreenTipBusyShowcase, BusyIndicatorBalloonTipAndDateControl)
     for (int i = 0; i < 12; i++) {
         double a = i * 30 * 0.01745327;
         COLORREF c = picture.At(centre.x + (int)floor(sin(a) * 30 + 0.5), centre.y + (int)floor(cos(a) * 30 + 0.5));
-        EXPECT_TRUE(IsGrey(c) && c != kHostColour) << "dot " << i;
+        EXPECT_TRUE(TipBusyScreenshotIsGrey(c) && c != kTipBusyScreenshotHostColour) << "dot " << i;
     }
-    EXPECT_EQ(kHostColour, picture.At(centre.x, centre.y));
+    EXPECT_EQ(kTipBusyScreenshotHostColour, picture.At(centre.x, centre.y));
     // The progress ring (radius 30 - 3 - 7 - 2 = 18): done at the right, grey at the left.
     EXPECT_EQ(RGB(0x50, 0x80, 0xF0), picture.At(centre.x + 18, centre.y));
     EXPECT_EQ(RGB(0xD0, 0xD0, 0xD0), picture.At(centre.x - 18, centre.y));

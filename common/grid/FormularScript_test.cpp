@@ -12,7 +12,7 @@ using namespace FormularScript;
 
 namespace {
 
-std::string Text(const CString& s)
+std::string FormularScriptText(const CString& s)
 {
     const int n = ::WideCharToMultiByte(CP_UTF8, 0, (LPCWSTR)s, s.GetLength(), nullptr, 0, nullptr, nullptr);
     std::string out((size_t)n, '\0');
@@ -20,7 +20,7 @@ std::string Text(const CString& s)
     return out;
 }
 
-CString Fixture(const char* name)
+CString FormularScriptFixture(const char* name)
 {
     std::ifstream in(std::string(KELMIO_TESTDATA "/grid/") + name, std::ios::binary);
     std::stringstream bytes;
@@ -39,7 +39,7 @@ std::string Describe(CFormularFieldInfo& f)
     sprintf(buffer, " type=%d pos=%d,%d%s con=%d,%d size=%d,%d kind=%d lcw=%d st=%X sx=%llX", f.type, f.x, f.y,
             f.halfStep ? "+" : "", f.connectX, f.connectY, f.width, f.height, f.valueKind, f.labelColWidth,
             f.extraStyle, (unsigned long long)f.extraStyleEx);
-    return Text(f.name + L"|" + f.database + L"|" + f.table + L"|" + f.field + L"|" + f.list + L"|" + f.extra +
+    return FormularScriptText(f.name + L"|" + f.database + L"|" + f.table + L"|" + f.field + L"|" + f.list + L"|" + f.extra +
                 L"|" + f.userValue + L"|" + f.script) +
            buffer;
 }
@@ -49,14 +49,14 @@ std::string Describe(CFormularFieldInfo& f)
 TEST(FormularScriptRead, MessyScriptReadsLikeItsCleanForm)
 {
     Parsed clean, messy;
-    Parse(Fixture("form_ecu.txt"), clean);
-    Parse(Fixture("form_ecu_messy.txt"), messy);
+    Parse(FormularScriptFixture("form_ecu.txt"), clean);
+    Parse(FormularScriptFixture("form_ecu_messy.txt"), messy);
     ASSERT_EQ(clean.fields.GetSize(), 7);
     ASSERT_EQ(messy.fields.GetSize(), clean.fields.GetSize());
     for (int i = 0; i < clean.fields.GetSize(); ++i)
         EXPECT_EQ(Describe(messy.fields[i]), Describe(clean.fields[i])) << i;
     ASSERT_EQ(messy.filters.GetSize(), 1);
-    EXPECT_EQ(Text(messy.filters[0].database + L"." + messy.filters[0].table + L"." + messy.filters[0].filterField),
+    EXPECT_EQ(FormularScriptText(messy.filters[0].database + L"." + messy.filters[0].table + L"." + messy.filters[0].filterField),
               "WERKSTATT.ECU.ID");
     EXPECT_EQ(clean.unresolved.GetSize(), 0);
     // What the clean one says, field by field.
@@ -66,9 +66,9 @@ TEST(FormularScriptRead, MessyScriptReadsLikeItsCleanForm)
     EXPECT_EQ(clean.fields[2].valueKind, 4);
     EXPECT_EQ(clean.fields[2].type, TypeEditNum);
     EXPECT_EQ(clean.fields[3].x, 2); // COL2
-    EXPECT_EQ(Text(clean.fields[4].list), "ja:nein");
+    EXPECT_EQ(FormularScriptText(clean.fields[4].list), "ja:nein");
     EXPECT_EQ(clean.fields[5].valueKind, 1);
-    EXPECT_EQ(Text(clean.fields[6].list), "SAVE");
+    EXPECT_EQ(FormularScriptText(clean.fields[6].list), "SAVE");
 }
 
 TEST(FormularScriptRead, BlocksOpenOnlyOnABraceLineAfterTheirKeyword)
@@ -80,7 +80,7 @@ TEST(FormularScriptRead, BlocksOpenOnlyOnABraceLineAfterTheirKeyword)
           L"FIELD\n{\nNAME = never closed\n",
           p);
     ASSERT_EQ(p.fields.GetSize(), 1);
-    EXPECT_EQ(Text(p.fields[0].name), "C");
+    EXPECT_EQ(FormularScriptText(p.fields[0].name), "C");
     EXPECT_EQ(p.fields[0].x, 2);
     EXPECT_EQ(p.fields[0].y, 3);
 }
@@ -95,9 +95,9 @@ TEST(FormularScriptRead, KeysValuesAndSizes)
     ASSERT_EQ(p.fields.GetSize(), 2);
     CFormularFieldInfo& a = p.fields[0];
     EXPECT_EQ(a.type, TypeEditRO); // an unknown TYPE leaves the type
-    EXPECT_EQ(Text(a.name), "a = b");
-    EXPECT_EQ(Text(a.database), "WERK");
-    EXPECT_EQ(Text(a.field), "STAMP");
+    EXPECT_EQ(FormularScriptText(a.name), "a = b");
+    EXPECT_EQ(FormularScriptText(a.database), "WERK");
+    EXPECT_EQ(FormularScriptText(a.field), "STAMP");
     EXPECT_EQ(a.valueKind, 2);
     // SIZE = 0,40 is ignored: both numbers must be non-zero.
     EXPECT_EQ(a.width, 120);
@@ -107,7 +107,7 @@ TEST(FormularScriptRead, KeysValuesAndSizes)
     CFormularFieldInfo& b = p.fields[1];
     EXPECT_EQ(b.width, 30);
     EXPECT_EQ(b.height, 40);
-    EXPECT_EQ(Text(b.field), "X:Y");
+    EXPECT_EQ(FormularScriptText(b.field), "X:Y");
     EXPECT_EQ(b.valueKind, 0);
     EXPECT_EQ(b.extraStyle, 0x80000000u);
 }
@@ -126,8 +126,8 @@ TEST(FormularScriptRead, DeclaredNumbersAndUndeclaredNames)
     // Digits only count as a number: 0x10 is looked up as a name as well.
     EXPECT_EQ(p.fields[0].width, 1);
     ASSERT_EQ(p.unresolved.GetSize(), 2);
-    EXPECT_EQ(Text(p.unresolved[0]), "NOPE");
-    EXPECT_EQ(Text(p.unresolved[1]), "0X10");
+    EXPECT_EQ(FormularScriptText(p.unresolved[0]), "NOPE");
+    EXPECT_EQ(FormularScriptText(p.unresolved[1]), "0X10");
 }
 
 TEST(FormularScriptLayout, ColumnPairsSpacerLinesAndWidths)
@@ -170,14 +170,14 @@ TEST(FormularScriptLayout, ColumnPairsSpacerLinesAndWidths)
 TEST(FormularScriptValues, CheckWordsListItemsAndCheckTexts)
 {
     for (const wchar_t* yes : {L"TRUE", L"yes", L" y ", L"Ja", L"j", L"1"})
-        EXPECT_TRUE(CheckPositive(yes)) << Text(yes);
+        EXPECT_TRUE(CheckPositive(yes)) << FormularScriptText(yes);
     for (const wchar_t* no : {L"", L"0", L"nein", L"yess", L"2"})
-        EXPECT_FALSE(CheckPositive(no)) << Text(no);
-    EXPECT_EQ(Text(LOVItem(L"  A1, B2 ,C3 ", 1)), "B2 ");
-    EXPECT_EQ(Text(LOVItem(L"A1,B2", 2)), "");
-    EXPECT_EQ(Text(CheckString(L"ja:vielleicht:nein", true)), "ja");
-    EXPECT_EQ(Text(CheckString(L"ja:vielleicht:nein", false)), "nein");
-    EXPECT_EQ(Text(CheckString(L"X", false)), "X");
+        EXPECT_FALSE(CheckPositive(no)) << FormularScriptText(no);
+    EXPECT_EQ(FormularScriptText(LOVItem(L"  A1, B2 ,C3 ", 1)), "B2 ");
+    EXPECT_EQ(FormularScriptText(LOVItem(L"A1,B2", 2)), "");
+    EXPECT_EQ(FormularScriptText(CheckString(L"ja:vielleicht:nein", true)), "ja");
+    EXPECT_EQ(FormularScriptText(CheckString(L"ja:vielleicht:nein", false)), "nein");
+    EXPECT_EQ(FormularScriptText(CheckString(L"X", false)), "X");
 }
 
 TEST(FormularScriptStatements, QueryColumnsAndTheConditionOfTheFirstMatchingFilter)
@@ -185,9 +185,9 @@ TEST(FormularScriptStatements, QueryColumnsAndTheConditionOfTheFirstMatchingFilt
     CStringArray names;
     names.Add(L"F1");
     names.Add(L"F2");
-    EXPECT_EQ(Text(ColumnList(names)), "F1 as FLDCNT_0, F2 as FLDCNT_1");
+    EXPECT_EQ(FormularScriptText(ColumnList(names)), "F1 as FLDCNT_0, F2 as FLDCNT_1");
     names.Add(L"F3 from X --");
-    EXPECT_EQ(Text(ColumnList(names)), "");
+    EXPECT_EQ(FormularScriptText(ColumnList(names)), "");
 
     CNoxArray<CFormularFilter> filters;
     CFormularFilter f;
@@ -204,42 +204,42 @@ TEST(FormularScriptStatements, QueryColumnsAndTheConditionOfTheFirstMatchingFilt
     f.filterField = L"KEY";
     f.filterValue = L"last";
     filters.Add(f);
-    EXPECT_EQ(Text(Condition(filters, L"DB", L"T")), "ID = 'O''Brien'");
-    EXPECT_EQ(Text(Condition(filters, L"OTHER", L"X")), "NR = '1'");
+    EXPECT_EQ(FormularScriptText(Condition(filters, L"DB", L"T")), "ID = 'O''Brien'");
+    EXPECT_EQ(FormularScriptText(Condition(filters, L"OTHER", L"X")), "NR = '1'");
     // A filter field that is not a plain name: no condition, nothing loaded.
     filters[0].filterField = L"1=1 or NR";
-    EXPECT_EQ(Text(Condition(filters, L"OTHER", L"X")), "");
+    EXPECT_EQ(FormularScriptText(Condition(filters, L"OTHER", L"X")), "");
 }
 
 TEST(FormularScriptStatements, UpdatesDoubleQuotesAndRefuseOddNames)
 {
     CString s;
     ASSERT_TRUE(UpdateStatement(L"T", L"F", L"it's", L"ID", L"7", s));
-    EXPECT_EQ(Text(s), "update T set F = 'it''s' where ID = '7'");
+    EXPECT_EQ(FormularScriptText(s), "update T set F = 'it''s' where ID = '7'");
     ASSERT_TRUE(UpdateStatement(L"db.T_1", L"F", L"C:\\temp\\", L"ID", L"a'b", s));
-    EXPECT_EQ(Text(s), "update db.T_1 set F = 'C:\\temp\\' where ID = 'a''b'");
+    EXPECT_EQ(FormularScriptText(s), "update db.T_1 set F = 'C:\\temp\\' where ID = 'a''b'");
     for (const wchar_t* bad : {L"T; drop table X", L"", L"T X", L"T\"", L"T--"}) {
-        EXPECT_FALSE(UpdateStatement(bad, L"F", L"v", L"ID", L"7", s)) << Text(bad);
+        EXPECT_FALSE(UpdateStatement(bad, L"F", L"v", L"ID", L"7", s)) << FormularScriptText(bad);
         EXPECT_TRUE(s.IsEmpty());
-        EXPECT_FALSE(UpdateStatement(L"T", bad, L"v", L"ID", L"7", s)) << Text(bad);
-        EXPECT_FALSE(UpdateStatement(L"T", L"F", L"v", bad, L"7", s)) << Text(bad);
+        EXPECT_FALSE(UpdateStatement(L"T", bad, L"v", L"ID", L"7", s)) << FormularScriptText(bad);
+        EXPECT_FALSE(UpdateStatement(L"T", L"F", L"v", bad, L"7", s)) << FormularScriptText(bad);
     }
     CStringArray params;
     ASSERT_TRUE(UpdateStatementParams(L"T", L"F", L"it's", L"ID", L"7", s, params));
-    EXPECT_EQ(Text(s), "update T set F = ? where ID = ?");
+    EXPECT_EQ(FormularScriptText(s), "update T set F = ? where ID = ?");
     ASSERT_EQ(params.GetSize(), 2);
-    EXPECT_EQ(Text(params[0]), "it's");
-    EXPECT_EQ(Text(params[1]), "7");
+    EXPECT_EQ(FormularScriptText(params[0]), "it's");
+    EXPECT_EQ(FormularScriptText(params[1]), "7");
     EXPECT_FALSE(UpdateStatementParams(L"T; drop table X", L"F", L"v", L"ID", L"7", s, params));
 }
 
 TEST(FormularScriptStatements, PictureNamesStayInTheirFolder)
 {
-    EXPECT_EQ(Text(PicturePath(L"C:\\bilder", L"ecu.bmp")), "C:\\bilder\\ecu.bmp");
-    EXPECT_EQ(Text(PicturePath(L"C:\\bilder\\", L"ecu.bmp")), "C:\\bilder\\ecu.bmp");
-    EXPECT_EQ(Text(PicturePath(L"", L"ecu.bmp")), "ecu.bmp");
+    EXPECT_EQ(FormularScriptText(PicturePath(L"C:\\bilder", L"ecu.bmp")), "C:\\bilder\\ecu.bmp");
+    EXPECT_EQ(FormularScriptText(PicturePath(L"C:\\bilder\\", L"ecu.bmp")), "C:\\bilder\\ecu.bmp");
+    EXPECT_EQ(FormularScriptText(PicturePath(L"", L"ecu.bmp")), "ecu.bmp");
     for (const wchar_t* bad : {L"..\\..\\x", L"..", L"a/b.bmp", L"C:\\x.bmp", L"C:x.bmp", L"\\\\srv\\x", L""})
-        EXPECT_EQ(Text(PicturePath(L"C:\\bilder", bad)), "") << Text(bad);
+        EXPECT_EQ(FormularScriptText(PicturePath(L"C:\\bilder", bad)), "") << FormularScriptText(bad);
 }
 
 // A position or size no form can show is refused with its line; the
@@ -247,10 +247,10 @@ TEST(FormularScriptStatements, PictureNamesStayInTheirFolder)
 TEST(FormularScriptRead, PositionsAndSizesBeyondAFormAreRefusedWithTheirLine)
 {
     Parsed good, distant;
-    Parse(Fixture("form_ecu.txt"), good);
-    Parse(Fixture("form_ecu_far_position.txt"), distant);
+    Parse(FormularScriptFixture("form_ecu.txt"), good);
+    Parse(FormularScriptFixture("form_ecu_far_position.txt"), distant);
     ASSERT_EQ(distant.refused.GetSize(), 1);
-    EXPECT_EQ(Text(distant.refused[0]), "pos = 1,499999999");
+    EXPECT_EQ(FormularScriptText(distant.refused[0]), "pos = 1,499999999");
     ASSERT_EQ(distant.fields.GetSize(), good.fields.GetSize());
     CNoxArray<int> widths, heights;
     Layout(distant.fields, 25, widths, heights);
@@ -271,11 +271,11 @@ TEST(FormularScriptRead, PositionsAndSizesBeyondAFormAreRefusedWithTheirLine)
         {L"LABLECOLWIDTH = 70000", 0, 0, 0, 0, 120, 20, -1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Text(c.line));
+        SCOPED_TRACE(FormularScriptText(c.line));
         Parsed p;
         Parse(CString(L"FIELD\n{\n") + c.line + L"\n}\n", p);
         ASSERT_EQ(p.refused.GetSize(), 1);
-        EXPECT_EQ(Text(p.refused[0]), Text(c.line));
+        EXPECT_EQ(FormularScriptText(p.refused[0]), FormularScriptText(c.line));
         ASSERT_EQ(p.fields.GetSize(), 1);
         const CFormularFieldInfo& f = p.fields[0];
         EXPECT_EQ(f.x, c.x);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string At(int x, int y)
+std::string GridCellKeysAt(int x, int y)
 {
     return " " + std::to_string(x) + "," + std::to_string(y);
 }
@@ -18,19 +18,19 @@ class CKeyGrid : public CQorGrid
 {
 public:
     TestMsgSequence hooks;
-    void BeginCopy(int x, int y) override { hooks.Add("BeginCopy" + At(x, y)); }
-    void InsertCopy(int x, int y) override { hooks.Add("InsertCopy" + At(x, y)); }
-    void DeleteSelection(int x, int y) override { hooks.Add("DeleteSelection" + At(x, y)); }
-    void SwitchFocus(int x, int y) override { hooks.Add("SwitchFocus" + At(x, y)); }
-    void GridKeyPressed(int x, int y, UINT key) override { hooks.Add("GridKeyPressed" + At(x, y) + " " + std::to_string(key)); }
+    void BeginCopy(int x, int y) override { hooks.Add("BeginCopy" + GridCellKeysAt(x, y)); }
+    void InsertCopy(int x, int y) override { hooks.Add("InsertCopy" + GridCellKeysAt(x, y)); }
+    void DeleteSelection(int x, int y) override { hooks.Add("DeleteSelection" + GridCellKeysAt(x, y)); }
+    void SwitchFocus(int x, int y) override { hooks.Add("SwitchFocus" + GridCellKeysAt(x, y)); }
+    void GridKeyPressed(int x, int y, UINT key) override { hooks.Add("GridKeyPressed" + GridCellKeysAt(x, y) + " " + std::to_string(key)); }
     void GridKeyDown(int x, int y) override
     {
-        hooks.Add("GridKeyDown" + At(x, y));
+        hooks.Add("GridKeyDown" + GridCellKeysAt(x, y));
         CQorGrid::GridKeyDown(x, y);
     }
     void GridKeyRight(int x, int y) override
     {
-        hooks.Add("GridKeyRight" + At(x, y));
+        hooks.Add("GridKeyRight" + GridCellKeysAt(x, y));
         CQorGrid::GridKeyRight(x, y);
     }
 };
@@ -147,10 +147,10 @@ class CLabelGrid : public CQorGrid
 public:
     TestMsgSequence hooks;
     bool accept = true;
-    void EndControlCell(int x, int y, UINT how) override { hooks.Add("EndControlCell" + At(x, y) + " " + std::to_string(how)); }
+    void EndControlCell(int x, int y, UINT how) override { hooks.Add("EndControlCell" + GridCellKeysAt(x, y) + " " + std::to_string(how)); }
     bool EditException(int x, int y, UINT reason) override
     {
-        hooks.Add("EditException" + At(x, y) + " " + std::to_string(reason));
+        hooks.Add("EditException" + GridCellKeysAt(x, y) + " " + std::to_string(reason));
         return accept;
     }
 };

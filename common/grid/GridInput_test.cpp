@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string At(int x, int y)
+std::string GridInputAt(int x, int y)
 {
     return " " + std::to_string(x) + "," + std::to_string(y);
 }
@@ -28,17 +28,17 @@ public:
 
     bool EditException(int x, int y, UINT reason) override
     {
-        hooks.Add("EditException" + At(x, y) + " " + std::to_string(reason));
+        hooks.Add("EditException" + GridInputAt(x, y) + " " + std::to_string(reason));
         return exceptionAnswer;
     }
     void GridEditCell(int x, int y) override
     {
-        hooks.Add("GridEditCell" + At(x, y));
+        hooks.Add("GridEditCell" + GridInputAt(x, y));
         CQorGrid::GridEditCell(x, y);
     }
-    void BeginControlCell(int x, int y, UINT how) override { hooks.Add("BeginControlCell" + At(x, y) + " " + std::to_string(how)); }
-    void EndControlCell(int x, int y, UINT how) override { hooks.Add("EndControlCell" + At(x, y) + " " + std::to_string(how)); }
-    void BeginEdit(CQorGridEdit*, int x, int y) override { hooks.Add("BeginEdit" + At(x, y)); }
+    void BeginControlCell(int x, int y, UINT how) override { hooks.Add("BeginControlCell" + GridInputAt(x, y) + " " + std::to_string(how)); }
+    void EndControlCell(int x, int y, UINT how) override { hooks.Add("EndControlCell" + GridInputAt(x, y) + " " + std::to_string(how)); }
+    void BeginEdit(CQorGridEdit*, int x, int y) override { hooks.Add("BeginEdit" + GridInputAt(x, y)); }
 };
 
 // A refused close keeps the one editor and the focus: Tab asks the owner
@@ -48,7 +48,7 @@ class CRefusingGrid : public CInputGrid
 public:
     void SwitchFocus(int x, int y) override
     {
-        hooks.Add("SwitchFocus" + At(x, y));
+        hooks.Add("SwitchFocus" + GridInputAt(x, y));
         CInputGrid::SwitchFocus(x, y);
     }
 };

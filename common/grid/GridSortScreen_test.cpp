@@ -12,7 +12,7 @@
 
 namespace {
 
-COLORREF ScreenPixel(HWND window, int x, int y)
+COLORREF GridSortScreenScreenPixel(HWND window, int x, int y)
 {
     POINT p = {x, y};
     ::ClientToScreen(window, &p);
@@ -87,13 +87,13 @@ TEST(ScreenGridSortPicture, SortedTitleShowsItsIcon)
     // The triangle of the title "Bezeichnung" (40..190, 0..26): 10 wide at
     // 3 px from the middle line upwards, its tip 5 below the middle.
     const int right = 40 + 150, mid = 13;
-    EXPECT_EQ(ScreenPixel(w, right - 9, mid - 3), grey);
-    EXPECT_EQ(ScreenPixel(w, right - 12, mid - 4), grey);
-    EXPECT_EQ(ScreenPixel(w, right - 9, mid + 7), face) << "below the tip";
+    EXPECT_EQ(GridSortScreenScreenPixel(w, right - 9, mid - 3), grey);
+    EXPECT_EQ(GridSortScreenScreenPixel(w, right - 12, mid - 4), grey);
+    EXPECT_EQ(GridSortScreenScreenPixel(w, right - 9, mid + 7), face) << "below the tip";
     // The other titles have none; their face shows where it would be.
-    EXPECT_EQ(ScreenPixel(w, 300 - 9, mid - 3), face);
+    EXPECT_EQ(GridSortScreenScreenPixel(w, 300 - 9, mid - 3), face);
     // The data lines stay white below the title.
-    EXPECT_EQ(ScreenPixel(w, 180, 26 + 13), RGB(255, 255, 255));
+    EXPECT_EQ(GridSortScreenScreenPixel(w, 180, 26 + 13), RGB(255, 255, 255));
 
     RECT r;
     ::GetWindowRect(parent.GetSafeHwnd(), &r);

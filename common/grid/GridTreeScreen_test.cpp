@@ -10,7 +10,7 @@
 
 namespace {
 
-const UINT kRoot = (UINT)-1;
+const UINT kGridTreeScreenRoot = (UINT)-1;
 const COLORREF kNormalIcon = RGB(200, 0, 0);
 const COLORREF kSelectedIcon = RGB(0, 0, 200);
 
@@ -76,8 +76,8 @@ struct ScreenTree
             grid.ShowTreeCheckbox(id, true);
             return id;
         };
-        inputs = add(L"Eingänge", kRoot, false, L"2 Kanäle");
-        outputs = add(L"Ausgänge", kRoot, false, L"keine");
+        inputs = add(L"Eingänge", kGridTreeScreenRoot, false, L"2 Kanäle");
+        outputs = add(L"Ausgänge", kGridTreeScreenRoot, false, L"keine");
         digital = add(L"Digitaleingänge", inputs, true, L"");
         ignition = add(L"Zündschloß", digital, true, L"Klemme 15");
         door = add(L"Türkontakt", ignition, false, L"offen");

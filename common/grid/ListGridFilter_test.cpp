@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Text(const CString& s)
+std::string ListGridFilterText(const CString& s)
 {
     const int n = ::WideCharToMultiByte(CP_UTF8, 0, (LPCWSTR)s, s.GetLength(), nullptr, 0, nullptr, nullptr);
     std::string out((size_t)n, '\0');
@@ -33,7 +33,7 @@ protected:
     {
         offered.clear();
         for (int i = 0; i < data.values.GetSize(); ++i)
-            offered.push_back(Text(data.values[i]));
+            offered.push_back(ListGridFilterText(data.values[i]));
         data.selected.RemoveAll();
         for (int i : choose) {
             data.selected.Add(i);
@@ -123,14 +123,14 @@ TEST(ListGridFilterLine, MadeOnceBelowTheTitlesWithTheFirstColours)
 
 TEST(ListGridFilterText, WildcardsAroundTheTextAnyCase)
 {
-    EXPECT_EQ(Text(CListGrid::MakeFilterPattern(L"*ab")), "*ab*");
-    EXPECT_EQ(Text(CListGrid::MakeFilterPattern(L"ab")), "*ab*");
+    EXPECT_EQ(ListGridFilterText(CListGrid::MakeFilterPattern(L"*ab")), "*ab*");
+    EXPECT_EQ(ListGridFilterText(CListGrid::MakeFilterPattern(L"ab")), "*ab*");
     FilterList l({L"xaby", L"AB", L"b a", L"zAbz"});
     l.Use(0, 0);
     for (const wchar_t* text : {L"ab", L"*ab"}) {
         l.grid.SetCellTextQuick(0, l.filterLine, text);
         l.grid.FilterContent(false);
-        EXPECT_EQ(l.Shown(), "1101") << Text(text);
+        EXPECT_EQ(l.Shown(), "1101") << ListGridFilterText(text);
     }
     // An empty text filters nothing; an inactive column neither.
     l.grid.SetCellTextQuick(0, l.filterLine, L"");
@@ -148,14 +148,14 @@ TEST(ListGridFilterValues, SeveralValuesShowJoinedAndKeepEitherInAnyCase)
     l.Use(0, 3, {L"A", L"B", L"C"});
     l.grid.choose = {0, 1};
     l.ClickCell(0, 10);
-    EXPECT_EQ(Text(l.grid.GetCellStringQ(0, l.filterLine)), "A, B");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetCellStringQ(0, l.filterLine)), "A, B");
     EXPECT_EQ(l.Shown(), "11010");
     // Values from the column itself: distinct, sorted by code, one chosen.
     l.Use(0, 4);
     l.grid.choose = {1, 2};
     l.ClickCell(0, 10);
     EXPECT_EQ(l.grid.offered, (std::vector<std::string>{"", "Ab", "B", "c", "xa"}));
-    EXPECT_EQ(Text(l.grid.GetCellStringQ(0, l.filterLine)), "Ab");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetCellStringQ(0, l.filterLine)), "Ab");
     EXPECT_EQ(l.Shown(), "00010");
 }
 
@@ -174,8 +174,8 @@ TEST(ListGridFilterDates, OneDaySpanKeepsEveryTimeOfThatDay)
     l.grid.from = COleDateTime(2024, 3, 1, 0, 0, 0);
     l.grid.to = COleDateTime(2024, 3, 1, 0, 0, 0);
     l.ClickCell(1, 10);
-    EXPECT_EQ(Text(l.grid.GetFilterData(1)->dateFrom), "01.03.2024");
-    EXPECT_EQ(Text(l.grid.GetCellStringQ(1, l.filterLine)), "01.03.2024 - 01.03.2024");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetFilterData(1)->dateFrom), "01.03.2024");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetCellStringQ(1, l.filterLine)), "01.03.2024 - 01.03.2024");
     EXPECT_EQ(l.Shown(), "110001");
 }
 
@@ -188,11 +188,11 @@ TEST(ListGridFilterState, CheckedOrNotChecked)
     l.Use(0, 7);
     l.grid.state = 1;
     l.ClickCell(0, 10);
-    EXPECT_EQ(Text(l.grid.GetCellStringQ(0, l.filterLine)), "Ausgewählt");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetCellStringQ(0, l.filterLine)), "Ausgewählt");
     EXPECT_EQ(l.Shown(), "010");
     l.grid.state = 2;
     l.ClickCell(0, 10);
-    EXPECT_EQ(Text(l.grid.GetCellStringQ(0, l.filterLine)), "Nicht ausgewählt");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetCellStringQ(0, l.filterLine)), "Nicht ausgewählt");
     EXPECT_EQ(l.Shown(), "101");
 }
 
@@ -204,7 +204,7 @@ TEST(ListGridFilterHeights, ShownAgainWithTheHeightFromBeforeTheFirstFiltering)
     l.grid.SetCellTextQuick(0, l.filterLine, L"keep");
     l.grid.FilterContent(false);
     EXPECT_EQ(l.grid.GetCellHeight(3), 0);
-    EXPECT_EQ(Text(l.grid.GetUserAttrib(0, 3, L"_{[CH]}_")), "27");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetUserAttrib(0, 3, L"_{[CH]}_")), "27");
     // Changed while visible, then hidden and shown: back to 27.
     l.grid.SetCellHeight(2, 40);
     const CString first = l.grid.GetUserAttrib(0, 2, L"_{[CH]}_");
@@ -214,7 +214,7 @@ TEST(ListGridFilterHeights, ShownAgainWithTheHeightFromBeforeTheFirstFiltering)
     EXPECT_EQ(l.grid.GetCellHeight(3), 27);
     // The cross (the rightmost 11 pixels) clears the filter: all shown.
     l.ClickCell(0, l.grid.GetCellWidth(0) - 5);
-    EXPECT_EQ(Text(l.grid.GetCellStringQ(0, l.filterLine)), "");
+    EXPECT_EQ(ListGridFilterText(l.grid.GetCellStringQ(0, l.filterLine)), "");
     EXPECT_EQ(l.grid.GetCellHeight(2), _wtoi(first));
     EXPECT_EQ(l.grid.GetCellHeight(3), 27);
 }
@@ -280,7 +280,7 @@ TEST(ListGridFilterDialogs, TextFilterIsAskedForInTheTextLineDialog)
     EXPECT_EQ(TextLineAnswer::title, L"Filterspalte: Größe");
     EXPECT_EQ(TextLineAnswer::prompt, L"Bitte geben Sie den Filterbegriff ein");
     EXPECT_EQ(TextLineAnswer::initial, L"alt");
-    EXPECT_EQ(Text(grid.GetCellStringQ(0, filterLine)), "öl");
+    EXPECT_EQ(ListGridFilterText(grid.GetCellStringQ(0, filterLine)), "öl");
     EXPECT_GT(grid.GetCellHeight(filterLine + 1), 0);
     EXPECT_EQ(grid.GetCellHeight(filterLine + 2), 0);
     grid.DestroyWindow();

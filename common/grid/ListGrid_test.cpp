@@ -13,12 +13,12 @@
 
 namespace {
 
-std::string Text(const CString& s)
+std::string ListGridText(const CString& s)
 {
     return gridtest::Narrow(std::wstring((LPCWSTR)s));
 }
 
-std::string Hex(UINT value)
+std::string ListGridHex(UINT value)
 {
     char buffer[16];
     sprintf(buffer, "%X", value);
@@ -51,11 +51,11 @@ protected:
         return buffer;
     }
     std::string Grid(CListGrid* g) { return g == grid ? " grid" : " grid?"; }
-    std::string Name(const CString& n) { return " name=" + Text(n); }
+    std::string Name(const CString& n) { return " name=" + ListGridText(n); }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        std::string e = Hex(message) + " w=" + std::to_string((long long)wParam);
+        std::string e = ListGridHex(message) + " w=" + std::to_string((long long)wParam);
         switch (message) {
         case WM_LISTGRID_LBUTTONUP:
         case WM_LISTGRID_LBUTTONDOWN:
@@ -85,7 +85,7 @@ protected:
         case WM_LISTGRID_CONTROLCELL: {
             const LISTGRID_CONTROLCELL* r = (const LISTGRID_CONTROLCELL*)lParam;
             seq.Add(e + " cell=" + std::to_string(r->x) + "," + std::to_string(r->y) + " how=" +
-                    std::to_string(r->how) + (r->edited ? " edited" : "") + " text=" + Text(r->text) +
+                    std::to_string(r->how) + (r->edited ? " edited" : "") + " text=" + ListGridText(r->text) +
                     Grid(r->grid) + Data(r->cellData));
             return 0;
         }
@@ -117,7 +117,7 @@ protected:
             break;
         }
         if (message >= WM_QORGRID_LBUTTONDOWN && message <= WM_QORGRID_CELLBUTTON) {
-            seq.Add(Hex(message));
+            seq.Add(ListGridHex(message));
             return 0;
         }
         return CWnd::WindowProc(message, wParam, lParam);

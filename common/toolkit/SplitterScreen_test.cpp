@@ -8,7 +8,7 @@
 using namespace splittertest;
 
 namespace {
-void Settle(unsigned ms = 80)
+void SplitterScreenSettle(unsigned ms = 80)
 {
     PumpUntil([] { return false; }, ms);
 }
@@ -27,7 +27,7 @@ void DragTo(CPoint from, CPoint to, int steps = 12)
 {
     for (int i = 1; i <= steps; ++i) {
         MoveMouseTo(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps);
-        Settle(30);
+        SplitterScreenSettle(30);
     }
 }
 
@@ -37,7 +37,7 @@ CPoint ScreenPoint(CWnd* wnd, CPoint client)
     return client;
 }
 
-COLORREF ScreenPixel(CPoint p)
+COLORREF SplitterScreenPixel(CPoint p)
 {
     HDC screen = ::GetDC(nullptr);
     COLORREF c = ::GetPixel(screen, p.x, p.y);
@@ -76,13 +76,13 @@ struct ScreenSplitter : ::testing::Test, PaneFixture
         CSplitter::PANEINFO pa = Record(L"A", a, true), pb = Record(L"B", b, true);
         s->SetPaneInfo(CSplitter::PANE_1, &pa);
         s->SetPaneInfo(CSplitter::PANE_2, &pb);
-        Settle();
+        SplitterScreenSettle();
     }
     void TearDown() override
     {
         Button(false);
         ::SetCursorPos(5, 5);
-        Settle();
+        SplitterScreenSettle();
     }
 };
 } // namespace
@@ -93,14 +93,14 @@ TEST_F(ScreenSplitter, HeaderDragWithTheMouseTearsThePaneOff)
     receiver.seq.Clear();
     CPoint press = ScreenPoint(root.get(), CPoint(40, 8));
     MoveMouseTo(press.x, press.y);
-    Settle();
+    SplitterScreenSettle();
     Button(true);
-    Settle();
+    SplitterScreenSettle();
     CPoint end = press + CPoint(60, 40);
     DragTo(press, end);
     Button(false);
     ASSERT_TRUE(PumpUntil([&] { return root->IsFloatingPane(L"A"); }, 3000));
-    Settle(200);
+    SplitterScreenSettle(200);
     int captions = 0;
     EXPECT_EQ(std::vector<std::string>({"event 32 A"}), WithoutCaptions(receiver.seq.Entries(), &captions));
     EXPECT_GE(captions, 1);
@@ -126,19 +126,19 @@ TEST_F(ScreenSplitter, DragOntoTheBottomZoneDocksThePaneBelow)
     receiver.seq.Clear();
     CPoint press = ScreenPoint(root.get(), CPoint(40, 8));
     MoveMouseTo(press.x, press.y);
-    Settle();
+    SplitterScreenSettle();
     Button(true);
-    Settle();
+    SplitterScreenSettle();
     // Onto the lower arm of the indicator over pane B.
     CPoint centre = ScreenPoint(root.get(), root->GetPaneRect(CSplitter::PANE_2).CenterPoint());
     CPoint zone = centre + CPoint(0, 20);
     DragTo(press, zone, 20);
-    Settle(100);
+    SplitterScreenSettle(100);
     HWND indicator = ::FindWindowW(nullptr, L"CSplitterPaneInsertPositionWnd");
     EXPECT_NE(nullptr, indicator);
     Button(false);
     ASSERT_TRUE(PumpUntil([&] { return root->GetSubSplitter(CSplitter::PANE_2) != nullptr; }, 3000));
-    Settle(200);
+    SplitterScreenSettle(200);
     int captions = 0;
     EXPECT_EQ(std::vector<std::string>({"event 32 A", "event 128 A"}),
               WithoutCaptions(receiver.seq.Entries(), &captions));
@@ -216,7 +216,7 @@ TEST_F(ScreenSplitter, ColourEntryElevenOutsideTheThemesDrawsLikeThemeZero)
         colours[8] = RGB(0x20, 0xA0, 0xFF);
         root->SetTabColorSettings(colours);
         tab->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        Settle();
+        SplitterScreenSettle();
         return ScreenPixels(strip);
     };
     std::vector<COLORREF> vs17 = shoot(0), other = shoot(5), npp = shoot(1), of16 = shoot(2);
@@ -279,7 +279,7 @@ TEST_F(ScreenSplitter, LayoutOfThreeThemesWithAFloatingPaneIsShot)
     floating->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     for (auto& s : trees)
         s->Redraw();
-    Settle(400);
+    SplitterScreenSettle(400);
     CRect shot;
     receiver.GetWindowRect(&shot);
     ASSERT_TRUE(SaveScreenBmp("..\\splitter_layout.bmp", shot));
@@ -289,10 +289,10 @@ TEST_F(ScreenSplitter, LayoutOfThreeThemesWithAFloatingPaneIsShot)
         CSplitter* s = trees[t].get();
         // The split bar in the button face colour, the header grey with its frame.
         CPoint bar = ScreenPoint(s, s->GetSplitbarRect().CenterPoint());
-        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), ScreenPixel(bar));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), SplitterScreenPixel(bar));
         CRect header = s->GetPaneRect(CSplitter::PANE_1);
-        EXPECT_EQ(0x808080u, ScreenPixel(ScreenPoint(s, CPoint(header.right - 6, header.top + 8))));
-        EXPECT_EQ(0u, ScreenPixel(ScreenPoint(s, CPoint(header.right - 1, header.top + 8))));
+        EXPECT_EQ(0x808080u, SplitterScreenPixel(ScreenPoint(s, CPoint(header.right - 6, header.top + 8))));
+        EXPECT_EQ(0u, SplitterScreenPixel(ScreenPoint(s, CPoint(header.right - 1, header.top + 8))));
         // The selected tab (the last) in entry 2, the other in entry 3.
         CSplitter* sub = s->GetSubSplitter(CSplitter::PANE_2);
         CSplitterTab* tab = sub->GetTabControl(CSplitter::PANE_2);
@@ -301,17 +301,17 @@ TEST_F(ScreenSplitter, LayoutOfThreeThemesWithAFloatingPaneIsShot)
         CRect sel, other;
         tab->GetItemRect(1, &sel);
         tab->GetItemRect(0, &other);
-        EXPECT_EQ(0x282828u, ScreenPixel(ScreenPoint(tab, CPoint(sel.left + 3, sel.top + 1))));
-        EXPECT_EQ(0x383838u, ScreenPixel(ScreenPoint(tab, CPoint(other.left + 3, other.top + 1))));
+        EXPECT_EQ(0x282828u, SplitterScreenPixel(ScreenPoint(tab, CPoint(sel.left + 3, sel.top + 1))));
+        EXPECT_EQ(0x383838u, SplitterScreenPixel(ScreenPoint(tab, CPoint(other.left + 3, other.top + 1))));
         // The accent bar of theme 1 along the lower edge of the bottom strip.
-        COLORREF accent = ScreenPixel(ScreenPoint(tab, CPoint(sel.left + 6, sel.bottom)));
+        COLORREF accent = SplitterScreenPixel(ScreenPoint(tab, CPoint(sel.left + 6, sel.bottom)));
         if (t == 1)
             EXPECT_EQ(RGB(0x20, 0xA0, 0xFF), accent);
         else
             EXPECT_EQ(0x282828u, accent);
     }
     // The floating pane's caption.
-    EXPECT_EQ(0x808080u, ScreenPixel(ScreenPoint(floating, CPoint(100, 8))));
+    EXPECT_EQ(0x808080u, SplitterScreenPixel(ScreenPoint(floating, CPoint(100, 8))));
     trees[0]->CleanUp();
 }
 
@@ -321,7 +321,7 @@ TEST_F(ScreenSplitter, FloatingPaneDraggedByItsCaptionDocksOnTheLeftZone)
     CSplitter::PANEINFO pc = Record(L"C", c);
     CFloatingPane* f = root->CreateFloatingPane(CPoint(150, 600), &pc);
     ASSERT_NE(nullptr, f);
-    Settle(150);
+    SplitterScreenSettle(150);
     CPoint press = ScreenPoint(f, CPoint(30, 8));
     CPoint centre = ScreenPoint(root.get(), root->GetPaneRect(CSplitter::PANE_2).CenterPoint());
     CPoint zone = centre + CPoint(-20, 0);
@@ -365,14 +365,14 @@ TEST_F(ScreenSplitter, CloseBoxOfAFloatingPaneRemovesItWhenTheReceiverAgrees)
     pc.bCloseButton = true;
     CFloatingPane* f = root->CreateFloatingPane(CPoint(150, 600), &pc);
     ASSERT_NE(nullptr, f);
-    Settle(150);
+    SplitterScreenSettle(150);
     CRect client;
     f->GetClientRect(&client);
     receiver.closeAnswer = 0;
     receiver.seq.Clear();
     ClickReal(f->GetSafeHwnd(), client.right - 8, 8);
     EXPECT_TRUE(PumpUntil([&] { return !receiver.seq.Entries().empty(); }, 3000));
-    Settle(100);
+    SplitterScreenSettle(100);
     int captions = 0;
     EXPECT_EQ(std::vector<std::string>({"event 512 C"}), WithoutCaptions(receiver.seq.Entries(), &captions));
     EXPECT_TRUE(root->IsFloatingPane(L"C"));

@@ -21,7 +21,7 @@ protected:
     void SetUp() override { WINDOW_REQUIRE_SCREEN(); }
 };
 
-COLORREF ClientPixel(CWnd& dialog, int x, int y)
+COLORREF StockWindowsScreenClientPixel(CWnd& dialog, int x, int y)
 {
     POINT p = {x, y};
     ::ClientToScreen(dialog.GetSafeHwnd(), &p);
@@ -33,7 +33,7 @@ COLORREF Background(CWnd& dialog)
 {
     RECT c;
     ::GetClientRect(dialog.GetSafeHwnd(), &c);
-    return ClientPixel(dialog, 2, c.bottom - 2);
+    return StockWindowsScreenClientPixel(dialog, 2, c.bottom - 2);
 }
 
 // A cell's rectangle on the screen (no scrolling in these tests).

@@ -55,7 +55,7 @@ public:
 
 CString Text(CSyntaxHilightEdit& e) { return e.GetText(); }
 
-std::string Narrow(const CString& s)
+std::string SyntaxHilightEditNarrow(const CString& s)
 {
     std::string out;
     for (int i = 0; i < s.GetLength(); ++i)
@@ -127,10 +127,10 @@ TEST_F(EditTest, EveryLineHasACellForItsBreakAndTrailingEmptyLinesNone)
     };
     for (const Case& c : cases) {
         edit.SetText(c.text);
-        ASSERT_EQ((INT_PTR)c.firstChars.size(), edit.Lines()) << Narrow(c.text);
+        ASSERT_EQ((INT_PTR)c.firstChars.size(), edit.Lines()) << SyntaxHilightEditNarrow(c.text);
         for (size_t i = 0; i < c.firstChars.size(); ++i) {
-            EXPECT_EQ(c.firstChars[i], edit.Line((int)i)->nFirstChar) << Narrow(c.text) << " line " << i;
-            EXPECT_EQ(c.cells[i], edit.Line((int)i)->LetterPosSize()) << Narrow(c.text) << " line " << i;
+            EXPECT_EQ(c.firstChars[i], edit.Line((int)i)->nFirstChar) << SyntaxHilightEditNarrow(c.text) << " line " << i;
+            EXPECT_EQ(c.cells[i], edit.Line((int)i)->LetterPosSize()) << SyntaxHilightEditNarrow(c.text) << " line " << i;
             EXPECT_EQ((int)i, edit.Line((int)i)->nLine);
         }
     }
@@ -441,7 +441,7 @@ TEST(ScreenSyntaxHilightEdit, EnterIndentsInsideBracesAndTheClosingBraceStepsBac
     ASSERT_TRUE(s.Focus());
     s.edit.SetText(L"");
     TypeReal(L"{{");
-    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"{{"; })) << Narrow(s.edit.GetText());
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"{{"; })) << SyntaxHilightEditNarrow(s.edit.GetText());
     KeyReal(VK_RETURN);
     ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText().GetLength() > 2; }));
     // LF and 8 blanks; at the end of the text one more blank follows.
@@ -566,23 +566,23 @@ TEST(ScreenSyntaxHilightEdit, TypedCKeepsTheClipboardAndCutPutsTheSelectionOnIt)
     s.edit.SetText(L"abc def ghi");
     s.edit.SetSel(0, 3);
     KeyReal('C');
-    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c def ghi"; })) << Narrow(s.edit.GetText());
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c def ghi"; })) << SyntaxHilightEditNarrow(s.edit.GetText());
     EXPECT_EQ(L"vorher", ClipboardOfASecondProcess());
     // Delete alone removes the selection and leaves the clipboard.
     s.edit.SetSel(8, 9);
     KeyReal(VK_DELETE);
-    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c def gh"; })) << Narrow(s.edit.GetText());
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c def gh"; })) << SyntaxHilightEditNarrow(s.edit.GetText());
     EXPECT_EQ(L"vorher", ClipboardOfASecondProcess());
 
     // Ctrl+X: on the clipboard, out of the text.
     s.edit.SetSel(2, 5);
     ChordReal(VK_CONTROL, 'X');
-    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c  gh"; })) << Narrow(s.edit.GetText());
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c  gh"; })) << SyntaxHilightEditNarrow(s.edit.GetText());
     EXPECT_EQ(L"def", ClipboardOfASecondProcess());
     // Shift+Delete cuts as well.
     s.edit.SetSel(3, 5);
     ChordReal(VK_SHIFT, VK_DELETE);
-    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c  "; })) << Narrow(s.edit.GetText());
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"c  "; })) << SyntaxHilightEditNarrow(s.edit.GetText());
     EXPECT_EQ(L"gh", ClipboardOfASecondProcess());
     int start = 0, end = 0;
     s.edit.GetSel(start, end);
@@ -596,7 +596,7 @@ TEST(ScreenSyntaxHilightEdit, TypedCKeepsTheClipboardAndCutPutsTheSelectionOnIt)
     EXPECT_STREQ(L"eins zwei", Text(s.edit));
     s.edit.SetSel(5, 9);
     ChordReal(VK_CONTROL, 'V');
-    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"eins eins"; })) << Narrow(s.edit.GetText());
+    ASSERT_TRUE(PumpTranslated([&] { return s.edit.GetText() == L"eins eins"; })) << SyntaxHilightEditNarrow(s.edit.GetText());
     EXPECT_EQ(9, s.edit.GetCursorPos());
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string Narrow(const CString& text)
+std::string CalendarScreenNarrow(const CString& text)
 {
     std::string out;
     for (int i = 0; i < text.GetLength(); ++i)
@@ -35,7 +35,7 @@ protected:
     {
         if (message == CNoxCalendarCtrl::MSG_CLICK) {
             auto* info = (CNoxCalendarCtrl::CLICKINFO*)lParam;
-            clicks.Add(Click(info->time, info->rotation ? Narrow(info->rotation->m_strTitle).c_str() : "-",
+            clicks.Add(Click(info->time, info->rotation ? CalendarScreenNarrow(info->rotation->m_strTitle).c_str() : "-",
                              info->event, info->point) +
                        (info->rightButton ? " right" : ""));
             return 0;
@@ -60,7 +60,7 @@ COLORREF ScreenPixel(HWND window, int x, int y)
     return c;
 }
 
-void Show(CNoxCalendarCtrl& ctrl, CNoxCalendarCtrl::DisplayMode mode, CNoxTime time)
+void CalendarScreenShow(CNoxCalendarCtrl& ctrl, CNoxCalendarCtrl::DisplayMode mode, CNoxTime time)
 {
     ctrl.SetDisplayMode(mode, time);
     EXPECT_TRUE(PumpUntil([&] { return ctrl.GetFadeCounter() == 0; }, 3000));
@@ -116,7 +116,7 @@ protected:
 TEST_F(ScreenNoxCalendar, ClicksOnADayASlotAndAnEventReachTheParent)
 {
     HWND w = calendar.GetSafeHwnd();
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 1, 8, 0, 0));
     ASSERT_EQ(2, calendar.GetDrawnEventCount());
     EXPECT_EQ(0, calendar.GetDrawnEvent(0).event) << "Tuesday's block first";
     CRect tuesday = calendar.GetDayRecord(1).rect;
@@ -127,7 +127,7 @@ TEST_F(ScreenNoxCalendar, ClicksOnADayASlotAndAnEventReachTheParent)
     ClickReal(w, besideEvent.x, besideEvent.y);
     Pump(150);
 
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_DAY, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_DAY, CNoxTime(2024, 10, 1, 8, 0, 0));
     CRect slot0 = calendar.GetDayRecord(0).rect;
     CPoint onSlot = slot0.CenterPoint();
     ClickReal(w, onSlot.x, onSlot.y);
@@ -137,7 +137,7 @@ TEST_F(ScreenNoxCalendar, ClicksOnADayASlotAndAnEventReachTheParent)
     ClickReal(w, onDayEvent.x, onDayEvent.y);
     Pump(150);
 
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(2024, 10, 1, 8, 0, 0));
     CRect friday = calendar.GetDayRecord(4).rect; // Friday, October 4, no event
     CPoint onDay(friday.CenterPoint().x, friday.bottom - 8);
     ClickReal(w, onDay.x, onDay.y);
@@ -159,8 +159,8 @@ TEST_F(ScreenNoxCalendar, MonthWeekAndDayViewsAsPictures)
     calendar.SetDisplayFeiertage(true, true);
 
     // Month view of today: today's cell in the highlight colour.
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(true));
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(true));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(true));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(true));
     Shot(calendar, "..\\calendar_month.bmp");
     int today = -1;
     for (int i = 0; i < 42; ++i) {
@@ -175,7 +175,7 @@ TEST_F(ScreenNoxCalendar, MonthWeekAndDayViewsAsPictures)
     EXPECT_NE(look->Col_HighlightTextColor, ScreenPixel(w, other.left + 3, other.CenterPoint().y));
 
     // Week view with October 3 and the two early shifts.
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
     Shot(calendar, "..\\calendar_week.bmp");
     CRect wednesday = calendar.GetDayRecord(2).rect, thursday = calendar.GetDayRecord(3).rect;
     EXPECT_EQ(look->Col_ClientBackground, ScreenPixel(w, wednesday.CenterPoint().x, wednesday.bottom - 30));
@@ -187,7 +187,7 @@ TEST_F(ScreenNoxCalendar, MonthWeekAndDayViewsAsPictures)
     EXPECT_EQ((COLORREF)0x3080F0, ScreenPixel(w, block.right - 4, block.top + 3)) << "an event block";
 
     // Day view: the shift from 09:00 to 10:00 fills its slots.
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_DAY, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_DAY, CNoxTime(2024, 10, 1, 8, 0, 0));
     Shot(calendar, "..\\calendar_day.bmp");
     ASSERT_GT(calendar.GetDrawnEventCount(), 0);
     CRect slot = calendar.GetDrawnEvent(calendar.GetDrawnEventCount() - 1).rect;
@@ -198,7 +198,7 @@ TEST_F(ScreenNoxCalendar, MonthWeekAndDayViewsAsPictures)
 
 TEST_F(ScreenNoxCalendar, RightClickOnTheDayTitleOpensNoMenu)
 {
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_DAY, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_DAY, CNoxTime(2024, 10, 1, 8, 0, 0));
     CRect title = calendar.GetTitleRect();
     calendar.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(title.CenterPoint().x, title.CenterPoint().y));
     EXPECT_TRUE(parent.clicks.Matches({})) << "neither a menu nor a click report";
@@ -232,7 +232,7 @@ void RightClickReal(HWND window, int x, int y)
 
 TEST_F(ScreenNoxCalendar, WeekSelectorFromTheTitleMovesToTheChosenWeek)
 {
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
     CRect title = calendar.GetTitleRect();
     ::SetTimer(nullptr, 0, 400, ChooseSecondWeek);
     RightClickReal(calendar.GetSafeHwnd(), title.CenterPoint().x, title.CenterPoint().y);
@@ -246,7 +246,7 @@ TEST_F(ScreenNoxCalendar, WeekSelectorFromTheTitleMovesToTheChosenWeek)
 TEST_F(ScreenNoxCalendar, TipOverAnEventStaysForSmallMovesAndGoesBeyond)
 {
     HWND w = calendar.GetSafeHwnd();
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_WEEK, CNoxTime(2024, 10, 2, 8, 0, 0));
     ASSERT_EQ(2, calendar.GetDrawnEventCount());
     CPoint onEvent = CRect(calendar.GetDrawnEvent(0).rect).CenterPoint();
     auto moveTo = [&](int x, int y) {
@@ -282,7 +282,7 @@ TEST_F(ScreenNoxCalendar, TipOverAnEventStaysForSmallMovesAndGoesBeyond)
 
 TEST_F(ScreenNoxCalendar, RightClickOnADayReportsTheRightButton)
 {
-    Show(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(2024, 10, 1, 8, 0, 0));
+    CalendarScreenShow(calendar, CNoxCalendarCtrl::DISPLAY_MONTH, CNoxTime(2024, 10, 1, 8, 0, 0));
     CRect friday = calendar.GetDayRecord(4).rect;
     CPoint onDay(friday.CenterPoint().x, friday.bottom - 8);
     RightClickReal(calendar.GetSafeHwnd(), onDay.x, onDay.y);

@@ -35,7 +35,7 @@ CRect ScreenRect(HWND window)
     return r;
 }
 
-CString StoredText(const wchar_t* value)
+CString ColorSettingsScreenStoredText(const wchar_t* value)
 {
     wchar_t buffer[64] = {};
     DWORD size = sizeof(buffer) - sizeof(wchar_t);
@@ -56,7 +56,7 @@ protected:
 // preview shows; "Abbrechen" stores nothing.
 TEST_F(ScreenNoxColorSettings, ListPreviewAndPaletteAgreeAndCancelStoresNothing)
 {
-    CString storedBefore = StoredText(L"Col_MenuPopupHighlight");
+    CString storedBefore = ColorSettingsScreenStoredText(L"Col_MenuPopupHighlight");
     CNoxColorSettingsDlg dlg;
     dlg.SetTitel(L"Globales Farbschema anpassen");
     CNoxSettings* s = dlg.GetWorkingProfile();
@@ -159,7 +159,7 @@ TEST_F(ScreenNoxColorSettings, ListPreviewAndPaletteAgreeAndCancelStoresNothing)
     EXPECT_TRUE(dialogShot);
     EXPECT_EQ(palette[12], previewRow);
     EXPECT_EQ(mainExpected, previewMain);
-    EXPECT_EQ(storedBefore, StoredText(L"Col_MenuPopupHighlight"));
+    EXPECT_EQ(storedBefore, ColorSettingsScreenStoredText(L"Col_MenuPopupHighlight"));
 }
 
 } // namespace

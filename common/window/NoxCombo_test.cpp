@@ -4,23 +4,23 @@
 #include "TestMsgSequence.h"
 
 namespace {
-TestMsgSequence g_seq;
+TestMsgSequence g_comboSeq;
 
-class COwner : public CNoxWindow
+class CComboOwner : public CNoxWindow
 {
 public:
     bool EventHandler_NoxEvent(NoxNotification& n) override
     {
         char text[96];
         snprintf(text, sizeof(text), "%04X from %s", n.nCode, n.SourceClass.c_str());
-        g_seq.Add(text);
+        g_comboSeq.Add(text);
         return true;
     }
 };
 
 struct Fixture
 {
-    COwner owner;
+    CComboOwner owner;
     CNoxFont font;
     Fixture()
     {
@@ -28,7 +28,7 @@ struct Fixture
                      CNoxString("Nox Window"), nullptr, nullptr);
         font.Create("Arial", FW_NORMAL, -13);
         owner.SetFont(&font);
-        g_seq.Clear();
+        g_comboSeq.Clear();
     }
     ~Fixture() { owner.Destroy(); }
 };
@@ -89,17 +89,17 @@ TEST(NoxCombo, PickingAnItemClosesTheDropDownAndReportsAChange)
     Settle();
     EXPECT_FALSE(combo.GetDropDownOpen());
     EXPECT_EQ(2, combo.GetCurSel());
-    EXPECT_TRUE(g_seq.Matches({"BF06 from CNoxCombo"}));
+    EXPECT_TRUE(g_comboSeq.Matches({"BF06 from CNoxCombo"}));
 
     // The same item again: closed without a change.
-    g_seq.Clear();
+    g_comboSeq.Clear();
     Press(h, 140, 5);
     ASSERT_TRUE(combo.GetDropDownOpen());
     EXPECT_EQ(2, combo.GetListCtrl()->GetCurSel());
     Press(combo.GetListCtrl()->GetHWnd(), 20, 2 * ih + 2);
     Settle();
     EXPECT_FALSE(combo.GetDropDownOpen());
-    EXPECT_TRUE(g_seq.Matches({}));
+    EXPECT_TRUE(g_comboSeq.Matches({}));
 
     // Escape in the list and a click outside close without a change.
     Press(h, 140, 5);
@@ -110,7 +110,7 @@ TEST(NoxCombo, PickingAnItemClosesTheDropDownAndReportsAChange)
     Press(combo.GetListCtrl()->GetHWnd(), -30, -30);
     Settle();
     EXPECT_FALSE(combo.GetDropDownOpen());
-    EXPECT_TRUE(g_seq.Matches({}));
+    EXPECT_TRUE(g_comboSeq.Matches({}));
     EXPECT_EQ(2, combo.GetCurSel());
 
     // Shift+Down opens it; a second click closes it.
@@ -140,12 +140,12 @@ TEST(NoxCombo, EditableComboPutsThePickedTextIntoItsEdit)
     Settle();
     EXPECT_EQ("beta", std::string(combo.GetEditText().c_str()));
     // The edit's change goes on to the owner after the combo's own report.
-    EXPECT_TRUE(g_seq.Matches({"BF06 from CNoxCombo", "BF09 from CNoxCombo", "BF01 from CNoxEdit"}));
-    g_seq.Clear();
+    EXPECT_TRUE(g_comboSeq.Matches({"BF06 from CNoxCombo", "BF09 from CNoxCombo", "BF01 from CNoxEdit"}));
+    g_comboSeq.Clear();
     ::SendMessageW(combo.GetEditCtrl()->GetHWnd(), WM_CHAR, 'x', 1);
     Settle();
     EXPECT_EQ("betax", std::string(combo.GetEditText().c_str()));
-    EXPECT_TRUE(g_seq.Matches({"BF09 from CNoxCombo", "BF01 from CNoxEdit"}));
+    EXPECT_TRUE(g_comboSeq.Matches({"BF09 from CNoxCombo", "BF01 from CNoxEdit"}));
 }
 
 TEST(NoxCombo, DropDownNearTheScreenBottomOpensAbove)

@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
+std::string EditFormatCtrlS(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
 
 class COwner : public CNoxWindow
 {
@@ -48,7 +48,7 @@ struct BarOnEdit
     // The text in one run of this format, all of it selected.
     void TextSelected(const CNoxEdit::TextFormatInfo& f, const char* text)
     {
-        std::string all = S(f.MakeTag()) + text;
+        std::string all = EditFormatCtrlS(f.MakeTag()) + text;
         edit.SetText(all.c_str(), false);
         edit.SetSelection(0, (int)strlen(text));
     }
@@ -96,7 +96,7 @@ std::vector<std::string> Listed(CNoxEdit::CNoxEditFormatCtrl& bar)
     std::vector<std::string> listed;
     CNoxCombo* list = bar.GetFontList();
     for (int i = 0; i < list->GetItemCount(); ++i)
-        listed.push_back(S(list->GetItem(i)->GetText()));
+        listed.push_back(EditFormatCtrlS(list->GetItem(i)->GetText()));
     return listed;
 }
 
@@ -157,7 +157,7 @@ TEST(NoxEditFormatCtrl, ControlsOfAnUnframedAndAFramedBar)
             CNoxRect r = RectIn(bar, b);
             EXPECT_EQ(m + left[i], r.left) << i;
             EXPECT_EQ(m + left[i] + 20, r.right) << i;
-            EXPECT_EQ(captions[i], S(b->GetText()));
+            EXPECT_EQ(captions[i], EditFormatCtrlS(b->GetText()));
             EXPECT_EQ(3000 + i, (int)(UINT_PTR)::GetMenu(b->GetHWnd()));
         }
         LOGFONTW boldFont = {};
@@ -182,9 +182,9 @@ TEST(NoxEditFormatCtrl, SizeListAndItsTextAfterCreation)
     std::string sizes;
     CNoxCombo* list = bar.GetSizeList();
     for (int i = 0; i < list->GetItemCount(); ++i)
-        sizes += (i ? " " : "") + S(list->GetItem(i)->GetText());
+        sizes += (i ? " " : "") + EditFormatCtrlS(list->GetItem(i)->GetText());
     EXPECT_EQ("8 9 10 11 12 14 16 18 20 22 24 26 28 30 38 46 54 62 70 78", sizes);
-    EXPECT_EQ("12", S(list->GetEditText()));
+    EXPECT_EQ("12", EditFormatCtrlS(list->GetEditText()));
     owner.Destroy();
 }
 
@@ -216,18 +216,18 @@ TEST(NoxEditFormatCtrl, ShowsTheFormatAtTheCaret)
     EXPECT_FALSE(s.bar.GetButton(3)->GetStateSET());
     EXPECT_EQ(IndexOf(s.bar, faces.back()), s.bar.GetFontList()->GetCurSel());
     EXPECT_GE(s.bar.GetFontList()->GetCurSel(), 0);
-    EXPECT_EQ("20", S(s.bar.GetSizeList()->GetEditText()));
+    EXPECT_EQ("20", EditFormatCtrlS(s.bar.GetSizeList()->GetEditText()));
     EXPECT_EQ((COLORREF)RGB(1, 2, 3), s.bar.GetTextColor());
     EXPECT_EQ((COLORREF)RGB(4, 5, 6), s.bar.GetBackground());
     // A redraw of the edit shows the bar the format at the cursor.
     CNoxEdit::TextFormatInfo italic = Format(400, -14, face.c_str());
     italic.Font.lfItalic = 1;
-    s.edit.SetText((S(italic.MakeTag()) + "abc").c_str(), false);
+    s.edit.SetText((EditFormatCtrlS(italic.MakeTag()) + "abc").c_str(), false);
     s.edit.SetCurPos(2);
     s.edit.Redraw();
     EXPECT_FALSE(s.bar.GetButton(0)->GetStateSET());
     EXPECT_TRUE(s.bar.GetButton(1)->GetStateSET());
-    EXPECT_EQ("14", S(s.bar.GetSizeList()->GetEditText()));
+    EXPECT_EQ("14", EditFormatCtrlS(s.bar.GetSizeList()->GetEditText()));
 }
 
 TEST(NoxEditFormatCtrl, BoldNineHundredSendsSevenHundredAndTheSizes)
@@ -270,7 +270,7 @@ TEST(NoxEditFormatCtrl, FaceChosenInTheBarReachesTheSelectedRuns)
     std::wstring first(faces[0].begin(), faces[0].end());
     CNoxEdit::TextFormatInfo plain = Format(400, -12, first.c_str());
     CNoxEdit::TextFormatInfo bold = Format(700, -12, first.c_str());
-    s.edit.SetText((S(plain.MakeTag()) + "ab" + S(bold.MakeTag()) + "cd" + S(plain.MakeTag()) + "ef").c_str(),
+    s.edit.SetText((EditFormatCtrlS(plain.MakeTag()) + "ab" + EditFormatCtrlS(bold.MakeTag()) + "cd" + EditFormatCtrlS(plain.MakeTag()) + "ef").c_str(),
                    false);
     s.edit.SetSelection(1, 5);
     const std::string& last = faces.back();
@@ -306,7 +306,7 @@ TEST(NoxEditFormatCtrl, UnknownFaceIsListedAndTheButtonsWork)
     EXPECT_EQ(IndexOf(s.bar, "Keine Schrift 42"), s.bar.GetFontList()->GetCurSel());
     EXPECT_TRUE(s.bar.EventHandler_ButtonClick(3000));
     EXPECT_TRUE(s.bar.GetButton(0)->GetStateSET());
-    EXPECT_EQ("\a{0:-1:Keine Schrift 42:-12:0:700:0:0:0}\atext", S(s.edit.GetFormText())) << "bold in its face";
+    EXPECT_EQ("\a{0:-1:Keine Schrift 42:-12:0:700:0:0:0}\atext", EditFormatCtrlS(s.edit.GetFormText())) << "bold in its face";
     EXPECT_TRUE(s.bar.EventHandler_ButtonClick(4711)); // any id is taken
 }
 
@@ -318,14 +318,14 @@ TEST(NoxEditFormatCtrl, AttachingDetachingAndTheEditsEnd)
     std::vector<std::string> faces = TrueTypeFaces();
     ASSERT_FALSE(faces.empty());
     std::wstring face(faces[0].begin(), faces[0].end());
-    other.SetText((S(Format(700, -22, face.c_str()).MakeTag()) + "xyz").c_str(), false);
+    other.SetText((EditFormatCtrlS(Format(700, -22, face.c_str()).MakeTag()) + "xyz").c_str(), false);
     s.bar.AttachToNoxEdit(&other);
-    EXPECT_EQ("22", S(s.bar.GetSizeList()->GetEditText()));
+    EXPECT_EQ("22", EditFormatCtrlS(s.bar.GetSizeList()->GetEditText()));
     EXPECT_TRUE(s.bar.GetButton(0)->GetStateSET());
     // The first edit has lost the bar: its redraw shows the bar nothing.
-    s.edit.SetText((S(Format(400, -9, face.c_str()).MakeTag()) + "a").c_str(), false);
+    s.edit.SetText((EditFormatCtrlS(Format(400, -9, face.c_str()).MakeTag()) + "a").c_str(), false);
     s.edit.Redraw();
-    EXPECT_EQ("22", S(s.bar.GetSizeList()->GetEditText()));
+    EXPECT_EQ("22", EditFormatCtrlS(s.bar.GetSizeList()->GetEditText()));
     {
         // An edit that ends before its bar leaves the bar without edit.
         CNoxEdit* gone = new CNoxEdit;
@@ -373,7 +373,7 @@ TEST(NoxEditFormatCtrl, ColourButtonsOpenThePicker)
     s.bar.SetTextFormInfo(Format(400, -12, face.c_str()));
     std::string title;
     g_act = [&](HWND box) {
-        title = S(CNoxWindow::FromHandle(box)->GetWindowTextW());
+        title = EditFormatCtrlS(CNoxWindow::FromHandle(box)->GetWindowTextW());
         ::SendMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(123, 155)); // box 9, red
         ::SendMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(123, 155));
         Click(CNoxWindow::FromHandle(box)->GetDlgitem(CNoxColorPicker::ID_OK)->GetHWnd());
@@ -386,7 +386,7 @@ TEST(NoxEditFormatCtrl, ColourButtonsOpenThePicker)
     // The background: transparent offered and taken; Cancel keeps the colour.
     s.edit.SetSelection(0, 5);
     g_act = [&](HWND box) {
-        title = S(CNoxWindow::FromHandle(box)->GetWindowTextW());
+        title = EditFormatCtrlS(CNoxWindow::FromHandle(box)->GetWindowTextW());
         Click(CNoxWindow::FromHandle(box)->GetDlgitem(CNoxColorPicker::ID_ALPHA)->GetHWnd());
         Click(CNoxWindow::FromHandle(box)->GetDlgitem(CNoxColorPicker::ID_CANCEL)->GetHWnd());
     };
@@ -404,8 +404,8 @@ TEST(ScreenNoxEditFormatCtrl, PictureWithBoldLatched)
     std::vector<std::string> faces = TrueTypeFaces();
     ASSERT_FALSE(faces.empty());
     std::wstring face(faces[0].begin(), faces[0].end());
-    s.edit.SetText((S(Format(700, -16, face.c_str()).MakeTag()) + "Fett \xfc\xe4\xf6\xdf " +
-                    S(Format(400, -16, face.c_str()).MakeTag()) + "normal")
+    s.edit.SetText((EditFormatCtrlS(Format(700, -16, face.c_str()).MakeTag()) + "Fett \xfc\xe4\xf6\xdf " +
+                    EditFormatCtrlS(Format(400, -16, face.c_str()).MakeTag()) + "normal")
                        .c_str(),
                    false);
     s.edit.SetCurPos(2);
@@ -444,7 +444,7 @@ TEST(NoxEditFormatCtrl, EachFaceOnceAndTheTextsFaceAdded)
     const wchar_t* missing = L"Zz Kelmio Fehlt";
     s.bar.SetTextFormInfo(Format(400, -16, missing));
     ASSERT_GE(list->GetCurSel(), 0) << "the text's face is chosen";
-    EXPECT_EQ("Zz Kelmio Fehlt", S(list->GetItem(list->GetCurSel())->GetText()));
+    EXPECT_EQ("Zz Kelmio Fehlt", EditFormatCtrlS(list->GetItem(list->GetCurSel())->GetText()));
     EXPECT_EQ((int)names.size() + 1, list->GetItemCount());
     // Shown again, the face is not added twice.
     s.bar.SetTextFormInfo(Format(700, -16, missing));

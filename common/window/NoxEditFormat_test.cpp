@@ -13,7 +13,7 @@
 #include <vector>
 
 namespace {
-std::string S(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
+std::string EditFormatS(const CNoxString& s) { return std::string(s.c_str(), (size_t)s.GetLength()); }
 
 // The formatted edit with its protected operations at hand.
 class CFormEdit : public CNoxEdit
@@ -63,7 +63,7 @@ CNoxEdit::TextFormatInfo Format(COLORREF text, COLORREF back, int weight, bool i
 const CNoxEdit::TextFormatInfo kPlain = Format(0, 0xFF000000, 400);
 const CNoxEdit::TextFormatInfo kBold = Format(0, 0xFF000000, 700);
 
-std::string Tag(const CNoxEdit::TextFormatInfo& f) { return S(f.MakeTag()); }
+std::string Tag(const CNoxEdit::TextFormatInfo& f) { return EditFormatS(f.MakeTag()); }
 
 // The runs of all lines as "text|text\n" per line, "/" between lines.
 std::string Runs(CFormEdit& e)
@@ -73,7 +73,7 @@ std::string Runs(CFormEdit& e)
         if (l)
             out += "/";
         for (int k = 0; k < e.Lines()[l].Texts.GetSize(); ++k)
-            out += (k ? "|" : "") + S(e.Lines()[l].Texts[k]);
+            out += (k ? "|" : "") + EditFormatS(e.Lines()[l].Texts[k]);
     }
     return out;
 }
@@ -91,7 +91,7 @@ std::string Broken(CFormEdit& e, bool neighbours)
             return "arrays differ in line " + std::to_string(l);
         int length = 0;
         for (int k = 0; k < n; ++k) {
-            std::string t = S(line.Texts[k]);
+            std::string t = EditFormatS(line.Texts[k]);
             length += (int)t.size();
             if (t.empty())
                 return "empty run";
@@ -109,14 +109,14 @@ std::string Broken(CFormEdit& e, bool neighbours)
     return "";
 }
 
-class COwner : public CNoxWindow
+class CEditFormatOwner : public CNoxWindow
 {
 };
 
 // An edit on an owner that is never shown.
 struct Hidden
 {
-    COwner owner;
+    CEditFormatOwner owner;
     CFormEdit edit;
     explicit Hidden(CNoxRect r = CNoxRect(0, 0, 300, 120))
     {
@@ -181,7 +181,7 @@ TEST(NoxEditFormatTag, FieldsAsTheyAreRead)
         ASSERT_TRUE(f.ParseTag(CNoxString((std::string("\x07{") + c.fields + "}\x07").c_str()))) << c.fields;
         EXPECT_EQ(c.text, f.TextColor) << c.fields;
         EXPECT_EQ(c.back, f.Background) << c.fields;
-        EXPECT_EQ(S(CNoxString(c.face, CP_ACP)), S(CNoxString(f.Font.lfFaceName, CP_ACP))) << c.fields;
+        EXPECT_EQ(EditFormatS(CNoxString(c.face, CP_ACP)), EditFormatS(CNoxString(f.Font.lfFaceName, CP_ACP))) << c.fields;
         EXPECT_EQ(c.height, f.Font.lfHeight) << c.fields;
         EXPECT_EQ(c.width, f.Font.lfWidth) << c.fields;
         EXPECT_EQ(c.weight, f.Font.lfWeight) << c.fields;
@@ -276,17 +276,17 @@ TEST(NoxEditFormatLines, SetTextGetTextAndGetFormText)
     e.SetText("ab", false);
     ASSERT_EQ(1, e.Lines().GetSize());
     ASSERT_EQ(1, e.Lines()[0].Texts.GetSize());
-    EXPECT_EQ("ab\n", S(e.Lines()[0].Texts[0]));
+    EXPECT_EQ("ab\n", EditFormatS(e.Lines()[0].Texts[0]));
     EXPECT_EQ(3, e.Lines()[0].nLength);
-    EXPECT_EQ("ab\n", S(e.GetText()));
-    EXPECT_EQ("ab\n", S(e.TextMember()));
-    EXPECT_EQ(Tag(kPlain) + "ab", S(e.GetFormText()));
+    EXPECT_EQ("ab\n", EditFormatS(e.GetText()));
+    EXPECT_EQ("ab\n", EditFormatS(e.TextMember()));
+    EXPECT_EQ(Tag(kPlain) + "ab", EditFormatS(e.GetFormText()));
     e.SetText("a\nb", false);
-    EXPECT_EQ(Tag(kPlain) + "a\n" + Tag(kPlain) + "b", S(e.GetFormText()));
+    EXPECT_EQ(Tag(kPlain) + "a\n" + Tag(kPlain) + "b", EditFormatS(e.GetFormText()));
     // The second run's tag is read back: bold and background 2.
     std::string text = Tag(kPlain) + "x" + Tag(Format(RGB(200, 0, 0), 2, 700)) + "y";
     e.SetText(text.c_str(), false);
-    EXPECT_EQ(text, S(e.GetFormText()));
+    EXPECT_EQ(text, EditFormatS(e.GetFormText()));
     ASSERT_EQ(2, e.Lines()[0].Formats.GetSize());
     EXPECT_EQ(2u, e.Lines()[0].Formats[1].Background);
     EXPECT_EQ(700, e.Lines()[0].Formats[1].Font.lfWeight);
@@ -298,7 +298,7 @@ TEST(NoxEditFormatLines, SetTextGetTextAndGetFormText)
     // Blank text empties the content.
     e.SetText("  ", false);
     EXPECT_EQ(0, e.Lines().GetSize());
-    EXPECT_EQ("", S(e.GetFormText()));
+    EXPECT_EQ("", EditFormatS(e.GetFormText()));
 }
 
 TEST(NoxEditFormatLines, NormalisingTable)
@@ -451,7 +451,7 @@ TEST(NoxEditFormatPython, ScriptTextsReadAndWriteBack)
             CNoxEdit::TextFormatInfo& fm = e.Lines()[l].Formats[k];
             EXPECT_EQ(colour, (unsigned long)fm.TextColor) << path << " " << l << ":" << k;
             EXPECT_EQ(back, (unsigned long)fm.Background) << path << " " << l << ":" << k;
-            EXPECT_EQ(face, S(CNoxString(fm.Font.lfFaceName, CP_ACP))) << path;
+            EXPECT_EQ(face, EditFormatS(CNoxString(fm.Font.lfFaceName, CP_ACP))) << path;
             EXPECT_EQ(height, (long)fm.Font.lfHeight) << path;
             EXPECT_EQ(width, (long)fm.Font.lfWidth) << path;
             EXPECT_EQ(weight, (long)fm.Font.lfWeight) << path;
@@ -461,7 +461,7 @@ TEST(NoxEditFormatPython, ScriptTextsReadAndWriteBack)
             std::string want;
             for (size_t j = 0; hex[j] && hex[j + 1]; j += 2)
                 want += (char)strtol(std::string(hex + j, 2).c_str(), nullptr, 16);
-            EXPECT_EQ(want, S(e.Lines()[l].Texts[k])) << path << " " << l << ":" << k;
+            EXPECT_EQ(want, EditFormatS(e.Lines()[l].Texts[k])) << path << " " << l << ":" << k;
             ++seen;
         }
         fclose(f);
@@ -469,7 +469,7 @@ TEST(NoxEditFormatPython, ScriptTextsReadAndWriteBack)
         for (int j = 0; j < e.Lines().GetSize(); ++j)
             total += e.Lines()[j].Texts.GetSize();
         EXPECT_EQ(total, seen) << path;
-        EXPECT_EQ(text, S(e.GetFormText())) << path;
+        EXPECT_EQ(text, EditFormatS(e.GetFormText())) << path;
         ++cases;
     }
     EXPECT_GT(cases, 0);
@@ -524,7 +524,7 @@ TEST(NoxEditFormatEditing, DeletingJoiningAndEnter)
         EXPECT_EQ(c.runs, Runs(e)) << c.name;
         EXPECT_EQ(c.cursorAfter, e.GetCurPos()) << c.name;
         EXPECT_EQ("", Broken(e, true)) << c.name;
-        EXPECT_EQ(S(e.GetText()), S(e.TextMember())) << c.name;
+        EXPECT_EQ(EditFormatS(e.GetText()), EditFormatS(e.TextMember())) << c.name;
     }
     // Enter in a bold run: the bold head ends line 1, line 2 has the bold
     // rest and then the plain run.
@@ -573,7 +573,7 @@ TEST(NoxEditFormatEditing, SelectionDeletePasteFormatChangeAndUndo)
         EXPECT_EQ(2 + 7, h.edit.GetCurPos());
         EXPECT_EQ("", Broken(h.edit, true));
         h.edit.Undo();
-        EXPECT_EQ(text, S(h.edit.GetFormText()));
+        EXPECT_EQ(text, EditFormatS(h.edit.GetFormText()));
         // A paste ending with a line feed moves the rest to a new line;
         // tags pasted are text.
         h.edit.SetCursor(1);
@@ -597,7 +597,7 @@ TEST(NoxEditFormatEditing, SelectionDeletePasteFormatChangeAndUndo)
         EXPECT_EQ(6, h.edit.End());
         EXPECT_EQ(1, h.edit.GetUndoCount());
         h.edit.Undo();
-        EXPECT_EQ(text, S(h.edit.GetFormText()));
+        EXPECT_EQ(text, EditFormatS(h.edit.GetFormText()));
         // Without a selection nothing is recorded.
         h.edit.Select(3, 3);
         h.edit.SetFormatTextInfo(red, true);
@@ -620,13 +620,13 @@ namespace {
 // caret and every line's runs with their measures.
 std::string State(CFormEdit& e)
 {
-    std::string out = S(e.GetFormText()) + "#caret " + std::to_string(e.GetCurPos());
+    std::string out = EditFormatS(e.GetFormText()) + "#caret " + std::to_string(e.GetCurPos());
     for (int l = 0; l < e.Lines().GetSize(); ++l) {
         CNoxEdit::TextLineInfo& line = e.Lines()[l];
         out += "#line " + std::to_string(line.nLength) + " " + std::to_string(line.nWidth) + " " +
                std::to_string(line.nHeight);
         for (int k = 0; k < line.Texts.GetSize(); ++k)
-            out += "|" + Tag(line.Formats[k]) + S(line.Texts[k]) + "@" + std::to_string(line.Widths[k]);
+            out += "|" + Tag(line.Formats[k]) + EditFormatS(line.Texts[k]) + "@" + std::to_string(line.Widths[k]);
     }
     return out;
 }
@@ -677,7 +677,7 @@ TEST(NoxEditFormatEditing, EachUndoStepGivesBackTextFormatsAndCaret)
     };
     Hidden h;
     h.edit.SetText(text.c_str(), false);
-    ASSERT_EQ(45, h.edit.GetText().GetLength()) << S(h.edit.GetText());
+    ASSERT_EQ(45, h.edit.GetText().GetLength()) << EditFormatS(h.edit.GetText());
     // One at a time, each undone at once.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -710,7 +710,7 @@ TEST(NoxEditFormatEditing, EachUndoStepGivesBackTextFormatsAndCaret)
         h.edit.Undo();
         EXPECT_EQ(states[i], State(h.edit));
     }
-    EXPECT_EQ(text, S(h.edit.GetFormText()));
+    EXPECT_EQ(text, EditFormatS(h.edit.GetFormText()));
 }
 
 // ---- Caret, hit test and scrolling --------------------------------------------------------------------
@@ -884,7 +884,7 @@ TEST(NoxEditFormatCaret, LineWordHomeEndMoves)
 TEST(ScreenNoxEditFormatPicture, RunsBackgroundsAndSelectionOnTheScreen)
 {
     WINDOW_REQUIRE_SCREEN();
-    COwner owner;
+    CEditFormatOwner owner;
     ASSERT_TRUE(owner.Create(CNoxString("owner"), CNoxRect(100, 100, 420, 200), WS_POPUP | WS_VISIBLE, nullptr, 0,
                              WS_EX_TOPMOST, nullptr, CNoxString("Nox Window"), nullptr, nullptr));
     CFormEdit edit;

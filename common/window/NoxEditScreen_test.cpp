@@ -11,7 +11,7 @@
 namespace {
 TestMsgSequence g_seq;
 
-class COwner : public CNoxWindow
+class CEditScreenOwner : public CNoxWindow
 {
 public:
     bool EventHandler_NoxEvent(NoxNotification& n) override
@@ -25,7 +25,7 @@ public:
 
 struct Form
 {
-    COwner owner;
+    CEditScreenOwner owner;
     CNoxFont font;
     Form()
     {
@@ -41,7 +41,7 @@ struct Form
 };
 
 void Settle(unsigned ms = 150) { PumpUntil([] { return false; }, ms); }
-std::string S(const CNoxString& s) { return s.c_str(); }
+std::string EditScreenS(const CNoxString& s) { return s.c_str(); }
 
 void KeyState(WORD vk, bool down)
 {
@@ -140,9 +140,9 @@ std::string Text(const Sel& s)
 }
 ::testing::AssertionResult Shows(CNoxEdit& e, const char* text)
 {
-    if (PumpUntil([&] { return S(e.GetText()) == text; }, 3000))
+    if (PumpUntil([&] { return EditScreenS(e.GetText()) == text; }, 3000))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "expected \"" << text << "\", is \"" << S(e.GetText()) << "\"";
+    return ::testing::AssertionFailure() << "expected \"" << text << "\", is \"" << EditScreenS(e.GetText()) << "\"";
 }
 
 // The pixel middle of character i on a single-line, left-aligned edit.
@@ -306,13 +306,13 @@ TEST(ScreenEditKeys, TypingUmlautsBackspaceDeleteAndCtrlZ)
     Chord({VK_CONTROL}, 'Z');
     EXPECT_TRUE(Shows(edit, "Gr\xf6\xdf" "e \xc4nderun"));
     Settle(300);
-    EXPECT_EQ("Gr\xf6\xdf" "e \xc4nderun", S(edit.GetText()));
+    EXPECT_EQ("Gr\xf6\xdf" "e \xc4nderun", EditScreenS(edit.GetText()));
     // Keys typed as characters of the keyboard layout.
     KeyReal(VK_END);
     KeyReal('G');
     EXPECT_TRUE(Shows(edit, "Gr\xf6\xdf" "e \xc4nderung"));
     Settle(300);
-    EXPECT_EQ("Gr\xf6\xdf" "e \xc4nderung", S(edit.GetText())) << "typed once";
+    EXPECT_EQ("Gr\xf6\xdf" "e \xc4nderung", EditScreenS(edit.GetText())) << "typed once";
     // Ctrl with Alt is AltGr: its characters are typed.
     KeyState(VK_CONTROL, true);
     KeyState(VK_MENU, true);
@@ -408,7 +408,7 @@ TEST(ScreenEditClipboard, CopyPasteCutWithTheirNotifications)
     EXPECT_TRUE(PumpUntil([] { return ClipboardText() == "zwei"; }, 3000)) << ClipboardText();
     Settle();
     EXPECT_TRUE(g_seq.Matches({"BF02 from CNoxEdit"}));
-    EXPECT_EQ(kLine, S(edit.GetText()));
+    EXPECT_EQ(kLine, EditScreenS(edit.GetText()));
 
     // Paste inserts at the caret and reports the change.
     edit.SetCurPos(0);
@@ -445,7 +445,7 @@ TEST(ScreenEditClipboard, CopyPasteCutWithTheirNotifications)
     EXPECT_TRUE(PumpUntil([] { return ClipboardText() == "eins"; }, 3000)) << ClipboardText();
     Chord({VK_CONTROL}, 'V');
     Settle();
-    EXPECT_EQ(kLine, S(edit.GetText()));
+    EXPECT_EQ(kLine, EditScreenS(edit.GetText()));
     edit.SetReadOnly(false);
     SetClipboardText("zwei");
 
@@ -565,7 +565,7 @@ TEST(ScreenEditClipboard, ContextMenuOffersCopyPasteAndCut)
     // Cut from the menu puts the selection on the clipboard.
     edit.SetSelection(5, 10);
     EXPECT_TRUE(edit.EventHandler_MenuCommand(0, nullptr, CNoxEdit::MENU_CUT));
-    EXPECT_EQ("Wert zwei,drei vier", S(edit.GetText()));
+    EXPECT_EQ("Wert zwei,drei vier", EditScreenS(edit.GetText()));
     EXPECT_EQ("eins ", ClipboardText());
     EXPECT_FALSE(edit.EventHandler_MenuCommand(0, nullptr, 1300));
 }
@@ -767,9 +767,9 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         TypeReal(L"Gr\u00fc\u00dfe \u00d6l");
         KeyReal(VK_RETURN);
         TypeReal(L"Ma\u00df \u20ac");
-        ASSERT_TRUE(PumpUntil([&] { return S(edit.GetText()).find("Ma\xdf \x80") != std::string::npos; }, 3000))
-            << S(edit.GetText());
-        const std::string typed = S(edit.GetText());
+        ASSERT_TRUE(PumpUntil([&] { return EditScreenS(edit.GetText()).find("Ma\xdf \x80") != std::string::npos; }, 3000))
+            << EditScreenS(edit.GetText());
+        const std::string typed = EditScreenS(edit.GetText());
         if (!(mode.flags & CNoxEdit::NOXEDIT_FORMATTED)) {
             EXPECT_EQ("Gr\xfc\xdf" "e \xd6l\nMa\xdf \x80", typed);
         }
@@ -792,7 +792,7 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         const int end = (int)typed.size();
         EXPECT_TRUE(Reaches(edit, {0, end, end}));
         Chord({VK_CONTROL}, 'X');
-        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).find("Gr") == std::string::npos; }, 3000));
+        EXPECT_TRUE(PumpUntil([&] { return EditScreenS(edit.GetText()).find("Gr") == std::string::npos; }, 3000));
         EXPECT_EQ(typed, ClipboardText());
         undone(typed, end, "cut");
 
@@ -800,8 +800,8 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         // one step that brings the selection back.
         selectFirstWord();
         TypeReal(L"Hallo Leute!");
-        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind("Hallo Leute! \xd6l", 0) == 0; }, 3000))
-            << S(edit.GetText());
+        EXPECT_TRUE(PumpUntil([&] { return EditScreenS(edit.GetText()).rfind("Hallo Leute! \xd6l", 0) == 0; }, 3000))
+            << EditScreenS(edit.GetText());
         undone(typed, 5, "overtype");
 
         // A caret move parts two runs: two steps.
@@ -810,7 +810,7 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         KeyReal(VK_LEFT);
         KeyReal(VK_RIGHT);
         TypeReal(L"cd");
-        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()) == "abcd" + typed; }, 3000)) << S(edit.GetText());
+        EXPECT_TRUE(PumpUntil([&] { return EditScreenS(edit.GetText()) == "abcd" + typed; }, 3000)) << EditScreenS(edit.GetText());
         undone("ab" + typed, 2, "second run");
         undone(typed, 0, "first run");
 
@@ -818,16 +818,16 @@ TEST(ScreenEditKeys, EachRemovingActionIsUndoneByOneCtrlZ)
         SetClipboardText("T\xfcr");
         selectFirstWord();
         Chord({VK_CONTROL}, 'V');
-        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind("T\xfcr \xd6l", 0) == 0; }, 3000))
-            << S(edit.GetText());
+        EXPECT_TRUE(PumpUntil([&] { return EditScreenS(edit.GetText()).rfind("T\xfcr \xd6l", 0) == 0; }, 3000))
+            << EditScreenS(edit.GetText());
         EXPECT_TRUE(Reaches(edit, {3, 3, 3}));
         undone(typed, 5, "paste");
 
         // Delete of a selection.
         selectFirstWord();
         KeyReal(VK_DELETE);
-        EXPECT_TRUE(PumpUntil([&] { return S(edit.GetText()).rfind(" \xd6l", 0) == 0; }, 3000))
-            << S(edit.GetText());
+        EXPECT_TRUE(PumpUntil([&] { return EditScreenS(edit.GetText()).rfind(" \xd6l", 0) == 0; }, 3000))
+            << EditScreenS(edit.GetText());
         undone(typed, 5, "delete");
     }
 }

@@ -9,23 +9,23 @@
 #include <string>
 
 namespace {
-TestMsgSequence g_seq;
+TestMsgSequence g_editSeq;
 
-class COwner : public CNoxWindow
+class CEditOwner : public CNoxWindow
 {
 public:
     bool EventHandler_NoxEvent(NoxNotification& n) override
     {
         char text[96];
         snprintf(text, sizeof(text), "%04X from %s", n.nCode, n.SourceClass.c_str());
-        g_seq.Add(text);
+        g_editSeq.Add(text);
         return true;
     }
 };
 
 struct Fixture
 {
-    COwner owner;
+    CEditOwner owner;
     CNoxFont font;
     Fixture()
     {
@@ -33,14 +33,14 @@ struct Fixture
                      CNoxString("Nox Window"), nullptr, nullptr);
         font.Create("Arial", FW_NORMAL, -13);
         owner.SetFont(&font);
-        g_seq.Clear();
+        g_editSeq.Clear();
     }
     ~Fixture() { owner.Destroy(); }
 };
 
 // Lets the posted notifications arrive.
-void Settle() { PumpUntil([] { return false; }, 100); }
-std::string S(const CNoxString& s) { return s.c_str(); }
+void EditSettle() { PumpUntil([] { return false; }, 100); }
+std::string EditS(const CNoxString& s) { return s.c_str(); }
 
 // The edit's picture drawn into a memory canvas.
 class CDrawnEdit : public CNoxEdit
@@ -82,7 +82,7 @@ void TypeApart(CNoxEdit& edit, const char* text)
 TEST(NoxEdit, DefaultsAndTheTextsTable)
 {
     CNoxEdit edit;
-    EXPECT_EQ("CNoxEdit", S(edit.GetClass()));
+    EXPECT_EQ("CNoxEdit", EditS(edit.GetClass()));
     EXPECT_EQ(-1, edit.GetScrollSpeed());
     EXPECT_EQ(10, edit.GetMaxUndobufferSize());
     EXPECT_FALSE(edit.GetReadOnly());
@@ -92,12 +92,12 @@ TEST(NoxEdit, DefaultsAndTheTextsTable)
                            "Unterstrichen", "Durchgestrichen", "Farbe", "Schriftgr\xf6\xdf" "e", "Schriftart",
                            "Text: Schriftfarbe", "Text: Hintergrundfarbe"};
     for (int i = 0; i < 13; ++i)
-        EXPECT_EQ(texts[i], S(edit.GetText((CNoxEdit::translate_id)i))) << i;
+        EXPECT_EQ(texts[i], EditS(edit.GetText((CNoxEdit::translate_id)i))) << i;
     edit.SetText(CNoxEdit::txt_Copy, CNoxString("Copy"));
-    EXPECT_EQ("Copy", S(edit.GetText(CNoxEdit::txt_Copy)));
+    EXPECT_EQ("Copy", EditS(edit.GetText(CNoxEdit::txt_Copy)));
     // Beyond the table: nothing is set, nothing is read.
     edit.SetText((CNoxEdit::translate_id)13, CNoxString("x"));
-    EXPECT_EQ("", S(edit.GetText((CNoxEdit::translate_id)13)));
+    EXPECT_EQ("", EditS(edit.GetText((CNoxEdit::translate_id)13)));
     // The filtered characters: the control codes but backspace to carriage return.
     CNoxArray<unsigned char, unsigned char>* filtered = edit.GetFilteredChars();
     EXPECT_EQ(26, filtered->GetSize());
@@ -133,31 +133,31 @@ TEST(NoxEdit, ChangeNotificationAfterTypingAndSetTextWithNotifyOnly)
     CNoxEdit edit;
     ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 200, 32), 0, 801));
     edit.SetText("ohne", false);
-    Settle();
-    EXPECT_TRUE(g_seq.Matches({}));
+    EditSettle();
+    EXPECT_TRUE(g_editSeq.Matches({}));
     edit.SetText("mit", true);
-    Settle();
-    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    EditSettle();
+    EXPECT_TRUE(g_editSeq.Matches({"BF01 from CNoxEdit"}));
     EXPECT_EQ(0, edit.GetUndoCount());
-    g_seq.Clear();
+    g_editSeq.Clear();
     edit.SetCurPos(3);
     edit.EventHandler_Char('!');
-    Settle();
-    EXPECT_EQ("mit!", S(edit.GetText()));
-    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    EditSettle();
+    EXPECT_EQ("mit!", EditS(edit.GetText()));
+    EXPECT_TRUE(g_editSeq.Matches({"BF01 from CNoxEdit"}));
     // A character message sent to the window types as well, once.
-    g_seq.Clear();
+    g_editSeq.Clear();
     ::SendMessageW(edit.GetHWnd(), WM_CHAR, 'x', 1);
-    Settle();
-    EXPECT_EQ("mit!x", S(edit.GetText()));
-    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    EditSettle();
+    EXPECT_EQ("mit!x", EditS(edit.GetText()));
+    EXPECT_TRUE(g_editSeq.Matches({"BF01 from CNoxEdit"}));
     // Undo reports the change like typing does; the two characters typed
     // in a row are one step.
-    g_seq.Clear();
+    g_editSeq.Clear();
     edit.Undo();
-    Settle();
-    EXPECT_EQ("mit", S(edit.GetText()));
-    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    EditSettle();
+    EXPECT_EQ("mit", EditS(edit.GetText()));
+    EXPECT_TRUE(g_editSeq.Matches({"BF01 from CNoxEdit"}));
 }
 
 TEST(NoxEdit, ElevenEditsKeepTheTenNewestStates)
@@ -171,11 +171,11 @@ TEST(NoxEdit, ElevenEditsKeepTheTenNewestStates)
                             "abcde",      "abcd",      "abc",      "ab",      "a"};
     for (const char* s : states) {
         edit.Undo();
-        EXPECT_EQ(s, S(edit.GetText()));
+        EXPECT_EQ(s, EditS(edit.GetText()));
     }
     EXPECT_EQ(0, edit.GetUndoCount());
     edit.Undo(); // the eleventh step finds nothing
-    EXPECT_EQ("a", S(edit.GetText()));
+    EXPECT_EQ("a", EditS(edit.GetText()));
     EXPECT_EQ(1, edit.GetCurPos());
     // A smaller depth holds fewer; SetText empties the buffer.
     edit.SetMaxUndobufferSize(3);
@@ -198,15 +198,15 @@ TEST(NoxEdit, ARunOfTypingIsOneUndoStep)
         ASSERT_TRUE(edit.Create(&f.owner, CNoxRect(10, 10, 400, 80), flags, 801));
         const std::string end = flags ? "\n" : "";
         edit.SetText("Motor Limit aus", false);
-        const std::string before = S(edit.GetText());
+        const std::string before = EditS(edit.GetText());
         // "Limit" overtyped with twelve characters.
         edit.SetCurPos(6);
         edit.SetSelection(6, 11);
         Type(edit, "Drehzahl 300");
-        EXPECT_EQ("Motor Drehzahl 300 aus" + end, S(edit.GetText()));
+        EXPECT_EQ("Motor Drehzahl 300 aus" + end, EditS(edit.GetText()));
         EXPECT_EQ(1, edit.GetUndoCount());
         edit.Undo();
-        EXPECT_EQ(before, S(edit.GetText()));
+        EXPECT_EQ(before, EditS(edit.GetText()));
         EXPECT_EQ(0, edit.GetUndoCount());
         // Two runs parted by a caret move: two steps.
         edit.SetCurPos(5);
@@ -214,10 +214,10 @@ TEST(NoxEdit, ARunOfTypingIsOneUndoStep)
         Key(edit, VK_LEFT);
         Key(edit, VK_RIGHT);
         Type(edit, "!!");
-        EXPECT_EQ("Motoren!! Limit aus" + end, S(edit.GetText()));
+        EXPECT_EQ("Motoren!! Limit aus" + end, EditS(edit.GetText()));
         EXPECT_EQ(2, edit.GetUndoCount());
         edit.Undo();
-        EXPECT_EQ("Motoren Limit aus" + end, S(edit.GetText()));
+        EXPECT_EQ("Motoren Limit aus" + end, EditS(edit.GetText()));
         EXPECT_EQ(7, edit.GetCurPos());
         // Typing on after an undo starts a new run.
         Type(edit, "X");
@@ -225,11 +225,11 @@ TEST(NoxEdit, ARunOfTypingIsOneUndoStep)
         // A deletion is a step of its own and ends the run.
         Key(edit, VK_BACK);
         Type(edit, "YZ");
-        EXPECT_EQ("MotorenYZ Limit aus" + end, S(edit.GetText()));
+        EXPECT_EQ("MotorenYZ Limit aus" + end, EditS(edit.GetText()));
         EXPECT_EQ(4, edit.GetUndoCount());
         for (const char* s : {"Motoren Limit aus", "MotorenX Limit aus", "Motoren Limit aus", "Motor Limit aus"}) {
             edit.Undo();
-            EXPECT_EQ(s + end, S(edit.GetText()));
+            EXPECT_EQ(s + end, EditS(edit.GetText()));
         }
         EXPECT_EQ(0, edit.GetUndoCount());
     }
@@ -251,17 +251,17 @@ TEST(NoxEdit, TypingFiltersAndOverwritesTheSelection)
         edit.SetText("", false);
         edit.SetCurPos(0);
         Type(edit, c.typed);
-        EXPECT_EQ(c.expected, S(edit.GetText())) << c.typed;
+        EXPECT_EQ(c.expected, EditS(edit.GetText())) << c.typed;
     }
     edit.SetNumberOnly(false, false);
     // A filtered code changes nothing; one more filtered character is refused too.
     edit.SetText("ab", false);
     edit.SetCurPos(2);
     edit.EventHandler_Char(1);
-    EXPECT_EQ("ab", S(edit.GetText()));
+    EXPECT_EQ("ab", EditS(edit.GetText()));
     edit.GetFilteredChars()->Add('x');
     edit.EventHandler_Char('x');
-    EXPECT_EQ("ab", S(edit.GetText()));
+    EXPECT_EQ("ab", EditS(edit.GetText()));
     // Typing over a selection: one undo step brings the selected text back,
     // with the caret where it was.
     edit.SetText("Motor", false);
@@ -269,19 +269,19 @@ TEST(NoxEdit, TypingFiltersAndOverwritesTheSelection)
     edit.SetCurPos(1);
     edit.SetSelection(1, 4);
     edit.EventHandler_Char('i');
-    EXPECT_EQ("Mir", S(edit.GetText()));
+    EXPECT_EQ("Mir", EditS(edit.GetText()));
     edit.Undo();
-    EXPECT_EQ("Motor", S(edit.GetText()));
+    EXPECT_EQ("Motor", EditS(edit.GetText()));
     EXPECT_EQ(1, edit.GetCurPos());
     // Tab without the want-tab flag is not typed.
     edit.SetCurPos(0);
     edit.EventHandler_Char('\t');
-    EXPECT_EQ("Motor", S(edit.GetText()));
+    EXPECT_EQ("Motor", EditS(edit.GetText()));
     EXPECT_EQ('\t', edit.GetLastInputChar());
     // Read-only: nothing typed.
     edit.SetReadOnly(true);
     edit.EventHandler_Char('q');
-    EXPECT_EQ("Motor", S(edit.GetText()));
+    EXPECT_EQ("Motor", EditS(edit.GetText()));
 }
 
 TEST(NoxEdit, PasswordTextStaysInside)
@@ -294,29 +294,29 @@ TEST(NoxEdit, PasswordTextStaysInside)
     char buffer[64] = "?";
     EXPECT_EQ(5, ::GetWindowTextA(edit.GetHWnd(), buffer, 64));
     EXPECT_STREQ("offen", buffer);
-    EXPECT_EQ("offen", S(edit.ToString()));
+    EXPECT_EQ("offen", EditS(edit.ToString()));
 
     edit.SetPasswordMode(true, '*');
     EXPECT_TRUE(edit.GetPasswordMode());
     ::SetWindowTextA(edit.GetHWnd(), "geheim");
-    EXPECT_EQ("geheim", S(edit.GetText()));
+    EXPECT_EQ("geheim", EditS(edit.GetText()));
     strcpy(buffer, "?");
     EXPECT_EQ(0, ::GetWindowTextA(edit.GetHWnd(), buffer, 64));
     EXPECT_STREQ("", buffer);
     EXPECT_EQ(0, ::GetWindowTextLengthA(edit.GetHWnd()));
     EXPECT_EQ(0, (int)::SendMessageA(edit.GetHWnd(), WM_GETTEXT, 64, (LPARAM)buffer));
-    EXPECT_EQ("******", S(edit.ToString()));
+    EXPECT_EQ("******", EditS(edit.ToString()));
     // Typed text too, and with another password character.
     edit.SetCurPos(6);
     edit.EventHandler_Char('7');
     edit.SetPasswordMode(true, '#');
-    EXPECT_EQ("#######", S(edit.ToString()));
+    EXPECT_EQ("#######", EditS(edit.ToString()));
 
     multi.SetPasswordMode(true, '*');
     multi.SetText("ab\ncde", false);
-    EXPECT_EQ("**\n***", S(multi.ToString()));
+    EXPECT_EQ("**\n***", EditS(multi.ToString()));
     edit.SetPasswordMode(false, '*');
-    EXPECT_EQ("geheim7", S(edit.ToString()));
+    EXPECT_EQ("geheim7", EditS(edit.ToString()));
 }
 
 TEST(NoxEdit, KeysWithoutModifiersMoveAndEdit)
@@ -335,27 +335,27 @@ TEST(NoxEdit, KeysWithoutModifiersMoveAndEdit)
     key(VK_HOME);
     EXPECT_EQ(12, edit.GetCurPos());
     key(VK_RETURN);
-    EXPECT_EQ("erste Zeile\n\nzweite\ndritte Zeile", S(edit.GetText()));
+    EXPECT_EQ("erste Zeile\n\nzweite\ndritte Zeile", EditS(edit.GetText()));
     EXPECT_EQ(13, edit.GetCurPos());
     EXPECT_EQ(10, edit.GetLastInputChar());
     key(VK_BACK);
     key(VK_DELETE);
-    EXPECT_EQ("erste Zeile\nweite\ndritte Zeile", S(edit.GetText()));
+    EXPECT_EQ("erste Zeile\nweite\ndritte Zeile", EditS(edit.GetText()));
     EXPECT_EQ(12, edit.GetCurPos());
     edit.Undo();
-    EXPECT_EQ("erste Zeile\nzweite\ndritte Zeile", S(edit.GetText()));
+    EXPECT_EQ("erste Zeile\nzweite\ndritte Zeile", EditS(edit.GetText()));
 
     // Enter in a single-line edit only reports.
     CNoxEdit single;
     ASSERT_TRUE(single.Create(&f.owner, CNoxRect(10, 110, 300, 132), 0, 802));
     single.SetText("Wert", false);
-    Settle();
-    g_seq.Clear();
+    EditSettle();
+    g_editSeq.Clear();
     ::SendMessageW(single.GetHWnd(), WM_KEYDOWN, VK_RETURN, 1);
-    Settle();
-    EXPECT_EQ("Wert", S(single.GetText()));
+    EditSettle();
+    EXPECT_EQ("Wert", EditS(single.GetText()));
     EXPECT_EQ(10, single.GetLastInputChar());
-    EXPECT_TRUE(g_seq.Matches({"BF01 from CNoxEdit"}));
+    EXPECT_TRUE(g_editSeq.Matches({"BF01 from CNoxEdit"}));
 }
 
 // A multi-line edit with more lines than fit: its vertical bar comes from

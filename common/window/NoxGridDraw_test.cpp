@@ -4,7 +4,7 @@
 #include <functional>
 
 namespace {
-const COLORREF kLine = 0x000000, kBack = 0xE0E0E0;
+const COLORREF kGridDrawLine = 0x000000, kBack = 0xE0E0E0;
 
 // A hidden host with a grid of 3 x 3 cells; cells are drawn one at a time
 // into a canvas of their size.
@@ -104,7 +104,7 @@ TEST(NoxGridDraw, FramesThinThickAndInner)
     for (const Case& c : cases) {
         f.Draw(c.style);
         for (auto& p : c.line)
-            EXPECT_EQ(kLine, f.At(p.first, p.second)) << c.name << " line at " << p.first << "," << p.second;
+            EXPECT_EQ(kGridDrawLine, f.At(p.first, p.second)) << c.name << " line at " << p.first << "," << p.second;
         for (auto& p : c.back)
             EXPECT_EQ(kBack, f.At(p.first, p.second)) << c.name << " background at " << p.first << "," << p.second;
         EXPECT_EQ(c.textLeft, f.grid.TextRect().left) << c.name;
@@ -118,11 +118,11 @@ TEST(NoxGridDraw, DiagonalsAndCornerMarks)
     DrawFixture f;
     ASSERT_TRUE(f.Make());
     f.Draw(NOXGS_DIAGONAL_DOWN, 40, 40);
-    EXPECT_EQ(kLine, f.At(10, 10));
-    EXPECT_EQ(kLine, f.At(30, 30));
+    EXPECT_EQ(kGridDrawLine, f.At(10, 10));
+    EXPECT_EQ(kGridDrawLine, f.At(30, 30));
     EXPECT_EQ(kBack, f.At(30, 10));
     f.Draw(NOXGS_DIAGONAL_UP, 40, 40);
-    EXPECT_EQ(kLine, f.At(30, 10));
+    EXPECT_EQ(kGridDrawLine, f.At(30, 10));
     EXPECT_EQ(kBack, f.At(10, 10));
     f.design.CornerColorTL = 0x0000FF;
     f.design.CornerColorBR = 0x00FF00;
@@ -386,12 +386,12 @@ TEST(NoxGridDraw, OwnerDrawnAndAdditionallyDrawnCells)
     // Not claimed: drawn over as usual.
     g_Claim = false;
     f.Draw(NOXGS_FRAME_RIGHT | NOXGS_OWNERDRAW);
-    EXPECT_EQ(kLine, f.At(59, 10));
+    EXPECT_EQ(kGridDrawLine, f.At(59, 10));
     EXPECT_EQ(kBack, f.At(30, 10));
     // After the drawing, before the focus frame.
     f.Draw(NOXGS_FRAME_RIGHT | NOXGS_ADDITIONALDRAW);
     EXPECT_EQ((COLORREF)0x00FF00, f.At(21, 9));
-    EXPECT_EQ(kLine, f.At(59, 10));
+    EXPECT_EQ(kGridDrawLine, f.At(59, 10));
     EXPECT_EQ((COLORREF)0xEF7060, f.At(1, 10));
     f.host.Destroy();
 }

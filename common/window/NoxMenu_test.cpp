@@ -19,7 +19,7 @@ bool IconAlive(HICON icon)
     return true;
 }
 
-CNoxMenu::CNoxMenuItem Item(const wchar_t* text, UINT id)
+CNoxMenu::CNoxMenuItem MenuItem(const wchar_t* text, UINT id)
 {
     CNoxMenu::CNoxMenuItem item;
     item.csText = text;
@@ -92,12 +92,12 @@ protected:
 TEST_F(NoxMenuTest, GetItemByIdFindsTopLevelBeforeItsSubItems)
 {
     CNoxMenu* menu = frame->GetMenu();
-    CNoxMenu::CNoxMenuItem file = Item(L"Datei", 10);
-    file.SubItems.push_back(Item(L"Datei innen", 10));
-    file.SubItems.push_back(Item(L"Öffnen", 20));
+    CNoxMenu::CNoxMenuItem file = MenuItem(L"Datei", 10);
+    file.SubItems.push_back(MenuItem(L"Datei innen", 10));
+    file.SubItems.push_back(MenuItem(L"Öffnen", 20));
     menu->AddMenuItem(file);
-    menu->AddMenuItem(Item(L"Oben", 20));
-    menu->AddMenuItem(Item(L"Hilfe", 30));
+    menu->AddMenuItem(MenuItem(L"Oben", 20));
+    menu->AddMenuItem(MenuItem(L"Hilfe", 30));
 
     ASSERT_NE(nullptr, menu->GetItemByID(10));
     EXPECT_STREQ(L"Datei", menu->GetItemByID(10)->csText.GetString());
@@ -125,13 +125,13 @@ TEST_F(NoxMenuTest, CopiedItemKeepsItsIcon)
     CNoxMenu* menu = frame->GetMenu();
     HICON stackIcon = nullptr;
     {
-        CNoxMenu::CNoxMenuItem item = Item(L"Rot", 1);
+        CNoxMenu::CNoxMenuItem item = MenuItem(L"Rot", 1);
         item.hIcon = stackIcon = SolidIcon(RGB(255, 0, 0));
         menu->AddMenuItem(item);
     }
     EXPECT_FALSE(IconAlive(stackIcon)) << "the stack item ends its own icon";
     for (int i = 0; i < 50; ++i)
-        menu->AddMenuItem(Item(L"x", 100 + i));
+        menu->AddMenuItem(MenuItem(L"x", 100 + i));
     HICON menuIcon = menu->GetMenuItem(0)->hIcon;
     ASSERT_NE(nullptr, menuIcon);
 
@@ -151,9 +151,9 @@ TEST_F(NoxMenuTest, DestroyingTheMenuReleasesEveryHandleOnce)
     {
         CNoxMenu menu;
         for (int i = 0; i < 20; ++i) {
-            CNoxMenu::CNoxMenuItem item = Item(L"Symbol", 1 + i);
+            CNoxMenu::CNoxMenuItem item = MenuItem(L"Symbol", 1 + i);
             item.hIcon = SolidIcon(RGB(0, 0, 200));
-            CNoxMenu::CNoxMenuItem sub = Item(L"Unten", 100 + i);
+            CNoxMenu::CNoxMenuItem sub = MenuItem(L"Unten", 100 + i);
             sub.hIcon = SolidIcon(RGB(0, 200, 0));
             item.SubItems.push_back(sub);
             menu.AddMenuItem(item);
@@ -172,11 +172,11 @@ TEST_F(NoxMenuTest, DestroyingTheMenuReleasesEveryHandleOnce)
 TEST_F(NoxMenuTest, HotCellGradientAndDisabledGreyIcon)
 {
     CNoxMenu* menu = frame->GetMenu();
-    CNoxMenu::CNoxMenuItem red = Item(L"Aus", 1);
+    CNoxMenu::CNoxMenuItem red = MenuItem(L"Aus", 1);
     red.hIcon = SolidIcon(RGB(255, 0, 0));
     menu->AddMenuItem(red);
-    menu->AddMenuItem(Item(L"Heiß", 2));
-    menu->AddMenuItem(Item(L"Kalt", 3));
+    menu->AddMenuItem(MenuItem(L"Heiß", 2));
+    menu->AddMenuItem(MenuItem(L"Kalt", 3));
     menu->SetMenuItemEnabled(0, false);
     frame->Update();
     CRect bar = frame->GetMenuRect();
@@ -212,7 +212,7 @@ TEST_F(NoxMenuTest, ClientWindowsFollowTheSelection)
     ASSERT_TRUE(pageA.Create(L"A", WS_CHILD, CRect(0, 0, 10, 10), &host, 11));
     ASSERT_TRUE(pageB.Create(L"B", WS_CHILD, CRect(0, 0, 10, 10), &host, 12));
     CNoxMenu* menu = frame->GetMenu();
-    CNoxMenu::CNoxMenuItem a = Item(L"Seite A", 1), b = Item(L"Seite B", 2);
+    CNoxMenu::CNoxMenuItem a = MenuItem(L"Seite A", 1), b = MenuItem(L"Seite B", 2);
     a.pClientWnd = &pageA;
     b.pClientWnd = &pageB;
     menu->AddMenuItem(a);

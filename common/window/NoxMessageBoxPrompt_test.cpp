@@ -39,7 +39,7 @@ std::string TextOf(HWND box, DWORD id)
     return static_cast<CNoxStatic*>(CNoxWindow::FromHandle(box)->GetDlgitem(id))->GetText().c_str();
 }
 
-HWND Item(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id)->GetHWnd(); }
+HWND MessageBoxPromptItem(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id)->GetHWnd(); }
 
 } // namespace
 
@@ -52,7 +52,7 @@ TEST(NoxMessageBoxPrompt, TheLoadedLibraryPromptsWithTheBox)
         [] { return CStringHelper::ShowMessageBox(MB_YESNO | MB_ICONQUESTION, L"Projekt %s speichern?", L"A"); },
         [&](HWND box) {
             shown = TextOf(box, 3151);
-            Click(Item(box, 3153));
+            Click(MessageBoxPromptItem(box, 3153));
         });
     EXPECT_EQ(IDYES, answer);
     EXPECT_EQ("Projekt A speichern?\n", shown);
@@ -76,7 +76,7 @@ TEST(NoxMessageBoxPrompt, ADatabaseErrorShowsTheBox)
         WithBox([&] { return failed = !db.SQL(L"drop table Missing"), 0; },
                 [&](HWND box) {
                     shown = TextOf(box, 3150);
-                    Click(Item(box, 3151));
+                    Click(MessageBoxPromptItem(box, 3151));
                 });
         db.CloseDB();
     }

@@ -114,7 +114,7 @@ UINT ShowWith(const char* text, unsigned long long flags, std::function<void(HWN
     g_act = nullptr;
     return r;
 }
-HWND Item(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id)->GetHWnd(); }
+HWND MessageBoxItem(HWND box, DWORD id) { return CNoxWindow::FromHandle(box)->GetDlgitem(id)->GetHWnd(); }
 void Key(HWND box, WPARAM key) { ::PostMessageW(::GetFocus() ? ::GetFocus() : box, WM_KEYDOWN, key, 1); }
 
 } // namespace
@@ -123,9 +123,9 @@ TEST(NoxMessageBox, ButtonsAnswerClicks)
 {
     // Yes/No/Cancel with a question icon: icon 3150, text 3151, then the
     // buttons from the right: Abbrechen 3152, Nein 3153, Ja 3154.
-    EXPECT_EQ(7u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(Item(box, 3153)); }));
-    EXPECT_EQ(6u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(Item(box, 3154)); }));
-    EXPECT_EQ(2u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(Item(box, 3152)); }));
+    EXPECT_EQ(7u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(MessageBoxItem(box, 3153)); }));
+    EXPECT_EQ(6u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(MessageBoxItem(box, 3154)); }));
+    EXPECT_EQ(2u, ShowWith("Speichern?", 0x23, [](HWND box) { Click(MessageBoxItem(box, 3152)); }));
 }
 
 TEST(NoxMessageBox, EnterGivesTheDefaultButtonAndEscapeTheCancelButton)
@@ -136,7 +136,7 @@ TEST(NoxMessageBox, EnterGivesTheDefaultButtonAndEscapeTheCancelButton)
     // Yes/No has no cancel-like button: Escape does nothing, a click answers.
     EXPECT_EQ(6u, ShowWith("Weiter?", 0x24, [](HWND box) {
         Key(box, VK_ESCAPE);
-        ::PostMessageW(Item(box, 3153), WM_CHAR, 13, 1); // Enter typed on "Ja"
+        ::PostMessageW(MessageBoxItem(box, 3153), WM_CHAR, 13, 1); // Enter typed on "Ja"
     }));
     EXPECT_EQ(1u, ShowWith("Fertig.", 0, [](HWND box) { Key(box, VK_RETURN); }));
 }
@@ -222,7 +222,7 @@ TEST(NoxMessageBox, TextWithSemicolonAndQuotesShowsAsItIs)
         CNoxWindow* w = CNoxWindow::FromHandle(box);
         shown = static_cast<CNoxStatic*>(w->GetDlgitem(3150))->GetText().c_str();
         title = w->GetWindowTextW().c_str();
-        Click(Item(box, 3151));
+        Click(MessageBoxItem(box, 3151));
     });
     EXPECT_EQ(1u, r);
     EXPECT_EQ(std::string(text) + "\n", shown);
@@ -244,7 +244,7 @@ TEST(NoxMessageBox, ScreenshotOfAYesNoCancelBox)
         HDC own = ::GetDC(box);
         background = ::GetPixel(own, 2 + 200, 2 + 2);
         ::ReleaseDC(box, own);
-        Click(Item(box, 3152));
+        Click(MessageBoxItem(box, 3152));
     });
     EXPECT_EQ(2u, r);
     EXPECT_TRUE(saved);
@@ -258,9 +258,9 @@ TEST(NoxMessageBox, CheckBoxStateComesBack)
     extra.CheckBoxText = "Nicht mehr fragen";
     g_act = [](HWND box) {
         // OK/Cancel: icon none, text 3150, Abbrechen 3151, OK 3152, check box 3153.
-        HWND check = Item(box, 3153);
+        HWND check = MessageBoxItem(box, 3153);
         ::SendMessageW(check, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        Click(Item(box, 3152));
+        Click(MessageBoxItem(box, 3152));
     };
     ::SetTimer(nullptr, 0, 30, &ActTimer);
     UINT r = MsgBox(nullptr, CNoxString("Weiter?"), CNoxString("Kelmio"), 1, &extra);

@@ -146,7 +146,7 @@ CNoxRect ChildRect(HWND w)
     return CNoxRect(tl.x, tl.y, tl.x + r.right - r.left, tl.y + r.bottom - r.top);
 }
 
-void Pump(unsigned ms) { PumpUntil([] { return false; }, ms); }
+void PanesPump(unsigned ms) { PumpUntil([] { return false; }, ms); }
 } // namespace
 
 TEST(NoxPanes, ANewPanesShowsTwoEqualEmptyPanesWithTheHintAndASplitBar)
@@ -416,15 +416,15 @@ void PointerTo(CNoxPoint p)
 {
     ::SetCursorPos(p.x, p.y);
     MoveMouseTo(p.x, p.y);
-    Pump(30);
+    PanesPump(30);
 }
-void Button(bool down)
+void PanesButton(bool down)
 {
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     ::SendInput(1, &in, sizeof(in));
-    Pump(40);
+    PanesPump(40);
 }
 CNoxPoint OnScreen(CNoxWindow* w, CNoxPoint p)
 {
@@ -456,7 +456,7 @@ bool ScreenSetup(PanesSetup& s)
     if (!s.Make(CNoxRect(100, 100, 740, 520), true))
         return false;
     ::SetForegroundWindow(s.host.GetHWnd());
-    Pump(100);
+    PanesPump(100);
     return true;
 }
 
@@ -464,7 +464,7 @@ bool ScreenSetup(PanesSetup& s)
 void PressAndPull(CNoxPoint header, int dx, int dy)
 {
     PointerTo(header);
-    Button(true);
+    PanesButton(true);
     PointerTo(Plus(header, dx, dy));
 }
 
@@ -476,14 +476,14 @@ bool DropOnArm(CNoxPoint paneCentre, int drop)
     PointerTo(paneCentre);
     HWND ind = Indicator();
     if (!ind) {
-        Button(false);
+        PanesButton(false);
         return false;
     }
     RECT r;
     ::GetWindowRect(ind, &r);
     CNoxPoint arm = ArmPoint(drop);
     PointerTo(CNoxPoint(r.left + arm.x, r.top + arm.y));
-    Button(false);
+    PanesButton(false);
     return true;
 }
 
@@ -518,7 +518,7 @@ TEST(ScreenNoxPanes, TheSplitBarDragsWithinItsLimitsAndStopsAtThem)
     PointerTo(bar);
     PointerTo(Plus(bar, 0, 2));
     EXPECT_EQ(::LoadCursorW(nullptr, IDC_SIZEWE), s.panes.GetCursor());
-    Button(true);
+    PanesButton(true);
     // Far left: pane 0 keeps its minimum of 10 percent (63 of 634 pixels).
     PointerTo(CNoxPoint(105, bar.y));
     EXPECT_EQ(63, ChildRect(s.a.GetHWnd()).Width());
@@ -527,7 +527,7 @@ TEST(ScreenNoxPanes, TheSplitBarDragsWithinItsLimitsAndStopsAtThem)
     // Far right: pane 1 keeps its 10 percent (pane 0 at most 570).
     PointerTo(CNoxPoint(735, bar.y));
     EXPECT_EQ(570, ChildRect(s.a.GetHWnd()).Width());
-    Button(false);
+    PanesButton(false);
     EXPECT_EQ(570, s.panes.GetPaneInfo(true)->nFixedSize);
     EXPECT_EQ(89, s.panes.GetPaneInfo(true)->nSize);
     EXPECT_EQ(10, s.panes.GetPaneInfo(false)->nSize);
@@ -536,7 +536,7 @@ TEST(ScreenNoxPanes, TheSplitBarDragsWithinItsLimitsAndStopsAtThem)
     // Resized, pane 0 keeps its pixels.
     s.host.SetWindowSize(700, 420);
     s.panes.SetWindowSize(700, 420);
-    Pump(50);
+    PanesPump(50);
     EXPECT_EQ(570, ChildRect(s.a.GetHWnd()).Width());
     EXPECT_EQ(700 - 570 - 6, ChildRect(s.b.GetHWnd()).Width());
 
@@ -546,9 +546,9 @@ TEST(ScreenNoxPanes, TheSplitBarDragsWithinItsLimitsAndStopsAtThem)
     PointerTo(Plus(bar, 0, 5));
     PointerTo(bar);
     EXPECT_EQ(nullptr, s.panes.GetCursor());
-    Button(true);
+    PanesButton(true);
     PointerTo(CNoxPoint(300, bar.y));
-    Button(false);
+    PanesButton(false);
     EXPECT_EQ(570, ChildRect(s.a.GetHWnd()).Width());
     EXPECT_TRUE(s.host.m_Seq.Matches({}));
     s.host.Destroy();
@@ -566,8 +566,8 @@ TEST(ScreenNoxPanes, TheCloseButtonsReportAndClose)
     s.panes.Redraw();
     CNoxPoint close = OnScreen(&s.panes, s.panes.GetPaneInfo(false)->CloseRect.Center());
     PointerTo(close);
-    Button(true);
-    Button(false);
+    PanesButton(true);
+    PanesButton(false);
     EXPECT_TRUE(s.host.m_Seq.Matches({"close Protokoll"}));
     EXPECT_EQ(s.host.GetHWnd(), ::GetParent(s.b.GetHWnd()));
     EXPECT_EQ(640, ChildRect(s.a.GetHWnd()).Width());
@@ -576,12 +576,12 @@ TEST(ScreenNoxPanes, TheCloseButtonsReportAndClose)
     ASSERT_TRUE(f);
     f->GetPane()->Flags.Set(CNoxPanes::PANE_CLOSEBUTTON);
     f->RedrawWindow();
-    Pump(50);
+    PanesPump(50);
     ASSERT_FALSE(f->GetPane()->CloseRect.IsEmpty());
     HWND fw = f->GetHWnd();
     PointerTo(OnScreen(f, f->GetPane()->CloseRect.Center()));
-    Button(true);
-    Button(false);
+    PanesButton(true);
+    PanesButton(false);
     EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(fw); }, 2000));
     EXPECT_TRUE(s.host.m_Seq.Matches(
         {"close Protokoll", "panes 0xBF17 from CNoxFloatingPane", "close Variablen"}));
@@ -621,13 +621,13 @@ TEST(ScreenNoxPanes, FivePixelsUndockNothingAndSixUndock)
         // Off every pane: no indicator; released there, it stays floating where it is.
         PointerTo(CNoxPoint(900, 700));
         EXPECT_EQ(nullptr, Indicator());
-        Button(false);
+        PanesButton(false);
         EXPECT_FALSE(f->IsMoving());
         RECT fr;
         ::GetWindowRect(f->GetHWnd(), &fr);
         POINT at = {900, 700};
         EXPECT_TRUE(::PtInRect(&fr, at));
-        Pump(100);
+        PanesPump(100);
         EXPECT_EQ(1, s.panes.Floating());
         EXPECT_EQ(f->GetHWnd(), ::GetParent(s.a.GetHWnd()));
         EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
@@ -646,7 +646,7 @@ TEST(ScreenNoxPanes, ARefusedUndockLeavesThePaneDocked)
     CNoxPoint header = OnScreen(&s.panes, CNoxPoint(100, 7));
     PressAndPull(header, 20, 0);
     PointerTo(Plus(header, 60, 40));
-    Button(false);
+    PanesButton(false);
     EXPECT_EQ(0, s.panes.Floating());
     EXPECT_EQ(&s.a, s.panes.GetPaneInfo(true)->pContent);
     EXPECT_EQ(s.panes.GetHWnd(), ::GetParent(s.a.GetHWnd()));
@@ -693,13 +693,13 @@ TEST(ScreenNoxPanes, DroppingOnEachArmDocksThere)
         CNoxPoint p = ArmPoint(arm.drop);
         PointerTo(CNoxPoint(r.left + p.x, r.top + p.y));
         EXPECT_EQ(arm.drop, (int)s.panes.Selector()->GetDrop());
-        Button(false);
+        PanesButton(false);
         EXPECT_EQ(nullptr, Indicator());
         EXPECT_TRUE(s.host.m_Seq.Matches({"undock Messwerte"}));
         EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
         EXPECT_TRUE(::IsWindow(s.b.GetHWnd()));
         if (arm.paneOfA < 0) {
-            Pump(200);
+            PanesPump(200);
             EXPECT_TRUE(::IsWindow(fw));
             EXPECT_TRUE(::IsWindowVisible(fw));
             EXPECT_EQ(fw, ::GetParent(s.a.GetHWnd()));
@@ -791,7 +791,7 @@ TEST(ScreenNoxPanes, FoldingBackTheLastButOnePaneRestoresASinglePane)
     ASSERT_EQ(1, s.panes.Floating());
     EXPECT_EQ(s.panes.FloatingAt(0)->GetHWnd(), ::GetParent(s.a.GetHWnd()));
     PointerTo(CNoxPoint(900, 700));
-    Button(false);
+    PanesButton(false);
     EXPECT_TRUE(::IsWindow(s.a.GetHWnd()));
     EXPECT_TRUE(::IsWindow(s.b.GetHWnd()));
     s.host.Destroy();
@@ -899,7 +899,7 @@ TEST(ScreenNoxPanes, AHundredRandomDragsAndDropsOverAThreeLevelNestEnd)
         }
         unsigned long long t2 = ::GetTickCount64();
         int floatingBefore = s.panes.Floating();
-        Button(false);
+        PanesButton(false);
         unsigned long long t3 = ::GetTickCount64();
         // The drop ends by itself: waited for, as long as a loaded machine may need.
         EXPECT_TRUE(PumpUntil([&] { return s.panes.Waiting() == 0; }, 10000)) << "drag " << i;
@@ -938,7 +938,7 @@ TEST(ScreenNoxPanes, NestedPanesWithAFloatingPaneOnTheScreen)
     s.panes.Redraw();
     ::RedrawWindow(s.host.GetHWnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     f->RedrawWindow();
-    Pump(300);
+    PanesPump(300);
     RECT shot = {90, 90, 760, 540};
     EXPECT_TRUE(SaveScreenBmp("..\\noxpanes_nested_floating.bmp", shot));
     const CNoxWindow::ThemeSettings& t = *s.panes.GetThemeSettings();

@@ -48,7 +48,7 @@ TEST(NoxPrintPreviewSheet, ConstructionAndPages)
 
 namespace {
 
-void Pump(DWORD ms)
+void PrintPreviewDlgPump(DWORD ms)
 {
     DWORD start = ::GetTickCount();
     PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
@@ -58,15 +58,15 @@ void ClickScreen(POINT p)
 {
     ::SetCursorPos(p.x, p.y);
     MoveMouseTo(p.x, p.y);
-    Pump(80);
+    PrintPreviewDlgPump(80);
     INPUT in = {};
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     ::SendInput(1, &in, sizeof(in));
-    Pump(80);
+    PrintPreviewDlgPump(80);
     in.mi.dwFlags = MOUSEEVENTF_LEFTUP;
     ::SendInput(1, &in, sizeof(in));
-    Pump(120);
+    PrintPreviewDlgPump(120);
 }
 
 // A page of one colour with a dark band at its top, portrait shaped.
@@ -126,7 +126,7 @@ void CALLBACK RunSteps(HWND, UINT, UINT_PTR id, DWORD)
     }
     ::SetWindowPos(g_dialog->GetSafeHwnd(), HWND_TOPMOST, 60, 40, 1000, 700, SWP_SHOWWINDOW);
     ::SetForegroundWindow(g_dialog->GetSafeHwnd());
-    Pump(200);
+    PrintPreviewDlgPump(200);
     g_steps(g_dialog);
     g_stepsDone = true;
 }
@@ -221,7 +221,7 @@ TEST_F(ScreenNoxPrintPreview, NavigationDisablesTheItemsAtTheEndsAndPrintEndsWit
         ClickItem(d, 1);
         PumpUntil([&] { return d->GetCurrentPage() == 1; }, 2000);
         EXPECT_EQ(1, d->GetCurrentPage());
-        Pump(150);
+        PrintPreviewDlgPump(150);
 
         // The landscape sheet of page 2 (index 1) as the test's picture.
         RECT shot;
@@ -267,7 +267,7 @@ TEST_F(ScreenNoxPrintPreview, ClosingTheWindowEndsWithIdcancelAndNoPrintFlag)
         // A portrait sheet in the view.
         CRect sheet = CNoxPrintPreviewDlg::GetSheetRect(d->GetViewRect().Size(), false);
         EXPECT_GT(sheet.Height(), sheet.Width());
-        Pump(100);
+        PrintPreviewDlgPump(100);
         CPoint c = sheet.CenterPoint();
         for (int dy = -40; dy <= 40; dy += 20)
             for (int dx = -40; dx <= 40; dx += 20) {
@@ -288,7 +288,7 @@ TEST_F(ScreenNoxPrintPreview, WithoutPagesEveryItemIsDisabled)
     INT_PTR result = RunPreview(dlg, [&](CNoxPrintPreviewDlg* d) {
         EXPECT_EQ((std::vector<bool>{true, true, true, true, true}), Disabled(d));
         ClickItem(d, 2);
-        Pump(100);
+        PrintPreviewDlgPump(100);
         EXPECT_TRUE(d->GetSafeHwnd() && ::IsWindowVisible(d->GetSafeHwnd())) << "print is disabled";
         // The empty sheet is white.
         CRect sheet = CNoxPrintPreviewDlg::GetSheetRect(d->GetViewRect().Size(), false);

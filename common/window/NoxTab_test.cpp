@@ -316,12 +316,12 @@ TEST(NoxTab, SeleteItemRemovesOnlyValidIndexesAndDisabledStripsDrawGrey)
 // ---- On the screen, with the real pointer --------------------------------------------
 
 namespace {
-void Pump(unsigned ms) { PumpUntil([] { return false; }, ms); }
+void TabPump(unsigned ms) { PumpUntil([] { return false; }, ms); }
 void PointerTo(int x, int y)
 {
     ::SetCursorPos(x, y);
     MoveMouseTo(x, y);
-    Pump(40);
+    TabPump(40);
 }
 CNoxPoint OnScreen(CNoxWindow& w, CNoxPoint p)
 {
@@ -340,7 +340,7 @@ TEST(ScreenNoxTab, RealClicksSelectTabsScrollAndNotify)
     for (const char* t : {"Eingang", "Ausgang", "Parameter"})
         tab.AddItem(CNoxString(t), nullptr);
     ::SetForegroundWindow(s.host.GetHWnd());
-    Pump(200);
+    TabPump(200);
     tab.Pass();
     CNoxRect second = tab.m_Drawn[1].Rect;
     CNoxPoint at = OnScreen(tab, second.Center());
@@ -365,17 +365,17 @@ TEST(ScreenNoxTab, RealClicksSelectTabsScrollAndNotify)
     CNoxPoint f = tab.Forward().Center();
     for (int i = 0; i < limit / 20 + 2; ++i) {
         ClickReal(tab.GetHWnd(), f.x, f.y);
-        Pump(80);
+        TabPump(80);
     }
     tab.Pass();
     EXPECT_EQ(limit, tab.Offset());
     ClickReal(tab.GetHWnd(), tab.Back().Center().x, tab.Back().Center().y);
-    Pump(80);
+    TabPump(80);
     tab.Pass();
     EXPECT_EQ(limit - 20, tab.Offset());
     // Moving away gives up the tracking capture.
     PointerTo(5, 5);
-    Pump(100);
+    TabPump(100);
     EXPECT_NE(tab.GetHWnd(), ::GetCapture());
     s.host.Destroy();
 }
@@ -412,7 +412,7 @@ TEST(ScreenNoxTab, FourPlacementsAndThreeShapesOnTheScreen)
                 tab->SetStyle_Trapezoid();
         }
     s.host.RedrawWindow();
-    Pump(300);
+    TabPump(300);
     for (CProbeTab* tab : tabs) {
         tab->Pass();
         EXPECT_TRUE(tab->Forward().IsEmpty()) << "every caption shows whole";

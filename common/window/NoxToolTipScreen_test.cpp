@@ -6,7 +6,7 @@
 
 namespace {
 
-void Pump(DWORD ms)
+void ToolTipScreenPump(DWORD ms)
 {
     DWORD start = ::GetTickCount();
     PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
@@ -18,7 +18,7 @@ void MoveReal(int x, int y)
 {
     ::SetCursorPos(x, y);
     MoveMouseTo(x, y);
-    Pump(80);
+    ToolTipScreenPump(80);
 }
 
 void ButtonReal(DWORD flags)
@@ -27,7 +27,7 @@ void ButtonReal(DWORD flags)
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = flags;
     ::SendInput(1, &in, sizeof(in));
-    Pump(80);
+    ToolTipScreenPump(80);
 }
 
 std::wstring TipText(HWND tip)
@@ -78,7 +78,7 @@ TEST_F(ScreenNoxToolTip, TheTipShowsItsTextAndStaysWithinTheTolerance)
     tip.SetAllowMouseOnTip(false);
     ASSERT_EQ(5, tip.GetTolleranz());
     tip.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Zelle B7: Spannung \xfc" "ber 12 V"), true);
-    Pump(100);
+    ToolTipScreenPump(100);
     ASSERT_TRUE(tip.IsTipOpen());
     HWND window = tip.GetTipWindow();
     ASSERT_TRUE(::IsWindow(window));
@@ -111,7 +111,7 @@ TEST_F(ScreenNoxToolTip, SixPixelsInEitherAxisCloseTheTip)
         CNoxToolTip tip;
         tip.SetAllowMouseOnTip(false);
         tip.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Tipp"), true);
-        Pump(50);
+        ToolTipScreenPump(50);
         ASSERT_TRUE(tip.IsTipOpen());
         HWND window = tip.GetTipWindow();
         MoveReal(ax + m.dx, ay + m.dy);
@@ -124,7 +124,7 @@ TEST_F(ScreenNoxToolTip, WithTheMouseAllowedOnTheTipItsRectangleKeepsItOpen)
 {
     CNoxToolTip tip;
     tip.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Ein etwas l\xe4ngerer Tipptext zum Dar\xfc" "berfahren"), true);
-    Pump(100);
+    ToolTipScreenPump(100);
     ASSERT_TRUE(tip.IsTipOpen());
     CNoxRect r = tip.GetTipRect();
     CNoxPoint inside(r.right - 8, r.bottom - 8);
@@ -150,7 +150,7 @@ TEST_F(ScreenNoxToolTip, RightButtonEventsNeverCloseTheTipALeftReleaseDoes)
     CNoxToolTip tip;
     tip.SetAllowMouseOnTip(false);
     tip.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Tipp"), true);
-    Pump(50);
+    ToolTipScreenPump(50);
     ASSERT_TRUE(tip.IsTipOpen());
     g_swallow = ::SetWindowsHookExW(WH_MOUSE, SwallowMoves, nullptr, ::GetCurrentThreadId());
     ASSERT_NE(nullptr, g_swallow);
@@ -171,11 +171,11 @@ TEST_F(ScreenNoxToolTip, OpeningASecondTipClosesTheFirst)
 {
     CNoxToolTip first, second;
     first.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Erster"), true);
-    Pump(50);
+    ToolTipScreenPump(50);
     HWND firstWindow = first.GetTipWindow();
     ASSERT_TRUE(::IsWindow(firstWindow));
     second.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Zweiter"), false, CNoxString("Titel"), true, 1);
-    Pump(50);
+    ToolTipScreenPump(50);
     EXPECT_FALSE(first.IsTipOpen());
     EXPECT_FALSE(::IsWindow(firstWindow));
     ASSERT_TRUE(second.IsTipOpen());
@@ -199,7 +199,7 @@ TEST_F(ScreenNoxToolTip, UserColoursReachTheTipAndCloseResetsTheSettings)
     tip.SetUserColorsEnabled(true);
     tip.SetMaxWidth(300);
     tip.OpenTip(host, CNoxPoint(ax, ay), CNoxString("Farbig"), false);
-    Pump(50);
+    ToolTipScreenPump(50);
     HWND window = tip.GetTipWindow();
     EXPECT_EQ((LRESULT)0x00FFFF, ::SendMessageW(window, TTM_GETTIPBKCOLOR, 0, 0));
     EXPECT_EQ((LRESULT)0x0000FF, ::SendMessageW(window, TTM_GETTIPTEXTCOLOR, 0, 0));

@@ -11,7 +11,7 @@ const COLORREF kBackground = RGB(240, 240, 240);
 const COLORREF kFrom = RGB(250, 250, 250);
 const COLORREF kHighlight = RGB(40, 120, 230);
 
-void Pump(DWORD ms)
+void ToolbarScreenPump(DWORD ms)
 {
     DWORD start = ::GetTickCount();
     PumpUntil([&] { return ::GetTickCount() - start >= ms; }, ms + 1000);
@@ -21,7 +21,7 @@ void MoveReal(POINT screen)
 {
     ::SetCursorPos(screen.x, screen.y);
     MoveMouseTo(screen.x, screen.y);
-    Pump(80);
+    ToolbarScreenPump(80);
 }
 
 void Button(bool down)
@@ -30,7 +30,7 @@ void Button(bool down)
     in.type = INPUT_MOUSE;
     in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
     ::SendInput(1, &in, sizeof(in));
-    Pump(80);
+    ToolbarScreenPump(80);
 }
 
 // Row y of a vertical gradient over n rows, as the drawing helper steps it.
@@ -91,7 +91,7 @@ protected:
         bar.Update();
         ::SetForegroundWindow(host.m_hWnd);
         MoveReal({5, 5});
-        Pump(100);
+        ToolbarScreenPump(100);
     }
     void TearDown() override
     {
@@ -131,7 +131,7 @@ TEST_F(ScreenNoxToolbar, ClicksPostOnlyEnabledItemsWithAnIdAndTheSwitchFlips)
     for (int i : {0, 1, 2, 3, 4})
         ClickCell(i);
     ASSERT_TRUE(PumpUntil([&] { return host.received.Entries().size() >= 3; }, 2000));
-    Pump(100);
+    ToolbarScreenPump(100);
     EXPECT_TRUE(host.received.Matches({"WM_COMMAND 101 lParam 0", "WM_COMMAND 102 lParam 0",
                                        "WM_COMMAND 105 lParam 0"}));
     EXPECT_TRUE(bar.GetSwitch(105));
@@ -156,7 +156,7 @@ TEST_F(ScreenNoxToolbar, TwoQuickClicksOnOneButtonRunItTwice)
     MoveReal(OnBar(12, 12));
     ClicksReal(2);
     ASSERT_TRUE(PumpUntil([&] { return host.received.Entries().size() >= 2; }, 2000));
-    Pump(100);
+    ToolbarScreenPump(100);
     EXPECT_TRUE(host.received.Matches({"WM_COMMAND 101 lParam 0", "WM_COMMAND 101 lParam 0"}));
 }
 
@@ -199,7 +199,7 @@ TEST_F(ScreenNoxToolbar, HoverOpensTheTipAndItClosesBeyondThirtyTwoPixels)
     CRect barRect;
     bar.GetWindowRect(&barRect);
     MoveReal({barRect.left, barRect.top});
-    Pump(100);
+    ToolbarScreenPump(100);
     EXPECT_TRUE(bar.GetToolTip()->IsOpen());
     EXPECT_EQ(tip, bar.GetToolTip()->GetTipWindow());
     // 33 pixels.
@@ -208,7 +208,7 @@ TEST_F(ScreenNoxToolbar, HoverOpensTheTipAndItClosesBeyondThirtyTwoPixels)
     EXPECT_EQ(-1, bar.GetTipItem());
     // Item 0 (no id) opens no tip; the disabled item does.
     MoveReal(OnBar(2 * 24 + 12, 12));
-    Pump(100);
+    ToolbarScreenPump(100);
     EXPECT_EQ(2, bar.GetTipItem());
     EXPECT_FALSE(bar.GetToolTip()->IsOpen());
     MoveReal(OnBar(3 * 24 + 12, 12));
@@ -221,7 +221,7 @@ TEST_F(ScreenNoxToolbar, HotSwitchedAndDisabledLooksOnTheScreenshot)
     bar.Update();
     MoveReal(OnBar(12, 12));
     ASSERT_TRUE(PumpUntil([&] { return bar.GetHotItem() == 0 && bar.GetToolTip()->IsOpen(); }, 2000));
-    Pump(150);
+    ToolbarScreenPump(150);
     CRect shot;
     bar.GetWindowRect(&shot);
     shot.InflateRect(10, 10, 200, 90); // the tip below the bar as well
@@ -249,7 +249,7 @@ TEST_F(ScreenNoxToolbar, HotSwitchedAndDisabledLooksOnTheScreenshot)
     EXPECT_TRUE(Near(GradientRow(kHighlight, kFrom, 23, 24), at(4 * 24 + 1, 23))) << std::hex << at(4 * 24 + 1, 23);
     // A hot disabled cell keeps its dimmed look and a click posts nothing.
     ClickCell(3);
-    Pump(100);
+    ToolbarScreenPump(100);
     EXPECT_EQ(RGB(216, 216, 216), Pixel(3 * 24 + 1, 1));
     EXPECT_TRUE(host.received.Matches({}));
 }

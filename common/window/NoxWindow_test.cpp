@@ -9,7 +9,7 @@ namespace {
 TestMsgSequence g_seq;
 int g_destroyed = 0;
 
-std::string S(CNoxString s) { return s.c_str(); }
+std::string WindowS(CNoxString s) { return s.c_str(); }
 
 // A framework window that records its events as "<name>:<event>".
 class CProbe : public CNoxWindow
@@ -161,14 +161,14 @@ TEST(NoxWindow, FreshObjectHasNoWindow)
 {
     CProbe w("w");
     CNoxWindow plain;
-    EXPECT_EQ("CNoxWindow", S(plain.GetClass()));
+    EXPECT_EQ("CNoxWindow", WindowS(plain.GetClass()));
     EXPECT_EQ(CNoxRect(), plain.GetWindowRect(true));
     EXPECT_EQ(CNoxRect(), plain.GetClientRect(false));
     EXPECT_FALSE(plain.IsVisible());
     EXPECT_EQ(0, plain.GetLastError());
     EXPECT_EQ(nullptr, plain.GetScrollbar(true));
     EXPECT_EQ(nullptr, plain.GetScrollbar(false));
-    EXPECT_EQ("CNoxWindow => Handle: 0x00000000   Text= \"\"", S(plain.ToString()));
+    EXPECT_EQ("CNoxWindow => Handle: 0x00000000   Text= \"\"", WindowS(plain.ToString()));
     EXPECT_EQ(0xF2FFFFu, plain.GetThemeSettings()->Get(0));
     EXPECT_EQ(0xA04040u, plain.GetThemeSettings()->Get(28));
     plain.Eventhandler_DialogOK();
@@ -196,7 +196,7 @@ TEST(NoxWindow, ThreeLevelTreeCreatesAndFreesItsChildren)
     EXPECT_EQ((HFONT)font, middle->GetFont()); // the parent's font
     EXPECT_EQ(middle->GetHWnd(), leaf->GetParent());
     EXPECT_EQ(CNoxRect(5, 5, 105, 55), leaf->GetWindowRect(false));
-    EXPECT_EQ("leaf", S(leaf->GetWindowTextW()));
+    EXPECT_EQ("leaf", WindowS(leaf->GetWindowTextW()));
     EXPECT_EQ((HMENU)12, ::GetMenu(leaf->GetHWnd()));
     HWND leafHwnd = leaf->GetHWnd();
 
