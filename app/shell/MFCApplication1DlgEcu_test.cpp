@@ -32,7 +32,7 @@ struct Box
     UINT flags;
 };
 
-class TestWindow : public CMFCApplication1Dlg
+class EcuDlgTestWindow : public CMFCApplication1Dlg
 {
 public:
     UINT ShowMessage(const CString& text, const CString& caption, UINT flags) override
@@ -131,7 +131,7 @@ protected:
 
     int m_nNode = 0;
     std::unique_ptr<ecutest::UnitWindowSetup> m_pUnit; // outlives the window, which writes its settings back
-    TestWindow m_Window;
+    EcuDlgTestWindow m_Window;
     LineRecorder m_Log;
 };
 
@@ -139,7 +139,7 @@ protected:
 
 TEST(EcuCommands, ExportToAFileThatCannotBeOpened)
 {
-    TestWindow window;
+    EcuDlgTestWindow window;
     LineRecorder log;
     window.SetOutputSink(&log);
     CString path = TempPath(L"no such folder\\export.qhx");
@@ -153,7 +153,7 @@ TEST(EcuCommands, ExportToAFileThatCannotBeOpened)
 
 TEST(EcuCommands, WipeAnsweredNoWritesNothing)
 {
-    TestWindow window;
+    EcuDlgTestWindow window;
     window.answers.push_back(IDNO);
     window.WipeMemoryBank();
     ASSERT_EQ(1u, window.boxes.size());
@@ -219,7 +219,7 @@ TEST(MainWindowPowerSupply, SupplyThatCannotBeReached)
 {
     // The EA supply has no port search; a row past the table has no kind.
     for (UINT id : {20272u, 20280u}) {
-        TestWindow window;
+        EcuDlgTestWindow window;
         window.OnPowerSupply(id);
         EXPECT_EQ(nullptr, window.m_pPowerSupply) << id;
         ASSERT_EQ(1u, window.boxes.size()) << id;

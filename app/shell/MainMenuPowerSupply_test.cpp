@@ -13,7 +13,7 @@ using psutest::FakePortDevice;
 
 namespace
 {
-class CQuietMainWindow : public CMFCApplication1Dlg
+class CPsuQuietMainWindow : public CMFCApplication1Dlg
 {
 public:
     UINT ShowMessage(const CString& text, const CString&, UINT) override
@@ -41,7 +41,7 @@ TEST(LiveMainMenuPowerSupply, FoundSupplyEnabledOthersGreyProbedOnceAndOpened)
 
     shelltest::BuildSetup setup;
     CMFCApplication1Dlg().WriteRegistryValue(L"PS_SUPPORT", L"1");
-    CQuietMainWindow window;
+    CPsuQuietMainWindow window;
     window.BuildMenu();
     CNoxMenu::CNoxMenuItem& supplies = window.m_MainAppWindow.GetMenu()->GetMenuItem(4)->SubItems.back();
     ASSERT_EQ(-13, supplies.nTextID);

@@ -61,7 +61,7 @@ std::vector<std::pair<int, int>> InkBands(const Picture& p)
     return bands;
 }
 
-HWND FocusOf(HWND w)
+HWND HelpFocusOf(HWND w)
 {
     GUITHREADINFO info = {};
     info.cbSize = sizeof(info);
@@ -91,7 +91,7 @@ TEST(WindowHelp, F1OpensTheHelpAndEveryTopicCanBeReached)
     const RECT mainRect = RectOf(user.main);
     ClickAt(POINT{mainRect.right - 40, mainRect.bottom - 8});
     WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 5000);
-    user.log.Line("focus before F1", ClassOf(FocusOf(user.main)) + L" " + std::to_wstring(::GetDlgCtrlID(FocusOf(user.main))));
+    user.log.Line("focus before F1", ClassOf(HelpFocusOf(user.main)) + L" " + std::to_wstring(::GetDlgCtrlID(HelpFocusOf(user.main))));
     KeyReal(VK_F1);
     HWND help = user.WaitDialog([](HWND w) { return TextOf(w) == L"Hilfe" && FindChild(w, kTopicGridId); }, 60000);
     ASSERT_NE(nullptr, help) << "F1 opened no help window; "

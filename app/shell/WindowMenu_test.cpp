@@ -129,7 +129,7 @@ std::vector<HWND> Popups(DWORD pid)
     return popups;
 }
 
-void AltWith(WORD key)
+void MenuAltWith(WORD key)
 {
     INPUT keys[4] = {};
     for (INPUT& k : keys)
@@ -273,7 +273,7 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
 
     // Where the bar is: the popup of "Datei" (Alt+D) opens below its cell,
     // the first one.
-    AltWith('D');
+    MenuAltWith('D');
     ASSERT_TRUE(WaitFor([&] { return Popups(user.pid).size() == 1; }, 10000)) << "Alt+D opens no popup";
     RECT first = RectOf(Popups(user.pid).front());
     user.barBottomLeft = POINT{first.left, first.top};
@@ -328,7 +328,7 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
     // "Abbrechen", Shift+Tab back and Tab again, then Enter.
     auto askToClose = [&]() -> HWND {
         ::SetForegroundWindow(user.main);
-        AltWith('D');
+        MenuAltWith('D');
         WaitFor([&] { return Popups(user.pid).size() == 1; }, 10000);
         KeyReal('B');
         HWND box = user.WaitDialog(isBox, 15000);

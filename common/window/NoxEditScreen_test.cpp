@@ -882,8 +882,9 @@ TEST(ScreenEditPictures, CapitalUmlautsKeepTheirDotsInEveryRun)
         ::RedrawWindow(f.owner.GetHWnd(), nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Settle(300);
-        if (&run == &runs[0])
+        if (&run == &runs[0]) {
             EXPECT_TRUE(SaveShot(edit.GetHWnd(), "edit_capital_umlauts.bmp"));
+        }
         CNoxCanvas shot;
         ASSERT_TRUE(Capture(edit.GetHWnd(), shot));
         const CNoxSize s = shot.GetBitmapSize();
