@@ -91,20 +91,28 @@ TEST(ScreenVarTracking, LabelsCurveReadoutLimitsAndPlacement)
     for (int i = 0; i < 1000; ++i)
         plot.AddSample(1200);
     plot.DrawAt(away);
+    // The window paints its readout where the pointer is: an earlier case of
+    // the session may have left it over the plot.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 1, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     plot.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    PumpUntil([] { return false; }, 200);
+    CPoint origin(0, 0);
+    plot.ClientToScreen(&origin);
+    // Under load the screen shows the new picture a while after the redraw:
+    // the curve's bottom line is waited for, not a time.
+    auto onCurve = [&] {
+        HDC screen = ::GetDC(nullptr);
+        int n = 0;
+        for (int x = 20; x < w - 20; x += 10)
+            if (::GetPixel(screen, origin.x + x, origin.y + h - 10) == curve)
+                ++n;
+        ::ReleaseDC(nullptr, screen);
+        return n;
+    };
+    PumpUntil([&] { return onCurve() >= (w - 40) / 10 - 1; }, 10000);
     CRect r;
     plot.GetWindowRect(&r);
     ASSERT_TRUE(SaveScreenBmp("var_tracking.bmp", r));
-    CPoint origin(0, 0);
-    plot.ClientToScreen(&origin);
-    HDC screen = ::GetDC(nullptr);
-    int onCurve = 0;
-    for (int x = 20; x < w - 20; x += 10)
-        if (::GetPixel(screen, origin.x + x, origin.y + h - 10) == curve)
-            ++onCurve;
-    ::ReleaseDC(nullptr, screen);
-    EXPECT_GE(onCurve, (w - 40) / 10 - 1);
+    EXPECT_GE(onCurve(), (w - 40) / 10 - 1);
 
     // closing stores the placement
     plot.SendMessage(WM_CLOSE);

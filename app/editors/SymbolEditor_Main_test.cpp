@@ -6,6 +6,7 @@
 #include "SymbolEditorTestUtil.h"
 #include "TestMsgSequence.h"
 #include <algorithm>
+#include <vector>
 
 using namespace symedtest;
 
@@ -46,6 +47,27 @@ int EntryIndex(CSymbolContainer& library, const CString& name, const CString& pa
         if ((name == L"*" || entries[i].SymbolName == name) && (path == L"*" || entries[i].SymbolPath == path))
             return (int)i;
     return -1;
+}
+
+// The folders of the library's entries, each once, in the library's order:
+// the rows the editor offers for a new or imported symbol, before its line
+// for a typed folder.
+std::vector<CString> Folders(CSymbolContainer& library)
+{
+    CArray<CSymbolContainer::LIBRARY_ENTRY, const CSymbolContainer::LIBRARY_ENTRY&> entries;
+    library.GetLibraryEntries(&entries);
+    std::vector<CString> folders;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        if (std::find(folders.begin(), folders.end(), entries[i].SymbolPath) == folders.end())
+            folders.push_back(entries[i].SymbolPath);
+    return folders;
+}
+
+int FolderIndex(CSymbolContainer& library, const CString& folder)
+{
+    const std::vector<CString> folders = Folders(library);
+    const auto at = std::find(folders.begin(), folders.end(), folder);
+    return at == folders.end() ? -1 : (int)(at - folders.begin());
 }
 
 int EntryId(CSymbolContainer& library, const CString& name)
@@ -121,13 +143,16 @@ TEST(SymbolEditorSample, NewFromBaseSymbol)
     script.Box(L"Der Symbolname enthält ungültige Zeichen wie Leerzeichen oder Umlaute. Bitte prüfen Sie ihre "
                L"Eingabe.",
                IDOK)
-        .Pick(EntryIndex(s.library, L"*", L"Logic"));
+        .Pick(FolderIndex(s.library, L"Logic"));
+    const size_t folders = Folders(s.library).size();
     s.editor.Command(CSymbolEditor_Main::ID_NEW);
     s.editor.Command(CSymbolEditor_Main::ID_NEW);
     ASSERT_EQ(2u, script.asked.size());
-    // Every entry's folder, "Logic" twice.
-    EXPECT_EQ(4u, script.asked[1].Rows.size());
-    EXPECT_EQ(2, std::count(script.asked[1].Rows.begin(), script.asked[1].Rows.end(), CString(L"Logic")));
+    // Every folder once (two entries stand in "Logic"), then the line for a
+    // typed one.
+    ASSERT_EQ(folders + 1, script.asked[1].Rows.size());
+    EXPECT_EQ(1, std::count(script.asked[1].Rows.begin(), script.asked[1].Rows.end(), CString(L"Logic")));
+    EXPECT_EQ("<Neuer Ordner ...>", seamtest::U8(script.asked[1].Rows[folders]));
     EXPECT_EQ("Symbolpfad", seamtest::U8(script.asked[1].strCaption));
     EXPECT_GE(EntryIndex(s.library, L"AndCopy", L"Logic"), 0);
     EXPECT_TRUE(s.editor.FindItem(L"AndCopy") != nullptr);
@@ -160,7 +185,7 @@ TEST(SymbolEditorSample, ExportAndImport)
         script.File(SampleDir() + L"\\no_such_file.sym")
             .Box(L"Fehler beim Import des Symbols.", IDOK)
             .File(exported + L".sym")
-            .Pick(EntryIndex(s.library, L"*", L"Timers"));
+            .Pick(FolderIndex(s.library, L"Timers"));
         s.editor.Command(CSymbolEditor_Main::ID_IMPORT);
         s.editor.Command(CSymbolEditor_Main::ID_IMPORT);
         ASSERT_EQ(4u, script.asked.size());
@@ -236,14 +261,15 @@ TEST(SymbolEditorEmptyLibrary, ImportAsksForTheFolderInsteadOfAnEmptyList)
     }
     EXPECT_EQ(0, EntryIndex(library, L"AndGate", L"Importiert\\Gatter"));
     EXPECT_TRUE(editor.FindItem(L"AndGate") != nullptr);
-    // With a symbol in the library the paths are offered as before.
+    // With a symbol in the library its folders are offered, and a line for a
+    // typed one.
     {
         seamtest::DialogScript script;
         script.File(single).Pick(0);
         editor.Command(CSymbolEditor_Main::ID_IMPORT);
         ASSERT_EQ(2u, script.asked.size());
         EXPECT_EQ(CDialogSeam::KIND_PICKLIST, script.asked[1].eKind);
-        EXPECT_EQ(std::vector<CString>{L"Importiert\\Gatter"}, script.asked[1].Rows);
+        EXPECT_EQ((std::vector<CString>{L"Importiert\\Gatter", L"<Neuer Ordner ...>"}), script.asked[1].Rows);
     }
     editor.DestroyWindow();
     library.GetLibraryDB()->CloseDB();

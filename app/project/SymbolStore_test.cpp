@@ -34,7 +34,7 @@ bool OpenLibrary(CSymbolContainer& handle, const CString& path)
 
 // The rows of one column of a table in stored order, joined by "|" (texts
 // as stored). A select without condition gives the rows last to first.
-CString Column(CQorFileDB& db, const CString& table, const CString& column, const CString& where = L"")
+CString StoredColumn(CQorFileDB& db, const CString& table, const CString& column, const CString& where = L"")
 {
     CString out;
     CString condition = where.IsEmpty() ? CString(table == L"tPrivate" ? L"ID >= 0" : L"SymbolIndex >= 0") : where;
@@ -61,13 +61,13 @@ TEST(SymbolLibrary, NewLibraryHasNineTablesAndVersion)
     ASSERT_TRUE(OpenLibrary(handle, dir.File(L"SymbolLibrary.lib")));
     CQorFileDB& db = *handle.GetLibraryDB();
     EXPECT_EQ(CString(L"tPrivate,tSymbolIndex,tInfo,tPorts,tProperties,tGfx,tBinary,tCode,tUserObjects"), Tables(db));
-    EXPECT_EQ(CString(L"DB-Version"), Column(db, L"tPrivate", L"Item"));
-    EXPECT_EQ(CString(L"1"), Column(db, L"tPrivate", L"Value"));
+    EXPECT_EQ(CString(L"DB-Version"), StoredColumn(db, L"tPrivate", L"Item"));
+    EXPECT_EQ(CString(L"1"), StoredColumn(db, L"tPrivate", L"Value"));
     CArray<CSymbolContainer::LIBRARY_ENTRY, const CSymbolContainer::LIBRARY_ENTRY&> entries;
     EXPECT_EQ(0, handle.GetLibraryEntries(&entries));
     // A second creation on the same file changes nothing.
     EXPECT_FALSE(handle.CreateLibraryTables());
-    EXPECT_EQ(CString(L"1"), Column(db, L"tPrivate", L"Value"));
+    EXPECT_EQ(CString(L"1"), StoredColumn(db, L"tPrivate", L"Value"));
 }
 
 TEST(SymbolLibrary, RoundTripFieldByField)
@@ -97,19 +97,19 @@ TEST(SymbolLibrary, RoundTripFieldByField)
 
     // The stored forms: ids in write order, escapes, scrambled code.
     CQorFileDB& db = *handle.GetLibraryDB();
-    EXPECT_EQ(CString(L"1|0|2"), Column(db, L"tGfx", L"BitmapRef"));
-    EXPECT_EQ(CString(L"3"), Column(db, L"tUserObjects", L"BinaryID"));
-    EXPECT_EQ(CString(L"DAT"), Column(db, L"tUserObjects", L"Type"));
-    EXPECT_EQ(CString(L"Jack\u00B4\u00B4s notes"), Column(db, L"tUserObjects", L"Comment"));
-    EXPECT_EQ(CString(L"Delay{\u00B4}s length in ms||"), Column(db, L"tProperties", L"Desc"));
-    EXPECT_EQ(CString(L"-12|1|O{\u00B4}Neil{\u00B4}s timer"), Column(db, L"tProperties", L"ImageFile"));
-    EXPECT_EQ(CString(L"Timer{\u00B4}On"), Column(db, L"tSymbolIndex", L"SymbolName", L"SymbolID >= 0"));
-    EXPECT_EQ(CString(L"-10,20|0,0|0,0"), Column(db, L"tGfx", L"Pos1"));
-    EXPECT_EQ(CString(L"BOX|TEXT|TAG"), Column(db, L"tGfx", L"Type"));
-    EXPECT_EQ(CString(L"Vendor|Product|Content|Version|Name|Description"), Column(db, L"tInfo", L"Item"));
+    EXPECT_EQ(CString(L"1|0|2"), StoredColumn(db, L"tGfx", L"BitmapRef"));
+    EXPECT_EQ(CString(L"3"), StoredColumn(db, L"tUserObjects", L"BinaryID"));
+    EXPECT_EQ(CString(L"DAT"), StoredColumn(db, L"tUserObjects", L"Type"));
+    EXPECT_EQ(CString(L"Jack\u00B4\u00B4s notes"), StoredColumn(db, L"tUserObjects", L"Comment"));
+    EXPECT_EQ(CString(L"Delay{\u00B4}s length in ms||"), StoredColumn(db, L"tProperties", L"Desc"));
+    EXPECT_EQ(CString(L"-12|1|O{\u00B4}Neil{\u00B4}s timer"), StoredColumn(db, L"tProperties", L"ImageFile"));
+    EXPECT_EQ(CString(L"Timer{\u00B4}On"), StoredColumn(db, L"tSymbolIndex", L"SymbolName", L"SymbolID >= 0"));
+    EXPECT_EQ(CString(L"-10,20|0,0|0,0"), StoredColumn(db, L"tGfx", L"Pos1"));
+    EXPECT_EQ(CString(L"BOX|TEXT|TAG"), StoredColumn(db, L"tGfx", L"Type"));
+    EXPECT_EQ(CString(L"Vendor|Product|Content|Version|Name|Description"), StoredColumn(db, L"tInfo", L"Item"));
     EXPECT_EQ(CString(L"Pevrin|Vandrel|Symbol|3|Timer{\u00B4}On|Delays a rising edge \u00e4\u00f6\u00fc"),
-              Column(db, L"tInfo", L"Value"));
-    CString init = Column(db, L"tCode", L"Code", L"Type = 'INIT'");
+              StoredColumn(db, L"tInfo", L"Value"));
+    CString init = StoredColumn(db, L"tCode", L"Code", L"Type = 'INIT'");
     EXPECT_EQ(loaded.ScrambleCode(CDBStatement::Escape(loaded.GetInitCode(), CDBStatement::ESCAPE_SYMBOL)), init);
     EXPECT_EQ(CString(L"[\x07]"), init.Left(3));
     EXPECT_EQ(-1, init.Find(L"init"));
@@ -179,8 +179,8 @@ TEST(SymbolLibrary, SymFileOfAKeyedSymbolHasNoIndexRow)
         {
             CQorFileDB db;
             ASSERT_TRUE(db.OpenDB(path, true));
-            EXPECT_EQ(CString(), Column(db, L"tSymbolIndex", L"SymbolID", L"SymbolID >= 0"));
-            EXPECT_EQ(CString(L"17"), Column(db, L"tGfx", L"SymbolIndex"));
+            EXPECT_EQ(CString(), StoredColumn(db, L"tSymbolIndex", L"SymbolID", L"SymbolID >= 0"));
+            EXPECT_EQ(CString(L"17"), StoredColumn(db, L"tGfx", L"SymbolIndex"));
             db.CloseDB();
         }
         CSymbolContainer loaded;
@@ -365,8 +365,8 @@ TEST(SymbolTables, BinaryObjectsAreChunked)
         ASSERT_TRUE(handle.WriteBinary(5, binId, data.data(), c.length));
         CString where;
         where.Format(L"BinID = %d", binId);
-        EXPECT_EQ(CString(c.dataLens), Column(db, L"tBinary", L"DataLen", where)) << c.length;
-        EXPECT_EQ(CString(c.totalChunks), Column(db, L"tBinary", L"TotalChunks", where)) << c.length;
+        EXPECT_EQ(CString(c.dataLens), StoredColumn(db, L"tBinary", L"DataLen", where)) << c.length;
+        EXPECT_EQ(CString(c.totalChunks), StoredColumn(db, L"tBinary", L"TotalChunks", where)) << c.length;
         BYTE* back = handle.ReadBinary(5, binId);
         ASSERT_NE(nullptr, back);
         EXPECT_EQ(c.length, handle.GetLastBinaryLength());
@@ -399,7 +399,7 @@ TEST(SymbolTables, StoredCodeForms)
     ASSERT_TRUE(s.SaveToFile(path, L""));
     CQorFileDB db;
     ASSERT_TRUE(db.OpenDB(path, true));
-    EXPECT_EQ(CString(L"[\x07]|[\x07]"), Column(db, L"tCode", L"Code"));
+    EXPECT_EQ(CString(L"[\x07]|[\x07]"), StoredColumn(db, L"tCode", L"Code"));
     db.CloseDB();
 }
 
@@ -472,7 +472,7 @@ TEST(SymbolTables, UnknownKindIsStoredWithEmptyTypeAndEmptyAttachmentIsDropped)
     {
         CQorFileDB db;
         ASSERT_TRUE(db.OpenDB(path, true));
-        EXPECT_EQ(CString(L"BOX|"), Column(db, L"tGfx", L"Type"));
+        EXPECT_EQ(CString(L"BOX|"), StoredColumn(db, L"tGfx", L"Type"));
         db.CloseDB();
     }
     CSymbolContainer back(path);

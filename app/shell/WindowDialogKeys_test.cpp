@@ -20,14 +20,6 @@ namespace {
 
 const int TB_PROJECT_INFO = 8;
 
-HWND FocusOf(HWND w)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &info))
-        return nullptr;
-    return info.hwndFocus;
-}
 
 // The dialog's control that holds the keyboard (a combo box for its edit
 // part), or 0.
@@ -39,19 +31,7 @@ int FocusedId(HWND dialog)
     return 0;
 }
 
-void ShiftTab()
-{
-    INPUT in[4] = {};
-    for (INPUT& k : in)
-        k.type = INPUT_KEYBOARD;
-    in[0].ki.wVk = VK_SHIFT;
-    in[1].ki.wVk = VK_TAB;
-    in[2].ki.wVk = VK_TAB;
-    in[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    in[3].ki.wVk = VK_SHIFT;
-    in[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, in, sizeof(INPUT));
-}
+void ShiftTab() { KeyWith(VK_SHIFT, VK_TAB); }
 
 std::wstring Ids(const std::vector<int>& ids)
 {
@@ -70,19 +50,6 @@ namespace {
 const int kMenuCell = 64;          // a title's cell on the bar
 const int kMenuTextAbovePopup = 22; // from a title's text to the bar's lower edge
 
-void AltWith(WORD key)
-{
-    INPUT keys[4] = {};
-    for (INPUT& k : keys)
-        k.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_MENU;
-    keys[1].ki.wVk = key;
-    keys[2].ki.wVk = key;
-    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_MENU;
-    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, keys, sizeof(INPUT));
-}
 
 std::vector<HWND> MenuPopups(DWORD pid)
 {
@@ -153,7 +120,7 @@ TEST(WindowDialogKeys, MenuDialogsByKeyboard)
     // Where the bar is: the popup of "Datei" (Alt+D) opens below its cell,
     // the first one; the rows are a line of the menu's font and 7 high, a
     // separator 3.
-    AltWith('D');
+    KeyWith(VK_MENU, 'D');
     ASSERT_TRUE(WaitFor([&] { return MenuPopups(user.pid).size() == 1; }, 10000)) << "Alt+D opens no popup";
     const RECT first = RectOf(MenuPopups(user.pid).front());
     const POINT barBottomLeft = {first.left, first.top};

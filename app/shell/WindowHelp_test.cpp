@@ -61,14 +61,6 @@ std::vector<std::pair<int, int>> InkBands(const Picture& p)
     return bands;
 }
 
-HWND HelpFocusOf(HWND w)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof(info);
-    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &info))
-        return nullptr;
-    return info.hwndFocus;
-}
 
 } // namespace
 
@@ -91,7 +83,7 @@ TEST(WindowHelp, F1OpensTheHelpAndEveryTopicCanBeReached)
     const RECT mainRect = RectOf(user.main);
     ClickAt(POINT{mainRect.right - 40, mainRect.bottom - 8});
     WaitFor([&] { return ::GetForegroundWindow() == user.main; }, 5000);
-    user.log.Line("focus before F1", ClassOf(HelpFocusOf(user.main)) + L" " + std::to_wstring(::GetDlgCtrlID(HelpFocusOf(user.main))));
+    user.log.Line("focus before F1", ClassOf(FocusOf(user.main)) + L" " + std::to_wstring(::GetDlgCtrlID(FocusOf(user.main))));
     KeyReal(VK_F1);
     HWND help = user.WaitDialog([](HWND w) { return TextOf(w) == L"Hilfe" && FindChild(w, kTopicGridId); }, 60000);
     ASSERT_NE(nullptr, help) << "F1 opened no help window; "

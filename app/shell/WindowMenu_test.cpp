@@ -129,19 +129,6 @@ std::vector<HWND> Popups(DWORD pid)
     return popups;
 }
 
-void MenuAltWith(WORD key)
-{
-    INPUT keys[4] = {};
-    for (INPUT& k : keys)
-        k.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_MENU;
-    keys[1].ki.wVk = key;
-    keys[2].ki.wVk = key;
-    keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_MENU;
-    keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, keys, sizeof(INPUT));
-}
 
 void WindowMenuShiftTab()
 {
@@ -273,7 +260,7 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
 
     // Where the bar is: the popup of "Datei" (Alt+D) opens below its cell,
     // the first one.
-    MenuAltWith('D');
+    KeyWith(VK_MENU, 'D');
     ASSERT_TRUE(WaitFor([&] { return Popups(user.pid).size() == 1; }, 10000)) << "Alt+D opens no popup";
     RECT first = RectOf(Popups(user.pid).front());
     user.barBottomLeft = POINT{first.left, first.top};
@@ -328,7 +315,7 @@ TEST(WindowMenu, EveryRowReachedOnAHandsWayRunsItsOwnCommand)
     // "Abbrechen", Shift+Tab back and Tab again, then Enter.
     auto askToClose = [&]() -> HWND {
         ::SetForegroundWindow(user.main);
-        MenuAltWith('D');
+        KeyWith(VK_MENU, 'D');
         WaitFor([&] { return Popups(user.pid).size() == 1; }, 10000);
         KeyReal('B');
         HWND box = user.WaitDialog(isBox, 15000);

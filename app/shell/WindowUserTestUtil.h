@@ -247,19 +247,32 @@ inline void DragFromTo(POINT from, POINT to)
     Button(MOUSEEVENTF_LEFTUP);
 }
 
-// Alt+F4 on the real keyboard.
-inline void AltF4()
+// A key with a modifier held (Alt, Shift, Ctrl) on the real keyboard.
+inline void KeyWith(WORD modifier, WORD key)
 {
     INPUT keys[4] = {};
     for (INPUT& k : keys)
         k.type = INPUT_KEYBOARD;
-    keys[0].ki.wVk = VK_MENU;
-    keys[1].ki.wVk = VK_F4;
-    keys[2].ki.wVk = VK_F4;
+    keys[0].ki.wVk = modifier;
+    keys[1].ki.wVk = key;
+    keys[2].ki.wVk = key;
     keys[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    keys[3].ki.wVk = VK_MENU;
+    keys[3].ki.wVk = modifier;
     keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(4, keys, sizeof(INPUT));
+}
+
+// Alt+F4 on the real keyboard.
+inline void AltF4() { KeyWith(VK_MENU, VK_F4); }
+
+// The window that holds the keyboard in the thread of w, or 0.
+inline HWND FocusOf(HWND w)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(w, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
 }
 
 // ---- the screen ---------------------------------------------------------------

@@ -42,11 +42,7 @@ namespace {
 // the OK and cancel buttons keep their distance to the bottom right corner,
 // the search button to the bottom left one; the filter label and the
 // search field stay where they are.
-const struct
-{
-    int id;
-    bool growX, growY, followX, followY;
-} kAnchors[7] = {
+const CDialogAnchors::SAnchor kAnchors[] = {
     {CDynTableSearchDlg::IDC_PROMPT, true, false, false, false},
     {CDynTableSearchDlg::IDC_FILTERLABEL, false, false, false, false},
     {CDynTableSearchDlg::IDC_SEARCHTEXT, false, false, false, false},
@@ -59,43 +55,14 @@ const struct
 
 void CDynTableSearchDlg::I_Layout(int cx, int cy)
 {
-    if (m_TemplateClient.cx <= 0 || cx <= 0 || cy <= 0)
-        return;
-    const int dx = cx - m_TemplateClient.cx, dy = cy - m_TemplateClient.cy;
-    for (int i = 0; i < 7; ++i) {
-        CWnd* control = GetDlgItem(kAnchors[i].id);
-        if (!control || !control->GetSafeHwnd())
-            continue;
-        CRect r = m_TemplateRects[i];
-        if (kAnchors[i].followX)
-            r.OffsetRect(dx, 0);
-        if (kAnchors[i].followY)
-            r.OffsetRect(0, dy);
-        if (kAnchors[i].growX)
-            r.right = std::max<LONG>(r.left + 10, r.right + dx);
-        if (kAnchors[i].growY)
-            r.bottom = std::max<LONG>(r.top + 10, r.bottom + dy);
-        control->MoveWindow(&r, FALSE);
-    }
-    Invalidate();
+    m_Anchors.Layout(*this, cx, cy);
 }
 
 BOOL CDynTableSearchDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     GetWindowRect(&m_rcOpening);
-    {
-        CRect client;
-        GetClientRect(&client);
-        m_TemplateClient = client.Size();
-        for (int i = 0; i < 7; ++i) {
-            m_TemplateRects[i].SetRectEmpty();
-            if (CWnd* control = GetDlgItem(kAnchors[i].id)) {
-                control->GetWindowRect(&m_TemplateRects[i]);
-                ScreenToClient(&m_TemplateRects[i]);
-            }
-        }
-    }
+    m_Anchors.Capture(*this, kAnchors, (int)(sizeof kAnchors / sizeof kAnchors[0]));
     SetWindowTextW(m_strTitle);
     m_Prompt.SetWindowTextW(m_strPrompt);
     m_FilterLabel.SetWindowTextW(m_strFilterLabel);

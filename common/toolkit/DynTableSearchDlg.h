@@ -5,6 +5,7 @@
 // shown in a list grid and the chosen line's texts returned.
 #pragma once
 #include "CmnDefs.h"
+#include "DialogAnchors.h"
 #include "ListGrid.h"
 #include "QORStringTable.h"
 #include "XButton.h"
@@ -70,7 +71,6 @@ protected:
     CStringArray m_SelectedFields;
     // The client size and the control places of the template, from which
     // the controls follow the window's size (I_Layout).
-    CSize m_TemplateClient = CSize(0, 0);
-    CRect m_TemplateRects[7];
+    CDialogAnchors m_Anchors;
     void I_Layout(int cx, int cy);
 };

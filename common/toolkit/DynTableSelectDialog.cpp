@@ -75,11 +75,7 @@ namespace {
 // list grow to the right (the list downwards too), the OK and cancel buttons
 // keep their distance to the bottom right corner, the export button to the
 // bottom left one.
-const struct
-{
-    int id;
-    bool growX, growY, followX, followY;
-} kAnchors[5] = {
+const CDialogAnchors::SAnchor kAnchors[] = {
     {1001, true, false, false, false},  // prompt
     {1000, true, true, false, false},   // the list's place holder
     {IDOK, false, false, true, true},   //
@@ -90,42 +86,13 @@ const struct
 
 void CDynTableSelectDialog::I_Layout(int cx, int cy)
 {
-    if (m_TemplateClient.cx <= 0 || cx <= 0 || cy <= 0)
-        return;
-    const int dx = cx - m_TemplateClient.cx, dy = cy - m_TemplateClient.cy;
-    for (int i = 0; i < 5; ++i) {
-        CWnd* control = GetDlgItem(kAnchors[i].id);
-        if (!control || !control->GetSafeHwnd())
-            continue;
-        CRect r = m_TemplateRects[i];
-        if (kAnchors[i].followX)
-            r.OffsetRect(dx, 0);
-        if (kAnchors[i].followY)
-            r.OffsetRect(0, dy);
-        if (kAnchors[i].growX)
-            r.right = std::max<LONG>(r.left + 10, r.right + dx);
-        if (kAnchors[i].growY)
-            r.bottom = std::max<LONG>(r.top + 10, r.bottom + dy);
-        control->MoveWindow(&r, FALSE);
-    }
-    Invalidate();
+    m_Anchors.Layout(*this, cx, cy);
 }
 
 BOOL CDynTableSelectDialog::OnInitDialog()
 {
     CColorBkDialog::OnInitDialog();
-    {
-        CRect client;
-        GetClientRect(&client);
-        m_TemplateClient = client.Size();
-        for (int i = 0; i < 5; ++i) {
-            m_TemplateRects[i].SetRectEmpty();
-            if (CWnd* control = GetDlgItem(kAnchors[i].id)) {
-                control->GetWindowRect(&m_TemplateRects[i]);
-                ScreenToClient(&m_TemplateRects[i]);
-            }
-        }
-    }
+    m_Anchors.Capture(*this, kAnchors, (int)(sizeof kAnchors / sizeof kAnchors[0]));
     SetWindowTextW(m_strTitle);
     SetDlgItemTextW(IDC_PROMPT, m_strPrompt);
     m_GridTitles.RemoveAll();

@@ -4,6 +4,7 @@
 // the column's filter) and export of the visible lines to a CSV file.
 #pragma once
 #include "CmnDefs.h"
+#include "DialogAnchors.h"
 #include "ColorBkDialog.h"
 #include "ListGrid.h"
 #include "NoxArray.h"
@@ -108,7 +109,6 @@ protected:
     CFont m_FilterFont;
     // The template's client size and control rectangles, from which the
     // controls follow the window's size (I_Layout).
-    CSize m_TemplateClient = CSize(0, 0);
-    CRect m_TemplateRects[5];
+    CDialogAnchors m_Anchors;
     void I_Layout(int cx, int cy);
 };
