@@ -570,6 +570,7 @@ TEST(CanOpenEditEds, DamagedFilesAreRefusedWhole)
         {L"int8_range.eds", {L"[6060] DefaultValue: -200 liegt nicht im Bereich -128 bis 127"}},
         {L"record_short.eds", {L"[2000] SubNumber=7, aber nur 5"}},
         {L"no_datatype.eds", {L"[6041] DataType fehlt", L"[6041] AccessType fehlt"}},
+        {L"sub_beyond.eds", {L"[2010sub3]: geh\u00f6rt zu keinem Unterobjekt, das SubNumber z\u00e4hlt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(bustest::Narrow(c.file));

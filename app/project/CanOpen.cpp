@@ -654,14 +654,6 @@ bool CCanOpen::ReadEDS(CString text)
             first->subIndex = 0;
         }
     }
-    // A damaged file is refused whole, and the missing sections are part of
-    // its reasons; otherwise only their objects are left out.
-    for (const CString& line : missing)
-        if (problems.GetSize())
-            problems.Add(line);
-        else
-            skipped.Add(line + L"; das Objekt wurde nicht importiert");
-
     // What describes objects and was not taken over: per object, once.
     std::map<int, std::pair<CString, int>> left;   // index -> first section name, further sections
     std::map<int, std::pair<CString, int>> twice;   // the same, for the second sections of one name
@@ -680,6 +672,25 @@ bool CCanOpen::ReadEDS(CString text)
         }
         ++at->second.second;
     }
+    // A section of a listed object that none of its counted sub-indexes
+    // takes (a sub-index beyond SubNumber) is a malformed object: the file
+    // is refused whole with it.
+    for (const auto& item : left) {
+        if (!indexes.count((WORD)item.first))
+            continue;
+        CString line = L"[" + item.second.first + L"]";
+        if (item.second.second)
+            line += CStringHelper::Format(L" und %d weitere Abschnitte", item.second.second);
+        problems.Add(line + L": geh\u00f6rt zu keinem Unterobjekt, das SubNumber z\u00e4hlt");
+    }
+    // A damaged file is refused whole, and the missing sections are part of
+    // its reasons; otherwise only their objects are left out.
+    for (const CString& line : missing)
+        if (problems.GetSize())
+            problems.Add(line);
+        else
+            skipped.Add(line + L"; das Objekt wurde nicht importiert");
+
     for (const auto& item : twice) {
         CString line = L"[" + item.second.first + L"]";
         if (item.second.second)
@@ -687,13 +698,12 @@ bool CCanOpen::ReadEDS(CString text)
         skipped.Add(line + L": steht mehr als einmal in der Datei; es gilt der erste Abschnitt dieses Namens");
     }
     for (const auto& item : left) {
-        const bool listed = indexes.count((WORD)item.first) != 0;
+        if (indexes.count((WORD)item.first))
+            continue;
         CString line = L"[" + item.second.first + L"]";
         if (item.second.second)
             line += CStringHelper::Format(L" und %d weitere Abschnitte", item.second.second);
-        line += listed ? L": geh\u00f6rt zu keinem Unterobjekt, das SubNumber z\u00e4hlt"
-                       : L": steht in keiner Objektliste (MandatoryObjects, OptionalObjects, ManufacturerObjects)";
-        skipped.Add(line);
+        skipped.Add(line + L": steht in keiner Objektliste (MandatoryObjects, OptionalObjects, ManufacturerObjects)");
     }
     return problems.GetSize() == 0;
 }

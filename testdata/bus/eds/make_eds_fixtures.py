@@ -25,7 +25,9 @@ The damaged files (each refused as a whole by the import):
 - int8_range.eds: an INT8 default of -200;
 - record_short.eds: a record whose SubNumber counts more sub-objects than
   the file describes;
-- no_datatype.eds: a variable without DataType and AccessType.
+- no_datatype.eds: a variable without DataType and AccessType;
+- sub_beyond.eds: an array whose SubNumber counts 3 sub-objects while the
+  file describes sub-indexes 0 to 3.
 
 Run without arguments to rewrite the fixtures beside this script.
 """
@@ -206,10 +208,12 @@ def damaged():
                          'ParameterName=Current loop\nObjectType=0x9\nSubNumber=7', 1)
     no_type = full.replace('[6041]\nParameterName=Statusword\nObjectType=0x7\nDataType=0x0006\nAccessType=ro\n',
                            '[6041]\nParameterName=Statusword\nObjectType=0x7\n', 1)
-    for before, after in ((full, wide), (full, int8), (full, short), (full, no_type)):
+    beyond = full.replace('ParameterName=Temperatures\nObjectType=0x8\nSubNumber=4',
+                          'ParameterName=Temperatures\nObjectType=0x8\nSubNumber=3', 1)
+    for before, after in ((full, wide), (full, int8), (full, short), (full, no_type), (full, beyond)):
         assert before != after
     return {'cut.eds': cut, 'wide_index.eds': wide, 'int8_range.eds': int8, 'record_short.eds': short,
-            'no_datatype.eds': no_type}
+            'no_datatype.eds': no_type, 'sub_beyond.eds': beyond}
 
 
 def main(folder):
