@@ -533,7 +533,8 @@ TEST_F(ImageFilesTest, PageTextCopyKeepsEveryTextOfTheProject)
         h.project = text;
         h.hasHistory = true;
         h.remarks = text;
-        h.version = L"1.0";
+        h.date = text;
+        h.version = text;
         h.device = text;
         CString path = dir.File(L"CompiledLogic.QHX");
         ASSERT_TRUE(WritePageTextFile(path, img.pages, FormatPageTextHeader(h), false));
@@ -548,7 +549,8 @@ TEST_F(ImageFilesTest, PageTextCopyKeepsEveryTextOfTheProject)
         EXPECT_TRUE(header[0] == L"PROJECT  : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[0]);
         EXPECT_TRUE(header[5] == L"REMARKS  : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[5]);
         EXPECT_TRUE(header[6] == L"DEVICE   : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[6]);
-        EXPECT_TRUE(header[3] == L"VERSION  : 1.0");
+        EXPECT_TRUE(header[2] == L"DATE     : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[2]);
+        EXPECT_TRUE(header[3] == L"VERSION  : " + CString(text)) << Utf8(text) << " -> " << Utf8(header[3]);
         // every line of the file is one of the format's
         std::string file = coretest::ReadAll(path);
         EXPECT_EQ(std::string::npos, file.find("\r\r")) << Utf8(text);

@@ -6,6 +6,7 @@
 #include "TestTempName.h"
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 std::string ReadBytes(const CString& path)
@@ -124,6 +125,93 @@ TEST(GridCsv, QuotesOnlyWhereNeeded)
     EXPECT_EQ(QorGridCsvField(L"x;y", L"|"), CString(L"x;y"));
     EXPECT_EQ(QorGridCsvField(L"a||b", L"||"), CString(L"\"a||b\""));
     EXPECT_EQ(QorGridCsvField(L"", L";"), CString(L""));
+}
+
+namespace {
+// The records of an export as a reader of quoted fields takes them: a
+// field in double quotes runs across separators and line breaks, a doubled
+// quote in it is one quote; outside quotes CR LF ends a record. Every
+// record starts with the separator ";".
+std::vector<std::vector<std::string>> ReadQuotedRecords(const std::string& bytes)
+{
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false, started = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == ';') {
+            if (started)
+                record.push_back(field);
+            field.clear();
+            started = true;
+        } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            record.push_back(field);
+            records.push_back(record);
+            record.clear();
+            field.clear();
+            started = false;
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (started || !field.empty())
+        records.push_back({"<unterminated>"});
+    return records;
+}
+} // namespace
+
+// Line breaks and the marks of line formats in any cell: no line of the
+// file starts from a value, and a reader of quoted fields gets the grid's
+// texts back, record by record.
+TEST(GridCsv, NoValueStartsALineOfItsOwn)
+{
+    const char* texts[] = {"\r", "\n", "\r\n", "[Abschnitt]", "EOF", ";", "\"", "a\r\nEOF", "\r\n;x;\"y\"",
+                           "Ende\n[2]\r;Kommentar", "\r\n\r\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        CsvGrid g;
+        ASSERT_TRUE(g.Open(3, 2));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                g.grid.SetCellText(x, y, x == 1 ? CString(text) : CString(L"Feld"));
+        const std::string bytes = g.Export();
+        // every line of the file starts a record with the separator
+        size_t lines = 0;
+        for (size_t at = 0; at < bytes.size(); ++lines) {
+            size_t end = bytes.find('\n', at);
+            std::string line = bytes.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            at = end == std::string::npos ? bytes.size() : end + 1;
+            if (line.find("\"") == std::string::npos) {
+                EXPECT_EQ(0u, line.find(';')) << line;
+            }
+        }
+        const auto records = ReadQuotedRecords(bytes);
+        ASSERT_EQ(2u, records.size()) << bytes;
+        for (int y = 0; y < 2; ++y) {
+            ASSERT_EQ(3u, records[y].size()) << bytes;
+            for (int x = 0; x < 3; ++x) {
+                // the texts are ASCII: one byte a character
+                const CString cell = g.grid.GetCellStringQ(x, y);
+                std::string expected;
+                for (int i = 0; i < cell.GetLength(); ++i)
+                    expected += (char)cell[i];
+                EXPECT_EQ(expected, records[y][x]) << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(GridCsv, VisibleOnlySkipsHiddenLines)
