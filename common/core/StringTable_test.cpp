@@ -3,6 +3,8 @@
 #include "XFile.h"
 #include "CoreTestUtil.h"
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace coretest;
 
@@ -372,4 +374,77 @@ TEST(StringTableImport, TextForATableOverTheCellLimitLeavesItEmpty)
     EXPECT_EQ(CString(L"a"), qor.GetColName(0));
     CNoxStringTable::SetImportCellLimit(0);
     EXPECT_EQ((size_t)CNoxStringTable::DEFAULT_IMPORT_CELL_LIMIT, CNoxStringTable::GetImportCellLimit());
+}
+
+namespace {
+// The records of a CSV text as a reader of quoted fields takes them: a
+// field in double quotes runs across separators and line breaks, a doubled
+// quote in it is one quote; outside quotes CR LF ends a record.
+std::vector<std::vector<std::string>> ReadQuotedRecords(const std::string& bytes)
+{
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
+                field += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty()) {
+            quoted = true;
+        } else if (c == ';') {
+            record.push_back(field);
+            field.clear();
+        } else if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+            record.push_back(field);
+            records.push_back(record);
+            record.clear();
+            field.clear();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (quoted || !field.empty() || !record.empty())
+        records.push_back({"<unterminated>"});
+    return records;
+}
+} // namespace
+
+// Line breaks and the marks of line formats in a column name or a value:
+// both tables' CSV keep them inside their quoted fields, so that no line
+// starts from a value and a reader of quoted fields gets every text back.
+TEST(QORStringTable, NoCsvValueStartsALineOfItsOwn)
+{
+    const char* texts[] = {"\r", "\n", "\r\n", "[Abschnitt]", "EOF", ";", "\"", "a\r\nEOF", "\r\n;x;\"y\"",
+                           "Ende\n[2]\r;Kommentar", "\r\n\r\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const CString wide(text);
+        CQORStringTable q;
+        q.AddCol(L"Name");
+        q.AddCol(wide);
+        q.InsertRow();
+        q.SetValue(0, 0, L"Feld");
+        q.SetValue(1, 0, wide);
+        const std::vector<std::vector<std::string>> qor = {{"Name", text}, {"Feld", text}};
+        EXPECT_EQ(qor, ReadQuotedRecords(Ansi(q.ExportToCsv(';'))));
+
+        CNoxStringTable n;
+        n.AddCol("Name");
+        n.AddCol(text);
+        n.InsertRow();
+        n.SetValue(0, 0, "Feld");
+        n.SetValue(1, 0, text);
+        // every field stands before its separator
+        const std::vector<std::vector<std::string>> nox = {{"Name", text, ""}, {"Feld", text, ""}};
+        EXPECT_EQ(nox, ReadQuotedRecords(std::string(n.ExportToCsv(';', true).c_str())));
+    }
 }
