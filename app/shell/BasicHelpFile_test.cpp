@@ -132,8 +132,9 @@ TEST(BasicHelpFile, WorkStepsAndUmlautsReadBackWhole)
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
         const std::string line = bytes.substr(start, end - start);
-        if (line.compare(0, 3, "$T$") == 0)
+        if (line.compare(0, 3, "$T$") == 0) {
             EXPECT_LE(line.size() - 3, 46u) << line;
+        }
         start = end + 1;
     }
 }

@@ -390,8 +390,9 @@ TEST(ReaderFuzz, EdsImports)
                  CString line = eds.Mid(start, end - start);
                  start = end + 2;
                  ASSERT_EQ(-1, line.FindOneOf(L"\r\n")) << Utf8(line);
-                 if (!line.IsEmpty() && line.GetAt(0) != L'[')
+                 if (!line.IsEmpty() && line.GetAt(0) != L'[') {
                      ASSERT_GT(line.Find(L'='), 0) << Utf8(line);
+                 }
              }
          });
     std::printf("EDS files: %d of %d inputs taken\n", taken, kMutations);

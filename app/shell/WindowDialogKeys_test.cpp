@@ -366,8 +366,17 @@ TEST(WindowDialogKeys, ProjectInfoByKeyboard)
     AltF4();
     if (HWND box = user.WaitDialog([](HWND w) { return ::GetWindow(w, GW_OWNER) != nullptr; }, 10000)) {
         user.LogDialog("close-box", box);
-        if (HWND no = FindChildByText(box, L"&Nein") ? FindChildByText(box, L"&Nein") : FindChildByText(box, L"Nein"))
+        if (HWND no = FindChildByText(box, L"&Nein") ? FindChildByText(box, L"&Nein") : FindChildByText(box, L"Nein")) {
             ClickAt(Centre(RectOf(no)));
+            // Under a whole suite's load the first click on a box that has
+            // just come up is now and then lost (the question boxes' own
+            // cases follow that); this case is about the dialogs' keys, so
+            // the user notes it and clicks once more.
+            if (!WaitFor([&] { return !::IsWindow(box) || !::IsWindowVisible(box); }, 15000)) {
+                user.log.Line("close-box", L"the first click on Nein was lost");
+                ClickAt(Centre(RectOf(no)));
+            }
+        }
     }
     EXPECT_TRUE(WaitFor([&] { return !::IsWindow(main); }, 30000)) << "the window did not close";
     if (process) {
