@@ -7,6 +7,17 @@
 
 namespace {
 
+// Sub-index 0 of an array or a record: its count, an UNSIGNED8 to read.
+void SetCountElement(CANOPEN_DICTIONARY_ELEMENT& element, LPCWSTR name, int count)
+{
+    element.name = name;
+    element.dataType = 5;
+    element.access = CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ;
+    element.value = (ULONGLONG)count;
+    element.defaultValue = CStringHelper::Format(L"%d", count);
+    element.subIndex = 0;
+}
+
 const struct
 {
     BYTE bit;
@@ -571,12 +582,7 @@ bool CCanOpen::ReadEDS(CString text)
             if (compact > 255)
                 problems.Add(CStringHelper::Format(L"[%s] CompactSubObj: %d Unterobjekte sind mehr als 255",
                                                    section->name.GetString(), compact));
-            first->name = L"NrOfObjects";
-            first->dataType = 5;
-            first->access = CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ;
-            first->value = (ULONGLONG)compact;
-            first->defaultValue = CStringHelper::Format(L"%d", compact);
-            first->subIndex = 0;
+            SetCountElement(*first, L"NrOfObjects", compact);
             CANOPEN_EDS_SECTION* names = findSection(sectionName + L"Name");
             CANOPEN_EDS_SECTION* values = findSection(sectionName + L"Value");
             if (names)
@@ -646,12 +652,7 @@ bool CCanOpen::ReadEDS(CString text)
             // Sub-index 0 of an array or a record is its highest sub-index,
             // an UNSIGNED8 to read: files that leave its section out still
             // describe it.
-            first->name = L"Highest sub-index supported";
-            first->dataType = 5;
-            first->access = CANOPEN_DICTIONARY_ELEMENT::ACCESS_READ;
-            first->value = (ULONGLONG)highest;
-            first->defaultValue = CStringHelper::Format(L"%d", highest);
-            first->subIndex = 0;
+            SetCountElement(*first, L"Highest sub-index supported", highest);
         }
     }
     // What describes objects and was not taken over: per object, once.
